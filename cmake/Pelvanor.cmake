@@ -1,0 +1,26 @@
+# Project helpers: one library target per source folder, one test program per folder.
+
+# pelvanor_library(<folder> SOURCES ... [DEPENDS ...])
+# Defines the static library pelvanor_<folder> with the folder itself as include root's child,
+# so that code includes "<folder>/<file>.h".
+function(pelvanor_library folder)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(pelvanor_${folder} STATIC ${ARG_SOURCES})
+  target_include_directories(pelvanor_${folder} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(pelvanor_${folder} PUBLIC ${ARG_DEPENDS} Threads::Threads)
+endfunction()
+
+# pelvanor_tests(<name> SOURCES ... DEPENDS ... [LABELS ...])
+# One GoogleTest program per folder; every test case becomes a CTest test.
+# Tests find their fixtures through PELVANOR_TEST_DATA (the folder's tests/data).
+function(pelvanor_tests name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    PELVANOR_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+    PELVANOR_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  set(labels unit ${ARG_LABELS})
+  gtest_discover_tests(${name} PROPERTIES LABELS "${labels}" DISCOVERY_TIMEOUT 60)
+endfunction()
