@@ -30,7 +30,9 @@ void PlaceTask(const EngineProcess& engine, const std::vector<double>& records) 
   const auto temp = engine.Folder() / exchange::kTaskTempFileName;
   std::FILE* file = std::fopen(temp.c_str(), "wb");
   ASSERT_NE(file, nullptr);
-  ASSERT_EQ(std::fwrite(records.data(), sizeof(double), records.size(), file), records.size());
+  if (!records.empty()) {
+    ASSERT_EQ(std::fwrite(records.data(), sizeof(double), records.size(), file), records.size());
+  }
   std::fclose(file);
   std::filesystem::rename(temp, engine.Folder() / exchange::kTaskFileName);
 }
