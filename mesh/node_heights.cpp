@@ -159,6 +159,88 @@ void NeighbourFill(const ararofcomplexM& mesh, ararofdoubleM& h) {
   }
 }
 
+constexpr double kRbfC = 0.01;
+
+// Builds state.KrigingPoints and its scalars from the topography points (at least 2) or the
+// stations, and solves for the weights. False when no source point has a height.
+bool BuildKrigingPoints(MeshState& state, LDLState& solver) {
+  std::vector<HeightSource> source;
+  if (state.TopoPoints.size() >= 2) {
+    for (const float3d& p : state.TopoPoints) source.push_back({p.x, p.y, p.z});
+  } else {
+    for (const MeshStation& s : state.MeshStations) source.push_back({s.x, s.y, s.z});
+  }
+  if (source.empty()) return false;
+  const int step = KrigingThinningStep(static_cast<int>(source.size()));
+  double xmin = 1e300, xmax = -1e300, ymin = 1e300, ymax = -1e300, zmin = 1e300, zmax = -1e300;
+  for (const HeightSource& p : source) {
+    xmin = std::min(xmin, p.x);
+    xmax = std::max(xmax, p.x);
+    ymin = std::min(ymin, p.y);
+    ymax = std::max(ymax, p.y);
+    zmin = std::min(zmin, p.z);
+    zmax = std::max(zmax, p.z);
+  }
+  aroffloat3dM points;
+  for (std::size_t f = 0; f < source.size(); f += step) {
+    const HeightSource& p = source[f];
+    if (IsMissing(p.z)) continue;
+    bool near = false;
+    for (const float3d& t : points) near = near || std::hypot(t.x - p.x, t.y - p.y) < 0.01;
+    if (!near) points.push_back({p.x, p.y, p.z, 0, 0});
+  }
+  if (points.empty()) return false;
+  const std::size_t data = points.size();
+  double zbar = 0;
+  for (float3d& p : points) {
+    p.x *= 100;
+    p.y *= 100;
+    zbar += p.z;
+  }
+  zbar /= static_cast<double>(data);
+  xmin *= 100, xmax *= 100, ymin *= 100, ymax *= 100;
+  const double dx = xmax - xmin, dy = ymax - ymin;
+  for (int l = 0; l <= 12; ++l) {
+    const double x = xmin + dx * l / 12;
+    for (double y : {ymin - 0.1 * dy, ymin - dy, ymax + 0.1 * dy, ymax + dy}) points.push_back({x, y, 0, 0, 2});
+  }
+  for (int l = 0; l <= 12; ++l) {
+    const double y = ymin + dy * l / 12;
+    for (double x : {xmin - 0.1 * dx, xmin - dx, xmax + 0.1 * dx, xmax + dx}) points.push_back({x, y, 0, 0, 1});
+  }
+  for (float3d& p : points) {
+    p.x -= xmin;
+    p.y -= ymin;
+  }
+
+  const std::size_t n = points.size();
+  ararofdoubleM a(n, arofdoubleM(n, 0.0));
+  arofdoubleM b(n, 0.0), w;
+  for (std::size_t i = 0; i < data; ++i) {
+    b[i] = points[i].z - zbar;
+    for (std::size_t j = 0; j < n; ++j) {
+      const float3d& pi = points[i];
+      const float3d& pj = points[j];
+      const double rho = std::sqrt((pi.x - pj.x) * (pi.x - pj.x) + (pi.y - pj.y) * (pi.y - pj.y) + kRbfC * kRbfC);
+      if (j < data) {
+        a[i][j] = rho * std::log(rho);
+      } else {
+        const double along = pj.tag == 2 ? pi.y - pj.y : pi.x - pj.x;
+        a[i][j] = a[j][i] = (std::log(rho * rho) + 2) * 0.5 * along / rho;
+      }
+    }
+  }
+  if (!SolveLDL(solver, a, b, w)) return false;
+  for (std::size_t k = 0; k < n; ++k) points[k].value = w[k];
+  state.KrigingPoints = std::move(points);
+  state.KrigingMinX = xmin;
+  state.KrigingMinY = ymin;
+  state.KrigingMeanHeight = zbar;
+  state.KrigingMinHeight = zmin;
+  state.KrigingMaxHeight = zmax;
+  return true;
+}
+
 }  // namespace
 
 void SmoothNodeHeights(ararofdoubleM& heights, int cycles) {
@@ -214,8 +296,46 @@ bool InterpolateNodeHeights(MeshState& state, const ararofcomplexM& mesh, int to
 }
 
 bool ComputeNodeHeights(MeshState& state, const ararofcomplexM& mesh, const NodeHeightOptions& options,
-                        ararofdoubleM& heights) {
+                        LDLState& solver, ararofdoubleM& heights) {
+  if (options.krigingTopo)
+    return KrigingNodeHeights(state, mesh, options.krigingMargin, options.topoSmoothness, solver, heights);
   return InterpolateNodeHeights(state, mesh, options.topoSmoothness, heights);
+}
+
+int KrigingThinningStep(int sourcePoints) {
+  return std::max(1, static_cast<int>(std::nearbyint(sourcePoints / 2000.0)));
+}
+
+bool KrigingNodeHeights(MeshState& state, const ararofcomplexM& mesh, int margin, int topoSmoothness,
+                        LDLState& solver, ararofdoubleM& heights) {
+  if (mesh.empty() || mesh[0].empty()) return false;
+  const int rows = static_cast<int>(mesh.size()), cols = static_cast<int>(mesh[0].size());
+  for (const arofcomplexM& row : mesh)
+    if (static_cast<int>(row.size()) < cols) return false;
+  if (state.KrigingPoints.empty() && !BuildKrigingPoints(state, solver)) return false;
+  if (rows <= 2 * margin || cols <= 2 * margin) margin = 0;
+
+  const double xmin = state.KrigingMinX, ymin = state.KrigingMinY;
+  ararofdoubleM h(rows, arofdoubleM(cols, 0.0));
+  const int last_i = rows - 1 - margin, last_j = cols - 1 - margin;
+  for (int i = margin; i <= last_i; ++i)
+    for (int j = margin; j <= last_j; ++j) {
+      const double X = 100 * mesh[i][j].re - xmin, Y = 100 * mesh[i][j].im - ymin;
+      double z = state.KrigingMeanHeight;
+      for (const float3d& p : state.KrigingPoints) {
+        if (p.tag != 0) continue;
+        const double rho = std::sqrt((p.x - X) * (p.x - X) + (p.y - Y) * (p.y - Y) + kRbfC * kRbfC);
+        z += p.value * rho * std::log(rho);
+      }
+      h[i][j] = std::clamp(z, state.KrigingMinHeight, state.KrigingMaxHeight);
+    }
+  for (int i = 0; i < rows; ++i)
+    for (int j = 0; j < cols; ++j)
+      if (i < margin || i > last_i || j < margin || j > last_j)
+        h[i][j] = h[std::clamp(i, margin, last_i)][std::clamp(j, margin, last_j)];
+  SmoothNodeHeights(h, topoSmoothness);
+  heights = std::move(h);
+  return true;
 }
 
 }  // namespace pelvanor::mesh

@@ -75,7 +75,8 @@ TEST(NodeHeights, ParaboloidWithinTheLinearInterpolationBound) {
   state.TopoPoints = ScatteredPoints(bowl);
   const ararofcomplexM mesh = NodeGrid(20, 20, 10, 47, 47);
   ararofdoubleM h;
-  ASSERT_TRUE(ComputeNodeHeights(state, mesh, NodeHeightOptions{false, 0}, h));
+  LDLState solver;
+  ASSERT_TRUE(ComputeNodeHeights(state, mesh, NodeHeightOptions{false, 0, 0}, solver, h));
   double worst = 0;
   for (int i = 0; i < 47; ++i)
     for (int j = 0; j < 47; ++j) worst = std::max(worst, std::fabs(h[i][j] - bowl(mesh[i][j].re, mesh[i][j].im)));
@@ -140,6 +141,67 @@ TEST(SmoothNodeHeights, ConstantKeptAndHandComputedCycle) {
   ararofdoubleM unchanged{{1, 2}, {3, 4}};
   SmoothNodeHeights(unchanged, 0);
   EXPECT_EQ(unchanged, (ararofdoubleM{{1, 2}, {3, 4}}));
+}
+
+TEST(KrigingNodeHeights, ThinningSteps) {
+  for (auto [n, step] : {std::pair{1000, 1}, {2999, 1}, {3000, 2}, {5000, 2}, {7000, 4}, {9000, 4}}) {
+    EXPECT_EQ(KrigingThinningStep(n), step) << n;
+  }
+}
+
+TEST(KrigingNodeHeights, PassesThroughThePointsAndStaysInTheirRange) {
+  const Surface hill = [](double x, double y) { return -100 - 20 * std::exp(-((x - 60) * (x - 60) + (y - 40) * (y - 40)) / 2000); };
+  MeshState state;
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 6; ++j) {
+      const double x = 20.0 * i + (j % 2) * 3, y = 20.0 * j;
+      state.TopoPoints.push_back({x, y, hill(x, y), 0, 0});
+    }
+  LDLState solver;
+  const NodeHeightOptions options{true, 0, 0};
+
+  // Nodes on the points themselves: the surface interpolates them.
+  ararofcomplexM onPoints(6, arofcomplexM(6));
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 6; ++j) onPoints[i][j] = {state.TopoPoints[6 * i + j].x, state.TopoPoints[6 * i + j].y};
+  ararofdoubleM h;
+  ASSERT_TRUE(ComputeNodeHeights(state, onPoints, options, solver, h));
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 6; ++j) EXPECT_NEAR(h[i][j], state.TopoPoints[6 * i + j].z, 1e-6);
+  ASSERT_EQ(state.KrigingPoints.size(), 36u + 104u);
+
+  // A wider mesh: every node within the points' height range.
+  double zmin = 0, zmax = -1e9;
+  for (const float3d& p : state.TopoPoints) {
+    zmin = std::min(zmin, p.z);
+    zmax = std::max(zmax, p.z);
+  }
+  ASSERT_TRUE(ComputeNodeHeights(state, NodeGrid(-50, -50, 10, 25, 25), options, solver, h));
+  ExpectAllFilledWithin(h, zmin, zmax);
+
+  // The cache is reused until emptied.
+  const ararofdoubleM first = h;
+  for (float3d& p : state.TopoPoints) p.z -= 10;
+  ASSERT_TRUE(ComputeNodeHeights(state, NodeGrid(-50, -50, 10, 25, 25), options, solver, h));
+  EXPECT_EQ(h, first);
+  state.KrigingPoints.clear();
+  ASSERT_TRUE(ComputeNodeHeights(state, NodeGrid(-50, -50, 10, 25, 25), options, solver, h));
+  EXPECT_NE(h, first);
+}
+
+TEST(KrigingNodeHeights, MarginRingCopiesItsInnerNeighbours) {
+  MeshState state;
+  for (int k = 0; k < 12; ++k) state.TopoPoints.push_back({10.0 * (k % 4), 15.0 * (k / 4), -50.0 - k, 0, 0});
+  LDLState solver;
+  ararofdoubleM h;
+  ASSERT_TRUE(KrigingNodeHeights(state, NodeGrid(-5, -5, 5, 8, 9), 1, 0, solver, h));
+  EXPECT_EQ(h[0][0], h[1][1]);
+  EXPECT_EQ(h[0][4], h[1][4]);
+  EXPECT_EQ(h[7][8], h[6][7]);
+  EXPECT_EQ(h[3][8], h[3][7]);
+
+  MeshState none;
+  EXPECT_FALSE(KrigingNodeHeights(none, NodeGrid(0, 0, 1, 3, 3), 0, 0, solver, h));
 }
 
 }  // namespace
