@@ -166,12 +166,6 @@ int OccupancyCount(const adatump& stations, bool alongU, double minimum, double 
   return result;
 }
 
-// Reconciled step and range of one axis from its three estimates.
-struct AxisCounts {
-  double step = 0;
-  int low = 0, high = 0;
-};
-
 double Ratio(int a, int b) { return std::abs(a - b) / static_cast<double>(std::max(a, b)); }
 double DoubledRatio(int a, int b) {
   return std::abs(2 * a - b) / static_cast<double>(std::max(2 * a, b));
@@ -193,7 +187,9 @@ double DoubledCountDivisor(int t, int s, int o) {
   return std::abs(t - o) < std::abs(s - t) && std::abs(t - o) < std::abs(s - o) ? t + o : s + o;
 }
 
-AxisCounts ReconcileAxis(int t, int s, int o, double r, MeshType meshType) {
+}  // namespace
+
+AxisReconciliation ReconcileAxisCounts(int t, int s, int o, double r, MeshType meshType) {
   if (Ratio(s, t) < 0.01 && Ratio(s, o) < 0.01)
     return {3 * r / (s + t + o), std::max(std::min(s, t), 2), std::min(std::max(s, t), 300)};
   if (Ratio(s, t) < 0.05) {
@@ -212,8 +208,6 @@ AxisCounts ReconcileAxis(int t, int s, int o, double r, MeshType meshType) {
   return {2 * r / DoubledCountDivisor(t, s, o), std::max(2, low),
           std::min(std::max({s, t, o}), 300)};
 }
-
-}  // namespace
 
 void SortIndexByValue(const arofdoubleM& values, arofintM& order) {
   order.resize(values.size());
@@ -306,8 +300,8 @@ LineCountReconciliation ReconcileLineCounts(const MeshState& state, MeshType mes
   SpectralLineCounts(state, su, sv, r.uCandidates, r.vCandidates, umin, umax, vmin, vmax);
   OccupancyLineCounts(state, ou, ov, umin, umax, vmin, vmax);
   const double ru = std::fabs(umax - umin), rv = std::fabs(vmax - vmin);
-  const AxisCounts u = ReconcileAxis(tu, su, ou, ru, meshType);
-  const AxisCounts v = ReconcileAxis(tv, sv, ov, rv, meshType);
+  const AxisReconciliation u = ReconcileAxisCounts(tu, su, ou, ru, meshType);
+  const AxisReconciliation v = ReconcileAxisCounts(tv, sv, ov, rv, meshType);
   r.stepU = u.step;
   r.stepV = v.step;
   r.uLow = u.low;

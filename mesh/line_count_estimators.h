@@ -43,6 +43,17 @@ void SpectralLineCounts(const MeshState& state, int& nu, int& nv, arofintM& uCan
 void OccupancyLineCounts(const MeshState& state, int& nu, int& nv, double umin, double umax,
                          double vmin, double vmax);
 
+// Cell step and admissible division range of one axis.
+struct AxisReconciliation {
+  double step = 0;
+  int low = 0, high = 0;
+};
+
+// Reconciles the triangle-spacing (t), spectrum (s) and occupancy (o) estimates of one axis of
+// extent r (metres): agreeing estimates give the step and range directly; otherwise a doubled
+// count between two of them is looked for; else the two closest estimates are combined.
+AxisReconciliation ReconcileAxisCounts(int t, int s, int o, double r, MeshType meshType);
+
 // Result of the reconciliation of the three estimators.
 struct LineCountReconciliation {
   int nu = 0, nv = 0;               // division numbers (1 for a zero step)
