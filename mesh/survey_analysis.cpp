@@ -320,21 +320,28 @@ bool FitGeometricSeries(int& count, double& first, double total, double& ratio) 
 
 double ScoreDivisions(const MeshState& state, MeshType meshType, int nU, int nV, double umin,
                       double umax, double vmin, double vmax, ararofdoubleM& grid) {
+  if (nU < 1 || nV < 1) {
+    // No cells: the worst score of the type.
+    grid.assign(std::max(nU, 0) + 1, arofdoubleM(std::max(nV, 0) + 1, 0.0));
+    return meshType == MeshType::General ? std::numeric_limits<double>::infinity()
+                                         : -std::numeric_limits<double>::infinity();
+  }
   const double wu = std::max(std::fabs(umax - umin) / nU, 1e-10);
   const double wv = std::max(std::fabs(vmax - vmin) / nV, 1e-10);
   grid.assign(nU + 1, arofdoubleM(nV + 1, 0.0));
   for (const MeshStation& s : state.MeshStations) {
     const double t = (s.x - umin) / wu, r = (s.y - vmin) / wv;
     if (meshType == MeshType::General) {
-      const int i = std::clamp(static_cast<int>(std::floor(t)), 0, nU);
-      const int j = std::clamp(static_cast<int>(std::floor(r)), 0, nV);
+      const int i = static_cast<int>(std::clamp(std::floor(t), 0.0, static_cast<double>(nU)));
+      const int j = static_cast<int>(std::clamp(std::floor(r), 0.0, static_cast<double>(nV)));
       const int i1 = std::min(i + 1, nU), j1 = std::min(j + 1, nV);
       grid[i][j] += (i + 1 - t) * (j + 1 - r);
       grid[i1][j] += (t - i) * (j + 1 - r);
       grid[i1][j1] += (t - i) * (r - j);
       grid[i][j1] += (i + 1 - t) * (r - j);
     } else {
-      grid[std::clamp(RoundHalfEven(t), 0, nU)][std::clamp(RoundHalfEven(r), 0, nV)] += 1;
+      grid[static_cast<int>(std::clamp(std::nearbyint(t), 0.0, static_cast<double>(nU)))]
+          [static_cast<int>(std::clamp(std::nearbyint(r), 0.0, static_cast<double>(nV)))] += 1;
     }
   }
   if (meshType == MeshType::General) {
@@ -375,6 +382,10 @@ void PruneEmptyRows(const ararofdoubleM& grid, int& nU, int& nV) {
 SurveyAnalysisResult AnalyseSurvey(MeshState& state, bool firstBuild,
                                    const SurveyAnalysisOptions& options) {
   SurveyAnalysisResult result;
+  if (state.MeshStations.empty()) {
+    result.error = "There are no stations to build a mesh on.";
+    return result;
+  }
   BuildTrigTable(state);
   result.oneLine = state.StationTriangleCount < 2;
 

@@ -181,5 +181,23 @@ TEST(AnalyseSurvey, FirstBuildProposesDepthsOrSaysWhyNot) {
   EXPECT_NE(r.error, "");
 }
 
+TEST(AnalyseSurvey, TinySurveysEndWithAResult) {
+  MeshState empty;
+  EXPECT_NE(AnalyseSurvey(empty, true, SurveyAnalysisOptions{}).error, "");
+  for (int stations : {1, 2, 3}) {
+    SCOPED_TRACE(stations);
+    MeshState state = LineSurvey(45, 1, 100, stations, 10);
+    for (bool firstBuild : {false, true})
+      for (MeshType type : {MeshType::Regular, MeshType::General, MeshType::OneLine}) {
+        SurveyAnalysisOptions options;
+        options.meshType = type;
+        const SurveyAnalysisResult r = AnalyseSurvey(state, firstBuild, options);
+        EXPECT_TRUE(r.oneLine);
+        EXPECT_GE(r.direction1, 0);
+        EXPECT_LE(r.direction1, 1800);
+      }
+  }
+}
+
 }  // namespace
 }  // namespace pelvanor::mesh
