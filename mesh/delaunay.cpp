@@ -28,7 +28,7 @@ struct Edge {
 };
 
 // Whether vertex q of the insertion order has the position of an earlier vertex of equal x.
-bool RepeatsEarlierPosition(const std::vector<int>& order, std::size_t q, const arver& v) {
+bool RepeatsEarlierPosition(const arofintM& order, std::size_t q, const arver& v) {
   const TriVertex& p = v[order[q] + 1];
   for (std::size_t k = q; k-- > 0;) {
     const TriVertex& e = v[order[k] + 1];
@@ -79,8 +79,8 @@ bool CircumCircle(double xp, double yp, double x1, double y1, double x2, double 
   return (xp - xc) * (xp - xc) + (yp - yc) * (yp - yc) <= r2;
 }
 
-std::vector<int> SortVertexOrder(int n, const arver& vertices) {
-  std::vector<int> order(std::max(n, 0));
+arofintM SortVertexOrder(int n, const arver& vertices) {
+  arofintM order(std::max(n, 0));
   std::iota(order.begin(), order.end(), 0);
   std::stable_sort(order.begin(), order.end(), [&vertices](int a, int b) {
     return vertices[a + 1].x < vertices[b + 1].x;
@@ -89,7 +89,7 @@ std::vector<int> SortVertexOrder(int n, const arver& vertices) {
 }
 
 int TriangulateInside(int n, arver& v, artr& triangles, const TriangulationRules& rules) {
-  const std::vector<int> order = SortVertexOrder(n, v);
+  const arofintM order = SortVertexOrder(n, v);
   triangles.assign(2, TriTriangle{});
   std::vector<CircleEntry> cache(2);
   triangles[1] = TriTriangle{n + 1, n + 2, n + 3, 0};

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "numerics/arrays.h"
+
 namespace pelvanor::mesh {
 
 // One vertex of a triangulation: plan position and a carried value (a height, stored as depth).
@@ -47,7 +49,7 @@ bool CircumCircle(double xp, double yp, double x1, double y1, double x2, double 
 
 // Zero-based offsets of vertices 1..n (entry value k-1 stands for vertex k) in order of
 // increasing x; equal x keep increasing vertex number.
-std::vector<int> SortVertexOrder(int n, const arver& vertices);
+arofintM SortVertexOrder(int n, const arver& vertices);
 
 // Triangulates vertices 1..n of `vertices` and returns the triangle count; the triangles occupy
 // triangles[1..result]. `vertices` is grown when needed so that entries n+1..n+3 exist; those

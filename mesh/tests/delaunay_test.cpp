@@ -115,7 +115,7 @@ TEST(SortVertexOrder, AscendingXStableOnTies) {
     SCOPED_TRACE(n);
     std::vector<Pt> pts;
     for (int k = 0; k < n; ++k) pts.push_back({static_cast<double>((k * 37) % 11), 0});
-    const std::vector<int> order = SortVertexOrder(n, ToVertices(pts));
+    const arofintM order = SortVertexOrder(n, ToVertices(pts));
     ASSERT_EQ(static_cast<int>(order.size()), n);
     for (int k = 1; k < n; ++k) {
       const Pt a = pts[order[k - 1]], b = pts[order[k]];
