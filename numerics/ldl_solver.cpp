@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <thread>
 
 namespace pelvanor {
 namespace {
@@ -70,6 +71,11 @@ struct PooledRun {
 
   void WaitForRows(size_t count) {
     int seen = rowsFinal.load(std::memory_order_acquire);
+    // Rows of a block finish microseconds apart: poll briefly before sleeping.
+    for (int spin = 0; spin < 4000 && static_cast<size_t>(seen) < count; ++spin) {
+      std::this_thread::yield();
+      seen = rowsFinal.load(std::memory_order_acquire);
+    }
     while (static_cast<size_t>(seen) < count) {
       rowsFinal.wait(seen, std::memory_order_acquire);
       seen = rowsFinal.load(std::memory_order_acquire);

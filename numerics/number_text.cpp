@@ -122,6 +122,9 @@ std::string FormatNumberPlain(double x, int decimals, int mode) {
   const auto [ptr, ec] =
       std::to_chars(buffer.data(), buffer.data() + buffer.size(), x, std::chars_format::fixed, precision);
   buffer.resize(ec == std::errc() ? static_cast<size_t>(ptr - buffer.data()) : 0);
+  // A negative value that rounds to zero is written without its sign ("0.00", not "-0.00").
+  if (buffer.starts_with('-') && buffer.find_first_of("123456789") == std::string::npos && buffer != "-inf")
+    buffer.erase(0, 1);
   return buffer;
 }
 

@@ -20,7 +20,8 @@ double ParseNumber(std::string_view text, bool inclusive = false, double lo = 0.
 // Fixed-point text of x with decimals digits after the point ("." separator, leading "-" for
 // negatives, no blanks or grouping); MissingValue gives "*". Mode 1 adds decimals: one for
 // |x| >= 1 and for 0, ceil(-log10 |x|) for 0 < |x| < 1; any other mode adds none. The digits
-// are the exact binary value rounded to the last decimal, exact ties to even. Very large
+// are the exact binary value rounded to the last decimal, exact ties to even; a negative value
+// that rounds to zero is written without its sign. Very large
 // magnitudes are still written in full fixed-point form; infinities and NaN as "inf", "-inf",
 // "nan". Negative decimals count as 0.
 std::string FormatNumber(double x, int decimals, int mode = 0);

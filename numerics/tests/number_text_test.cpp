@@ -91,6 +91,9 @@ TEST(FormatNumber, FixedPointCases) {
       {1e20, 0, 0, "100000000000000000000"},
       {2.0, -3, 0, "2"},
       {1.0, 0, 5, "1"},
+      {-0.0001, 2, 0, "0.00"},
+      {-0.0, 1, 0, "0.0"},
+      {-1e300 * 1e300, 2, 1, "-inf"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
