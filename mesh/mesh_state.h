@@ -45,6 +45,10 @@ struct MeshState {
   // sin and cos of the directions 0 .. 180.9 degrees in tenths of a degree (re = sin, im = cos);
   // built by the first survey analysis.
   arofcomplexM TrigTable;
+
+  // Station weight gathered at each node of the last trial division pair of the survey
+  // analysis, [nU + 1][nV + 1].
+  ararofdoubleM DivisionCountGrid;
 };
 
 }  // namespace pelvanor::mesh

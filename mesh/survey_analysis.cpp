@@ -162,11 +162,12 @@ FrameExtents ToMeshFrame(MeshState& state, int d1, int d2) {
 // The choice of division numbers (steps 8 to 12 of the analysis).
 class DivisionChooser {
  public:
-  DivisionChooser(const MeshState& state, MeshType meshType, const FrameExtents& e)
+  DivisionChooser(MeshState& state, MeshType meshType, const FrameExtents& e)
       : state_(state), type_(meshType), e_(e) {}
 
   double Score(int nU, int nV) {
-    return ScoreDivisions(state_, type_, nU, nV, e_.umin, e_.umax, e_.vmin, e_.vmax, grid_);
+    return ScoreDivisions(state_, type_, nU, nV, e_.umin, e_.umax, e_.vmin, e_.vmax,
+                          state_.DivisionCountGrid);
   }
   bool Better(double score, double best) const {
     return type_ == MeshType::General ? score < best : score > best;
@@ -203,13 +204,12 @@ class DivisionChooser {
     return improved;
   }
 
-  const ararofdoubleM& Grid() const { return grid_; }
+  const ararofdoubleM& Grid() const { return state_.DivisionCountGrid; }
 
  private:
-  const MeshState& state_;
+  MeshState& state_;
   MeshType type_;
   FrameExtents e_;
-  ararofdoubleM grid_;
 };
 
 void ChooseDivisions(MeshState& state, const SurveyAnalysisOptions& options, bool firstBuild,
