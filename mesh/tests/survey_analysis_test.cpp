@@ -109,10 +109,13 @@ TEST(AnalyseSurvey, RegularLineGridsGiveAnglesAndCounts) {
       {30, 8, 100, 41, 10, 300, 1200},
       {90, 6, 50, 31, 20, 900, 0},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.angle);
+  for (const Case& c : cases)
+    for (MeshType type : {MeshType::Regular, MeshType::General}) {
+    SCOPED_TRACE(std::to_string(c.angle) + (type == MeshType::General ? " General" : " Regular"));
     MeshState state = LineSurvey(c.angle, c.lines, c.lineSpacing, c.perLine, c.stationSpacing);
-    const SurveyAnalysisResult r = AnalyseSurvey(state, false, SurveyAnalysisOptions{});
+    SurveyAnalysisOptions options;
+    options.meshType = type;
+    const SurveyAnalysisResult r = AnalyseSurvey(state, false, options);
     EXPECT_EQ(r.error, "");
     EXPECT_EQ(r.direction1, c.direction1);
     EXPECT_EQ(r.direction2, c.direction2);
