@@ -9,8 +9,6 @@
 
 namespace pelvanor::mesh {
 
-
-
 namespace {
 
 // Circumcircle cache of one triangle slot.
@@ -82,9 +80,8 @@ bool CircumCircle(double xp, double yp, double x1, double y1, double x2, double 
 arofintM SortVertexOrder(int n, const arver& vertices) {
   arofintM order(std::max(n, 0));
   std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&vertices](int a, int b) {
-    return vertices[a + 1].x < vertices[b + 1].x;
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [&vertices](int a, int b) { return vertices[a + 1].x < vertices[b + 1].x; });
   return order;
 }
 

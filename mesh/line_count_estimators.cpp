@@ -1,11 +1,11 @@
 #include "mesh/line_count_estimators.h"
 
+#include <libalglib/fasttransforms.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <numeric>
-
-#include <libalglib/fasttransforms.h>
 
 #include "numerics/akima_spline.h"
 #include "numerics/statistics.h"
@@ -113,8 +113,8 @@ arofcomplexM MergePeaks(const arofcomplexM& peaks) {
       const double h0 = peaks[i - 1].im, h1 = peaks[i].im;
       if (std::fabs(p1 - p0) / std::max(p0, p1) <= 0.05 && p1 > 10 && h1 > 0 && h0 > 0 &&
           std::fabs(h0 - h1) / std::max(h0, h1) < 0.5) {
-        const double position = h0 >= h1 ? p0 + (p1 - p0) * h1 / h0 * 0.5
-                                         : p0 + (p1 - p0) * (1 - h0 / h1 * 0.5);
+        const double position =
+            h0 >= h1 ? p0 + (p1 - p0) * h1 / h0 * 0.5 : p0 + (p1 - p0) * (1 - h0 / h1 * 0.5);
         merged.back() = {position, h1 + h0};
         continue;
       }
@@ -180,8 +180,7 @@ double DoubledCountDivisor(int t, int s, int o) {
   const Pair pairs[] = {{s, o, t}, {s, t, o}, {t, o, s}, {t, s, o}, {o, s, t}, {o, t, s}};
   for (const Pair& p : pairs) {
     if (DoubledRatio(p.a, p.b) < 0.05) {
-      return std::abs(p.a - p.other) < std::abs(p.b - p.other) ? p.a + p.b / 2.0
-                                                               : 2.0 * p.a + p.b;
+      return std::abs(p.a - p.other) < std::abs(p.b - p.other) ? p.a + p.b / 2.0 : 2.0 * p.a + p.b;
     }
   }
   return std::abs(t - o) < std::abs(s - t) && std::abs(t - o) < std::abs(s - o) ? t + o : s + o;

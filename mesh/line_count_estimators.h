@@ -56,9 +56,9 @@ AxisReconciliation ReconcileAxisCounts(int t, int s, int o, double r, MeshType m
 
 // Result of the reconciliation of the three estimators.
 struct LineCountReconciliation {
-  int nu = 0, nv = 0;               // division numbers (1 for a zero step)
-  arofintM uCandidates, vCandidates;  // from the spectrum
-  double stepU = 0, stepV = 0;      // cell steps in metres
+  int nu = 0, nv = 0;                            // division numbers (1 for a zero step)
+  arofintM uCandidates, vCandidates;             // from the spectrum
+  double stepU = 0, stepV = 0;                   // cell steps in metres
   int uLow = 0, uHigh = 0, vLow = 0, vHigh = 0;  // admissible division ranges
 };
 

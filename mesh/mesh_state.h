@@ -20,11 +20,11 @@ struct MeshState {
   // scaled by 100 and shifted, z the stored height, value its weight, integer 0 for a data
   // point and 1 or 2 for a border point. The scalars below belong to the cache.
   aroffloat3dM KrigingPoints;
-  double KrigingMinX = 0;          // scaled minimum x
-  double KrigingMinY = 0;          // scaled minimum y
-  double KrigingMeanHeight = 0;    // mean height of the data points
-  double KrigingMinHeight = 0;     // smallest height of the source points
-  double KrigingMaxHeight = 0;     // largest height of the source points
+  double KrigingMinX = 0;        // scaled minimum x
+  double KrigingMinY = 0;        // scaled minimum y
+  double KrigingMeanHeight = 0;  // mean height of the data points
+  double KrigingMinHeight = 0;   // smallest height of the source points
+  double KrigingMaxHeight = 0;   // largest height of the source points
 
   // Triangulation of the stations that carry a height. Vertex count is the next free vertex
   // number (vertices + 1); StationVertexIndex[k - 1] is the MeshStations index of vertex k.

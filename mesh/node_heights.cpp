@@ -38,14 +38,16 @@ std::vector<HeightSource> CollectHeightPoints(MeshState& state) {
   const int vertices = state.TopoVertexCount - 1;
   const bool changed = state.TopoVerticesChanged || state.TopoVertexCount != previousCount;
   if (changed || state.TopoTriangleCount == 0) {
-    state.TopoTriangleCount = vertices >= 3 ? Triangulate(vertices, state.TopoVertices, state.TopoTriangles) : 0;
+    state.TopoTriangleCount =
+        vertices >= 3 ? Triangulate(vertices, state.TopoVertices, state.TopoTriangles) : 0;
   }
   return points;
 }
 
 // Inverse of [[x1, x2, x3], [y1, y2, y3], [1, 1, 1]] by cofactors, or by Gauss-Jordan when the
 // determinant is exactly 0; false when the matrix is singular.
-bool InvertCornerMatrix(const std::array<TriVertex, 3>& c, std::array<std::array<double, 3>, 3>& inv) {
+bool InvertCornerMatrix(const std::array<TriVertex, 3>& c,
+                        std::array<std::array<double, 3>, 3>& inv) {
   const double m[3][3] = {{c[0].x, c[1].x, c[2].x}, {c[0].y, c[1].y, c[2].y}, {1, 1, 1}};
   const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
                      m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
@@ -72,15 +74,18 @@ void FillFromTriangles(const MeshState& state, const ararofcomplexM& mesh, araro
     const TriTriangle& tri = state.TopoTriangles[t];
     const std::array<TriVertex, 3> c{state.TopoVertices[tri.p1], state.TopoVertices[tri.p2],
                                      state.TopoVertices[tri.p3]};
-    const double xmin = std::min({c[0].x, c[1].x, c[2].x}), xmax = std::max({c[0].x, c[1].x, c[2].x});
-    const double ymin = std::min({c[0].y, c[1].y, c[2].y}), ymax = std::max({c[0].y, c[1].y, c[2].y});
+    const double xmin = std::min({c[0].x, c[1].x, c[2].x}),
+                 xmax = std::max({c[0].x, c[1].x, c[2].x});
+    const double ymin = std::min({c[0].y, c[1].y, c[2].y}),
+                 ymax = std::max({c[0].y, c[1].y, c[2].y});
     const arofcomplexM polygon{{c[0].x, c[0].y}, {c[1].x, c[1].y}, {c[2].x, c[2].y}};
     std::array<std::array<double, 3>, 3> inv{};
     bool inverted = false, usable = true;
     for (std::size_t i = 0; i < h.size() && usable; ++i)
       for (std::size_t j = 0; j < h[i].size(); ++j) {
         const complexM p = mesh[i][j];
-        if (!IsMissing(h[i][j]) || p.re < xmin || p.re > xmax || p.im < ymin || p.im > ymax) continue;
+        if (!IsMissing(h[i][j]) || p.re < xmin || p.re > xmax || p.im < ymin || p.im > ymax)
+          continue;
         if (!PointInPolygon(p, polygon)) continue;
         if (!inverted) {
           inverted = true;
@@ -125,7 +130,8 @@ int NeighbourFillPass(const ararofcomplexM& mesh, ararofdoubleM& h, int need) {
         for (int a = i + step[0], b = j + step[1]; a >= 0 && a < rows && b >= 0 && b < cols;
              a += step[0], b += step[1]) {
           if (IsMissing(copy[a][b])) continue;
-          const double w = 1 / (std::hypot(mesh[a][b].re - mesh[i][j].re, mesh[a][b].im - mesh[i][j].im) + 0.1);
+          const double w =
+              1 / (std::hypot(mesh[a][b].re - mesh[i][j].re, mesh[a][b].im - mesh[i][j].im) + 0.1);
           sum += copy[a][b] * w;
           weights += w;
           ++found;
@@ -202,11 +208,13 @@ bool BuildKrigingPoints(MeshState& state, LDLState& solver) {
   const double dx = xmax - xmin, dy = ymax - ymin;
   for (int l = 0; l <= 12; ++l) {
     const double x = xmin + dx * l / 12;
-    for (double y : {ymin - 0.1 * dy, ymin - dy, ymax + 0.1 * dy, ymax + dy}) points.push_back({x, y, 0, 0, 2});
+    for (double y : {ymin - 0.1 * dy, ymin - dy, ymax + 0.1 * dy, ymax + dy})
+      points.push_back({x, y, 0, 0, 2});
   }
   for (int l = 0; l <= 12; ++l) {
     const double y = ymin + dy * l / 12;
-    for (double x : {xmin - 0.1 * dx, xmin - dx, xmax + 0.1 * dx, xmax + dx}) points.push_back({x, y, 0, 0, 1});
+    for (double x : {xmin - 0.1 * dx, xmin - dx, xmax + 0.1 * dx, xmax + dx})
+      points.push_back({x, y, 0, 0, 1});
   }
   for (float3d& p : points) {
     p.x -= xmin;
@@ -221,7 +229,8 @@ bool BuildKrigingPoints(MeshState& state, LDLState& solver) {
     for (std::size_t j = 0; j < n; ++j) {
       const float3d& pi = points[i];
       const float3d& pj = points[j];
-      const double rho = std::sqrt((pi.x - pj.x) * (pi.x - pj.x) + (pi.y - pj.y) * (pi.y - pj.y) + kRbfC * kRbfC);
+      const double rho =
+          std::sqrt((pi.x - pj.x) * (pi.x - pj.x) + (pi.y - pj.y) * (pi.y - pj.y) + kRbfC * kRbfC);
       if (j < data) {
         a[i][j] = rho * std::log(rho);
       } else {
@@ -252,7 +261,8 @@ void SmoothNodeHeights(ararofdoubleM& heights, int cycles) {
     const ararofdoubleM t = heights;
     for (std::size_t i = 1; i < R; ++i)
       for (std::size_t j = 1; j < C; ++j)
-        heights[i][j] = (2 * (t[i - 1][j] + t[i + 1][j] + t[i][j - 1] + t[i][j + 1]) / 4 + t[i][j]) / 3;
+        heights[i][j] =
+            (2 * (t[i - 1][j] + t[i + 1][j] + t[i][j - 1] + t[i][j + 1]) / 4 + t[i][j]) / 3;
     for (std::size_t i : {std::size_t{0}, R})
       for (std::size_t j = 1; j < C; ++j) heights[i][j] = (t[i][j - 1] + t[i][j + 1] + t[i][j]) / 3;
     for (std::size_t j : {std::size_t{0}, C})
@@ -295,10 +305,12 @@ bool InterpolateNodeHeights(MeshState& state, const ararofcomplexM& mesh, int to
   return true;
 }
 
-bool ComputeNodeHeights(MeshState& state, const ararofcomplexM& mesh, const NodeHeightOptions& options,
-                        LDLState& solver, ararofdoubleM& heights) {
+bool ComputeNodeHeights(MeshState& state, const ararofcomplexM& mesh,
+                        const NodeHeightOptions& options, LDLState& solver,
+                        ararofdoubleM& heights) {
   if (options.krigingTopo)
-    return KrigingNodeHeights(state, mesh, options.krigingMargin, options.topoSmoothness, solver, heights);
+    return KrigingNodeHeights(state, mesh, options.krigingMargin, options.topoSmoothness, solver,
+                              heights);
   return InterpolateNodeHeights(state, mesh, options.topoSmoothness, heights);
 }
 
@@ -306,8 +318,8 @@ int KrigingThinningStep(int sourcePoints) {
   return std::max(1, static_cast<int>(std::nearbyint(sourcePoints / 2000.0)));
 }
 
-bool KrigingNodeHeights(MeshState& state, const ararofcomplexM& mesh, int margin, int topoSmoothness,
-                        LDLState& solver, ararofdoubleM& heights) {
+bool KrigingNodeHeights(MeshState& state, const ararofcomplexM& mesh, int margin,
+                        int topoSmoothness, LDLState& solver, ararofdoubleM& heights) {
   if (mesh.empty() || mesh[0].empty()) return false;
   const int rows = static_cast<int>(mesh.size()), cols = static_cast<int>(mesh[0].size());
   for (const arofcomplexM& row : mesh)

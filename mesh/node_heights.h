@@ -23,8 +23,8 @@ struct NodeHeightOptions {
 // unchanged, when there is no height point at all (no topography point and no station with a
 // height) or the mesh is empty.
 // The radial-basis path uses `solver` (the mesh constructor's LDL solver and its pool).
-bool ComputeNodeHeights(MeshState& state, const ararofcomplexM& mesh, const NodeHeightOptions& options,
-                        LDLState& solver, ararofdoubleM& heights);
+bool ComputeNodeHeights(MeshState& state, const ararofcomplexM& mesh,
+                        const NodeHeightOptions& options, LDLState& solver, ararofdoubleM& heights);
 
 // The triangle-plane path: exact hits (within 0.01), barycentric planes over the Delaunay
 // triangles of the height points, an inverse-distance fallback when no node is covered, a
@@ -41,8 +41,8 @@ int KrigingThinningStep(int sourcePoints);
 // state.KrigingPoints and reused until that cache is emptied; nodes are clamped to the height
 // range of the source points, nodes in the outer `margin` ring copy their nearest inner node,
 // then smoothing. Fails as ComputeNodeHeights, also when no source point has a height.
-bool KrigingNodeHeights(MeshState& state, const ararofcomplexM& mesh, int margin, int topoSmoothness,
-                        LDLState& solver, ararofdoubleM& heights);
+bool KrigingNodeHeights(MeshState& state, const ararofcomplexM& mesh, int margin,
+                        int topoSmoothness, LDLState& solver, ararofdoubleM& heights);
 
 // `cycles` passes of the 5-point smoothing of a node-height grid (nothing for cycles <= 0 or a
 // grid with fewer than 2 rows or columns). A linear surface is kept except at the corners,

@@ -70,7 +70,8 @@ double InterpolateGridValue(const arararoffloat3dM& nodes, double x, double y) {
       if (!hasSurface(i, j) || !hasSurface(i + 1, j) || !hasSurface(i + 1, j + 1) ||
           !hasSurface(i, j + 1))
         continue;
-      const std::array c{surface(i, j), surface(i + 1, j), surface(i + 1, j + 1), surface(i, j + 1)};
+      const std::array c{surface(i, j), surface(i + 1, j), surface(i + 1, j + 1),
+                         surface(i, j + 1)};
       double xmin = c[0].x, xmax = c[0].x, ymin = c[0].y, ymax = c[0].y;
       for (const auto& n : c) {
         xmin = std::min(xmin, n.x);
@@ -79,7 +80,8 @@ double InterpolateGridValue(const arararoffloat3dM& nodes, double x, double y) {
         ymax = std::max(ymax, n.y);
       }
       if (x < xmin || x > xmax || y < ymin || y > ymax) continue;
-      const arofcomplexM quad{{c[0].x, c[0].y}, {c[1].x, c[1].y}, {c[2].x, c[2].y}, {c[3].x, c[3].y}};
+      const arofcomplexM quad{
+          {c[0].x, c[0].y}, {c[1].x, c[1].y}, {c[2].x, c[2].y}, {c[3].x, c[3].y}};
       if (!PointInPolygon({x, y}, quad)) continue;
       const std::array<double, 4> w =
           InvertBilinear({quad[0], quad[1], quad[2], quad[3]}, complexM{x, y});

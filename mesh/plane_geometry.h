@@ -9,7 +9,6 @@
 
 namespace pelvanor::mesh {
 
-
 // Corners c0..c3 of a quadrilateral, counter-clockwise or clockwise: (i, j), (i+1, j),
 // (i+1, j+1), (i, j+1) of a node grid.
 using QuadCorners = std::array<complexM, 4>;

@@ -17,7 +17,8 @@ void AppendVertex(arver& vertices, int& count, bool& changed, double x, double y
 }  // namespace
 
 void AddStationVertex(MeshState& state, double x, double y, double z) {
-  AppendVertex(state.StationVertices, state.StationVertexCount, state.StationVerticesChanged, x, y, z);
+  AppendVertex(state.StationVertices, state.StationVertexCount, state.StationVerticesChanged, x, y,
+               z);
 }
 
 void AddTopoVertex(MeshState& state, double x, double y, double z) {

@@ -32,7 +32,8 @@ struct Extent {
 // Projection histograms of the stations' working coordinates for the direction search.
 class DirectionSearch {
  public:
-  explicit DirectionSearch(const adatump& stations) : stations_(stations), values_(stations.size()) {}
+  explicit DirectionSearch(const adatump& stations)
+      : stations_(stations), values_(stations.size()) {}
 
   // Score of angle a (degrees) as the across-line direction: how sharply the stations'
   // projections on a bunch, over the squared extent. With two projections the projection on the
@@ -81,7 +82,8 @@ class DirectionSearch {
   void Fill(const Extent& e) {
     const double w = std::max(e.Size() / 511, 0.001);
     for (double p : values_) {
-      const int k = std::clamp(static_cast<int>(std::floor((p - e.min) / w)), 0, kHistogramLength - 5);
+      const int k =
+          std::clamp(static_cast<int>(std::floor((p - e.min) / w)), 0, kHistogramLength - 5);
       histogram_[k] += 1;
       histogram_[k + 1] += 3;
       histogram_[k + 2] += 5;
@@ -216,7 +218,8 @@ void ChooseDivisions(MeshState& state, const SurveyAnalysisOptions& options, boo
                      const FrameExtents& e, SurveyAnalysisResult& result, double& stepU,
                      double& stepV) {
   const double ru = std::fabs(e.umax - e.umin), rv = std::fabs(e.vmax - e.vmin);
-  LineCountReconciliation rec = ReconcileLineCounts(state, options.meshType, e.umin, e.umax, e.vmin, e.vmax);
+  LineCountReconciliation rec =
+      ReconcileLineCounts(state, options.meshType, e.umin, e.umax, e.vmin, e.vmax);
   stepU = rec.stepU;
   stepV = rec.stepV;
   if (rec.uLow == rec.uHigh) rec.uCandidates = {rec.uLow};
@@ -251,7 +254,8 @@ void ChooseDivisions(MeshState& state, const SurveyAnalysisOptions& options, boo
   uHigh = std::max(uHigh, nU);
   vLow = std::min(vLow, nV);
   vHigh = std::max(vHigh, nV);
-  if (options.meshType != MeshType::General && !chooser.ScanRanges(uLow, uHigh, vLow, vHigh, nU, nV)) {
+  if (options.meshType != MeshType::General &&
+      !chooser.ScanRanges(uLow, uHigh, vLow, vHigh, nU, nV)) {
     chooser.ScanRanges(std::max(nU - 2, 2), nU + 2, std::max(nV - 2, 2), nV + 2, nU, nV);
   }
   chooser.Score(nU, nV);
@@ -348,7 +352,9 @@ double ScoreDivisions(const MeshState& state, MeshType meshType, int nU, int nV,
     double score = 0;
     for (const arofdoubleM& row : grid)
       for (double w : row)
-        score += w > 1.5 ? std::pow(2 * w - 2, 4) : w > 1 ? std::pow(2 * w - 2, 2) : std::pow(2 - 2 * w, 2);
+        score += w > 1.5 ? std::pow(2 * w - 2, 4)
+                 : w > 1 ? std::pow(2 * w - 2, 2)
+                         : std::pow(2 - 2 * w, 2);
     return score;
   }
   double filled = 0, penalty = 0;
@@ -394,7 +400,8 @@ SurveyAnalysisResult AnalyseSurvey(MeshState& state, bool firstBuild,
   if (options.separateDirections) {
     const double typed1 = ParseNumber(options.direction1Text);
     const double typed2 = ParseNumber(options.direction2Text);
-    if (IsMissing(typed1) || IsMissing(typed2) || std::fabs(typed1) > 1e6 || std::fabs(typed2) > 1e6) {
+    if (IsMissing(typed1) || IsMissing(typed2) || std::fabs(typed1) > 1e6 ||
+        std::fabs(typed2) > 1e6) {
       result.error = "The axis angles must be numbers of degrees.";
       return result;
     }

@@ -18,16 +18,16 @@ enum class DivideType { Automatic, Manual };
 
 // The mesh constructor's controls that the analysis reads.
 struct SurveyAnalysisOptions {
-  bool separateDirections = false;  // CheckBox2: take the directions from the two texts
-  std::string direction1Text = "0";  // Edit1 "X-axis, degree"
-  std::string direction2Text = "90";  // Edit2 "Y-axis, degree"
-  bool orthogonal = false;  // CheckBox1 "Orthogonal"
+  bool separateDirections = false;        // CheckBox2: take the directions from the two texts
+  std::string direction1Text = "0";       // Edit1 "X-axis, degree"
+  std::string direction2Text = "90";      // Edit2 "Y-axis, degree"
+  bool orthogonal = false;                // CheckBox1 "Orthogonal"
   MeshType meshType = MeshType::Regular;  // ComboBox1 "Mesh type"
   DivideType divideType = DivideType::Automatic;  // ComboBox2 "Divide type"
-  bool useDivisions1 = false;  // CheckBox3
-  bool useDivisions2 = false;  // CheckBox4
-  int divisions1 = 10;  // SpinEdit1
-  int divisions2 = 10;  // SpinEdit2
+  bool useDivisions1 = false;                     // CheckBox3
+  bool useDivisions2 = false;                     // CheckBox4
+  int divisions1 = 10;                            // SpinEdit1
+  int divisions2 = 10;                            // SpinEdit2
 };
 
 // What the analysis returns and what it asks the form to show.

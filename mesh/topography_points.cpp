@@ -59,7 +59,8 @@ bool ReadTopography(MeshState& state, const std::string& fileName) {
 bool WriteTopography(const MeshState& state, const std::string& fileName) {
   std::string text;
   auto addLine = [&text](double x, double y, double elevation) {
-    text += FormatExponent23(x) + " " + FormatExponent23(y) + " " + FormatExponent23(elevation) + "\r\n";
+    text += FormatExponent23(x) + " " + FormatExponent23(y) + " " + FormatExponent23(elevation) +
+            "\r\n";
   };
   if (state.TopoPoints.size() >= 2) {
     for (const float3d& p : state.TopoPoints) addLine(p.x, p.y, -p.z);

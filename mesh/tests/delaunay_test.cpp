@@ -33,8 +33,11 @@ double Cross(const TriVertex& o, const TriVertex& a, const TriVertex& b) {
 double HullArea(std::vector<Pt> pts) {
   const Pt o = pts[0];
   for (Pt& p : pts) p = {p.x - o.x, p.y - o.y};
-  std::sort(pts.begin(), pts.end(), [](Pt a, Pt b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-  auto cross = [](Pt o, Pt a, Pt b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+  std::sort(pts.begin(), pts.end(),
+            [](Pt a, Pt b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  auto cross = [](Pt o, Pt a, Pt b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+  };
   std::vector<Pt> h(2 * pts.size());
   std::size_t k = 0;
   for (std::size_t i = 0; i < pts.size(); ++i) {
@@ -134,7 +137,9 @@ TEST(Triangulate, SmallAndCollinearSets) {
       {"three points", {{0, 0}, {4, 1}, {1, 3}}, 1},
       {"three on a horizontal line", {{0, 0}, {1, 0}, {2, 0}}, 0},
       {"three on a sloping line", {{0, 0}, {1, 1}, {2, 2}}, 0},
-      {"ten on a vertical line", {{5, 0}, {5, 1}, {5, 2}, {5, 3}, {5, 4}, {5, 5}, {5, 6}, {5, 7}, {5, 8}, {5, 9}}, 0},
+      {"ten on a vertical line",
+       {{5, 0}, {5, 1}, {5, 2}, {5, 3}, {5, 4}, {5, 5}, {5, 6}, {5, 7}, {5, 8}, {5, 9}},
+       0},
       {"square", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 2},
       {"line plus one point", {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {0, 4}}, 4},
       {"two points", {{0, 0}, {1, 1}}, 0},
@@ -172,7 +177,8 @@ TEST(Triangulate, RandomAndGriddedSetsAreDelaunay) {
   const double c30 = std::cos(M_PI / 6), s30 = std::sin(M_PI / 6);
   for (int i = 0; i < 10; ++i)
     for (int j = 0; j < 10; ++j)
-      turned.pts.push_back({500000 + 20.0 * i * c30 - 20.0 * j * s30, 6e6 + 20.0 * i * s30 + 20.0 * j * c30});
+      turned.pts.push_back(
+          {500000 + 20.0 * i * c30 - 20.0 * j * s30, 6e6 + 20.0 * i * s30 + 20.0 * j * c30});
   cases.push_back(turned);
   Case lines{"survey lines, 10 m stations, 100 m apart", {}};
   for (int i = 0; i < 8; ++i)

@@ -67,7 +67,8 @@ TEST(LineCountEstimators, RegularLinesGiveTheirCounts) {
     // lands next to the count (39 for 40 gaps, checked with a separate script).
     EXPECT_NEAR(nv, c.perLine - 1, 1);
 
-    const LineCountReconciliation r = ReconcileLineCounts(state, MeshType::Regular, f.umin, f.umax, f.vmin, f.vmax);
+    const LineCountReconciliation r =
+        ReconcileLineCounts(state, MeshType::Regular, f.umin, f.umax, f.vmin, f.vmax);
     EXPECT_NEAR(r.stepU, c.lineSpacing, 1e-9);
     EXPECT_EQ(r.nu, c.lines - 1);
     EXPECT_LE(r.uLow, c.lines - 1);
@@ -144,9 +145,12 @@ TEST(ReconcileAxisCounts, RuleTable) {
       {"spectrum and triangles, General", 21, 20, 30, MeshType::General, 30, 19, 31},
       {"spectrum and occupancy", kNoTriangleEstimate, 20, 21, MeshType::Regular, 30, 19, 22},
       {"triangles and occupancy", 40, 7, 41, MeshType::Regular, 600.0 / 41, 39, 42},
-      {"occupancy twice the spectrum", kNoTriangleEstimate, 10, 20, MeshType::Regular, 2 * r / 20, 10, 20},
-      {"triangles half the spectrum, near occupancy", 12, 24, 13, MeshType::Regular, 2 * r / 24, 12, 24},
-      {"triangles half the spectrum, far from occupancy", 12, 24, 30, MeshType::Regular, 2 * r / 48, 12, 30},
+      {"occupancy twice the spectrum", kNoTriangleEstimate, 10, 20, MeshType::Regular, 2 * r / 20,
+       10, 20},
+      {"triangles half the spectrum, near occupancy", 12, 24, 13, MeshType::Regular, 2 * r / 24, 12,
+       24},
+      {"triangles half the spectrum, far from occupancy", 12, 24, 30, MeshType::Regular, 2 * r / 48,
+       12, 30},
       {"nothing agrees", 50, 7, 23, MeshType::Regular, 2 * r / 30, 7, 50},
   };
   for (const Case& c : cases) {

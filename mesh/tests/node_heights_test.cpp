@@ -70,7 +70,9 @@ TEST(NodeHeights, PlaneIsReproducedInsideAndFilledOutside) {
 TEST(NodeHeights, ParaboloidWithinTheLinearInterpolationBound) {
   // z = (x^2 + y^2) / 2000 + 50; a triangle with edges up to ~45 m interpolates it within
   // L^2 / 8 * (second derivative 1/1000) ~ 0.26 m.
-  const Surface bowl = [](double x, double y) { return -((x - 250) * (x - 250) + (y - 250) * (y - 250)) / 2000 - 50; };
+  const Surface bowl = [](double x, double y) {
+    return -((x - 250) * (x - 250) + (y - 250) * (y - 250)) / 2000 - 50;
+  };
   MeshState state;
   state.TopoPoints = ScatteredPoints(bowl);
   const ararofcomplexM mesh = NodeGrid(20, 20, 10, 47, 47);
@@ -79,7 +81,8 @@ TEST(NodeHeights, ParaboloidWithinTheLinearInterpolationBound) {
   ASSERT_TRUE(ComputeNodeHeights(state, mesh, NodeHeightOptions{false, 0, 0}, solver, h));
   double worst = 0;
   for (int i = 0; i < 47; ++i)
-    for (int j = 0; j < 47; ++j) worst = std::max(worst, std::fabs(h[i][j] - bowl(mesh[i][j].re, mesh[i][j].im)));
+    for (int j = 0; j < 47; ++j)
+      worst = std::max(worst, std::fabs(h[i][j] - bowl(mesh[i][j].re, mesh[i][j].im)));
   EXPECT_LT(worst, 0.3);
 }
 
@@ -112,7 +115,8 @@ TEST(NodeHeights, SinglePointExactHitAndNoPoints) {
   ExpectAllFilledWithin(h, -42, -42);
 
   MeshState hit;
-  hit.TopoPoints = {{0, 0, -1, 0, 0}, {100, 0, -2, 0, 0}, {0, 100, -3, 0, 0}, {50.005, 50, -777, 0, 0}};
+  hit.TopoPoints = {
+      {0, 0, -1, 0, 0}, {100, 0, -2, 0, 0}, {0, 100, -3, 0, 0}, {50.005, 50, -777, 0, 0}};
   ASSERT_TRUE(InterpolateNodeHeights(hit, NodeGrid(0, 0, 50, 3, 3), 0, h));
   EXPECT_EQ(h[1][1], -777);
 
@@ -144,13 +148,16 @@ TEST(SmoothNodeHeights, ConstantKeptAndHandComputedCycle) {
 }
 
 TEST(KrigingNodeHeights, ThinningSteps) {
-  for (auto [n, step] : {std::pair{1000, 1}, {2999, 1}, {3000, 2}, {5000, 2}, {7000, 4}, {9000, 4}}) {
+  for (auto [n, step] :
+       {std::pair{1000, 1}, {2999, 1}, {3000, 2}, {5000, 2}, {7000, 4}, {9000, 4}}) {
     EXPECT_EQ(KrigingThinningStep(n), step) << n;
   }
 }
 
 TEST(KrigingNodeHeights, PassesThroughThePointsAndStaysInTheirRange) {
-  const Surface hill = [](double x, double y) { return -100 - 20 * std::exp(-((x - 60) * (x - 60) + (y - 40) * (y - 40)) / 2000); };
+  const Surface hill = [](double x, double y) {
+    return -100 - 20 * std::exp(-((x - 60) * (x - 60) + (y - 40) * (y - 40)) / 2000);
+  };
   MeshState state;
   for (int i = 0; i < 6; ++i)
     for (int j = 0; j < 6; ++j) {
@@ -163,7 +170,8 @@ TEST(KrigingNodeHeights, PassesThroughThePointsAndStaysInTheirRange) {
   // Nodes on the points themselves: the surface interpolates them.
   ararofcomplexM onPoints(6, arofcomplexM(6));
   for (int i = 0; i < 6; ++i)
-    for (int j = 0; j < 6; ++j) onPoints[i][j] = {state.TopoPoints[6 * i + j].x, state.TopoPoints[6 * i + j].y};
+    for (int j = 0; j < 6; ++j)
+      onPoints[i][j] = {state.TopoPoints[6 * i + j].x, state.TopoPoints[6 * i + j].y};
   ararofdoubleM h;
   ASSERT_TRUE(ComputeNodeHeights(state, onPoints, options, solver, h));
   for (int i = 0; i < 6; ++i)
@@ -191,7 +199,8 @@ TEST(KrigingNodeHeights, PassesThroughThePointsAndStaysInTheirRange) {
 
 TEST(KrigingNodeHeights, MarginRingCopiesItsInnerNeighbours) {
   MeshState state;
-  for (int k = 0; k < 12; ++k) state.TopoPoints.push_back({10.0 * (k % 4), 15.0 * (k / 4), -50.0 - k, 0, 0});
+  for (int k = 0; k < 12; ++k)
+    state.TopoPoints.push_back({10.0 * (k % 4), 15.0 * (k / 4), -50.0 - k, 0, 0});
   LDLState solver;
   ararofdoubleM h;
   ASSERT_TRUE(KrigingNodeHeights(state, NodeGrid(-5, -5, 5, 8, 9), 1, 0, solver, h));

@@ -8,7 +8,6 @@
 namespace pelvanor::mesh {
 namespace {
 
-
 TEST(PointInPolygon, CrossingNumberCases) {
   const arofcomplexM square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
   // An L shape: the notch (5..10, 5..10) is outside.
@@ -52,7 +51,8 @@ complexM Position(const QuadCorners& c, double u, double v) {
 }
 
 TEST(InvertBilinear, RecoversLocalCoordinates) {
-  for (auto [u, v] : {std::pair{0.5, 0.5}, {0.1, 0.9}, {0.95, 0.05}, {0.0, 0.0}, {1.0, 1.0}, {0.3, 0.7}}) {
+  for (auto [u, v] :
+       {std::pair{0.5, 0.5}, {0.1, 0.9}, {0.95, 0.05}, {0.0, 0.0}, {1.0, 1.0}, {0.3, 0.7}}) {
     SCOPED_TRACE(std::to_string(u) + ", " + std::to_string(v));
     const std::array<double, 4> w = InvertBilinear(kQuad, Position(kQuad, u, v));
     EXPECT_NEAR(w[0], (1 - u) * (1 - v), 1e-9);
@@ -88,14 +88,18 @@ TEST(InterpolateGridValue, ExactNodeBilinearCellAndNearestNode) {
   auto height = [](double i, double j) { return -50 + 7 * i - 4 * j + 2 * i * j; };
   arararoffloat3dM nodes(4, std::vector<std::vector<float3d>>(3));
   for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 3; ++j) nodes[i][j] = {float3d{nodeX(i, j), nodeY(i, j), height(i, j), 0, 0}};
+    for (int j = 0; j < 3; ++j)
+      nodes[i][j] = {float3d{nodeX(i, j), nodeY(i, j), height(i, j), 0, 0}};
 
   EXPECT_DOUBLE_EQ(InterpolateGridValue(nodes, nodeX(2, 1) + 5e-5, nodeY(2, 1)), height(2, 1));
 
-  for (auto [i, j, u, v] : {std::array{0.0, 0.0, 0.5, 0.5}, {2.0, 1.0, 0.2, 0.7}, {1.0, 0.0, 0.9, 0.1}}) {
+  for (auto [i, j, u, v] :
+       {std::array{0.0, 0.0, 0.5, 0.5}, {2.0, 1.0, 0.2, 0.7}, {1.0, 0.0, 0.9, 0.1}}) {
     SCOPED_TRACE(std::to_string(i) + ", " + std::to_string(j));
-    const QuadCorners q{complexM{nodeX(i, j), nodeY(i, j)}, complexM{nodeX(i + 1, j), nodeY(i + 1, j)},
-                        complexM{nodeX(i + 1, j + 1), nodeY(i + 1, j + 1)}, complexM{nodeX(i, j + 1), nodeY(i, j + 1)}};
+    const QuadCorners q{complexM{nodeX(i, j), nodeY(i, j)},
+                        complexM{nodeX(i + 1, j), nodeY(i + 1, j)},
+                        complexM{nodeX(i + 1, j + 1), nodeY(i + 1, j + 1)},
+                        complexM{nodeX(i, j + 1), nodeY(i, j + 1)}};
     const complexM p = Position(q, u, v);
     EXPECT_NEAR(InterpolateGridValue(nodes, p.re, p.im), height(i + u, j + v), 1e-9);
   }

@@ -34,7 +34,8 @@ TEST(TriangulateStations, StationsWithoutHeightAreLeftOutAndMappedBack) {
     EXPECT_EQ(state.StationVertices[k].z, s.z);
   }
   for (int t = 1; t <= state.StationTriangleCount; ++t)
-    for (int v : {state.StationTriangles[t].p1, state.StationTriangles[t].p2, state.StationTriangles[t].p3})
+    for (int v :
+         {state.StationTriangles[t].p1, state.StationTriangles[t].p2, state.StationTriangles[t].p3})
       EXPECT_TRUE(v >= 1 && v < state.StationVertexCount);
 }
 

@@ -16,12 +16,13 @@ namespace {
 // `lineSpacing` apart, with `perLine` stations `stationSpacing` apart; all have a height.
 // With jitter, every station is shifted along its line by a random amount below jitter, so that
 // only the lines, not the stations across them, line up.
-MeshState LineSurvey(double angleDeg, int lines, double lineSpacing, int perLine, double stationSpacing,
-                     double jitter = 0) {
+MeshState LineSurvey(double angleDeg, int lines, double lineSpacing, int perLine,
+                     double stationSpacing, double jitter = 0) {
   std::mt19937 rng(99);
   std::uniform_real_distribution<double> shift(0, jitter);
   MeshState state;
-  const double c = std::cos(angleDeg * std::numbers::pi / 180), s = std::sin(angleDeg * std::numbers::pi / 180);
+  const double c = std::cos(angleDeg * std::numbers::pi / 180),
+               s = std::sin(angleDeg * std::numbers::pi / 180);
   for (int l = 0; l < lines; ++l)
     for (int k = 0; k < perLine; ++k) {
       const double along = k * stationSpacing + shift(rng);
@@ -62,7 +63,8 @@ TEST(FitGeometricSeries, FitsWithinOnePercent) {
   struct Case {
     double first, total;
   };
-  for (const Case& c : {Case{10, 500}, Case{1, 5000}, Case{50, 300}, Case{100, 100000}, Case{3.7, 46}}) {
+  for (const Case& c :
+       {Case{10, 500}, Case{1, 5000}, Case{50, 300}, Case{100, 100000}, Case{3.7, 46}}) {
     SCOPED_TRACE(std::to_string(c.first) + " " + std::to_string(c.total));
     int count = 12;
     double first = c.first, ratio = 0;
@@ -76,7 +78,8 @@ TEST(FitGeometricSeries, FitsWithinOnePercent) {
 }
 
 TEST(FitGeometricSeries, ZeroOrBadInputsEndWithFalse) {
-  for (auto [first, total] : {std::pair{0.0, 100.0}, {10.0, 0.0}, {0.0, 0.0}, {-1.0, 100.0}, {NAN, 5.0}}) {
+  for (auto [first, total] :
+       {std::pair{0.0, 100.0}, {10.0, 0.0}, {0.0, 0.0}, {-1.0, 100.0}, {NAN, 5.0}}) {
     int count = 12;
     double f = first, ratio = 7;
     EXPECT_FALSE(FitGeometricSeries(count, f, total, ratio));
@@ -97,7 +100,7 @@ TEST(AnalyseSurvey, StaggeredLinesGiveTheirDirection) {
 
 TEST(AnalyseSurvey, RegularLineGridsGiveAnglesAndCounts) {
   struct Case {
-    double angle;        // line direction, degrees
+    double angle;  // line direction, degrees
     int lines;
     double lineSpacing;  // metres
     int perLine;
@@ -111,18 +114,18 @@ TEST(AnalyseSurvey, RegularLineGridsGiveAnglesAndCounts) {
   };
   for (const Case& c : cases)
     for (MeshType type : {MeshType::Regular, MeshType::General}) {
-    SCOPED_TRACE(std::to_string(c.angle) + (type == MeshType::General ? " General" : " Regular"));
-    MeshState state = LineSurvey(c.angle, c.lines, c.lineSpacing, c.perLine, c.stationSpacing);
-    SurveyAnalysisOptions options;
-    options.meshType = type;
-    const SurveyAnalysisResult r = AnalyseSurvey(state, false, options);
-    EXPECT_EQ(r.error, "");
-    EXPECT_EQ(r.direction1, c.direction1);
-    EXPECT_EQ(r.direction2, c.direction2);
-    EXPECT_FALSE(r.oneLine);
-    EXPECT_EQ(r.nU, c.lines - 1);    // across the lines
-    EXPECT_EQ(r.nV, c.perLine - 1);  // along the lines
-  }
+      SCOPED_TRACE(std::to_string(c.angle) + (type == MeshType::General ? " General" : " Regular"));
+      MeshState state = LineSurvey(c.angle, c.lines, c.lineSpacing, c.perLine, c.stationSpacing);
+      SurveyAnalysisOptions options;
+      options.meshType = type;
+      const SurveyAnalysisResult r = AnalyseSurvey(state, false, options);
+      EXPECT_EQ(r.error, "");
+      EXPECT_EQ(r.direction1, c.direction1);
+      EXPECT_EQ(r.direction2, c.direction2);
+      EXPECT_FALSE(r.oneLine);
+      EXPECT_EQ(r.nU, c.lines - 1);    // across the lines
+      EXPECT_EQ(r.nV, c.perLine - 1);  // along the lines
+    }
 }
 
 TEST(AnalyseSurvey, SingleLineIsRecognised) {

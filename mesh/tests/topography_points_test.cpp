@@ -20,8 +20,8 @@ class TopographyFile : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
-           ("pelvanor_topo_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+           ("pelvanor_topo_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -62,8 +62,8 @@ TEST_F(TopographyFile, ReadsNumbersSkipsBadLinesAndRepeatedPositions) {
   MeshState state;
   state.KrigingPoints.resize(3);
   ASSERT_TRUE(ReadTopography(state, path));
-  const std::vector<float3d> expected{{10, 20, -35, 0, 0}, {1.5, 2.5, -100, 0, 0}, {5, 6, -7, 0, 0},
-                                      {-325, 4, 12.5, 0, 0}};
+  const std::vector<float3d> expected{
+      {10, 20, -35, 0, 0}, {1.5, 2.5, -100, 0, 0}, {5, 6, -7, 0, 0}, {-325, 4, 12.5, 0, 0}};
   EXPECT_EQ(state.TopoPoints, expected);
   EXPECT_TRUE(state.KrigingPoints.empty());
 }
@@ -82,7 +82,8 @@ TEST_F(TopographyFile, WriteReadRoundTripKeepsFifteenDigitsAndOrder) {
   std::uniform_real_distribution<double> u(-1, 1);
   MeshState state;
   for (int k = 0; k < 40; ++k)
-    state.TopoPoints.push_back({5e5 + 1e4 * u(rng), 6e6 + 1e4 * u(rng), 1e3 * u(rng) * std::pow(10, k % 7 - 3), 0, 0});
+    state.TopoPoints.push_back(
+        {5e5 + 1e4 * u(rng), 6e6 + 1e4 * u(rng), 1e3 * u(rng) * std::pow(10, k % 7 - 3), 0, 0});
   const std::string path = (dir_ / "saved.txt").string();
   ASSERT_TRUE(WriteTopography(state, path));
 
@@ -117,9 +118,17 @@ TEST_F(TopographyFile, FewerThanTwoPointsWritesStationsWithHeights) {
   MeshState state;
   state.TopoPoints = {{1, 1, -5, 0, 0}};
   MeshStation a, b, c;
-  a.x = 100; a.y = 200; a.wx = 10; a.wy = 20; a.z = -50;
-  b.wx = 30; b.wy = 40; b.z = MissingValue;
-  c.wx = 50; c.wy = 60; c.z = 7;
+  a.x = 100;
+  a.y = 200;
+  a.wx = 10;
+  a.wy = 20;
+  a.z = -50;
+  b.wx = 30;
+  b.wy = 40;
+  b.z = MissingValue;
+  c.wx = 50;
+  c.wy = 60;
+  c.z = 7;
   state.MeshStations = {a, b, c};
   const std::string path = (dir_ / "stations.txt").string();
   ASSERT_TRUE(WriteTopography(state, path));
@@ -142,7 +151,12 @@ TEST(CheckTopography, FixtureWithOneSpike) {
   const aroffloat3dM before = state.TopoPoints;
 
   std::string asked;
-  EXPECT_EQ(CheckTopography(state, [&](const std::string& q) { asked = q; return false; }), 1);
+  EXPECT_EQ(CheckTopography(state,
+                            [&](const std::string& q) {
+                              asked = q;
+                              return false;
+                            }),
+            1);
   EXPECT_EQ(asked, "1 topography points seems wrong, fix them? ");
   EXPECT_EQ(state.TopoPoints, before);
 
