@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "numerics/numerics_state.h"
 #include "test_matrices.h"
 
 namespace pelvanor {
@@ -118,7 +119,8 @@ TEST(LdlSolver, PooledFactorisationMatchesSerialAndEigen) {
 }
 
 TEST(LdlSolver, PoolCanBeRecreatedAndFreedRepeatedly) {
-  LDLState state;
+  NumericsState numerics;
+  LDLState& state = numerics.LDL;
   const Eigen::MatrixXd m = WellConditionedSpd(520, 60);
   const Eigen::VectorXd b = RandomVector(520, 61);
   for (int round = 0; round < 3; ++round) {
