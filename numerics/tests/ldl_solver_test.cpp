@@ -40,6 +40,10 @@ TEST(LdlSolver, SerialMatchesEigenAndKeepsUpperTriangle) {
   const Eigen::VectorXd b2 = RandomVector(n, 43);
   ASSERT_TRUE(ResolveLDL(state, FromEigen(b2), x));
   EXPECT_LT(RelativeError(x, m.ldlt().solve(b2)), 1e-12);
+  // The solution may overwrite the right-hand side.
+  arofdoubleM inPlace = FromEigen(b2);
+  ASSERT_TRUE(ResolveLDL(state, inPlace, inPlace));
+  EXPECT_LT(RelativeError(inPlace, m.ldlt().solve(b2)), 1e-12);
   // A second factorisation of the same matrix gives the same result.
   arofdoubleM again;
   ASSERT_TRUE(SolveLDL(state, a, FromEigen(b), again));
