@@ -31,6 +31,8 @@ struct float3d {
   friend bool operator==(const float3d&, const float3d&) = default;
 };
 
+static_assert(sizeof(complexM) == 16 && sizeof(float3d) == 40, "record layouts other code relies on");
+
 using arofdoubleM = std::vector<double>;
 using ararofdoubleM = std::vector<arofdoubleM>;
 using arararofdoubleM = std::vector<ararofdoubleM>;

@@ -7,6 +7,13 @@
 namespace pelvanor {
 namespace {
 
+// Tells the processor that this is a polling loop.
+inline void CpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#endif
+}
+
 // Sum of x[k] * y[k] for k < n in four double lanes (the pooled path's fast products).
 double DotFast(const double* x, const double* y, size_t n) {
   double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
@@ -71,9 +78,10 @@ struct PooledRun {
 
   void WaitForRows(size_t count) {
     int seen = rowsFinal.load(std::memory_order_acquire);
-    // Rows of a block finish microseconds apart: poll briefly before sleeping.
+    // Rows of a block finish microseconds apart: poll briefly, then yield the processor for a
+    // while (a busy machine may need it for the row awaited), and only then sleep.
     for (int spin = 0; spin < 4000 && static_cast<size_t>(seen) < count; ++spin) {
-      std::this_thread::yield();
+      if (spin < 64) CpuRelax(); else std::this_thread::yield();
       seen = rowsFinal.load(std::memory_order_acquire);
     }
     while (static_cast<size_t>(seen) < count) {

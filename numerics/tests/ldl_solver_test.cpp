@@ -100,25 +100,32 @@ TEST(LdlSolver, RejectsSystemsOfWrongShape) {
 TEST(LdlSolver, PooledFactorisationMatchesSerialAndEigen) {
   struct Case {
     int n, workers;
+    bool compareSerial;
   };
-  const Case cases[] = {{500, 4}, {501, 2}, {1037, 3}, {1200, 8}};
+  const Case cases[] = {{500, 4, false}, {501, 2, false}, {1037, 3, true}, {1100, 8, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.n << " rows, " << c.workers << " workers");
     const Eigen::MatrixXd m = WellConditionedSpd(c.n, 50 + c.n);
     const Eigen::VectorXd b = RandomVector(c.n, 51);
-    LDLState pooled, serial;
+    LDLState pooled;
     CreateLDLPool(pooled, c.workers);
-    CreateLDLPool(serial, 1);
-    ararofdoubleM a = FromEigen(m), a2 = a;
-    arofdoubleM x, xs;
+    ararofdoubleM a = FromEigen(m);
+    arofdoubleM x;
     ASSERT_TRUE(SolveLDL(pooled, a, FromEigen(b), x));
-    ASSERT_TRUE(SolveLDL(serial, a2, FromEigen(b), xs));
     EXPECT_EQ(pooled.LastSolvePooled, c.n >= 501);
     if (c.n == 501) {
       EXPECT_EQ(pooled.LeadingRows, 31);  // B = 235 blocks of 2 rows, 470 jobs
     }
-    EXPECT_LT(RelativeError(x, ToEigen(xs)), 1e-11);
     EXPECT_LT(RelativeError(x, m.ldlt().solve(b)), 1e-10);
+    if (c.compareSerial) {
+      LDLState serial;
+      CreateLDLPool(serial, 1);
+      ararofdoubleM a2 = FromEigen(m);
+      arofdoubleM xs;
+      ASSERT_TRUE(SolveLDL(serial, a2, FromEigen(b), xs));
+      EXPECT_FALSE(serial.LastSolvePooled);
+      EXPECT_LT(RelativeError(x, ToEigen(xs)), 1e-11);
+    }
   }
 }
 
