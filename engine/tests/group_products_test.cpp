@@ -68,6 +68,10 @@ struct PoolCase {
   bool infiniteBorders;
 };
 
+void PrintTo(const PoolCase& c, std::ostream* os) {
+  *os << (c.usePool ? "pool of " : "serial, ") << c.workers << (c.infiniteBorders ? ", infinite borders" : "");
+}
+
 class GroupProductsTest : public ::testing::TestWithParam<PoolCase> {};
 
 TEST_P(GroupProductsTest, MatchDenseProductsAndSatisfyTheAdjointIdentity) {
