@@ -49,6 +49,11 @@ bool Exists(const std::filesystem::path& path) {
   return std::filesystem::exists(path, ignored);
 }
 
+bool IsFile(const std::filesystem::path& path) {
+  std::error_code ignored;
+  return std::filesystem::is_regular_file(path, ignored);
+}
+
 }  // namespace
 
 bool ReportAvxSupport(StatusLines& status) {
@@ -75,8 +80,10 @@ void RunEngineLoop(EngineContext& context, const TaskRunners& runners) {
   const std::filesystem::path term = context.state.ExchangeFolder / kTermFileName;
   for (;;) {
     std::this_thread::yield();
-    if (Exists(task)) {
+    if (IsFile(task)) {
       RunTaskFile(task, context, runners);
+      // A task file that could not be deleted must not be answered again at full speed.
+      if (IsFile(task)) std::this_thread::sleep_for(kPollInterval);
       continue;
     }
     std::this_thread::sleep_for(kPollInterval);

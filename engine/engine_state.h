@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "engine/aligned_array.h"
-#include "engine/inversion_state.h"
 #include "exchange/double_record.h"
+
+#include "engine/inversion_state.h"
 
 namespace engine {
 
