@@ -109,6 +109,14 @@ TEST(SmoothingLinksTest, SmoothRatioWeightsAndMirroredKinds) {
   EXPECT_TRUE(found);
 }
 
+TEST(SmoothingLinksTest, NonPositiveSmoothRatioGivesUnitWeights) {
+  for (double ratio : {0.0, -2.0}) {
+    const EngineState s = LinkedState(CellPerGroup(2, 2, 2), 1, false, ratio);
+    for (const auto& list : s.Inversion.SmoothingLinks)
+      for (const SmoothingLink& l : list) EXPECT_EQ(l.weight, 1.0) << "ratio " << ratio;
+  }
+}
+
 TEST(SmoothingLinksTest, DiagonalLinksAndMirrorKinds) {
   const EngineState s = LinkedState(CellPerGroup(3, 3, 3), 2, true);
   const auto& interior = s.Inversion.SmoothingLinks[(1 * 3 + 1) * 3 + 1];
