@@ -12,6 +12,8 @@
 #include "engine/aligned_array.h"
 #include "exchange/double_record.h"
 
+#include "engine/inversion_state.h"
+
 namespace engine {
 
 using exchange::Array3;
@@ -94,6 +96,9 @@ struct EngineState {
   // Sensitivity matrices, one per field, kept between tasks until a task asks for a new build.
   std::array<kernel, 2> SensitivityMatrix;
   bool UsePool = true;  // whether matrix products go to the worker pool
+
+  // The running inversion's groups, factors, links and regularisation state.
+  InversionState Inversion;
 };
 
 }  // namespace engine
