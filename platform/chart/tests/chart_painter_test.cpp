@@ -1,0 +1,155 @@
+#include <QCoreApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "platform/chart/chart_image_tool.h"
+#include "platform/chart/chart_painter.h"
+#include "platform/chart/chart_widget.h"
+#include "platform/chart/tests/qt_environment.h"
+
+namespace pelvanor::chart {
+namespace {
+
+// A chart with fixed axes 0..10 and a thick red line from (0, 0) to (10, 10).
+void SetUpLineChart(TChartModel& chart) {
+  chart.Legend.Visible = false;
+  chart.BottomAxis.SetMinMax(0, 10);
+  chart.LeftAxis.SetMinMax(0, 10);
+  chart.LeftAxis.Grid.Visible = chart.BottomAxis.Grid.Visible = false;
+  auto& line = chart.AddSeries(std::make_unique<TLineSeries>());
+  line.SeriesColor = clRed;
+  line.Pen.Width = 3;
+  line.AddXY(0, 0);
+  line.AddXY(10, 10);
+}
+
+bool IsRed(QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; }
+
+TEST(ChartPainter, LineSeriesColourRunsAlongItsPath) {
+  TChartModel chart;
+  SetUpLineChart(chart);
+  const QImage image = RenderChart(chart, QSize(400, 300));
+  const TRectI& r = chart.ChartRect;
+  ASSERT_GT(r.Width(), 200);
+  ASSERT_GT(r.Height(), 150);
+  for (double t : {0.1, 0.3, 0.5, 0.7, 0.9}) {
+    SCOPED_TRACE(t);
+    const int x = chart.BottomAxis.CalcPosValue(10 * t), y = chart.LeftAxis.CalcPosValue(10 * t);
+    EXPECT_TRUE(IsRed(image.pixel(x, y)));
+    // Away from the line the plot is white.
+    EXPECT_EQ(image.pixel(x, std::max(r.Top + 2, y - 40)) & 0xFFFFFF, 0xFFFFFFu);
+  }
+  // No red outside the plot rectangle (the series is clipped to it).
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (!r.Contains(x, y)) { ASSERT_FALSE(IsRed(image.pixel(x, y))) << x << "," << y; }
+}
+
+TEST(ChartPainter, ColourNoneBreaksTheLineAndInactiveSeriesAreNotDrawn) {
+  TChartModel chart;
+  SetUpLineChart(chart);
+  auto& line = static_cast<TLineSeries&>(chart.Series(0));
+  line.Clear();
+  line.AddXY(0, 5);
+  line.AddXY(5, 5, "", clNone);
+  line.AddXY(10, 5);
+  QImage image = RenderChart(chart, QSize(400, 300));
+  const int y = chart.LeftAxis.CalcPosValue(5);
+  EXPECT_FALSE(IsRed(image.pixel(chart.BottomAxis.CalcPosValue(2.5), y)));
+  line.Active = false;
+  line.Colors.assign(3, clDefault);
+  image = RenderChart(chart, QSize(400, 300));
+  EXPECT_FALSE(IsRed(image.pixel(chart.BottomAxis.CalcPosValue(2.5), y)));
+}
+
+TEST(ChartPainter, LayoutStoresGeometryForHitTests) {
+  TChartModel chart;
+  SetUpLineChart(chart);
+  chart.Legend.Visible = true;
+  chart.Series(0).Title = "Observed";
+  chart.Title.Text = "Profile";
+  RenderChart(chart, QSize(500, 300));
+  EXPECT_EQ(chart.ChartWidth, 500);
+  EXPECT_EQ(chart.Legend.Items.size(), 1u);
+  EXPECT_GT(chart.Legend.Rect.Left, chart.ChartRect.Right);  // the legend narrows the plot
+  EXPECT_LT(chart.Title.Rect.Bottom, chart.ChartRect.Top);
+  const TRectI& b = chart.BottomAxis.AxisRect;
+  EXPECT_EQ(chart.CalcClickedPart((b.Left + b.Right) / 2, b.Bottom - 2).Part, cpAxis);
+  const TRectI& l = chart.Legend.Items[0].Rect;
+  EXPECT_EQ(chart.CalcClickedPart(l.Right - 3, (l.Top + l.Bottom) / 2).ASeries, &chart.Series(0));
+}
+
+TEST(ChartImageTool, PictureSpansTheCarrierAndFollowsInversion) {
+  TChartModel chart;
+  chart.Legend.Visible = false;
+  chart.BottomAxis.SetMinMax(0, 10);
+  chart.LeftAxis.SetMinMax(0, 10);
+  auto& carrier = chart.AddSeries(std::make_unique<TLineSeries>());
+  carrier.Active = false;
+  carrier.AddXY(2, 2);
+  carrier.AddXY(8, 8);
+  auto& tool = chart.AddTool(std::make_unique<TChartImageTool>());
+  tool.Series = &carrier;
+  tool.Picture = QImage(2, 1, QImage::Format_RGB32);
+  tool.Picture.setPixel(0, 0, qRgb(0, 0, 255));  // left half blue
+  tool.Picture.setPixel(1, 0, qRgb(0, 255, 0));  // right half green
+  for (bool inverted : {false, true}) {
+    SCOPED_TRACE(inverted);
+    chart.BottomAxis.Inverted = inverted;
+    const QImage image = RenderChart(chart, QSize(400, 300));
+    const int y = chart.LeftAxis.CalcPosValue(5);
+    const QRgb atThree = image.pixel(chart.BottomAxis.CalcPosValue(3), y);
+    EXPECT_EQ(atThree & 0xFFFFFF, 0x0000FFu);  // the value 3 always shows the picture's left column
+    EXPECT_EQ(image.pixel(chart.BottomAxis.CalcPosValue(1), y) & 0xFFFFFF, 0xFFFFFFu);
+    const TRectI r = tool.Rect(chart);
+    EXPECT_EQ(tool.PictureColumn(chart, chart.BottomAxis.CalcPosValue(3)), 0);
+    EXPECT_EQ(tool.PictureColumn(chart, chart.BottomAxis.CalcPosValue(7)), 1);
+    EXPECT_EQ(tool.PictureRow(chart, r.Bottom - 1), 0);
+  }
+}
+
+TEST(ChartWidget, SavesPicturesAndZoomsWithTheMouse) {
+  TChart chart;
+  SetUpLineChart(chart);
+  chart.BottomAxis.Automatic = chart.LeftAxis.Automatic = true;
+  chart.resize(400, 300);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("chart.png");
+  ASSERT_TRUE(chart.SaveToPictureFile(path));
+  QImage saved(path);
+  ASSERT_FALSE(saved.isNull());
+  EXPECT_EQ(saved.size(), QSize(400, 300));
+  EXPECT_FALSE(chart.SaveToPictureFile(dir.filePath("missing/chart.bmp")));
+
+  int zooms = 0, clicks = 0;
+  chart.OnZoom = [&] { ++zooms; };
+  chart.OnClickSeries = [&](TChartSeries&, int index, TMouseButton, TShiftState, int, int) { clicks += index + 1; };
+  const TRectI r = chart.ChartRect;
+  const auto send = [&](QEvent::Type type, QPoint p) {
+    QMouseEvent event(type, QPointF(p), QPointF(p), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&chart, &event);
+  };
+  const QPoint from(r.Left + 5, r.Top + 5), to((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  send(QEvent::MouseButtonPress, from);
+  send(QEvent::MouseMove, to);
+  send(QEvent::MouseButtonRelease, to);
+  EXPECT_EQ(zooms, 1);
+  EXPECT_TRUE(chart.Zoomed());
+  EXPECT_LT(chart.BottomAxis.Maximum, 6);
+  chart.TeeCreateBitmap();  // new geometry for the zoomed axes
+  const QPoint point(chart.BottomAxis.CalcPosValue(chart.Series(0).XValue(0)),
+                     chart.LeftAxis.CalcPosValue(chart.Series(0).YValue(0)));
+  chart.UndoZoom();
+  chart.TeeCreateBitmap();
+  const QPoint first(chart.Series(0).CalcXPos(0), chart.Series(0).CalcYPos(0));
+  send(QEvent::MouseButtonPress, first);
+  send(QEvent::MouseButtonRelease, first);
+  EXPECT_EQ(clicks, 1);
+  (void)point;
+}
+
+}  // namespace
+}  // namespace pelvanor::chart
