@@ -49,19 +49,13 @@ void TChartAxis::SetLogarithmic(bool value) {
 
 double TChartAxis::ScaleForward(double value) const {
   if (!Logarithmic) return value;
-  if (LinLogMode) {
-    const double s = std::log10(1.0 + std::fabs(value) / LinLogConstant);
-    return value >= 0.0 ? s : -s;
-  }
+  if (LinLogMode) return LinLogForward(value, LinLogConstant);
   return value > 0.0 ? std::log(value) : -1e300;
 }
 
 double TChartAxis::ScaleInverse(double scaled) const {
   if (!Logarithmic) return scaled;
-  if (LinLogMode) {
-    const double v = (std::pow(10.0, std::fabs(scaled)) - 1.0) * LinLogConstant;
-    return scaled >= 0.0 ? v : -v;
-  }
+  if (LinLogMode) return LinLogInverse(scaled, LinLogConstant);
   return std::exp(scaled);
 }
 
@@ -158,6 +152,16 @@ std::string TChartAxis::LabelText(double value, int minDecimals) const {
   const double factor = DisplayFactor;
   const double shown = Logarithmic ? value * factor : (value + DisplayOffset) * factor;
   return FormatAxisValue(shown, AxisValuesFormat, minDecimals);
+}
+
+double LinLogForward(double value, double c) {
+  const double s = std::log10(1.0 + std::fabs(value) / c);
+  return value >= 0.0 ? s : -s;
+}
+
+double LinLogInverse(double scaled, double c) {
+  const double v = (std::pow(10.0, std::fabs(scaled)) - 1.0) * c;
+  return scaled >= 0.0 ? v : -v;
 }
 
 double NiceLabelStep(double range, int maxLabels) {

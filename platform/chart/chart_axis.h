@@ -126,6 +126,11 @@ class TChartAxis {
   bool ZeroRange() const;
 };
 
+// The linear-logarithmic transform with scale constant c > 0: sign(v) log10(1 + |v| / c), odd and
+// increasing, about linear for |v| << c; and its inverse sign(s) (10^|s| - 1) c.
+double LinLogForward(double value, double c);
+double LinLogInverse(double scaled, double c);
+
 // Step of at most maxLabels labels over a range: 1, 2 or 5 times a power of ten.
 double NiceLabelStep(double range, int maxLabels);
 
