@@ -86,13 +86,17 @@ void RoundAxisLimits(TChartAxis& axis) {
 }
 
 void AdjustAxisRange(TChartAxis& axis) {
+  const bool autoMin = axis.Automatic || axis.AutomaticMinimum, autoMax = axis.Automatic || axis.AutomaticMaximum;
   if (axis.FixedAutoRange) {
-    if (axis.Automatic || axis.AutomaticMinimum) axis.Minimum = axis.FixedAutoMin;
-    if (axis.Automatic || axis.AutomaticMaximum) axis.Maximum = axis.FixedAutoMax;
+    if (autoMin) axis.Minimum = axis.FixedAutoMin;
+    if (autoMax) axis.Maximum = axis.FixedAutoMax;
   }
-  if (axis.Logarithmic) axis.LinLogMode = std::min(axis.Minimum, axis.Maximum) <= 0.0;
-  else axis.LinLogMode = false;
-  RoundAxisLimits(axis);
+  axis.LinLogMode = axis.Logarithmic && std::min(axis.Minimum, axis.Maximum) <= 0.0;
+  // Only automatic limits are rounded: limits set by hand or by a zoom stay as they are.
+  TChartAxis rounded = axis;
+  RoundAxisLimits(rounded);
+  if (autoMin) axis.Minimum = rounded.Minimum;
+  if (autoMax) axis.Maximum = rounded.Maximum;
   if (axis.LinLogMode) axis.LinLogConstant = LinLogScaleConstant(axis);
 }
 

@@ -23,7 +23,8 @@ double LinLogScaleConstant(const chart::TChartAxis& axis);
 // linear-logarithmic scale per sign, a plain logarithmic axis per base).
 void RoundAxisLimits(chart::TChartAxis& axis);
 // Runs the added range rules after the automatic range was taken from the series: fixed automatic
-// limits, the linear-logarithmic switch, rounded limits and the scale constant.
+// limits, the linear-logarithmic switch, rounded limits (of the automatic limits only) and the
+// scale constant.
 void AdjustAxisRange(chart::TChartAxis& axis);
 
 // Labels of a linear-logarithmic axis: decades from the minimum's decade up past the maximum, those

@@ -99,6 +99,13 @@ TEST(LinLogAxis, RoundedAndFixedLimits) {
   EXPECT_DOUBLE_EQ(single.Minimum, 1);
   EXPECT_DOUBLE_EQ(single.Maximum, 100);
 
+  TChartAxis zoomed = LogAxis(-37, 420);
+  zoomed.RoundedLimits = true;
+  zoomed.SetMinMax(-37, 420);
+  AdjustAxisRange(zoomed);
+  EXPECT_DOUBLE_EQ(zoomed.Minimum, -37);  // limits set by hand are not rounded
+  EXPECT_TRUE(zoomed.LinLogMode);
+
   TChartAxis fixed(true, false);
   fixed.Automatic = fixed.AutomaticMinimum = false;
   fixed.FixedAutoRange = true;

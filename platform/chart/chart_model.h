@@ -97,6 +97,8 @@ class TChartModel {
   int PrintPreviewPanelKind = 0;
   const TChartHooks* Hooks = nullptr;  // the chart extensions; not owned
   std::function<void(int& left, int& top)> OnGetLegendPos;
+  // Called after the axes, grid and tools are drawn and before the series.
+  std::function<void(QPainter&)> OnBeforeDrawSeries;
 
   // --- series ---
   // Adds a series (drawn after those already there) and returns it.

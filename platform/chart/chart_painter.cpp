@@ -266,7 +266,7 @@ void DrawAxis(QPainter& painter, const TChartModel& chart, TChartAxis& axis, con
 }
 
 void DrawPointer(QPainter& painter, const TSeriesPointer& pointer, int x, int y, TColor fill) {
-  const int h = pointer.HorizSize, v = pointer.VertSize;
+  const int h = std::clamp(pointer.HorizSize, 0, 1000), v = std::clamp(pointer.VertSize, 0, 1000);
   painter.setPen(ToQPen(pointer.Pen));
   painter.setBrush(ToQBrush(pointer.Brush, fill));
   switch (pointer.Style) {
@@ -305,6 +305,7 @@ void DrawMarks(QPainter& painter, const TChartModel& chart, const TChartSeries& 
       case smsXValue: text = series.GetHorizAxis()->LabelText(series.XValue(i)); break;
       default: text = i < static_cast<int>(series.Labels.size()) ? series.Labels[i] : std::string(); break;
     }
+    if (series.OnGetMarkText) series.OnGetMarkText(i, text);
     if (text.empty()) continue;
     const int x = series.CalcXPos(i), y = series.CalcYPos(i);
     const TTextExtent e = CaptionExtent(painter, chart, text, marks.Font);
@@ -382,6 +383,7 @@ void DrawSeries(QPainter& painter, const TChartModel& chart) {
   for (int i = 0; i < chart.SeriesCount(); ++i) {
     const TChartSeries& series = chart.Series(i);
     if (!series.Active) continue;
+    painter.setOpacity(1.0 - std::clamp(series.Transparency, 0, 100) / 100.0);
     if (const auto* line = dynamic_cast<const TCustomLineSeries*>(&series)) DrawLineSeries(painter, chart, *line);
     else if (const auto* error = dynamic_cast<const TErrorSeries*>(&series)) DrawErrorSeries(painter, *error);
     else if (const auto* map = dynamic_cast<const TMapSeries*>(&series)) DrawMapSeries(painter, *map);
@@ -412,11 +414,12 @@ void DrawLegend(QPainter& painter, const TChartModel& chart) {
       }
       x += LegendCheckSize + 4;
     }
-    painter.setPen(ToQPen(series.Pen, series.SeriesColor));
-    if (const TSeriesPointer* pointer = series.PointerOrNull(); pointer && pointer->Visible && !series.Pen.Visible)
-      DrawPointer(painter, *pointer, x + LegendSymbolWidth / 2, middle, series.SeriesColor);
-    else
+    const TSeriesPointer* pointer = series.PointerOrNull();
+    if (series.Pen.Visible || !pointer) {
+      painter.setPen(ToQPen(series.Pen, series.SeriesColor));
       painter.drawLine(x, middle, x + LegendSymbolWidth, middle);
+    }
+    if (pointer && pointer->Visible) DrawPointer(painter, *pointer, x + LegendSymbolWidth / 2, middle, series.SeriesColor);
     DrawCaption(painter, chart, x + LegendSymbolWidth + 4, item.Rect.Top + 1, series.Title, legend.Font);
   }
 }
@@ -441,7 +444,7 @@ QColor ToQColor(TColor color, const QColor& fallback) {
 QPen ToQPen(const TChartPen& pen, TColor color) {
   if (!pen.Visible || pen.Style == psClear) return QPen(Qt::NoPen);
   QPen result(ToQColor(color == clDefault ? pen.Color : color));
-  result.setWidth(std::max(1, pen.Width));
+  result.setWidth(std::clamp(pen.Width, 1, 100));  // widths come from stored style strings
   switch (pen.Style) {
     case psDash: result.setStyle(Qt::DashLine); break;
     case psDot: case psAlternate: result.setStyle(Qt::DotLine); break;
@@ -521,6 +524,7 @@ void DrawChart(QPainter& painter, TChartModel& chart, const QRect& target) {
     for (size_t i = 0; i < axes.size(); ++i) DrawAxis(painter, chart, *axes[i], paints[i]);
   for (const auto& tool : chart.ToolList())
     if (tool->Active) tool->Draw(painter, chart);
+  if (chart.OnBeforeDrawSeries) chart.OnBeforeDrawSeries(painter);
   DrawSeries(painter, chart);
   if (!chart.AxisBehind)
     for (size_t i = 0; i < axes.size(); ++i) DrawAxis(painter, chart, *axes[i], paints[i]);

@@ -3,6 +3,7 @@
 // thread; the chart that holds it sets ParentChart.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -113,6 +114,8 @@ class TChartSeries {
   TChartSeries* CompanionSeries = nullptr;
 
   TChartModel* ParentChart = nullptr;
+  // Lets the owner replace the text of a point's mark.
+  std::function<void(int index, std::string& text)> OnGetMarkText;
 
   // --- values ---
   int Count() const { return static_cast<int>(XValues.size()); }

@@ -176,6 +176,14 @@ void TChart::mouseReleaseEvent(QMouseEvent* event) {
   if (OnMouseUp) OnMouseUp(ButtonOf(event->button()), ShiftOf(event->modifiers(), event->buttons()), p.x(), p.y());
 }
 
+void TChart::mouseDoubleClickEvent(QMouseEvent* event) {
+  const QPoint p = event->position().toPoint();
+  const TChartClickedPart part = CalcClickedPart(p.x(), p.y());
+  if (part.Part == cpSeries && OnDblClickSeries)
+    OnDblClickSeries(*part.ASeries, part.PointIndex, ButtonOf(event->button()),
+                     ShiftOf(event->modifiers(), event->buttons()) | ssDouble, p.x(), p.y());
+}
+
 void TChart::wheelEvent(QWheelEvent* event) {
   const int delta = event->angleDelta().y() / 120;
   bool handled = false;

@@ -25,7 +25,8 @@ class TChart : public QWidget, public TChartModel {
   std::function<void(TShiftState, int x, int y)> OnMouseMove;
   // delta in wheel steps (positive = up); set handled to stop the chart's own scrolling.
   std::function<void(int delta, TShiftState, bool& handled)> OnMouseWheel;
-  std::function<void(TChartSeries&, int index, TMouseButton, TShiftState, int x, int y)> OnClickSeries;
+  std::function<void(TChartSeries&, int index, TMouseButton, TShiftState, int x, int y)> OnClickSeries,
+      OnDblClickSeries;
   std::function<void(TChartAxis&, TMouseButton, TShiftState, int x, int y)> OnClickAxis;
   std::function<void(TMouseButton, TShiftState, int x, int y)> OnClickLegend, OnClickBackground;
   std::function<void(QPainter&)> OnAfterDraw;
@@ -59,6 +60,7 @@ class TChart : public QWidget, public TChartModel {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 

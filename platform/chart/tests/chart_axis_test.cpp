@@ -131,6 +131,18 @@ TEST(ChartAxis, ScrollMovesByTheMouseStepOnTheScale) {
   log.Scroll(100 + 400 / 3, 100);  // one decade to the left: the range moves one decade up
   EXPECT_NEAR(log.Minimum, start, start * 1e-9);
   EXPECT_NEAR(log.Maximum, 1000 * start, 1000 * start * 1e-9);
+
+  // A linear-logarithmic axis moves its limits by the step in transformed units.
+  const double c = 1.0 / 9.0;
+  const auto f = [c](double v) { return (v < 0 ? -1 : 1) * std::log10(1 + std::fabs(v) / c); };
+  const auto g = [c](double s) { return (s < 0 ? -1 : 1) * (std::pow(10.0, std::fabs(s)) - 1) * c; };
+  TChartAxis linlog = MakeAxis(true, -50, 2000);
+  linlog.Logarithmic = linlog.LinLogMode = true;
+  linlog.LinLogConstant = c;
+  const double d = f(linlog.CalcPosPoint(250)) - f(linlog.CalcPosPoint(200));
+  linlog.Scroll(200, 250);
+  EXPECT_NEAR(linlog.Minimum, g(f(-50) - d), 1e-9);
+  EXPECT_NEAR(linlog.Maximum, g(f(2000) - d), 1e-6);
 }
 
 }  // namespace

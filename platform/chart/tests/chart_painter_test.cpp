@@ -1,4 +1,6 @@
 #include <QCoreApplication>
+#include <QFile>
+#include <QPrinter>
 #include <QImage>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -110,45 +112,102 @@ TEST(ChartImageTool, PictureSpansTheCarrierAndFollowsInversion) {
   }
 }
 
-TEST(ChartWidget, SavesPicturesAndZoomsWithTheMouse) {
+// Sends one mouse event to the chart.
+void SendMouse(TChart& chart, QEvent::Type type, QPoint p, Qt::MouseButton button = Qt::LeftButton) {
+  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+  QMouseEvent event(type, QPointF(p), QPointF(p), button, held, Qt::NoModifier);
+  QCoreApplication::sendEvent(&chart, &event);
+}
+
+TEST(ChartWidget, SavesPicturesAndPrints) {
   TChart chart;
   SetUpLineChart(chart);
-  chart.BottomAxis.Automatic = chart.LeftAxis.Automatic = true;
   chart.resize(400, 300);
   QTemporaryDir dir;
   const QString path = dir.filePath("chart.png");
   ASSERT_TRUE(chart.SaveToPictureFile(path));
-  QImage saved(path);
+  const QImage saved(path);
   ASSERT_FALSE(saved.isNull());
   EXPECT_EQ(saved.size(), QSize(400, 300));
   EXPECT_FALSE(chart.SaveToPictureFile(dir.filePath("missing/chart.bmp")));
 
-  int zooms = 0, clicks = 0;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(dir.filePath("chart.pdf"));
+  ASSERT_TRUE(chart.PrintOn(printer));
+  QFile pdf(dir.filePath("chart.pdf"));
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(pdf.read(5).startsWith("%PDF"));
+
+  // Print margins in percent of the page; proportional printing keeps the window's shape.
+  chart.PrintMargins = {10, 10, 10, 10};
+  const QRect r = chart.PrintRect(QRect(0, 0, 1000, 1000));
+  EXPECT_EQ(r.topLeft(), QPoint(100, 100));
+  EXPECT_EQ(r.size(), QSize(800, 600));
+  chart.PrintProportional = false;
+  EXPECT_EQ(chart.PrintRect(QRect(0, 0, 1000, 1000)).size(), QSize(800, 800));
+}
+
+TEST(ChartWidget, MouseZoomPanClicksAndLegendChecks) {
+  TChart chart;
+  SetUpLineChart(chart);
+  chart.BottomAxis.Automatic = chart.LeftAxis.Automatic = true;
+  chart.Series(0).Title = "Line";
+  chart.Legend.Visible = chart.Legend.CheckBoxes = true;
+  chart.resize(400, 300);
+  chart.TeeCreateBitmap();
+
+  int zooms = 0, undos = 0, clicks = 0, doubles = 0, checks = 0;
   chart.OnZoom = [&] { ++zooms; };
+  chart.OnUndoZoom = [&] { ++undos; };
   chart.OnClickSeries = [&](TChartSeries&, int index, TMouseButton, TShiftState, int, int) { clicks += index + 1; };
-  const TRectI r = chart.ChartRect;
-  const auto send = [&](QEvent::Type type, QPoint p) {
-    QMouseEvent event(type, QPointF(p), QPointF(p), Qt::LeftButton,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(&chart, &event);
+  chart.OnDblClickSeries = [&](TChartSeries&, int, TMouseButton, TShiftState shift, int, int) {
+    doubles += (shift & ssDouble) ? 1 : 0;
   };
+  chart.LegendCheckEvent = [&](TChartSeries&) { ++checks; };
+
+  const TRectI r = chart.ChartRect;
   const QPoint from(r.Left + 5, r.Top + 5), to((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-  send(QEvent::MouseButtonPress, from);
-  send(QEvent::MouseMove, to);
-  send(QEvent::MouseButtonRelease, to);
+  SendMouse(chart, QEvent::MouseButtonPress, from);
+  SendMouse(chart, QEvent::MouseMove, to);
+  SendMouse(chart, QEvent::MouseButtonRelease, to);
   EXPECT_EQ(zooms, 1);
   EXPECT_TRUE(chart.Zoomed());
   EXPECT_LT(chart.BottomAxis.Maximum, 6);
-  chart.TeeCreateBitmap();  // new geometry for the zoomed axes
-  const QPoint point(chart.BottomAxis.CalcPosValue(chart.Series(0).XValue(0)),
-                     chart.LeftAxis.CalcPosValue(chart.Series(0).YValue(0)));
+  SendMouse(chart, QEvent::MouseButtonPress, to);
+  SendMouse(chart, QEvent::MouseButtonRelease, from);
+  EXPECT_EQ(undos, 1);
+  EXPECT_FALSE(chart.Zoomed());
+  chart.TeeCreateBitmap();
+
+  // Dragging with the right button pans: the data move with the mouse.
+  const double before = chart.BottomAxis.Minimum;
+  const QPoint grip(chart.BottomAxis.CalcPosValue(8), chart.LeftAxis.CalcPosValue(2));  // off the line
+  SendMouse(chart, QEvent::MouseButtonPress, grip, Qt::RightButton);
+  SendMouse(chart, QEvent::MouseMove, grip + QPoint(40, 0), Qt::RightButton);
+  SendMouse(chart, QEvent::MouseButtonRelease, grip + QPoint(40, 0), Qt::RightButton);
+  EXPECT_LT(chart.BottomAxis.Minimum, before);
   chart.UndoZoom();
   chart.TeeCreateBitmap();
+
   const QPoint first(chart.Series(0).CalcXPos(0), chart.Series(0).CalcYPos(0));
-  send(QEvent::MouseButtonPress, first);
-  send(QEvent::MouseButtonRelease, first);
+  SendMouse(chart, QEvent::MouseButtonPress, first);
+  SendMouse(chart, QEvent::MouseButtonRelease, first);
   EXPECT_EQ(clicks, 1);
-  (void)point;
+  SendMouse(chart, QEvent::MouseButtonDblClick, first);
+  EXPECT_EQ(doubles, 1);
+
+  const TRectI check = chart.Legend.Items.at(0).CheckRect;
+  SendMouse(chart, QEvent::MouseButtonPress, QPoint(check.Left + 2, check.Top + 2));
+  EXPECT_EQ(checks, 1);
+  EXPECT_FALSE(chart.Series(0).Active);
+
+  // A handler that cancels the mouse action stops the zoom.
+  chart.OnMouseDown = [&](TMouseButton, TShiftState, int, int) { chart.CancelMouse = true; };
+  SendMouse(chart, QEvent::MouseButtonPress, from);
+  SendMouse(chart, QEvent::MouseMove, to);
+  SendMouse(chart, QEvent::MouseButtonRelease, to);
+  EXPECT_EQ(zooms, 1);
 }
 
 }  // namespace
