@@ -43,6 +43,22 @@ std::string ReplaceEntities(std::string text) {
   return text;
 }
 
+// Text written in the Symbol face: its Latin letters stand for Greek ones ("r" is rho), which
+// fonts here show only as Unicode letters.
+std::string SymbolToGreek(std::string_view text) {
+  static const char* const lower[26] = {"α", "β", "χ", "δ", "ε", "φ", "γ", "η", "ι", "ϕ", "κ", "λ", "μ",
+                                        "ν", "ο", "π", "θ", "ρ", "σ", "τ", "υ", "ϖ", "ω", "ξ", "ψ", "ζ"};
+  static const char* const upper[26] = {"Α", "Β", "Χ", "Δ", "Ε", "Φ", "Γ", "Η", "Ι", "ϑ", "Κ", "Λ", "Μ",
+                                        "Ν", "Ο", "Π", "Θ", "Ρ", "Σ", "Τ", "Υ", "ς", "Ω", "Ξ", "Ψ", "Ζ"};
+  std::string result;
+  for (char c : text) {
+    if (c >= 'a' && c <= 'z') result += lower[c - 'a'];
+    else if (c >= 'A' && c <= 'Z') result += upper[c - 'A'];
+    else result += c;
+  }
+  return result;
+}
+
 // Cuts the text into text tokens and tag tokens; a "<" without a ">" behind it is dropped.
 std::vector<std::string> Tokens(std::string_view text) {
   std::vector<std::string> tokens;
@@ -298,6 +314,7 @@ class TMarkupInterpreter {
     token = ReplaceEntities(std::move(token));
     const bool lineBreak = token.size() >= 2 && token.compare(token.size() - 2, 2, "\r\n") == 0;
     if (lineBreak) token.resize(token.size() - 2);
+    if (Upper(Font.Name) == "SYMBOL") token = SymbolToGreek(token);
     if (!token.empty()) {
       const int width = Metrics.TextWidth(token, Font);
       if (Centre) X -= width / 2;

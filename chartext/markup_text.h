@@ -1,6 +1,6 @@
 // The HTML-like markup of chart captions ("<font name=arial>T<font size=-2>obs", "<B>", "<SUB>",
 // "&lt;" ...) turned into drawing operations: runs of text with their font and position, lines and
-// picture placeholders. Qt-free: text widths come from a metrics interface. Every call starts with
+// picture placeholders. Text in the Symbol face comes out as the Greek letters it shows. Qt-free: text widths come from a metrics interface. Every call starts with
 // empty font and tag stacks, so no state passes from one caption to the next. Thread-safe.
 #pragma once
 

@@ -48,7 +48,7 @@ TEST(MarkupText, CaptionsGiveRunsOfTextFontAndOffset) {
       {"<font color=#FF0000>r", {{"r", 0, 11, 8, false, 255}}},
       {"<FONT color=blue>b", {{"b", 0, 11, 8, false, 16711680}}},
       {"<font name=times new roman size=12>t", {{"t", 0, 11, 12, false, 0, "TIMES NEW ROMAN"}}},
-      {"<font name=\"Symbol\">r", {{"r", 0, 11, 8, false, 0, "SYMBOL"}}},
+      {"<font name=\"Symbol\">r, g/cm", {{"ρ, γ/χμ", 0, 11, 8, false, 0, "SYMBOL"}}},
       {"<FONT weight=bold, italic>w", {{"w", 0, 11, 8, true}}},
       {"<CENTER>ab", {{"ab", -8, 11, 8}}},
       {"x<SUB>2</SUB>y", {{"x", 0, 11, 8}, {"2", 8, 16, 4}, {"y", 12, 11, 8}}},

@@ -129,8 +129,8 @@ QRect LayoutLegend(QPainter& painter, TChartModel& chart, QRect area) {
 void SetAxisGeometry(TChartAxis& axis, int left, int top, int right, int bottom) {
   const int from = axis.Horizontal ? left : top, to = axis.Horizontal ? right : bottom;
   const int length = to - from;
-  axis.IStartPos = from + static_cast<int>(std::lround(length * axis.StartPosition / 100.0));
-  axis.IEndPos = from + static_cast<int>(std::lround(length * axis.EndPosition / 100.0));
+  axis.IStartPos = from + static_cast<int>(std::nearbyint(length * axis.StartPosition / 100.0));
+  axis.IEndPos = from + static_cast<int>(std::nearbyint(length * axis.EndPosition / 100.0));
   if (axis.Horizontal) axis.PosAxis = axis.OtherSide ? top : bottom;
   else axis.PosAxis = axis.OtherSide ? right : left;
 }

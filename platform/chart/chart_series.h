@@ -3,6 +3,7 @@
 // thread; the chart that holds it sets ParentChart.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -118,7 +119,8 @@ class TChartSeries {
   std::function<void(int index, std::string& text)> OnGetMarkText;
 
   // --- values ---
-  int Count() const { return static_cast<int>(XValues.size()); }
+  // Number of points (the shorter of the two value lists, should an owner fill them unevenly).
+  int Count() const { return static_cast<int>(std::min(XValues.size(), YValues.size())); }
   // Appends a point; every extra list and error list gets 0 for it. Returns its index.
   int AddXY(double x, double y, const std::string& label = {}, TColor color = clDefault);
   virtual void Clear();
