@@ -70,6 +70,17 @@ TEST(PlacedAxisTitle, KeptInsideTheDrawingAndOffTheOtherCorner) {
   EXPECT_EQ(EffectiveTitleCorner(chart, chart.LeftAxis), 1);
 }
 
+TEST(PlacedAxisTitle, CodeZeroCentresOnTheAxis) {
+  TChartModel chart;
+  SectionChart(chart);
+  chart.BottomAxis.IStartPos = 60;
+  chart.BottomAxis.IEndPos = 460;
+  chart.LeftAxis.IStartPos = 40;
+  chart.LeftAxis.IEndPos = 340;
+  EXPECT_EQ(UncorneredTitlePosition(chart, chart.BottomAxis, 30, 14), (TPointI{260 - 15, 400 - 14}));
+  EXPECT_EQ(UncorneredTitlePosition(chart, chart.LeftAxis, 30, 14), (TPointI{30 - 15, 190 - 7}));
+}
+
 TEST(PlacedAxisTitle, ZeroLabelsAndLabelsUnderTheTitle) {
   TChartModel chart;
   SectionChart(chart);

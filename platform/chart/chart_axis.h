@@ -115,7 +115,9 @@ class TChartAxis {
   void Scroll(int fromPixel, int toPixel);
 
   // Label values and texts for the current range with at most maxLabels labels (linear and plain
-  // logarithmic axes; a linear-logarithmic axis gets its labels from the chart extensions).
+  // logarithmic axes; a linear-logarithmic axis gets its labels from the chart extensions). A linear
+  // axis steps through the displayed values (value + DisplayOffset) x |DisplayFactor|, a set
+  // Increment counting in displayed units; a DisplayFactor of 0 labels like a factor of 1.
   std::vector<TAxisLabel> LinearOrLogLabels(int maxLabels) const;
   // Minor tick values between the given labels (linear and plain logarithmic axes).
   std::vector<double> LinearOrLogMinorTicks(const std::vector<TAxisLabel>& labels) const;

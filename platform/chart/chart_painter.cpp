@@ -347,9 +347,10 @@ void DrawLineSeries(QPainter& painter, const TChartModel& chart, const TCustomLi
 }
 
 void DrawErrorSeries(QPainter& painter, const TErrorSeries& series) {
-  const int halfCap = series.ErrorWidthUnits == ewuPixels
-                          ? series.ErrorWidth / 2
-                          : std::max(1, series.ErrorWidth * 8 / 100);  // percent of an 8-pixel cap
+  // The cap width is in pixels, or in percent of the room one point has along the axis.
+  const int room = std::abs(series.GetHorizAxis()->IAxisSize()) / std::max(1, series.Count());
+  const int width = std::clamp(series.ErrorWidth, 0, 10000);
+  const int halfCap = std::clamp(series.ErrorWidthUnits == ewuPixels ? width / 2 : room * width / 200, 1, 500);
   painter.setPen(ToQPen(series.ErrorPen));
   for (int i = 0; i < series.Count(); ++i) {
     const double e = i < static_cast<int>(series.ErrorValues.size()) ? series.ErrorValues[i] : 0.0;

@@ -102,6 +102,16 @@ TEST(ChartAxis, LinearLabelsInDisplayedUnits) {
   EXPECT_EQ(labels[1].Text, "-205");
 }
 
+TEST(ChartAxis, DisplayFactorZeroLabelsLikeFactorOne) {
+  TChartAxis axis = MakeAxis(true, 0, 4);
+  axis.Increment = 1;
+  axis.DisplayFactor = 0;
+  const auto labels = axis.LinearOrLogLabels(10);
+  ASSERT_EQ(labels.size(), 5u);
+  EXPECT_DOUBLE_EQ(labels[3].Value, 3);
+  EXPECT_EQ(labels[3].Text, "3");
+}
+
 TEST(ChartAxis, AutomaticStepAndLogDecades) {
   TChartAxis axis = MakeAxis(false, 0, 1);
   const auto labels = axis.LinearOrLogLabels(5);

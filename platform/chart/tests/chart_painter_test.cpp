@@ -66,6 +66,24 @@ TEST(ChartPainter, ColourNoneBreaksTheLineAndInactiveSeriesAreNotDrawn) {
   EXPECT_FALSE(IsRed(image.pixel(chart.BottomAxis.CalcPosValue(2.5), y)));
 }
 
+TEST(ChartPainter, ErrorSeriesBarsSpanTheError) {
+  TChartModel chart;
+  chart.Legend.Visible = false;
+  chart.LeftAxis.Grid.Visible = chart.BottomAxis.Grid.Visible = false;
+  auto& errors = chart.AddSeries(std::make_unique<TErrorSeries>());
+  errors.ErrorPen.Color = clRed;
+  errors.AddXYError(1, 5, 2);
+  errors.AddXYError(3, 4, 1);
+  const QImage image = RenderChart(chart, QSize(400, 300));
+  EXPECT_DOUBLE_EQ(chart.LeftAxis.Minimum, 3);  // the automatic range covers the errors
+  EXPECT_DOUBLE_EQ(chart.LeftAxis.Maximum, 7);
+  const int x = errors.CalcXPos(0);
+  for (double v : {3.1, 5.0, 6.9}) EXPECT_TRUE(IsRed(image.pixel(x, chart.LeftAxis.CalcPosValue(v)))) << v;
+  const int x2 = errors.CalcXPos(1);
+  EXPECT_TRUE(IsRed(image.pixel(x2, chart.LeftAxis.CalcPosValue(4.9))));
+  EXPECT_FALSE(IsRed(image.pixel(x2, chart.LeftAxis.CalcPosValue(5.5))));
+}
+
 TEST(ChartPainter, LayoutStoresGeometryForHitTests) {
   TChartModel chart;
   SetUpLineChart(chart);
