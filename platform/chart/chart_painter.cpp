@@ -24,8 +24,17 @@ struct TAxisPaint {
 QString ToQString(const std::string& text) { return QString::fromStdString(text); }
 
 std::vector<TAxisLabel> AxisLabels(const TChartModel& chart, const TChartAxis& axis, int maxLabels) {
-  if (axis.Logarithmic && axis.LinLogMode && chart.Hooks) return chart.Hooks->LinLogLabels(axis);
-  return axis.LinearOrLogLabels(maxLabels);
+  if (!(axis.Logarithmic && axis.LinLogMode && chart.Hooks)) return axis.LinearOrLogLabels(maxLabels);
+  std::vector<TAxisLabel> labels = chart.Hooks->LinLogLabels(axis);
+  if (static_cast<int>(labels.size()) <= maxLabels || maxLabels < 1) return labels;
+  // Too many decades for the room: keep every k-th label, counted from the one nearest zero.
+  const size_t every = (labels.size() + maxLabels - 1) / maxLabels;
+  size_t anchor = 0;
+  for (size_t i = 1; i < labels.size(); ++i)
+    if (std::fabs(labels[i].Value) < std::fabs(labels[anchor].Value)) anchor = i;
+  std::vector<TAxisLabel> kept;
+  for (size_t i = anchor % every; i < labels.size(); i += every) kept.push_back(labels[i]);
+  return kept;
 }
 
 std::vector<double> AxisMinorTicks(const TChartModel& chart, const TChartAxis& axis,
@@ -326,12 +335,25 @@ void DrawMarks(QPainter& painter, const TChartModel& chart, const TChartSeries& 
 
 void DrawLineSeries(QPainter& painter, const TChartModel& chart, const TCustomLineSeries& series) {
   const int n = series.Count();
-  if (series.DrawsLine())
+  if (series.DrawsLine() && series.ColorEachPoint) {
     for (int i = 1; i < n; ++i) {
       if (series.PointColor(i) == clNone || series.PointColor(i - 1) == clNone) continue;
-      painter.setPen(ToQPen(series.Pen, series.ColorEachPoint ? series.PointColor(i) : series.SeriesColor));
+      painter.setPen(ToQPen(series.Pen, series.PointColor(i)));
       painter.drawLine(series.CalcXPos(i - 1), series.CalcYPos(i - 1), series.CalcXPos(i), series.CalcYPos(i));
     }
+  } else if (series.DrawsLine()) {
+    // One polyline per run of points between the points of colour clNone.
+    painter.setPen(ToQPen(series.Pen, series.SeriesColor));
+    QPolygon run;
+    for (int i = 0; i <= n; ++i) {
+      if (i == n || series.PointColor(i) == clNone) {
+        if (run.size() > 1) painter.drawPolyline(run);
+        run.clear();
+        continue;
+      }
+      run << QPoint(series.CalcXPos(i), series.CalcYPos(i));
+    }
+  }
   if (!series.Pointer.Visible) return;
   TChartPen linePen = series.Pen;
   linePen.Color = series.SeriesColor;
