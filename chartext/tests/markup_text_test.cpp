@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace pelvanor::chartext {
 namespace {
 
@@ -125,6 +127,23 @@ TEST(MarkupText, LinesPlaceholdersAndExtent) {
   EXPECT_EQ(box.Width, 16 + 20);
   EXPECT_EQ(box.Height, 11);
   EXPECT_EQ(MarkupPlainText("<B>x</B>&amp;<FOO>y"), "x&y");
+}
+
+// Random captions from markup pieces (fixed seed) lay out without failing and keep runs non-empty.
+TEST(MarkupText, RandomCaptionsLayOut) {
+  const char* const pieces[] = {"<B>", "</B>", "</>", "<FONT size=+3>", "</FONT>", "<SUB>", "</SUB>", "<SUPER>",
+                                "</SUPER>", "<BR>", "<CENTER>", "<HR>", "<IMG src=a>", "<", ">", "&amp;", "\r\n",
+                                "text", "<SMALL>", "<H2>", "<font weight=bold>", "<font size=x>", "<PRE>"};
+  std::mt19937 random(777);
+  const TFixedMetrics metrics;
+  for (int round = 0; round < 300; ++round) {
+    std::string caption;
+    for (int i = random() % 12; i > 0; --i) caption += pieces[random() % std::size(pieces)];
+    const TMarkupLayout layout = LayoutMarkup(caption, 0, 0, StartFont(), metrics);
+    for (const auto& op : layout.Ops) {
+      if (op.Kind == TMarkupOp::Text && !layout.Plain) EXPECT_FALSE(op.Content.empty()) << caption;
+    }
+  }
 }
 
 }  // namespace

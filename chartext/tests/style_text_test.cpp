@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "chartext/axis_settings_text.h"
 #include "chartext/series_style_text.h"
@@ -325,6 +326,37 @@ TEST(AxisSettingsText, LogarithmicAppliedAfterItsFormatRule) {
   KeepAxisDefaults(chart);
   EXPECT_EQ(chart.BottomAxis.DefaultSettings, AxisSettingsToText(chart.BottomAxis));
   EXPECT_EQ(chart.TopAxis.DefaultSettings, AxisSettingsToText(chart.TopAxis));
+}
+
+// Mutated strings (fixed seed) leave a well-formed target; a refused axis string changes nothing.
+TEST(StyleText, MutatedStringsNeverBreakTheTarget) {
+  TLineSeries styled;
+  Restyle(styled);
+  TChartModel source;
+  source.BottomAxis.Title.Caption = "x";
+  const std::vector<std::string> originals = {SeriesStyleToText(&styled), AxisSettingsToText(source.BottomAxis)};
+  const char* const noise[] = {"", "x", "1.5", "-", "99999999999", "1&2", "#", "$$", "^^^^", "iserr", "~", "0,5"};
+  std::mt19937 random(12345);
+  for (int round = 0; round < 400; ++round) {
+    const bool series = round % 2 == 0;
+    auto fields = Fields(originals[series ? 0 : 1]);
+    fields[random() % fields.size()] = noise[random() % std::size(noise)];
+    if (random() % 4 == 0) fields.resize(random() % fields.size());
+    const std::string text = Join(fields);
+    if (series) {
+      TLineSeries target;
+      const std::string before = SeriesStyleToText(&target);
+      SeriesStyleFromText(&target, text);
+      const std::string after = SeriesStyleToText(&target);
+      EXPECT_TRUE(after == before || Fields(after).size() == 56u) << text;
+    } else {
+      TChartModel target;
+      const std::string before = AxisSettingsToText(target.BottomAxis);
+      if (!AxisSettingsFromText(target.BottomAxis, text, true)) {
+        EXPECT_EQ(AxisSettingsToText(target.BottomAxis), before) << text;
+      }
+    }
+  }
 }
 
 }  // namespace
