@@ -141,7 +141,9 @@ TEST(MarkupText, RandomCaptionsLayOut) {
     for (int i = random() % 12; i > 0; --i) caption += pieces[random() % std::size(pieces)];
     const TMarkupLayout layout = LayoutMarkup(caption, 0, 0, StartFont(), metrics);
     for (const auto& op : layout.Ops) {
-      if (op.Kind == TMarkupOp::Text && !layout.Plain) EXPECT_FALSE(op.Content.empty()) << caption;
+      if (op.Kind == TMarkupOp::Text && !layout.Plain) {
+        EXPECT_FALSE(op.Content.empty()) << caption;
+      }
     }
   }
 }
