@@ -24,18 +24,24 @@ TRectI TChartImageTool::Rect(const TChartModel& chart) const {
   return {std::min(a, b), std::min(c, d), std::max(a, b), std::max(c, d)};
 }
 
+// The picture covers [Left, Right) x [Top, Bottom) of its rectangle, mirrored along an inverted axis.
 int TChartImageTool::PictureColumn(const TChartModel& chart, int x) const {
   const TRectI r = Rect(chart);
   if (r.Width() <= 0) return 0;
-  const int offset = HorizAxis(chart).Inverted ? r.Right - x : x - r.Left;
-  return static_cast<int>(std::floor(static_cast<double>(offset) * Picture.width() / r.Width()));
+  const int drawn = static_cast<int>(std::floor(static_cast<double>(x - r.Left) * Picture.width() / r.Width()));
+  return HorizAxis(chart).Inverted ? Picture.width() - 1 - drawn : drawn;
 }
 
 int TChartImageTool::PictureRow(const TChartModel& chart, int y) const {
   const TRectI r = Rect(chart);
   if (r.Height() <= 0) return 0;
-  const int offset = VertAxis(chart).Inverted ? y - r.Top : r.Bottom - y;
-  return static_cast<int>(std::floor(static_cast<double>(offset) * Picture.height() / r.Height()));
+  const int drawn = static_cast<int>(std::floor(static_cast<double>(y - r.Top) * Picture.height() / r.Height()));
+  return VertAxis(chart).Inverted ? drawn : Picture.height() - 1 - drawn;
+}
+
+QPoint TChartImageTool::PicturePixel(const TChartModel& chart, int x, int y) const {
+  // Rows of a bottom-up bitmap, turned into rows of the top-down picture.
+  return {PictureColumn(chart, x), Picture.height() - 1 - PictureRow(chart, y)};
 }
 
 void TChartImageTool::Draw(QPainter& painter, const TChartModel& chart) const {
@@ -54,7 +60,7 @@ void TChartImageTool::Draw(QPainter& painter, const TChartModel& chart) const {
   }
   painter.save();
   painter.setOpacity(1.0 - std::clamp(Transparency, 0, 100) / 100.0);
-  painter.drawImage(QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom)), picture);
+  painter.drawImage(QRect(r.Left, r.Top, r.Width(), r.Height()), picture);
   painter.restore();
 }
 

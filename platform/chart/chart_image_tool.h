@@ -25,8 +25,11 @@ class TChartImageTool : public TChartTool {
   // when the horizontal axis is inverted), in picture pixels; may lie outside the picture.
   int PictureColumn(const TChartModel& chart, int x) const;
   // Picture row of a chart pixel y, counted from the rectangle's bottom edge (from its top edge when
-  // the vertical axis is inverted).
+  // the vertical axis is inverted), as rows of a bottom-up bitmap are counted.
   int PictureRow(const TChartModel& chart, int y) const;
+  // The pixel of Picture (QImage coordinates, row 0 at the top) that shows at chart pixel (x, y);
+  // it may lie outside the picture. Owners paint into the picture through it.
+  QPoint PicturePixel(const TChartModel& chart, int x, int y) const;
 
  private:
   const TChartAxis& HorizAxis(const TChartModel& chart) const;

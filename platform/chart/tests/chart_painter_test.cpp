@@ -130,6 +130,36 @@ TEST(ChartImageTool, PictureSpansTheCarrierAndFollowsInversion) {
   }
 }
 
+TEST(ChartImageTool, PaintingThroughPicturePixelLandsUnderTheData) {
+  for (bool hInverted : {false, true})
+    for (bool vInverted : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << hInverted << vInverted);
+      TChartModel chart;
+      chart.Legend.Visible = false;
+      chart.BottomAxis.SetMinMax(0, 10);
+      chart.LeftAxis.SetMinMax(0, 10);
+      chart.BottomAxis.Inverted = hInverted;
+      chart.LeftAxis.Inverted = vInverted;
+      auto& carrier = chart.AddSeries(std::make_unique<TPointSeries>());
+      carrier.Active = false;
+      carrier.AddXY(1, 1);
+      carrier.AddXY(9, 9);
+      auto& tool = chart.AddTool(std::make_unique<TChartImageTool>());
+      tool.Series = &carrier;
+      RenderChart(chart, QSize(400, 300));  // places the tool's rectangle
+      const TRectI r = tool.Rect(chart);
+      tool.Picture = QImage(r.Width(), r.Height(), QImage::Format_RGB32);  // one picture pixel per screen pixel
+      tool.Picture.fill(Qt::white);
+      const int sx = chart.BottomAxis.CalcPosValue(3), sy = chart.LeftAxis.CalcPosValue(7);
+      const QPoint p = tool.PicturePixel(chart, sx, sy);
+      tool.Picture.setPixel(p, qRgb(0, 0, 255));
+      const QImage image = RenderChart(chart, QSize(400, 300));
+      EXPECT_EQ(image.pixel(sx, sy) & 0xFFFFFF, 0x0000FFu);
+      EXPECT_EQ(image.pixel(sx + 1, sy) & 0xFFFFFF, 0xFFFFFFu);
+      EXPECT_EQ(image.pixel(sx, sy + 1) & 0xFFFFFF, 0xFFFFFFu);
+    }
+}
+
 // Sends one mouse event to the chart.
 void SendMouse(TChart& chart, QEvent::Type type, QPoint p, Qt::MouseButton button = Qt::LeftButton) {
   const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
