@@ -45,8 +45,13 @@ QPoint TChartImageTool::PicturePixel(const TChartModel& chart, int x, int y) con
 }
 
 void TChartImageTool::Draw(QPainter& painter, const TChartModel& chart) const {
-  if (Picture.isNull()) return;
   const TRectI r = Rect(chart);
+  if (r.Width() != LastWidth || r.Height() != LastHeight) {
+    LastWidth = r.Width();
+    LastHeight = r.Height();
+    if (OnResize) OnResize(r);
+  }
+  if (Picture.isNull()) return;
   // The picture follows the data: an inverted axis mirrors it.
   QImage picture = Picture.mirrored(HorizAxis(chart).Inverted, VertAxis(chart).Inverted)
                        .convertToFormat(QImage::Format_ARGB32);
@@ -62,6 +67,7 @@ void TChartImageTool::Draw(QPainter& painter, const TChartModel& chart) const {
   painter.setOpacity(1.0 - std::clamp(Transparency, 0, 100) / 100.0);
   painter.drawImage(QRect(r.Left, r.Top, r.Width(), r.Height()), picture);
   painter.restore();
+  if (OnAfterPaint) OnAfterPaint(painter);
 }
 
 }  // namespace pelvanor::chart

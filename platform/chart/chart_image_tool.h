@@ -17,6 +17,10 @@ class TChartImageTool : public TChartTool {
   int Transparency = 0;                 // percent, 0 = opaque
   const TChartSeries* Series = nullptr; // carrier series; not owned
   std::function<void(int x, int y)> OnClick;
+  // Called while drawing, before the picture is drawn, when the tool's rectangle has a new size
+  // (the owner may resize and repaint the picture then); and after the picture is drawn.
+  std::function<void(const TRectI& rect)> OnResize;
+  std::function<void(QPainter& painter)> OnAfterPaint;
 
   void Draw(QPainter& painter, const TChartModel& chart) const override;
   // Pixel rectangle of the picture in the last drawing, normalised (Left <= Right, Top <= Bottom).
@@ -32,6 +36,7 @@ class TChartImageTool : public TChartTool {
   QPoint PicturePixel(const TChartModel& chart, int x, int y) const;
 
  private:
+  mutable int LastWidth = -1, LastHeight = -1;
   const TChartAxis& HorizAxis(const TChartModel& chart) const;
   const TChartAxis& VertAxis(const TChartModel& chart) const;
 };

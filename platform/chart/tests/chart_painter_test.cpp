@@ -146,10 +146,14 @@ TEST(ChartImageTool, PaintingThroughPicturePixelLandsUnderTheData) {
       carrier.AddXY(9, 9);
       auto& tool = chart.AddTool(std::make_unique<TChartImageTool>());
       tool.Series = &carrier;
-      RenderChart(chart, QSize(400, 300));  // places the tool's rectangle
-      const TRectI r = tool.Rect(chart);
-      tool.Picture = QImage(r.Width(), r.Height(), QImage::Format_RGB32);  // one picture pixel per screen pixel
-      tool.Picture.fill(Qt::white);
+      // The owner sizes the picture to the tool's rectangle: one picture pixel per screen pixel.
+      int resizes = 0;
+      tool.OnResize = [&](const TRectI& r) {
+        ++resizes;
+        tool.Picture = QImage(r.Width(), r.Height(), QImage::Format_RGB32);
+        tool.Picture.fill(Qt::white);
+      };
+      RenderChart(chart, QSize(400, 300));
       const int sx = chart.BottomAxis.CalcPosValue(3), sy = chart.LeftAxis.CalcPosValue(7);
       const QPoint p = tool.PicturePixel(chart, sx, sy);
       tool.Picture.setPixel(p, qRgb(0, 0, 255));
@@ -157,6 +161,7 @@ TEST(ChartImageTool, PaintingThroughPicturePixelLandsUnderTheData) {
       EXPECT_EQ(image.pixel(sx, sy) & 0xFFFFFF, 0x0000FFu);
       EXPECT_EQ(image.pixel(sx + 1, sy) & 0xFFFFFF, 0xFFFFFFu);
       EXPECT_EQ(image.pixel(sx, sy + 1) & 0xFFFFFF, 0xFFFFFFu);
+      EXPECT_EQ(resizes, 1);  // the second drawing had the same rectangle
     }
 }
 
