@@ -1,0 +1,204 @@
+#include "platform/chart/chart_series.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/chart/chart_model.h"
+
+namespace pelvanor::chart {
+
+namespace {
+
+bool Extent(const std::vector<double>& values, double& minimum, double& maximum) {
+  bool any = false;
+  for (double v : values) {
+    if (!std::isfinite(v)) continue;
+    if (!any) minimum = maximum = v;
+    minimum = std::min(minimum, v);
+    maximum = std::max(maximum, v);
+    any = true;
+  }
+  return any;
+}
+
+// Distance in pixels from (px, py) to the segment (ax, ay)-(bx, by).
+double SegmentDistance(double px, double py, double ax, double ay, double bx, double by) {
+  const double dx = bx - ax, dy = by - ay;
+  const double length2 = dx * dx + dy * dy;
+  const double t = length2 > 0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / length2, 0.0, 1.0) : 0.0;
+  return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+}
+
+}  // namespace
+
+int TChartSeries::AddXY(double x, double y, const std::string& label, TColor color) {
+  XValues.push_back(x);
+  YValues.push_back(y);
+  Labels.push_back(label);
+  Colors.push_back(color);
+  for (auto& list : ValueLists) list.Values.resize(XValues.size(), 0.0);
+  if (ErrorLists) {
+    ErrorLists->first.Values.resize(XValues.size(), 0.0);
+    ErrorLists->second.Values.resize(XValues.size(), 0.0);
+  }
+  return Count() - 1;
+}
+
+void TChartSeries::Clear() {
+  XValues.clear();
+  YValues.clear();
+  Labels.clear();
+  Colors.clear();
+  for (auto& list : ValueLists) list.Values.clear();
+  if (ErrorLists) {
+    ErrorLists->first.Values.clear();
+    ErrorLists->second.Values.clear();
+  }
+}
+
+TChartValueList& TChartSeries::AddValueList(const std::string& name) {
+  for (auto& list : ValueLists)
+    if (list.Name == name) return list;
+  ValueLists.push_back({name, std::vector<double>(XValues.size(), 0.0)});
+  return ValueLists.back();
+}
+
+const TChartValueList* TChartSeries::ValueList(const std::string& name) const {
+  for (const auto& list : ValueLists)
+    if (list.Name == name) return &list;
+  return nullptr;
+}
+
+void TChartSeries::CreateErrorLists(const std::string& name) {
+  ErrorLists.emplace(TChartValueList{name, std::vector<double>(XValues.size(), 0.0)},
+                     TChartValueList{name, std::vector<double>(XValues.size(), 0.0)});
+}
+
+TColor TChartSeries::PointColor(int index) const {
+  const TColor own = index >= 0 && index < static_cast<int>(Colors.size()) ? Colors[index] : clDefault;
+  return own == clDefault ? SeriesColor : own;
+}
+
+bool TChartSeries::XRange(double& minimum, double& maximum) const { return Extent(XValues, minimum, maximum); }
+bool TChartSeries::YRange(double& minimum, double& maximum) const { return Extent(YValues, minimum, maximum); }
+
+TChartAxis* TChartSeries::GetHorizAxis() const {
+  if (!ParentChart) return nullptr;
+  return HorizAxisTop ? &ParentChart->TopAxis : &ParentChart->BottomAxis;
+}
+
+TChartAxis* TChartSeries::GetVertAxis() const {
+  if (!ParentChart) return nullptr;
+  return VertAxisRight ? &ParentChart->RightAxis : &ParentChart->LeftAxis;
+}
+
+int TChartSeries::CalcXPosValue(double value) const {
+  const TChartAxis* axis = GetHorizAxis();
+  return axis ? axis->CalcPosValue(value) : 0;
+}
+
+int TChartSeries::CalcYPosValue(double value) const {
+  const TChartAxis* axis = GetVertAxis();
+  return axis ? axis->CalcPosValue(value) : 0;
+}
+
+int TChartSeries::CalcXPos(int index) const { return CalcXPosValue(XValue(index)); }
+int TChartSeries::CalcYPos(int index) const { return CalcYPosValue(YValue(index)); }
+
+int TChartSeries::Clicked(int x, int y) const {
+  for (int i = Count() - 1; i >= 0; --i)
+    if (std::abs(CalcXPos(i) - x) <= 3 && std::abs(CalcYPos(i) - y) <= 3) return i;
+  return -1;
+}
+
+int TCustomLineSeries::Clicked(int x, int y) const {
+  if (!ParentChart) return -1;
+  for (int i = Count() - 1; i >= 0; --i) {
+    const int px = CalcXPos(i), py = CalcYPos(i);
+    if (Pointer.Visible && std::abs(px - x) <= Pointer.HorizSize + 1 && std::abs(py - y) <= Pointer.VertSize + 1)
+      return i;
+  }
+  if (DrawsLine())
+    for (int i = 1; i < Count(); ++i)
+      if (SegmentDistance(x, y, CalcXPos(i - 1), CalcYPos(i - 1), CalcXPos(i), CalcYPos(i)) <= 3.0) return i - 1;
+  return -1;
+}
+
+TLineSeries::TLineSeries() {
+  SinglePoint = false;
+  Pointer.Visible = false;
+}
+
+TPointSeries::TPointSeries() { Pen.Visible = false; }
+
+TErrorSeries::TErrorSeries() { ErrorPen.Color = clBlack; }
+
+int TErrorSeries::AddXYError(double x, double y, double error, const std::string& label, TColor color) {
+  ErrorValues.resize(XValues.size(), 0.0);
+  ErrorValues.push_back(error);
+  return AddXY(x, y, label, color);
+}
+
+void TErrorSeries::Clear() {
+  TChartSeries::Clear();
+  ErrorValues.clear();
+}
+
+bool TErrorSeries::YRange(double& minimum, double& maximum) const {
+  bool any = false;
+  for (int i = 0; i < Count(); ++i) {
+    const double y = YValues[i];
+    const double e = i < static_cast<int>(ErrorValues.size()) ? std::fabs(ErrorValues[i]) : 0.0;
+    if (!std::isfinite(y) || !std::isfinite(e)) continue;
+    if (!any) minimum = maximum = y;
+    minimum = std::min(minimum, y - e);
+    maximum = std::max(maximum, y + e);
+    any = true;
+  }
+  return any;
+}
+
+TMapSeries::TMapSeries() { Brush.Style = bsSolid; }
+
+int TMapSeries::AddShape(std::vector<std::pair<double, double>> points, double z, TColor color,
+                         const std::string& text) {
+  const auto first = points.empty() ? std::pair<double, double>{0.0, 0.0} : points.front();
+  Shapes.push_back({std::move(points), z, color, text});
+  return AddXY(first.first, first.second, text, color);
+}
+
+void TMapSeries::Clear() {
+  TChartSeries::Clear();
+  Shapes.clear();
+}
+
+bool TMapSeries::XRange(double& minimum, double& maximum) const {
+  std::vector<double> xs;
+  for (const auto& shape : Shapes)
+    for (const auto& p : shape.Points) xs.push_back(p.first);
+  return Extent(xs, minimum, maximum);
+}
+
+bool TMapSeries::YRange(double& minimum, double& maximum) const {
+  std::vector<double> ys;
+  for (const auto& shape : Shapes)
+    for (const auto& p : shape.Points) ys.push_back(p.second);
+  return Extent(ys, minimum, maximum);
+}
+
+int TMapSeries::Clicked(int x, int y) const {
+  if (!ParentChart) return -1;
+  for (int s = static_cast<int>(Shapes.size()) - 1; s >= 0; --s) {
+    const auto& points = Shapes[s].Points;
+    bool inside = false;
+    for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+      const double xi = CalcXPosValue(points[i].first), yi = CalcYPosValue(points[i].second);
+      const double xj = CalcXPosValue(points[j].first), yj = CalcYPosValue(points[j].second);
+      if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
+    }
+    if (inside) return s;
+  }
+  return -1;
+}
+
+}  // namespace pelvanor::chart

@@ -1,0 +1,267 @@
+#include <QCoreApplication>
+#include <QFile>
+#include <QPrinter>
+#include <QImage>
+#include <QMouseEvent>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "platform/chart/chart_image_tool.h"
+#include "platform/chart/chart_painter.h"
+#include "platform/chart/chart_widget.h"
+#include "platform/chart/tests/qt_environment.h"
+
+namespace pelvanor::chart {
+namespace {
+
+// A chart with fixed axes 0..10 and a thick red line from (0, 0) to (10, 10).
+void SetUpLineChart(TChartModel& chart) {
+  chart.Legend.Visible = false;
+  chart.BottomAxis.SetMinMax(0, 10);
+  chart.LeftAxis.SetMinMax(0, 10);
+  chart.LeftAxis.Grid.Visible = chart.BottomAxis.Grid.Visible = false;
+  auto& line = chart.AddSeries(std::make_unique<TLineSeries>());
+  line.SeriesColor = clRed;
+  line.Pen.Width = 3;
+  line.AddXY(0, 0);
+  line.AddXY(10, 10);
+}
+
+bool IsRed(QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; }
+
+TEST(ChartPainter, LineSeriesColourRunsAlongItsPath) {
+  TChartModel chart;
+  SetUpLineChart(chart);
+  const QImage image = RenderChart(chart, QSize(400, 300));
+  const TRectI& r = chart.ChartRect;
+  ASSERT_GT(r.Width(), 200);
+  ASSERT_GT(r.Height(), 150);
+  for (double t : {0.1, 0.3, 0.5, 0.7, 0.9}) {
+    SCOPED_TRACE(t);
+    const int x = chart.BottomAxis.CalcPosValue(10 * t), y = chart.LeftAxis.CalcPosValue(10 * t);
+    EXPECT_TRUE(IsRed(image.pixel(x, y)));
+    // Away from the line the plot is white.
+    EXPECT_EQ(image.pixel(x, std::max(r.Top + 2, y - 40)) & 0xFFFFFF, 0xFFFFFFu);
+  }
+  // No red outside the plot rectangle (the series is clipped to it).
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (!r.Contains(x, y)) { ASSERT_FALSE(IsRed(image.pixel(x, y))) << x << "," << y; }
+}
+
+TEST(ChartPainter, ColourNoneBreaksTheLineAndInactiveSeriesAreNotDrawn) {
+  TChartModel chart;
+  SetUpLineChart(chart);
+  auto& line = static_cast<TLineSeries&>(chart.Series(0));
+  line.Clear();
+  line.AddXY(0, 5);
+  line.AddXY(5, 5, "", clNone);
+  line.AddXY(10, 5);
+  QImage image = RenderChart(chart, QSize(400, 300));
+  const int y = chart.LeftAxis.CalcPosValue(5);
+  EXPECT_FALSE(IsRed(image.pixel(chart.BottomAxis.CalcPosValue(2.5), y)));
+  line.Active = false;
+  line.Colors.assign(3, clDefault);
+  image = RenderChart(chart, QSize(400, 300));
+  EXPECT_FALSE(IsRed(image.pixel(chart.BottomAxis.CalcPosValue(2.5), y)));
+}
+
+TEST(ChartPainter, ErrorSeriesBarsSpanTheError) {
+  TChartModel chart;
+  chart.Legend.Visible = false;
+  chart.LeftAxis.Grid.Visible = chart.BottomAxis.Grid.Visible = false;
+  auto& errors = chart.AddSeries(std::make_unique<TErrorSeries>());
+  errors.ErrorPen.Color = clRed;
+  errors.AddXYError(1, 5, 2);
+  errors.AddXYError(3, 4, 1);
+  const QImage image = RenderChart(chart, QSize(400, 300));
+  EXPECT_DOUBLE_EQ(chart.LeftAxis.Minimum, 3);  // the automatic range covers the errors
+  EXPECT_DOUBLE_EQ(chart.LeftAxis.Maximum, 7);
+  const int x = errors.CalcXPos(0);
+  for (double v : {3.1, 5.0, 6.9}) EXPECT_TRUE(IsRed(image.pixel(x, chart.LeftAxis.CalcPosValue(v)))) << v;
+  const int x2 = errors.CalcXPos(1);
+  EXPECT_TRUE(IsRed(image.pixel(x2, chart.LeftAxis.CalcPosValue(4.9))));
+  EXPECT_FALSE(IsRed(image.pixel(x2, chart.LeftAxis.CalcPosValue(5.5))));
+}
+
+TEST(ChartPainter, LayoutStoresGeometryForHitTests) {
+  TChartModel chart;
+  SetUpLineChart(chart);
+  chart.Legend.Visible = true;
+  chart.Series(0).Title = "Observed";
+  chart.Title.Text = "Profile";
+  RenderChart(chart, QSize(500, 300));
+  EXPECT_EQ(chart.ChartWidth, 500);
+  EXPECT_EQ(chart.Legend.Items.size(), 1u);
+  EXPECT_GT(chart.Legend.Rect.Left, chart.ChartRect.Right);  // the legend narrows the plot
+  EXPECT_LT(chart.Title.Rect.Bottom, chart.ChartRect.Top);
+  const TRectI& b = chart.BottomAxis.AxisRect;
+  EXPECT_EQ(chart.CalcClickedPart((b.Left + b.Right) / 2, b.Bottom - 2).Part, cpAxis);
+  const TRectI& l = chart.Legend.Items[0].Rect;
+  EXPECT_EQ(chart.CalcClickedPart(l.Right - 3, (l.Top + l.Bottom) / 2).ASeries, &chart.Series(0));
+}
+
+TEST(ChartImageTool, PictureSpansTheCarrierAndFollowsInversion) {
+  TChartModel chart;
+  chart.Legend.Visible = false;
+  chart.BottomAxis.SetMinMax(0, 10);
+  chart.LeftAxis.SetMinMax(0, 10);
+  auto& carrier = chart.AddSeries(std::make_unique<TLineSeries>());
+  carrier.Active = false;
+  carrier.AddXY(2, 2);
+  carrier.AddXY(8, 8);
+  auto& tool = chart.AddTool(std::make_unique<TChartImageTool>());
+  tool.Series = &carrier;
+  tool.Picture = QImage(2, 1, QImage::Format_RGB32);
+  tool.Picture.setPixel(0, 0, qRgb(0, 0, 255));  // left half blue
+  tool.Picture.setPixel(1, 0, qRgb(0, 255, 0));  // right half green
+  for (bool inverted : {false, true}) {
+    SCOPED_TRACE(inverted);
+    chart.BottomAxis.Inverted = inverted;
+    const QImage image = RenderChart(chart, QSize(400, 300));
+    const int y = chart.LeftAxis.CalcPosValue(5);
+    const QRgb atThree = image.pixel(chart.BottomAxis.CalcPosValue(3), y);
+    EXPECT_EQ(atThree & 0xFFFFFF, 0x0000FFu);  // the value 3 always shows the picture's left column
+    EXPECT_EQ(image.pixel(chart.BottomAxis.CalcPosValue(1), y) & 0xFFFFFF, 0xFFFFFFu);
+    const TRectI r = tool.Rect(chart);
+    EXPECT_EQ(tool.PictureColumn(chart, chart.BottomAxis.CalcPosValue(3)), 0);
+    EXPECT_EQ(tool.PictureColumn(chart, chart.BottomAxis.CalcPosValue(7)), 1);
+    EXPECT_EQ(tool.PictureRow(chart, r.Bottom - 1), 0);
+  }
+}
+
+TEST(ChartImageTool, PaintingThroughPicturePixelLandsUnderTheData) {
+  for (bool hInverted : {false, true})
+    for (bool vInverted : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << hInverted << vInverted);
+      TChartModel chart;
+      chart.Legend.Visible = false;
+      chart.BottomAxis.SetMinMax(0, 10);
+      chart.LeftAxis.SetMinMax(0, 10);
+      chart.BottomAxis.Inverted = hInverted;
+      chart.LeftAxis.Inverted = vInverted;
+      auto& carrier = chart.AddSeries(std::make_unique<TPointSeries>());
+      carrier.Active = false;
+      carrier.AddXY(1, 1);
+      carrier.AddXY(9, 9);
+      auto& tool = chart.AddTool(std::make_unique<TChartImageTool>());
+      tool.Series = &carrier;
+      // The owner sizes the picture to the tool's rectangle: one picture pixel per screen pixel.
+      int resizes = 0;
+      tool.OnResize = [&](const TRectI& r) {
+        ++resizes;
+        tool.Picture = QImage(r.Width(), r.Height(), QImage::Format_RGB32);
+        tool.Picture.fill(Qt::white);
+      };
+      RenderChart(chart, QSize(400, 300));
+      const int sx = chart.BottomAxis.CalcPosValue(3), sy = chart.LeftAxis.CalcPosValue(7);
+      const QPoint p = tool.PicturePixel(chart, sx, sy);
+      tool.Picture.setPixel(p, qRgb(0, 0, 255));
+      const QImage image = RenderChart(chart, QSize(400, 300));
+      EXPECT_EQ(image.pixel(sx, sy) & 0xFFFFFF, 0x0000FFu);
+      EXPECT_EQ(image.pixel(sx + 1, sy) & 0xFFFFFF, 0xFFFFFFu);
+      EXPECT_EQ(image.pixel(sx, sy + 1) & 0xFFFFFF, 0xFFFFFFu);
+      EXPECT_EQ(resizes, 1);  // the second drawing had the same rectangle
+    }
+}
+
+// Sends one mouse event to the chart.
+void SendMouse(TChart& chart, QEvent::Type type, QPoint p, Qt::MouseButton button = Qt::LeftButton) {
+  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+  QMouseEvent event(type, QPointF(p), QPointF(p), button, held, Qt::NoModifier);
+  QCoreApplication::sendEvent(&chart, &event);
+}
+
+TEST(ChartWidget, SavesPicturesAndPrints) {
+  TChart chart;
+  SetUpLineChart(chart);
+  chart.resize(400, 300);
+  QTemporaryDir dir;
+  const QString path = dir.filePath("chart.png");
+  ASSERT_TRUE(chart.SaveToPictureFile(path));
+  const QImage saved(path);
+  ASSERT_FALSE(saved.isNull());
+  EXPECT_EQ(saved.size(), QSize(400, 300));
+  EXPECT_FALSE(chart.SaveToPictureFile(dir.filePath("missing/chart.bmp")));
+
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(dir.filePath("chart.pdf"));
+  ASSERT_TRUE(chart.PrintOn(printer));
+  QFile pdf(dir.filePath("chart.pdf"));
+  ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(pdf.read(5).startsWith("%PDF"));
+
+  // Print margins in percent of the page; proportional printing keeps the window's shape.
+  chart.PrintMargins = {10, 10, 10, 10};
+  const QRect r = chart.PrintRect(QRect(0, 0, 1000, 1000));
+  EXPECT_EQ(r.topLeft(), QPoint(100, 100));
+  EXPECT_EQ(r.size(), QSize(800, 600));
+  chart.PrintProportional = false;
+  EXPECT_EQ(chart.PrintRect(QRect(0, 0, 1000, 1000)).size(), QSize(800, 800));
+}
+
+TEST(ChartWidget, MouseZoomPanClicksAndLegendChecks) {
+  TChart chart;
+  SetUpLineChart(chart);
+  chart.BottomAxis.Automatic = chart.LeftAxis.Automatic = true;
+  chart.Series(0).Title = "Line";
+  chart.Legend.Visible = chart.Legend.CheckBoxes = true;
+  chart.resize(400, 300);
+  chart.TeeCreateBitmap();
+
+  int zooms = 0, undos = 0, clicks = 0, doubles = 0, checks = 0;
+  chart.OnZoom = [&] { ++zooms; };
+  chart.OnUndoZoom = [&] { ++undos; };
+  chart.OnClickSeries = [&](TChartSeries&, int index, TMouseButton, TShiftState, int, int) { clicks += index + 1; };
+  chart.OnDblClickSeries = [&](TChartSeries&, int, TMouseButton, TShiftState shift, int, int) {
+    doubles += (shift & ssDouble) ? 1 : 0;
+  };
+  chart.LegendCheckEvent = [&](TChartSeries&) { ++checks; };
+
+  const TRectI r = chart.ChartRect;
+  const QPoint from(r.Left + 5, r.Top + 5), to((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  SendMouse(chart, QEvent::MouseButtonPress, from);
+  SendMouse(chart, QEvent::MouseMove, to);
+  SendMouse(chart, QEvent::MouseButtonRelease, to);
+  EXPECT_EQ(zooms, 1);
+  EXPECT_TRUE(chart.Zoomed());
+  EXPECT_LT(chart.BottomAxis.Maximum, 6);
+  SendMouse(chart, QEvent::MouseButtonPress, to);
+  SendMouse(chart, QEvent::MouseButtonRelease, from);
+  EXPECT_EQ(undos, 1);
+  EXPECT_FALSE(chart.Zoomed());
+  chart.TeeCreateBitmap();
+
+  // Dragging with the right button pans: the data move with the mouse.
+  const double before = chart.BottomAxis.Minimum;
+  const QPoint grip(chart.BottomAxis.CalcPosValue(8), chart.LeftAxis.CalcPosValue(2));  // off the line
+  SendMouse(chart, QEvent::MouseButtonPress, grip, Qt::RightButton);
+  SendMouse(chart, QEvent::MouseMove, grip + QPoint(40, 0), Qt::RightButton);
+  SendMouse(chart, QEvent::MouseButtonRelease, grip + QPoint(40, 0), Qt::RightButton);
+  EXPECT_LT(chart.BottomAxis.Minimum, before);
+  chart.UndoZoom();
+  chart.TeeCreateBitmap();
+
+  const QPoint first(chart.Series(0).CalcXPos(0), chart.Series(0).CalcYPos(0));
+  SendMouse(chart, QEvent::MouseButtonPress, first);
+  SendMouse(chart, QEvent::MouseButtonRelease, first);
+  EXPECT_EQ(clicks, 1);
+  SendMouse(chart, QEvent::MouseButtonDblClick, first);
+  EXPECT_EQ(doubles, 1);
+
+  const TRectI check = chart.Legend.Items.at(0).CheckRect;
+  SendMouse(chart, QEvent::MouseButtonPress, QPoint(check.Left + 2, check.Top + 2));
+  EXPECT_EQ(checks, 1);
+  EXPECT_FALSE(chart.Series(0).Active);
+
+  // A handler that cancels the mouse action stops the zoom.
+  chart.OnMouseDown = [&](TMouseButton, TShiftState, int, int) { chart.CancelMouse = true; };
+  SendMouse(chart, QEvent::MouseButtonPress, from);
+  SendMouse(chart, QEvent::MouseMove, to);
+  SendMouse(chart, QEvent::MouseButtonRelease, to);
+  EXPECT_EQ(zooms, 1);
+}
+
+}  // namespace
+}  // namespace pelvanor::chart
