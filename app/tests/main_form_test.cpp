@@ -40,9 +40,10 @@ bool SpinUntil(Condition condition, int ms = 5000) {
 // A main window on a fresh program folder; the engine file is the stand-in engine unless none.
 class MainFormTest : public ::testing::Test {
 protected:
-  std::unique_ptr<TpvMainForm> MakeForm(bool withEngine = true) {
-    if (withEngine && !std::filesystem::exists(folder.Path() / "pelvanor64"))
-      std::filesystem::copy_file(FAKE_ENGINE, folder.Path() / "pelvanor64");
+  // engineFile: the engine file copied into the program folder; empty for none.
+  std::unique_ptr<TpvMainForm> MakeForm(const std::string& engineFile = FAKE_ENGINE) {
+    if (!engineFile.empty() && !std::filesystem::exists(folder.Path() / "pelvanor64"))
+      std::filesystem::copy_file(engineFile, folder.Path() / "pelvanor64");
     ::setenv("FAKE_ENGINE_MODE", "normal", 1);
     MainFormEnvironment env;
     env.ProgramFolder = QString::fromStdString(folder.Path().string());
@@ -112,7 +113,7 @@ TEST_F(MainFormTest, SettingsAreReadAtStart) {
 }
 
 TEST_F(MainFormTest, MissingEngineIsReportedAndTheWindowStillOpens) {
-  auto form = MakeForm(false);
+  auto form = MakeForm("");
   EXPECT_EQ(messages, std::vector<std::string>{"pelvanor64 not found"});
   EXPECT_EQ(form->PanelText(3), "Use right click on mainmenu for hints");
 }
@@ -218,4 +219,24 @@ TEST_F(MainFormTest, RecentFilesMenu) {
   items[0]->trigger();
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].toStdString(), files[5]);
+}
+
+// The engine program itself: it starts, reports its vector-instruction verdict, answers a task
+// through the pipe and ends on the close of the window.
+TEST_F(MainFormTest, WithTheEngine) {
+  auto form = MakeForm(PELVANOR_BIN_DIR "/pelvanor64");
+  const std::string engine = folder.File("pelvanor64");
+  EXPECT_TRUE(messages.empty());
+  ASSERT_EQ(FindProcessesByExecutable(engine).size(), 1u);
+
+  std::ofstream(folder.File("calc64.bi1")) << "not a task";
+  ASSERT_TRUE(form->RunEngineTask());
+  EXPECT_EQ(form->PanelText(7), "Error in task file");
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "calc64.bin"));
+  EXPECT_EQ(FindProcessesByExecutable(engine).size(), 1u);
+
+  EXPECT_TRUE(form->close());
+  form.reset();
+  EXPECT_TRUE(SpinUntil([&] { return !IsProcessRunning(engine); }));
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "term.bin"));
 }

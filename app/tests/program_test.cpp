@@ -70,3 +70,5 @@ void CheckProgramLifecycle(const std::string& engineFile) {
 }  // namespace
 
 TEST(Program, SingleInstanceEngineAndOrderlyCloseWithTheStandInEngine) { CheckProgramLifecycle(FAKE_ENGINE); }
+
+TEST(Program, SingleInstanceEngineAndOrderlyCloseWithTheEngine) { CheckProgramLifecycle(PELVANOR_BIN_DIR "/pelvanor64"); }
