@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QTest>
 #include <chrono>
@@ -239,4 +240,18 @@ TEST_F(MainFormTest, WithTheEngine) {
   form.reset();
   EXPECT_TRUE(SpinUntil([&] { return !IsProcessRunning(engine); }));
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "term.bin"));
+}
+
+TEST_F(MainFormTest, KeyboardDoesNotOpenTheMenuBar) {
+  auto form = MakeForm();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  for (auto key : {Qt::Key_Alt, Qt::Key_F10}) {
+    QTest::keyClick(form.get(), key);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->MainMenu1->activeAction(), nullptr) << key;
+  }
+  QTest::keyClick(form.get(), Qt::Key_F, Qt::AltModifier);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(form->Submenu("File1")->isVisible());
 }

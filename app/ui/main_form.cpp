@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -164,6 +165,8 @@ void TpvMainForm::BuildMenus() {
   MainMenu1 = menuBar();
   MainMenu1->setObjectName("MainMenu1");
   MainMenu1->installEventFilter(this);
+  // Installed after the menu bar's own application filter, so it sees the keys first.
+  qApp->installEventFilter(this);
   std::vector<QMenu*> parents;  // the open menu of each level
   auto table = MainMenuTable();
   for (size_t i = 0; i < table.size(); ++i) {
@@ -370,6 +373,14 @@ void TpvMainForm::Activate() {
 }
 
 bool TpvMainForm::eventFilter(QObject* watched, QEvent* event) {
+  // The keyboard never opens the menu bar: Alt alone and F10 are swallowed for this window.
+  auto type = event->type();
+  if (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    bool menuKey = key->key() == Qt::Key_Alt || key->key() == Qt::Key_AltGr || key->key() == Qt::Key_F10;
+    if (menuKey && widget && widget->window() == this) return true;
+  }
   if (watched == MainMenu1 && event->type() == QEvent::MouseButtonRelease) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() == Qt::RightButton) {
