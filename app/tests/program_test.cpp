@@ -72,3 +72,27 @@ void CheckProgramLifecycle(const std::string& engineFile) {
 TEST(Program, SingleInstanceEngineAndOrderlyCloseWithTheStandInEngine) { CheckProgramLifecycle(FAKE_ENGINE); }
 
 TEST(Program, SingleInstanceEngineAndOrderlyCloseWithTheEngine) { CheckProgramLifecycle(PELVANOR_BIN_DIR "/pelvanor64"); }
+
+TEST(Program, EndsAnEngineLeftOverFromACrashedRun) {
+  TempFolder folder, runtime, dataHome;
+  ::chmod(runtime.Path().c_str(), 0700);
+  ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+  ::setenv("XDG_DATA_HOME", dataHome.Path().c_str(), 1);
+  const std::string program = folder.File("Pelvanor");
+  const std::string engine = folder.File("pelvanor64");
+  std::filesystem::copy_file(PELVANOR_BIN_DIR "/Pelvanor", program);
+  std::filesystem::copy_file(FAKE_ENGINE, engine);
+
+  ::setenv("FAKE_ENGINE_MODE", "deaf", 1);  // busy: it would never take "term.bin"
+  ChildProcess leftover;
+  ASSERT_TRUE(leftover.Start(engine, {}, folder.Path().string()));
+  ::setenv("FAKE_ENGINE_MODE", "normal", 1);
+  ChildProcess first;
+  ASSERT_TRUE(first.Start(program, {}, folder.Path().string()));
+  ASSERT_TRUE(WaitFor([&] { return !leftover.IsRunning(); }, first));
+  ASSERT_TRUE(WaitFor([&] { return FindProcessesByExecutable(engine).size() == 1; }, first));
+  EXPECT_NE(FindProcessesByExecutable(engine)[0], leftover.Pid());
+  ::kill(first.Pid(), SIGTERM);
+  EXPECT_TRUE(WaitFor([&] { return !first.IsRunning(); }, first));
+  EXPECT_TRUE(WaitFor([&] { return !IsProcessRunning(engine); }, first, 5000));
+}
