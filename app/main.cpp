@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
   // Qt takes the number formats of the user's locale; the program reads and writes numbers with ".".
   std::setlocale(LC_NUMERIC, "C");
   application.setApplicationName("Pelvanor");
+  CatchTerminationSignals();
 
   const QString programPath = QCoreApplication::applicationFilePath();
   if (!QFileInfo::exists(programPath)) {

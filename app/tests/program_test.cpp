@@ -96,3 +96,33 @@ TEST(Program, EndsAnEngineLeftOverFromACrashedRun) {
   EXPECT_TRUE(WaitFor([&] { return !first.IsRunning(); }, first));
   EXPECT_TRUE(WaitFor([&] { return !IsProcessRunning(engine); }, first, 5000));
 }
+
+TEST(Program, ACrashedFirstInstanceBlocksNoLaterStart) {
+  TempFolder folder, runtime, dataHome;
+  ::chmod(runtime.Path().c_str(), 0700);
+  ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+  ::setenv("XDG_DATA_HOME", dataHome.Path().c_str(), 1);
+  ::setenv("FAKE_ENGINE_MODE", "normal", 1);
+  const std::string program = folder.File("Pelvanor");
+  const std::string engine = folder.File("pelvanor64");
+  std::filesystem::copy_file(PELVANOR_BIN_DIR "/Pelvanor", program);
+  std::filesystem::copy_file(FAKE_ENGINE, engine);
+
+  ChildProcess crashed;
+  ASSERT_TRUE(crashed.Start(program, {}, folder.Path().string()));
+  ASSERT_TRUE(WaitFor([&] { return FindProcessesByExecutable(engine).size() == 1; }, crashed));
+  const auto oldEngine = FindProcessesByExecutable(engine);
+  ::kill(crashed.Pid(), SIGKILL);
+  ASSERT_TRUE(WaitFor([&] { return !crashed.IsRunning(); }, crashed));
+
+  ChildProcess next;
+  ASSERT_TRUE(next.Start(program, {}, folder.Path().string()));
+  ASSERT_TRUE(WaitFor([&] {
+    auto running = FindProcessesByExecutable(engine);
+    return running.size() == 1 && running != oldEngine;
+  }, next));
+  EXPECT_TRUE(next.IsRunning());
+  ::kill(next.Pid(), SIGTERM);
+  EXPECT_TRUE(WaitFor([&] { return !next.IsRunning(); }, next));
+  EXPECT_EQ(next.EndDescription(), "exit code 0");
+}
