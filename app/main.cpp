@@ -19,11 +19,11 @@ void ShowMessage(const QString& text) { QMessageBox::information(nullptr, "Pelva
 }  // namespace
 
 int main(int argc, char** argv) {
+  CatchTerminationSignals();
   QApplication application(argc, argv);
   // Qt takes the number formats of the user's locale; the program reads and writes numbers with ".".
   std::setlocale(LC_NUMERIC, "C");
   application.setApplicationName("Pelvanor");
-  CatchTerminationSignals();
 
   const QString programPath = QCoreApplication::applicationFilePath();
   if (!QFileInfo::exists(programPath)) {

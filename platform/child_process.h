@@ -6,7 +6,8 @@
 #include <vector>
 
 // ChildProcess starts one program with an argument list (no shell is involved), standard input
-// from /dev/null, standard output and standard error on one pipe that this object reads. The child
+// from /dev/null, standard output and standard error on one pipe that this object reads, and no
+// other open file of this process. The child
 // is reaped: by IsRunning/WaitForExit once it has ended, or, when the object is closed while the
 // child still runs, by a detached waiter thread, so no zombie stays behind. Closing never kills the
 // child. Not thread safe; use from one thread.

@@ -77,7 +77,7 @@ TEST_F(EngineControlTest, ProbeResults) {
     SCOPED_TRACE(c.mode);
     ::setenv("FAKE_ENGINE_MODE", c.mode, 1);
     EngineTimeouts timeouts;
-    timeouts.ProbeMs = 300;
+    if (c.running) timeouts.ProbeMs = 300;  // only the silent engine waits for the time limit
     EngineControl engine = MakeControl(timeouts);
     ASSERT_TRUE(engine.StartEngine());
     eventRounds = 0;

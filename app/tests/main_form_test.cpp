@@ -93,6 +93,16 @@ TEST_F(MainFormTest, NoSettingsFileGivesDefaultsAndClosingWritesTheKeys) {
   EXPECT_NE(ini.find("[FileOpen]\n1=\n2=\n3=\n4=\n5=\n"), std::string::npos) << ini;
 }
 
+TEST_F(MainFormTest, ALateActivationDoesNotBringAClosedWindowBack) {
+  auto form = MakeForm();
+  form->show();
+  form->Activate();
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_TRUE(form->close());
+  form->Activate();
+  EXPECT_FALSE(form->isVisible());
+}
+
 TEST_F(MainFormTest, CancelInTheSaveQuestionKeepsTheWindowAndTheSettingsFile) {
   auto form = MakeForm();
   const std::string before = Content(folder.File("Pelvanor.in"));

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -24,6 +25,20 @@ bool WaitFor(Condition condition, ChildProcess& drain, int ms = 15000) {
   }
   return true;
 }
+
+// Ends what a test started, also when it fails half-way: the programs, then any engine of the folder.
+class CleanUp {
+public:
+  CleanUp(std::string engine, std::vector<ChildProcess*> programs) : engine_(std::move(engine)), programs_(programs) {}
+  ~CleanUp() {
+    for (ChildProcess* p : programs_) p->Terminate(1000);
+    TerminateProcessesByExecutable(engine_, 3, 500);
+  }
+
+private:
+  std::string engine_;
+  std::vector<ChildProcess*> programs_;
+};
 
 std::string Content(const std::string& path) {
   std::ifstream in(path);
@@ -45,12 +60,12 @@ void CheckProgramLifecycle(const std::string& engineFile) {
   std::filesystem::copy_file(PELVANOR_BIN_DIR "/Pelvanor", program);
   std::filesystem::copy_file(engineFile, engine);
 
-  ChildProcess first;
+  ChildProcess first, second;
+  CleanUp cleanUp(engine, {&first, &second});
   ASSERT_TRUE(first.Start(program, {}, folder.Path().string()));
   ASSERT_TRUE(WaitFor([&] { return FindProcessesByExecutable(engine).size() == 1; }, first));
   const auto enginePid = FindProcessesByExecutable(engine);
 
-  ChildProcess second;
   ASSERT_TRUE(second.Start(program, {}, folder.Path().string()));
   ASSERT_TRUE(WaitFor([&] { return !second.IsRunning(); }, second));
   EXPECT_EQ(second.EndDescription(), "exit code 0");
@@ -84,10 +99,10 @@ TEST(Program, EndsAnEngineLeftOverFromACrashedRun) {
   std::filesystem::copy_file(FAKE_ENGINE, engine);
 
   ::setenv("FAKE_ENGINE_MODE", "deaf", 1);  // busy: it would never take "term.bin"
-  ChildProcess leftover;
+  ChildProcess leftover, first;
+  CleanUp cleanUp(engine, {&first});
   ASSERT_TRUE(leftover.Start(engine, {}, folder.Path().string()));
   ::setenv("FAKE_ENGINE_MODE", "normal", 1);
-  ChildProcess first;
   ASSERT_TRUE(first.Start(program, {}, folder.Path().string()));
   ASSERT_TRUE(WaitFor([&] { return !leftover.IsRunning(); }, first));
   ASSERT_TRUE(WaitFor([&] { return FindProcessesByExecutable(engine).size() == 1; }, first));
@@ -108,14 +123,14 @@ TEST(Program, ACrashedFirstInstanceBlocksNoLaterStart) {
   std::filesystem::copy_file(PELVANOR_BIN_DIR "/Pelvanor", program);
   std::filesystem::copy_file(FAKE_ENGINE, engine);
 
-  ChildProcess crashed;
+  ChildProcess crashed, next;
+  CleanUp cleanUp(engine, {&crashed, &next});
   ASSERT_TRUE(crashed.Start(program, {}, folder.Path().string()));
   ASSERT_TRUE(WaitFor([&] { return FindProcessesByExecutable(engine).size() == 1; }, crashed));
   const auto oldEngine = FindProcessesByExecutable(engine);
   ::kill(crashed.Pid(), SIGKILL);
   ASSERT_TRUE(WaitFor([&] { return !crashed.IsRunning(); }, crashed));
 
-  ChildProcess next;
   ASSERT_TRUE(next.Start(program, {}, folder.Path().string()));
   ASSERT_TRUE(WaitFor([&] {
     auto running = FindProcessesByExecutable(engine);

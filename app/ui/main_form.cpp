@@ -157,6 +157,7 @@ void TpvMainForm::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  closed_ = true;
   hlpfrm->close();
   event->accept();
 }
@@ -366,6 +367,7 @@ void TpvMainForm::ShowMenuHint(QAction* item) {
 }
 
 void TpvMainForm::Activate() {
+  if (closed_) return;  // a late request from another start must not bring a closed window back
   if (isMinimized()) showNormal();
   show();
   raise();

@@ -89,7 +89,7 @@ public:
 
   // Shows an item's hint in the "Help info" window (empty hints show nothing).
   void ShowMenuHint(QAction* item);
-  // Brings the window to the front (restores it when minimised).
+  // Brings the window to the front (restores it when minimised); nothing once the window has closed.
   void Activate();
 
   // Handlers of this window.
@@ -138,4 +138,5 @@ private:
   std::map<std::string, QAction*> itemsByHandler_;
   std::map<std::string, Handler> handlers_;
   std::vector<QLabel*> panels_;
+  bool closed_ = false;
 };

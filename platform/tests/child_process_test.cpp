@@ -1,7 +1,9 @@
 #include "platform/child_process.h"
 #include "temp_folder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 std::string ReadToEnd(ChildProcess& child) {
@@ -50,4 +52,18 @@ TEST(ChildProcess, SilentChildTimesOutAndCanBeTerminated) {
   EXPECT_TRUE(child.IsRunning());
   EXPECT_TRUE(child.Terminate(1000));
   EXPECT_EQ(child.EndDescription(), "signal 15");
+}
+
+TEST(ChildProcess, TheChildGetsNoOtherOpenFile) {
+  TempFolder folder;
+  int fd = ::open(folder.File("open.txt").c_str(), O_CREAT | O_WRONLY, 0600);  // inheritable
+  ASSERT_GE(fd, 3);
+  ChildProcess child;
+  ASSERT_TRUE(child.Start("/usr/bin/python3",
+                          {"-c", "import os, sys\ntry:\n os.fstat(int(sys.argv[1])); print('open')\n"
+                                 "except OSError:\n print('closed')",
+                           std::to_string(fd)},
+                          {}));
+  EXPECT_EQ(ReadToEnd(child), "closed\n");
+  ::close(fd);
 }
