@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <random>
 
 #include "exchange/tests/task_samples.h"
 
@@ -121,6 +122,27 @@ TEST(TaskFileTest, NegativeModeIsReadAsAnInversion) {
   ASSERT_TRUE(DecodeTask(EncodeTask(t), decoded, error)) << error;
   EXPECT_TRUE(decoded.IsInversion());
   EXPECT_EQ(decoded.Inversion, t.Inversion);
+}
+
+TEST(TaskFileTest, RandomlyCorruptedRecordsNeverBreakTheReader) {
+  // Each run changes one record to a hostile value; the reader must either accept a consistent
+  // task or reject it, never read out of bounds or allocate beyond the input (checked under the
+  // address sanitizer build).
+  const double hostile[] = {std::numeric_limits<double>::quiet_NaN(), -1.0, 0.0, 1.0, 3.0, 1e300, -1e18, 2.5, 65536.0};
+  std::mt19937 rng(42);
+  for (const samples::TaskVariant& v : samples::TaskVariants()) {
+    const std::vector<double> good = EncodeTask(v.task);
+    std::uniform_int_distribution<std::size_t> where(0, good.size() - 1);
+    for (int run = 0; run < 500; ++run) {
+      std::vector<double> records = good;
+      records[where(rng)] = hostile[static_cast<std::size_t>(run) % std::size(hostile)];
+      TaskFileData task;
+      std::string error;
+      if (DecodeTask(records, task, error)) {
+        EXPECT_EQ(EncodeTask(task).size(), records.size());
+      }
+    }
+  }
 }
 
 }  // namespace
