@@ -1,6 +1,8 @@
 #include "app/engine_control.h"
 
 #include "app/startup_messages.h"
+#include "exchange/control_files.h"
+#include "exchange/task_file.h"
 #include "platform/process_scan.h"
 
 #include <chrono>
@@ -48,10 +50,10 @@ void EngineControl::ProcessEvents() const {
   if (callbacks_.ProcessEvents) callbacks_.ProcessEvents();
 }
 
-bool EngineControl::RequestEngineEnd() const { return CreateEmptyFile(FolderFile("term.bin")); }
+bool EngineControl::RequestEngineEnd() const { return CreateEmptyFile(FolderFile(exchange::kTermFileName)); }
 
 void EngineControl::EndHandshake() {
-  const std::string term = FolderFile("term.bin");
+  const std::string term = FolderFile(exchange::kTermFileName);
   for (int attempt = 0; attempt < timeouts_.HandshakeTries; ++attempt) {
     if (!RequestEngineEnd()) break;  // no write access: nothing can be handed to an engine anyway
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -64,8 +66,8 @@ void EngineControl::EndHandshake() {
 
 bool EngineControl::StartEngine() {
   EndHandshake();
-  Remove(FolderFile("term.bin"));
-  Remove(FolderFile("calc64.bin"));
+  Remove(FolderFile(exchange::kTermFileName));
+  Remove(FolderFile(exchange::kTaskFileName));
   ProcessEvents();
   engine_.Close();
   assembler_.Flush();
@@ -139,9 +141,9 @@ bool EngineControl::RunEngineTask() {
   if (taskRunning_) return false;
   if (!engine_.IsRunning()) StartEngine();
   if (!engine_.IsRunning()) return false;
-  Remove(FolderFile("term.bin"));
+  Remove(FolderFile(exchange::kTermFileName));
   std::error_code ec;
-  std::filesystem::rename(FolderFile("calc64.bi1"), FolderFile("calc64.bin"), ec);
+  std::filesystem::rename(FolderFile(exchange::kTaskTempFileName), FolderFile(exchange::kTaskFileName), ec);
   if (ec) return false;
   taskRunning_ = true;
   for (;;) {
