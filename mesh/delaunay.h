@@ -1,0 +1,67 @@
+#pragma once
+// Planar Delaunay triangulation by incremental insertion (Bowyer-Watson) with an enclosing
+// triangle, vertices inserted in order of increasing x, a per-triangle circumcircle cache and
+// pruning of triangles whose circumcircle lies left of the sweep.
+//
+// Arrays are 1-based: entry 0 of the vertex and triangle arrays is never used.
+
+#include <cstdint>
+#include <vector>
+
+#include "numerics/arrays.h"
+
+namespace pelvanor::mesh {
+
+// One vertex of a triangulation: plan position and a carried value (a height, stored as depth).
+struct TriVertex {
+  double x = 0;
+  double y = 0;
+  double z = 0;
+};
+using arver = std::vector<TriVertex>;
+
+// One triangle: three 1-based vertex numbers and a spare word that the triangulation leaves 0.
+struct TriTriangle {
+  std::int32_t p1 = 0;
+  std::int32_t p2 = 0;
+  std::int32_t p3 = 0;
+  std::int32_t spare = 0;
+};
+using artr = std::vector<TriTriangle>;
+
+// The rules in which triangulations of this program differ. The mesh constructor uses the
+// defaults; a caller with other tolerances or degenerate-triangle handling sets them here.
+struct TriangulationRules {
+  // Differences in y below this count as a horizontal edge.
+  double epsilon = 1e-6;
+  // Whether a triangle whose circumcircle cannot be formed (three vertices on one horizontal
+  // line, parallel bisectors) counts as containing every point (true: it is removed by the next
+  // insertion) or none (false: it stays until the final pruning).
+  bool degenerateContainsPoint = false;
+};
+
+// Centre (xc, yc) and squared radius r2 of the circle through the three corners; returns true
+// when (xp, yp) lies inside or on it. r2 is set to MissingValue first; when no circle can be
+// formed (all three y within epsilon, or parallel bisectors) the result is false and xc, yc
+// are left untouched.
+bool CircumCircle(double xp, double yp, double x1, double y1, double x2, double y2, double x3,
+                  double y3, double& xc, double& yc, double& r2, double epsilon = 1e-6);
+
+// Zero-based offsets of vertices 1..n (entry value k-1 stands for vertex k) in order of
+// increasing x; equal x keep increasing vertex number.
+arofintM SortVertexOrder(int n, const arver& vertices);
+
+// Triangulates vertices 1..n of `vertices` and returns the triangle count; the triangles occupy
+// triangles[1..result]. `vertices` is grown when needed so that entries n+1..n+3 exist; those
+// entries receive the enclosing triangle (x, y only) and keep it after the call. A vertex with
+// exactly the x and y of an earlier one in insertion order is not inserted (the first wins),
+// so no triangle uses it. Fewer than three distinct positions, or all on one line, give 0.
+// Storage grows as needed: no triangle is ever dropped. Not thread-safe on shared arrays.
+int Triangulate(int n, arver& vertices, artr& triangles);
+
+// The insertion sweep alone: vertices n+1..n+3 must already hold an enclosing triangle that
+// contains every vertex 1..n strictly inside. Returns the count of triangles that use no
+// enclosing vertex. For callers with their own enclosing triangle, metric or rules.
+int TriangulateInside(int n, arver& vertices, artr& triangles, const TriangulationRules& rules);
+
+}  // namespace pelvanor::mesh

@@ -1,0 +1,137 @@
+#include "mesh/topography_points.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <utility>
+
+#include "mesh/exponent_text.h"
+#include "numerics/tokenisers.h"
+
+namespace pelvanor::mesh {
+
+namespace {
+
+// A height point of the check: plan position and stored height.
+struct HeightPoint {
+  double x, y, h;
+};
+
+// Weighted mean of the heights of the points j != i with use(j) and d2 > 0.01, weights 1 / d2;
+// MissingValue when the weight sum is 0.
+template <typename Use>
+double WeightedMean(const std::vector<HeightPoint>& p, std::size_t i, Use use) {
+  double sum = 0, weights = 0;
+  for (std::size_t j = 0; j < p.size(); ++j) {
+    if (j == i || !use(j)) continue;
+    const double d2 = (p[i].x - p[j].x) * (p[i].x - p[j].x) + (p[i].y - p[j].y) * (p[i].y - p[j].y);
+    if (d2 <= 0.01) continue;
+    sum += p[j].h / d2;
+    weights += 1 / d2;
+  }
+  return weights == 0 ? MissingValue : sum / weights;
+}
+
+}  // namespace
+
+bool ReadTopography(MeshState& state, const std::string& fileName) {
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) return false;
+  aroffloat3dM points;
+  std::set<std::pair<double, double>> seen;
+  std::string line;
+  arofdoubleM values;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    SplitNumbers(line, 0, values);
+    if (values.size() < 3) continue;
+    if (!seen.insert({values[0], values[1]}).second) continue;
+    points.push_back(float3d{values[0], values[1], -values[2], 0, 0});
+  }
+  if (in.bad()) return false;
+  state.TopoPoints = std::move(points);
+  state.KrigingPoints.clear();
+  return true;
+}
+
+bool WriteTopography(const MeshState& state, const std::string& fileName) {
+  std::string text;
+  auto addLine = [&text](double x, double y, double elevation) {
+    text += FormatExponent23(x) + " " + FormatExponent23(y) + " " + FormatExponent23(elevation) +
+            "\r\n";
+  };
+  if (state.TopoPoints.size() >= 2) {
+    for (const float3d& p : state.TopoPoints) addLine(p.x, p.y, -p.z);
+  } else {
+    for (const MeshStation& s : state.MeshStations)
+      if (!IsMissing(s.z)) addLine(s.wx, s.wy, -s.z);
+  }
+  const std::string temporary = fileName + ".writing";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out << text;
+    out.flush();
+    if (!out) {
+      out.close();
+      std::remove(temporary.c_str());
+      return false;
+    }
+  }
+  std::error_code error;
+  std::filesystem::rename(temporary, fileName, error);
+  if (error) std::remove(temporary.c_str());
+  return !error;
+}
+
+int CheckTopography(MeshState& state, const AskYesNo& ask) {
+  const bool onTopography = state.TopoPoints.size() >= 2;
+  std::vector<HeightPoint> p;
+  if (onTopography) {
+    for (const float3d& t : state.TopoPoints) p.push_back({t.x, t.y, t.z});
+  } else {
+    for (const MeshStation& s : state.MeshStations) p.push_back({s.x, s.y, s.z});
+  }
+  auto valid = [&p](std::size_t j) { return !IsMissing(p[j].h); };
+
+  std::vector<double> estimate(p.size(), MissingValue);
+  double deviationSum = 0;
+  int estimated = 0;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    if (!valid(i)) continue;
+    estimate[i] = WeightedMean(p, i, valid);
+    if (IsMissing(estimate[i])) continue;
+    deviationSum += std::fabs(estimate[i] - p[i].h);
+    ++estimated;
+  }
+  if (estimated == 0) return 0;
+  const double meanDeviation = deviationSum / estimated;
+  std::vector<bool> suspicious(p.size(), false);
+  int count = 0;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    if (!IsMissing(estimate[i]) && std::fabs(estimate[i] - p[i].h) > 6 * meanDeviation) {
+      suspicious[i] = true;
+      ++count;
+    }
+  }
+  if (count == 0 || !ask(std::to_string(count) + " topography points seems wrong, fix them? "))
+    return count;
+
+  auto trusted = [&](std::size_t j) { return valid(j) && !suspicious[j]; };
+  std::vector<double> repaired(p.size(), MissingValue);
+  for (std::size_t i = 0; i < p.size(); ++i)
+    if (suspicious[i]) repaired[i] = WeightedMean(p, i, trusted);
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    if (!suspicious[i]) continue;
+    if (onTopography) {
+      state.TopoPoints[i].z = repaired[i];
+    } else {
+      state.MeshStations[i].z = repaired[i];
+    }
+  }
+  return count;
+}
+
+}  // namespace pelvanor::mesh
