@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 
+#include "mesh/node_mesh_3d.h"
 #include "mesh/padded_mesh.h"
 #include "mesh/plane_geometry.h"
 #include "mesh/station_triangulation.h"
@@ -219,6 +221,69 @@ TEST(LineFollowingMesh, AutomaticPutsANodeOnEveryStation) {
     }
     EXPECT_EQ(state.MeshStations.size(), 11u);
   }
+}
+
+}  // namespace
+}  // namespace pelvanor::mesh
+
+namespace pelvanor::mesh {
+namespace {
+
+// Stations scattered at random over a 1 km square (fixed seed).
+MeshState ScatteredSurvey(unsigned seed, int count) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> coordinate(0, 1000);
+  MeshState state;
+  for (int k = 0; k < count; ++k) {
+    MeshStation s;
+    s.x = s.wx = coordinate(rng);
+    s.y = s.wy = coordinate(rng);
+    s.z = -0.05 * s.x;
+    state.MeshStations.push_back(s);
+  }
+  TriangulateStations(state);
+  return state;
+}
+
+// Every mesh type and divide type over several surveys: either a mesh of finite nodes whose 3D
+// node mesh builds with finite nodes, or a clear error; never an undefined node.
+TEST(BuildXYMesh, EveryOptionSetGivesFiniteNodesOrAnError) {
+  struct Survey {
+    const char* name;
+    MeshState state;
+  };
+  Survey surveys[] = {{"grid at 30 degrees", StationGrid(30, 5, 80, 9, 40)},
+                      {"two lines", StationGrid(120, 2, 200, 15, 25)},
+                      {"one line", StationGrid(45, 1, 100, 12, 30)},
+                      {"scattered", ScatteredSurvey(7, 60)}};
+  LDLState solver;
+  for (const Survey& survey : surveys)
+    for (MeshType type : {MeshType::Regular, MeshType::General, MeshType::OneLine})
+      for (DivideType divide : {DivideType::Automatic, DivideType::Manual})
+        for (int variant = 0; variant < 2; ++variant) {
+          SCOPED_TRACE(std::string(survey.name) + " type " + std::to_string(static_cast<int>(type)) + " divide " +
+                       std::to_string(static_cast<int>(divide)) + " variant " + std::to_string(variant));
+          MeshState state = survey.state;
+          MeshOptions options;
+          options.meshType = type;
+          options.divideType = divide;
+          options.centered = variant == 1;
+          options.insertExtraNodes = variant == 1;
+          options.smoothMesh = variant == 1;
+          options.extraDivisions1 = variant;
+          std::string error;
+          if (!BuildXYMesh(state, options, {}, error)) {
+            EXPECT_FALSE(error.empty());
+            continue;
+          }
+          ASSERT_GE(state.MeshNodesXY.size(), 2u);
+          ASSERT_GE(state.MeshNodesXY[0].size(), 2u);
+          ExpectAllFinite(state.MeshNodesXY);
+          ASSERT_TRUE(BuildNodeMesh3D(state, options, {}, solver, error)) << error;
+          for (const auto& plane : state.NodeMesh3D)
+            for (const auto& column : plane)
+              for (const float3d& n : column) ASSERT_TRUE(std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z));
+        }
 }
 
 }  // namespace
