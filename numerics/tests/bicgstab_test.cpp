@@ -39,7 +39,8 @@ TEST(BiCGStab, IdentityReturnsTheRightHandSide) {
     arofdoubleM x;
     ASSERT_TRUE(SolveBiCGStab(state, identity, {1, -2, 3}, x, 10));
     EXPECT_EQ(x, (arofdoubleM{1, -2, 3}));
-    ASSERT_TRUE(SolveNormalBiCGStab(state, identity, {4, 5, 6}, x, 10));
+    x = {4, 5, 6};
+    ASSERT_TRUE(SolveNormalBiCGStab(state, identity, x, x, 10));  // the output may be b itself
     EXPECT_EQ(x, (arofdoubleM{4, 5, 6}));
   }
 }

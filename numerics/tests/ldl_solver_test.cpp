@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "numerics/numerics_state.h"
 #include "test_matrices.h"
 
 namespace pelvanor {
@@ -39,6 +40,10 @@ TEST(LdlSolver, SerialMatchesEigenAndKeepsUpperTriangle) {
   const Eigen::VectorXd b2 = RandomVector(n, 43);
   ASSERT_TRUE(ResolveLDL(state, FromEigen(b2), x));
   EXPECT_LT(RelativeError(x, m.ldlt().solve(b2)), 1e-12);
+  // The solution may overwrite the right-hand side.
+  arofdoubleM inPlace = FromEigen(b2);
+  ASSERT_TRUE(ResolveLDL(state, inPlace, inPlace));
+  EXPECT_LT(RelativeError(inPlace, m.ldlt().solve(b2)), 1e-12);
   // A second factorisation of the same matrix gives the same result.
   arofdoubleM again;
   ASSERT_TRUE(SolveLDL(state, a, FromEigen(b), again));
@@ -118,7 +123,8 @@ TEST(LdlSolver, PooledFactorisationMatchesSerialAndEigen) {
 }
 
 TEST(LdlSolver, PoolCanBeRecreatedAndFreedRepeatedly) {
-  LDLState state;
+  NumericsState numerics;
+  LDLState& state = numerics.LDL;
   const Eigen::MatrixXd m = WellConditionedSpd(520, 60);
   const Eigen::VectorXd b = RandomVector(520, 61);
   for (int round = 0; round < 3; ++round) {

@@ -77,6 +77,14 @@ TEST(Svd, SolveGivesMinimumNormLeastSquaresOnRankDeficientSystems) {
   }
 }
 
+TEST(Svd, SolutionMayOverwriteTheRightHandSide) {
+  const Eigen::MatrixXd m = DiagonallyDominant(6, 14);
+  const Eigen::VectorXd b = RandomVector(6, 15);
+  arofdoubleM x = FromEigen(b);
+  ASSERT_TRUE(SolveSVD(FromEigen(m), x, x, 1e-30));
+  EXPECT_LT((ToEigen(x) - m.partialPivLu().solve(b)).norm(), 1e-12);
+}
+
 TEST(Svd, SubstituteSkipsZeroSingularValues) {
   const ararofdoubleM u{{1, 0}, {0, 1}}, v{{1, 0}, {0, 1}};
   arofdoubleM x;
