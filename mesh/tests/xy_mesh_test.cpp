@@ -127,6 +127,26 @@ TEST(BuildXYMesh, ManualDivisionsWithEdgeRows) {
   ASSERT_TRUE(BuildXYMesh(state, options, {}, error)) << error;
   ASSERT_EQ(state.MeshNodesXY.size(), 9u);
   EXPECT_NEAR(state.MeshNodesXY[0][2].re, 4850 - 1.5 * 150, 1e-8);
+
+  // Typed ranges widen the extents; they stay as typed.
+  options.edgeRows = 1;
+  options.manualRanges = true;
+  options.rangeMinXText = "4800";
+  options.rangeMaxXText = "5600";
+  options.rangeMinYText = "6900";
+  options.rangeMaxYText = "7300";
+  ASSERT_TRUE(BuildXYMesh(state, options, {}, error)) << error;
+  EXPECT_EQ(options.rangeMinXText, "4800");
+  const arofdoubleM wideX{4500, 4800, 5000, 5200, 5400, 5600, 5900}, wideY{6600, 6900, 7100, 7300, 7600};
+  ASSERT_EQ(state.MeshNodesXY.size(), wideX.size());
+  ASSERT_EQ(state.MeshNodesXY[0].size(), wideY.size());
+  for (std::size_t i = 0; i < wideX.size(); ++i)
+    for (std::size_t j = 0; j < wideY.size(); ++j) {
+      EXPECT_NEAR(state.MeshNodesXY[i][j].re, wideX[i], 1e-8);
+      EXPECT_NEAR(state.MeshNodesXY[i][j].im, wideY[j], 1e-8);
+    }
+  options.rangeMaxYText = "north";
+  EXPECT_FALSE(BuildXYMesh(state, options, {}, error));
 }
 
 TEST(BuildXYMesh, CenteredMeshPutsNodesAtCellCentres) {
