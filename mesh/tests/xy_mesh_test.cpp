@@ -10,6 +10,7 @@
 #include "mesh/padded_mesh.h"
 #include "mesh/plane_geometry.h"
 #include "mesh/station_triangulation.h"
+#include "numerics/number_text.h"
 
 namespace pelvanor::mesh {
 namespace {
@@ -74,6 +75,10 @@ TEST(BuildXYMesh, StationGridAtThirtyDegreesGivesAlignedPaddedMesh) {
     EXPECT_EQ(s.x, s.wx);
   }
   EXPECT_FALSE(state.MeshFirstBuild);
+  // A first build proposes the survey rotation and the depth layers.
+  EXPECT_EQ(options.rotationText, options.direction1Text);
+  EXPECT_EQ(state.SurveyRotation, ParseNumber(options.direction1Text));
+  EXPECT_NE(options.startHeightText, MeshOptions{}.startHeightText);
 
   // Padding rows: the asked count on every side, the first one ObsSettings[17] beyond the edge.
   arofdoubleM obsSettings(25, MissingValue);
