@@ -129,7 +129,7 @@ bool BuildXYMesh(MeshState& state, MeshOptions& options, const AskYesNo& ask, st
     error = "At least two stations are needed to build a mesh.";
     return false;
   }
-  MeshOptions o = options;
+  MeshOptions o = WithinRanges(options);
   if (state.MeshFirstBuild && ask) CheckTopography(state, ask);
 
   // Range texts from the station extremes, unless the ranges are typed.
@@ -239,7 +239,7 @@ bool BuildXYMesh(MeshState& state, MeshOptions& options, const AskYesNo& ask, st
       error = "No grid lines could be placed over the stations.";
       return false;
     }
-    for (int r = 0; r < NearestWithin(o.edgeRows, kEdgeRowsMin, kEdgeRowsMax); ++r) {
+    for (int r = 0; r < o.edgeRows; ++r) {
       AddEdgeRows(X);
       AddEdgeRows(Y);
     }

@@ -154,6 +154,24 @@ TEST(BuildXYMesh, ManualDivisionsWithEdgeRows) {
   EXPECT_FALSE(BuildXYMesh(state, options, {}, error));
 }
 
+TEST(BuildXYMesh, SpinValuesOutsideTheirRangesAreTakenAsTheControlsHoldThem) {
+  MeshState state = StationGrid(0, 3, 100, 5, 100);
+  MeshOptions options;
+  options.divideType = DivideType::Manual;
+  options.separateDirections = true;
+  options.useDivisions1 = options.useDivisions2 = true;
+  options.divisions1 = -5;         // 2
+  options.divisions2 = 0;          // 2
+  options.edgeRows = 0;            // 1
+  options.extraDivisions1 = 1000;  // 10, unused by "Manual"
+  std::string error;
+  ASSERT_TRUE(BuildXYMesh(state, options, {}, error)) << error;
+  EXPECT_EQ(state.MeshNodesXY.size(), 5u);
+  EXPECT_EQ(state.MeshNodesXY[0].size(), 5u);
+  EXPECT_EQ(options.divisions1, 2);
+  EXPECT_EQ(options.extraDivisions1, 10);
+}
+
 TEST(BuildXYMesh, CenteredMeshPutsNodesAtCellCentres) {
   ararofcomplexM nodes(3, arofcomplexM(3));
   for (int i = 0; i < 3; ++i)
