@@ -172,6 +172,23 @@ TEST(BuildXYMesh, SpinValuesOutsideTheirRangesAreTakenAsTheControlsHoldThem) {
   EXPECT_EQ(options.extraDivisions1, 10);
 }
 
+TEST(BuildXYMesh, ExtraDivisionsSplitTheGridLineIntervals) {
+  MeshOptions options;  // "General", "Automatic"
+  std::string error;
+  MeshState plain = StationGrid(0, 4, 100, 6, 100);
+  ASSERT_TRUE(BuildXYMesh(plain, options, {}, error)) << error;
+  MeshState split = StationGrid(0, 4, 100, 6, 100);
+  options = MeshOptions{};
+  options.extraDivisions1 = 1;  // "X-axis": the lines across x
+  ASSERT_TRUE(BuildXYMesh(split, options, {}, error)) << error;
+  const std::size_t lines = plain.MeshNodesXY.size() - 2;  // without the edge rows
+  ASSERT_EQ(split.MeshNodesXY.size(), 2 * lines - 1 + 2);
+  EXPECT_EQ(split.MeshNodesXY[0].size(), plain.MeshNodesXY[0].size());
+  for (std::size_t k = 0; k < lines; ++k)
+    EXPECT_NEAR(split.MeshNodesXY[1 + 2 * k][1].re, plain.MeshNodesXY[1 + k][1].re, 1e-9);
+  EXPECT_NEAR(split.MeshNodesXY[2][1].re, (plain.MeshNodesXY[1][1].re + plain.MeshNodesXY[2][1].re) / 2, 1e-9);
+}
+
 TEST(BuildXYMesh, CenteredMeshPutsNodesAtCellCentres) {
   ararofcomplexM nodes(3, arofcomplexM(3));
   for (int i = 0; i < 3; ++i)
