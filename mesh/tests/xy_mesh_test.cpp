@@ -189,6 +189,27 @@ TEST(BuildXYMesh, ExtraDivisionsSplitTheGridLineIntervals) {
   EXPECT_NEAR(split.MeshNodesXY[2][1].re, (plain.MeshNodesXY[1][1].re + plain.MeshNodesXY[2][1].re) / 2, 1e-9);
 }
 
+TEST(BuildXYMesh, RegularMeshSnapsNodesToNearbyStations) {
+  // One station 3 m off its survey line: "Regular" moves the nearest node onto it, "General" not.
+  for (MeshType type : {MeshType::Regular, MeshType::General}) {
+    MeshState state = StationGrid(0, 5, 100, 7, 100);
+    state.MeshStations[10].y = state.MeshStations[10].wy += 3;
+    TriangulateStations(state);
+    const MeshStation moved = state.MeshStations[10];
+    MeshOptions options;
+    options.meshType = type;
+    std::string error;
+    ASSERT_TRUE(BuildXYMesh(state, options, {}, error)) << error;
+    double nearest = 1e30;
+    for (const auto& row : state.MeshNodesXY)
+      for (const complexM& p : row) nearest = std::min(nearest, std::hypot(p.re - moved.wx, p.im - moved.wy));
+    if (type == MeshType::Regular)
+      EXPECT_LT(nearest, 1e-9);
+    else
+      EXPECT_NEAR(nearest, 3, 1e-6);
+  }
+}
+
 TEST(BuildXYMesh, CenteredMeshPutsNodesAtCellCentres) {
   ararofcomplexM nodes(3, arofcomplexM(3));
   for (int i = 0; i < 3; ++i)
