@@ -16,27 +16,8 @@ namespace pelvanor::model {
 
 namespace {
 
-const char* const kDamaged = "The model file is damaged: ";
-
-bool Has(const std::string& line, const char* keyword) { return line.find(keyword) != std::string::npos; }
-
-// A count read from a file: a whole number in lo..hi.
-bool CountOf(double v, long long lo, long long hi, long long& count) {
-  if (!(v >= static_cast<double>(lo) && v <= static_cast<double>(hi)) || v != std::floor(v)) return false;
-  count = static_cast<long long>(v);
-  return true;
-}
-
-std::string LastWord(const std::string& line) {
-  arofstrM words;
-  SplitWords(line, 0, words);
-  for (auto it = words.rbegin(); it != words.rend(); ++it)
-    if (!it->empty()) return *it;
-  return {};
-}
-
 bool Fail(std::string& error, const std::string& why) {
-  error = kDamaged + why;
+  error = DamagedFile(why);
   return false;
 }
 
@@ -135,23 +116,23 @@ bool ReadMod3d(const std::string& fileName, Mod3dContent& content, std::string& 
   arofdoubleM numbers;
   for (std::size_t l = 0; l < lines.size(); ++l) {
     const std::string& line = lines[l];
-    if (Has(line, "paramnumb")) {
+    if (HasKeyword(line, "paramnumb")) {
       SplitNumbers(line, 0, numbers);
       long long n = 0;
       if (!c.hasParamCount && !numbers.empty() && CountOf(numbers.back(), 0, 1LL << 30, n))
         c.hasParamCount = true, c.paramCount = static_cast<int>(n);
-    } else if (Has(line, "paramname")) {
+    } else if (HasKeyword(line, "paramname")) {
       SplitNumbers(line, 0, numbers);
       long long n;
       if (!numbers.empty() && CountOf(numbers[0], 0, 1LL << 30, n)) c.names[static_cast<int>(n)] = LastWord(line);
-    } else if (Has(line, "paramvalues")) {
+    } else if (HasKeyword(line, "paramvalues")) {
       if (!ReadBlock(lines, l, c, error)) return false;
-    } else if (Has(line, "topoc")) {
+    } else if (HasKeyword(line, "topoc")) {
       SplitNumbers(line, 0, numbers);
       if (!numbers.empty()) c.topoCoeff = numbers[0];
-    } else if (Has(line, "xyt_grid")) {
+    } else if (HasKeyword(line, "xyt_grid")) {
       if (!ReadGrid(lines, l, c, error)) return false;
-    } else if (Has(line, "z_grid")) {
+    } else if (HasKeyword(line, "z_grid")) {
       if (l + 1 >= lines.size()) return Fail(error, "the file ends after \"z_grid\".");
       SplitNumbers(lines[++l], 0, c.depths);
       if (c.surface.empty()) return Fail(error, "\"z_grid\" comes before the node grid.");

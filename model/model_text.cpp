@@ -1,6 +1,7 @@
 #include "model/model_text.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -43,11 +44,8 @@ bool ReadLowerCaseLines(const std::string& fileName, std::vector<std::string>& l
 std::string UnitOfLines(const std::vector<std::string>& lines) {
   for (const std::string& line : lines)
     if (line.find("units") != std::string::npos) {
-      arofstrM words;
-      SplitWords(line, 0, words);
-      for (auto it = words.rbegin(); it != words.rend(); ++it)
-        if (!it->empty()) return *it == "units:" || *it == "units" ? "m" : *it;
-      return "m";
+      const std::string unit = LastWord(line);
+      return unit.empty() || unit == "units:" || unit == "units" ? "m" : unit;
     }
   return "m";
 }
@@ -92,6 +90,22 @@ bool WriteFileAtomically(const std::string& fileName, const std::string& text, s
   }
   return true;
 }
+
+bool CountOf(double v, long long lo, long long hi, long long& count) {
+  if (!(v >= static_cast<double>(lo) && v <= static_cast<double>(hi)) || v != std::floor(v)) return false;
+  count = static_cast<long long>(v);
+  return true;
+}
+
+std::string LastWord(const std::string& line) {
+  arofstrM words;
+  SplitWords(line, 0, words);
+  for (auto it = words.rbegin(); it != words.rend(); ++it)
+    if (!it->empty()) return *it;
+  return {};
+}
+
+std::string DamagedFile(const std::string& why) { return "The model file is damaged: " + why; }
 
 std::string SoftwareLine(const std::string& programFileName) {
   return std::filesystem::path(programFileName).replace_extension("").string() + ".";

@@ -33,6 +33,18 @@ std::string WithExtension(const std::string& fileName, const std::string& ext);
 // existing file as it was. False with error set on failure.
 bool WriteFileAtomically(const std::string& fileName, const std::string& text, std::string& error);
 
+// True when the (lower-cased) line holds the keyword anywhere.
+inline bool HasKeyword(const std::string& line, const char* keyword) { return line.find(keyword) != std::string::npos; }
+
+// A count read from a file: true with count when v is a whole number in lo..hi.
+bool CountOf(double v, long long lo, long long hi, long long& count);
+
+// The last non-empty word of a line.
+std::string LastWord(const std::string& line);
+
+// The message of a damaged model file: "The model file is damaged: " + why.
+std::string DamagedFile(const std::string& why);
+
 // "software: " line content for a program file name: its extension replaced by "." ("Pelvanor"
 // gives "Pelvanor.").
 std::string SoftwareLine(const std::string& programFileName);
