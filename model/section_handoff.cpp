@@ -141,14 +141,14 @@ void ShowModelPlane(ModelState& state, ModelViews& views, int kind, int index) {
 void SelectModelParameter(ModelState& state, ModelViews& views, int p) {
   ModelSectionView* section = views.section;
   const int o = state.ActiveParameter;
-  if (!section || !ValidParameter(p)) {
-    state.ActiveParameter = ValidParameter(p) ? p : -1;
-    return;
-  }
-  if (ValidParameter(o)) {
+  if (section && ValidParameter(o)) {
     if (!section->Values().empty()) WriteBack(state, *section, o);
     state.ColorScaleLog[o] = section->LogScale();
     SaveViewSettings(state, views, o);
+  }
+  if (!section || !ValidParameter(p)) {
+    state.ActiveParameter = ValidParameter(p) ? p : -1;
+    return;
   }
   RestoreViewSettings(state, views, p);
   section->SetUnitFactor(state.ParameterUnitFactor[p]);
