@@ -284,7 +284,9 @@ bool ImportMod3d(ModelState& state, mesh::MeshState& mesh, mesh::MeshOptions& op
   state.ActiveParameter = -1;
   SelectModelParameter(state, views, previous);
   CallHook(views.hooks.SetActiveField, state.ActiveParameter);
-  CallHook(views.hooks.RefreshDataViews);
+  CallHook(views.hooks.Refresh3DView);
+  CallHook(views.hooks.ShowLineProfile);
+  CallHook(views.hooks.ShowDataMap);
   return true;
 }
 
