@@ -150,6 +150,31 @@ TEST(DrawCellQuad, OutlineNormalSignAndClearBrush) {
   EXPECT_TRUE(clear.Calls.empty());
 }
 
+TEST(DrawCellQuadShaded, ColouredCornersOrTextureByMode) {
+  const arofcomplexM pairs = {{double(MakeTColor(255, 0, 0)), 1.0}, {double(MakeTColor(0, 255, 0)), 0.5},
+                              {double(MakeTColor(0, 0, 255)), 0.25}, {0.0, 0.0}};
+  RecordingBackend gl;
+  TGLCanvas canvas(gl);
+  canvas.Alpha = 0.7f;
+  DrawCellQuadShaded(canvas, 0, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, pairs);
+  std::vector<GLCall> colours;
+  for (const auto& c : gl.Calls)
+    if (c.Op == "Color") colours.push_back(c);
+  ASSERT_EQ(colours.size(), 4u);
+  EXPECT_EQ(colours[1].B, 1.0);   // green corner
+  EXPECT_EQ(colours[1].D, 0.5);   // with its alpha
+  EXPECT_EQ(colours[2].C, 1.0);   // blue corner
+  EXPECT_EQ(gl.Calls.back().Op, "ShadeModel");
+  EXPECT_EQ(gl.Calls.back().A, 0);  // flat again
+  EXPECT_FLOAT_EQ(canvas.Alpha, 0.7f);
+  EXPECT_EQ(gl.Count("TexCoord1"), 0);
+  RecordingBackend textured;
+  TGLCanvas c2(textured);
+  DrawCellQuadShaded(c2, 1, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, pairs);
+  EXPECT_EQ(textured.Count("TexCoord1"), 4);
+  EXPECT_EQ(textured.Count("ShadeModel"), 0);
+}
+
 TEST(DrawTexturedQuad, NoBitmapNoCall) {
   RecordingBackend gl;
   TGLCanvas canvas(gl);

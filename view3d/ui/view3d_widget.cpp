@@ -34,10 +34,6 @@ SceneProjection View3DWidget::CurrentProjection() const {
                              std::max(1, static_cast<int>(std::lround(height() * ratio))));
 }
 
-void View3DWidget::initializeGL() {
-  Canvas->MultiSample = State.MultiSample && format().samples() > 0;
-}
-
 void View3DWidget::paintGL() {
   glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -45,6 +41,11 @@ void View3DWidget::paintGL() {
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
   glShadeModel(GL_FLAT);
+  // The widget draws into its own framebuffer; multisampling is what that framebuffer has.
+  GLint samples = 0;
+  glGetIntegerv(GL_SAMPLES, &samples);
+  Samples = samples;
+  Canvas->MultiSample = State.MultiSample && samples > 0;
   if (Canvas->MultiSample) glEnable(GL_MULTISAMPLE);
   if (State.ResetCanvasCaches) {
     Canvas->ClearTextureCache();

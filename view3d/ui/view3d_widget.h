@@ -38,8 +38,8 @@ class View3DWidget : public QOpenGLWidget {
   // Renders a frame now and returns the framebuffer's picture (not a screen grab).
   QImage CaptureFrame() { return grabFramebuffer(); }
 
-  // The sample count the context was given (0 = no multisampling).
-  int GivenSamples() const { return format().samples(); }
+  // The sample count of the framebuffer the last paint drew into (0 = no multisampling).
+  int GivenSamples() const { return Samples; }
   // What the last paint derived from the model box.
   const SceneFrame& LastFrame() const { return Frame; }
   // The chart geometry for the widget's present size, as the next paint will use it.
@@ -48,7 +48,6 @@ class View3DWidget : public QOpenGLWidget {
   bool HadGLError() const { return GLError; }
 
  protected:
-  void initializeGL() override;
   void paintGL() override;
 
  private:
@@ -59,6 +58,7 @@ class View3DWidget : public QOpenGLWidget {
   std::unique_ptr<TGLCanvas> Canvas;
   SceneFrame Frame;
   bool GLError = false;
+  int Samples = 0;
 };
 
 }  // namespace pelvanor

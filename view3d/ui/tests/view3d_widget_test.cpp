@@ -109,8 +109,33 @@ TEST_F(View3DRendering, ContextIsCompatibilityProfileWithTheSamplesGiven) {
   Render(m, "context");
   Widget->makeCurrent();
   EXPECT_EQ(Widget->format().profile(), QSurfaceFormat::CompatibilityProfile);
-  EXPECT_GE(Widget->GivenSamples(), 0);  // 8 asked; whatever the driver gives is accepted
+  // 8 asked; whatever the driver gives (Mesa's software renderer: 4) is accepted.
+  EXPECT_GT(Widget->GivenSamples(), 0);
+  EXPECT_LE(Widget->GivenSamples(), 8);
+  RecordProperty("samples", Widget->GivenSamples());
   Widget->doneCurrent();
+}
+
+TEST(View3DWidgetContext, WithoutMultisamplingTheOrdinaryContextDraws) {
+  View3DState state;
+  Init3DView(state);
+  state.MultiSample = false;
+  TwoValuedModel m([](int, int, int) { return true; });
+  FitAxesToMesh(state, m.Nodes, nullptr);
+  View3DWidget widget(state);
+  SectionColourScale colours;
+  colours.ColorMin = 0;
+  colours.ColorMax = 2;
+  colours.Palette = {MakeTColor(255, 0, 0), MakeTColor(0, 0, 255)};
+  widget.SetSectionColours(colours);
+  widget.SetModel(m.View);
+  widget.resize(320, 240);
+  widget.show();
+  const QImage image = widget.CaptureFrame();
+  EXPECT_EQ(widget.GivenSamples(), 0);
+  EXPECT_FALSE(widget.HadGLError());
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(Classify(image.pixel(image.width() / 2, image.height() / 2)), Hue::Red);
 }
 
 TEST_F(View3DRendering, PieCutFacesFollowTheDepthCut) {
