@@ -47,9 +47,10 @@ void View3DWidget::paintGL() {
   Samples = samples;
   Canvas->MultiSample = State.MultiSample && samples > 0;
   if (Canvas->MultiSample) glEnable(GL_MULTISAMPLE);
-  if (State.ResetCanvasCaches) {
+  if (State.ResetCanvasCaches || State.PaletteBitmap.Id != LastPaletteId) {
     Canvas->ClearTextureCache();
     State.ResetCanvasCaches = false;
+    LastPaletteId = State.PaletteBitmap.Id;
   }
   const SceneProjection proj = CurrentProjection();
   glViewport(proj.Viewport[0], proj.Viewport[1], proj.Viewport[2], proj.Viewport[3]);

@@ -2,7 +2,9 @@
 // The 3D chart of the main window: a QOpenGLWidget with a compatibility-profile context that
 // asks for 8 samples (the driver may give fewer or none). Each paint draws the chart's box
 // outline and then the scene (Draw3DScene) with the projection kept in the view state, so the
-// picture and the depth ordering use the same matrices. GUI thread only.
+// picture and the depth ordering use the same matrices. The texture cache is emptied when the
+// state asks for it (ResetCanvasCaches) and whenever PaletteBitmap has changed since the last
+// paint, so that replaced palettes do not fill the cache. GUI thread only.
 
 #include <QImage>
 #include <QOpenGLWidget>
@@ -59,6 +61,7 @@ class View3DWidget : public QOpenGLWidget {
   SceneFrame Frame;
   bool GLError = false;
   int Samples = 0;
+  uint64_t LastPaletteId = 0;
 };
 
 }  // namespace pelvanor

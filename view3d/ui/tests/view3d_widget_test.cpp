@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <algorithm>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -227,6 +228,12 @@ TEST_F(View3DRendering, SmoothColoursUseThePaletteTexture) {
   Render(m, "piecut_smooth");
   EXPECT_HUE(Hue::Blue, 50, 0, 100);
   EXPECT_HUE(Hue::Red, 550, 0, 100);
+  // A new palette (reversed) shows at the next paint.
+  std::reverse(palette.begin(), palette.end());
+  State.PaletteBitmap = PaletteToBitmap(palette);
+  Render(m, "piecut_smooth_reversed");
+  EXPECT_HUE(Hue::Red, 50, 0, 100);
+  EXPECT_HUE(Hue::Blue, 550, 0, 100);
 }
 
 }  // namespace
