@@ -14,15 +14,23 @@ const arararofdoubleM& ActiveCells(const View3DModel& model) {
   return (*model.CellValues)[model.ActiveParameter == 1 ? 1 : 0];
 }
 
+// The cell counts from parameter 0's array, read in constant time: the lookups run for every
+// corner of every quad, so the model's shape is checked once per drawing (ModelCellCounts).
+CellCounts Dims(const View3DModel& model) {
+  const auto& cells = (*model.CellValues)[0];
+  return CellCounts{static_cast<int>(cells.size()), static_cast<int>(cells[0].size()),
+                    static_cast<int>(cells[0][0].size())};
+}
+
 }  // namespace
 
 double CellValueAt(const View3DModel& model, int /*p*/, int i, int j, int k) {
-  const CellCounts c = ModelCellCounts(model);
+  const CellCounts c = Dims(model);
   return ActiveCells(model)[std::min(i, c.nx - 1)][std::min(j, c.ny - 1)][std::min(k, c.nz - 1)];
 }
 
 double NodeValue(const View3DModel& model, const View3DState& state, int i, int j, int k) {
-  const CellCounts c = ModelCellCounts(model);
+  const CellCounts c = Dims(model);
   const auto& cells = ActiveCells(model);
   double values[8];
   int n = 0;

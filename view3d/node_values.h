@@ -12,7 +12,8 @@ namespace pelvanor {
 
 // The value of cell (min(i, nx-1), min(j, ny-1), min(k, nz-1)) of the active parameter; only
 // the upper bound is clamped (a node index equal to the cell count names the last cell).
-// p is accepted and the active parameter is read. Requires a model (ModelCellCounts > 0).
+// p is accepted and the active parameter is read. Requires a model whose shape ModelCellCounts
+// accepts (the scene checks it once per drawing).
 double CellValueAt(const View3DModel& model, int p, int i, int j, int k);
 
 // The value at node (i, j, k): the mean of the eight cells (i-1 or i, j-1 or j, k-1 or k),

@@ -26,6 +26,7 @@ float3d NodeToCanvas(const SceneProjection& proj, const float3d& node) {
 SceneFrame ComputeSceneFrame(const SceneProjection& proj, const View3DModel& model, const View3DState& state) {
   SceneFrame frame;
   const CellCounts c = ModelCellCounts(model);
+  if (c.nx == 0) return frame;
   const auto& nodes = *model.ModelNodes;
   // Face centres in OpenGL space, then their window depths.
   for (int f = 0; f < 6; ++f) {

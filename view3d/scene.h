@@ -36,7 +36,8 @@ struct SceneContext {
   SceneFrame Frame;
 };
 
-// The box's faces ordered and the traversal directions, from the node grid's corners.
+// The box's faces ordered and the traversal directions, from the node grid's corners. Without a
+// model (ModelCellCounts 0) the default frame.
 SceneFrame ComputeSceneFrame(const SceneProjection& proj, const View3DModel& model, const View3DState& state);
 
 // Draws the scene. Nothing (no call at all) without a model or with a chart area of zero width.
