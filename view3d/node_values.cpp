@@ -1,0 +1,157 @@
+#include "view3d/node_values.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "numerics/interpolation.h"
+
+namespace pelvanor {
+
+namespace {
+
+const arararofdoubleM& ActiveCells(const View3DModel& model) {
+  return (*model.CellValues)[model.ActiveParameter == 1 ? 1 : 0];
+}
+
+// The cell counts from parameter 0's array, read in constant time: the lookups run for every
+// corner of every quad, so the model's shape is checked once per drawing (ModelCellCounts).
+CellCounts Dims(const View3DModel& model) {
+  const auto& cells = (*model.CellValues)[0];
+  return CellCounts{static_cast<int>(cells.size()), static_cast<int>(cells[0].size()),
+                    static_cast<int>(cells[0][0].size())};
+}
+
+}  // namespace
+
+double CellValueAt(const View3DModel& model, int /*p*/, int i, int j, int k) {
+  const CellCounts c = Dims(model);
+  return ActiveCells(model)[std::min(i, c.nx - 1)][std::min(j, c.ny - 1)][std::min(k, c.nz - 1)];
+}
+
+double NodeValue(const View3DModel& model, const View3DState& state, int i, int j, int k) {
+  const CellCounts c = Dims(model);
+  const auto& cells = ActiveCells(model);
+  double values[8];
+  int n = 0;
+  bool allPositive = true;
+  for (int di = -1; di <= 0; ++di)
+    for (int dj = -1; dj <= 0; ++dj)
+      for (int dk = -1; dk <= 0; ++dk) {
+        const int ci = std::clamp(i + di, 0, c.nx - 1);
+        const int cj = std::clamp(j + dj, 0, c.ny - 1);
+        const int ck = std::clamp(k + dk, 0, c.nz - 1);
+        values[n] = cells[ci][cj][ck];
+        allPositive = allPositive && values[n] > 0.0;
+        ++n;
+      }
+  const bool logScale = state.ColorScaleLog[model.ActiveParameter == 1 ? 1 : 0];
+  double sum = 0.0;
+  if (logScale && allPositive) {
+    for (double v : values) sum += std::log(v);
+    return std::exp(sum / 8.0);
+  }
+  for (double v : values) sum += v;
+  return sum / 8.0;
+}
+
+double ValueToTexCoord(const View3DState& state, int p, double v) {
+  p = p == 1 ? 1 : 0;
+  const double lo = std::min(state.ColorRange[p].min, state.ColorRange[p].max);
+  const double hi = std::max(state.ColorRange[p].min, state.ColorRange[p].max);
+  if (!(hi > lo)) return 0.5;
+  v = std::clamp(v, lo, hi);
+  const double t = state.ColorScaleLog[p] && lo > 0.0 ? std::log(hi / v) / std::log(hi / lo)
+                                                        : (hi - v) / (hi - lo);
+  return std::min(0.99, std::max(t, 0.01));
+}
+
+double ValueOpacity(const View3DState& state, int p, double v) {
+  const arofcomplexM& table = state.OpacityTable[p == 1 ? 1 : 0];
+  if (table.empty()) return state.DefaultOpacity / 100.0;
+  return InterpolatePairs(table, v) / 100.0;
+}
+
+complexM NodePair(const View3DModel& model, const View3DState& state, int i, int j, int k) {
+  const double v = NodeValue(model, state, i, j, k);
+  return complexM{ValueToTexCoord(state, model.ActiveParameter, v),
+                  ValueOpacity(state, model.ActiveParameter, v)};
+}
+
+void FaceCornerPairs(const View3DModel& model, const View3DState& state, int i, int j, int k,
+                     arofcomplexM& pairs, int kind) {
+  // Steps of (u, w) in node indices for the corners (u,w), (u+1,w), (u+1,w+1), (u,w+1).
+  static constexpr int du[4] = {0, 1, 1, 0};
+  static constexpr int dw[4] = {0, 0, 1, 1};
+  pairs.resize(4);
+  for (int c = 0; c < 4; ++c) {
+    int ni = i, nj = j, nk = k;
+    if (kind == 0) {
+      ni += du[c];
+      nk += dw[c];
+    } else if (kind == 1) {
+      nj += du[c];
+      nk += dw[c];
+    } else {
+      ni += du[c];
+      nj += dw[c];
+    }
+    pairs[c] = NodePair(model, state, ni, nj, nk);
+  }
+}
+
+namespace {
+
+void SiftDown(arofdoubleM& a, size_t root, size_t end) {
+  while (2 * root + 1 < end) {
+    size_t child = 2 * root + 1;
+    if (child + 1 < end && a[child] < a[child + 1]) ++child;
+    if (!(a[root] < a[child])) return;
+    std::swap(a[root], a[child]);
+    root = child;
+  }
+}
+
+}  // namespace
+
+void HeapSortDoubles(arofdoubleM& values) {
+  // Max-heap built by sifting each element up.
+  for (size_t i = 1; i < values.size(); ++i) {
+    size_t c = i;
+    while (c > 0 && values[(c - 1) / 2] < values[c]) {
+      std::swap(values[(c - 1) / 2], values[c]);
+      c = (c - 1) / 2;
+    }
+  }
+  for (size_t end = values.size(); end > 1; --end) {
+    std::swap(values[0], values[end - 1]);
+    SiftDown(values, 0, end - 1);
+  }
+}
+
+void UpdateAutoColorRange(View3DState& state, const View3DModel& model, int p) {
+  p = p == 1 ? 1 : 0;
+  if (!model.ParameterEnabled[p] || !model.CellValues) return;
+  arofdoubleM values;
+  for (const auto& plane : (*model.CellValues)[p])
+    for (const auto& column : plane) values.insert(values.end(), column.begin(), column.end());
+  if (values.empty()) return;
+  HeapSortDoubles(values);
+  const double h = static_cast<double>(values.size() - 1);
+  double lo = values[static_cast<size_t>(std::nearbyint(h * 0.01))] / 1.2;
+  double hi = values[static_cast<size_t>(std::nearbyint(h * 0.99))] * 1.2;
+  // The scaling widens positive ranges but inverts or collapses others; keep a valid range.
+  if (lo > hi) std::swap(lo, hi);
+  if (!(hi > lo)) {
+    lo = -1.0;
+    hi = 1.0;
+  }
+  state.ColorRange[p] = ColourRange{lo, hi};
+}
+
+void UpdateAutoColorRanges(View3DState& state, const View3DModel& model) {
+  UpdateAutoColorRange(state, model, 0);
+  UpdateAutoColorRange(state, model, 1);
+}
+
+}  // namespace pelvanor

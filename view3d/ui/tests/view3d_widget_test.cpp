@@ -1,0 +1,246 @@
+// Rendering of the 3D view under a real OpenGL context: pixels at projected model points carry
+// the palette colours, and the cut faces follow the cutting planes. Run under Xvfb.
+
+#include "view3d/ui/view3d_widget.h"
+
+#include <QApplication>
+#include <QImage>
+#include <algorithm>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "view3d/depth_order.h"
+
+namespace pelvanor {
+namespace {
+
+constexpr int Nx = 6, Ny = 4, Nz = 4;
+
+// A two-valued model of 6 x 4 x 4 cells of 100 x 100 x 50 m: value 2 (red) where hi(i, j, k),
+// else 0 (blue).
+struct TwoValuedModel {
+  arararoffloat3dM Nodes;
+  std::array<arararofdoubleM, 2> Cells;
+  View3DModel View;
+  template <class F>
+  explicit TwoValuedModel(F hi) {
+    Nodes.assign(Nx + 1, araroffloat3dM(Ny + 1, aroffloat3dM(Nz + 1)));
+    for (int i = 0; i <= Nx; ++i)
+      for (int j = 0; j <= Ny; ++j)
+        for (int k = 0; k <= Nz; ++k) Nodes[i][j][k] = float3d{100.0 * i, 100.0 * j, 50.0 * k, 0, 0};
+    for (auto& c : Cells) {
+      c.assign(Nx, ararofdoubleM(Ny, arofdoubleM(Nz)));
+      for (int i = 0; i < Nx; ++i)
+        for (int j = 0; j < Ny; ++j)
+          for (int k = 0; k < Nz; ++k) c[i][j][k] = hi(i, j, k) ? 2.0 : 0.0;
+    }
+    View.ModelNodes = &Nodes;
+    View.CellValues = &Cells;
+  }
+};
+
+enum class Hue { Red, Blue, White, Other };
+
+Hue Classify(QRgb p) {
+  const int r = qRed(p), g = qGreen(p), b = qBlue(p);
+  if (r > 230 && g > 230 && b > 230) return Hue::White;
+  if (r > 110 && g < 70 && b < 70) return Hue::Red;
+  if (b > 110 && r < 70 && g < 70) return Hue::Blue;
+  return Hue::Other;
+}
+
+const char* Name(Hue h) {
+  return h == Hue::Red ? "red" : h == Hue::Blue ? "blue" : h == Hue::White ? "white" : "other";
+}
+
+class View3DRendering : public ::testing::Test {
+ protected:
+  View3DState State;
+  std::unique_ptr<View3DWidget> Widget;
+  QImage Image;
+
+  void SetUp() override {
+    Init3DView(State);
+    State.ColorRange[0] = {0, 2};
+    Widget = std::make_unique<View3DWidget>(State);
+    SectionColourScale colours;
+    colours.ColorMin = 0;
+    colours.ColorMax = 2;
+    colours.Palette = {MakeTColor(255, 0, 0), MakeTColor(0, 255, 0), MakeTColor(0, 0, 255)};
+    colours.DisplayModelMesh = false;
+    Widget->SetSectionColours(colours);
+    Widget->resize(640, 480);
+    Widget->show();
+    QApplication::processEvents();
+  }
+
+  void Render(const TwoValuedModel& m, const std::string& name) {
+    FitAxesToMesh(State, m.Nodes, nullptr);
+    Widget->SetModel(m.View);
+    Image = Widget->CaptureFrame();
+    ASSERT_FALSE(Image.isNull());
+    Image.save(QString::fromStdString(std::string(PELVANOR_GL_OUTPUT) + "/view3d_" + name + ".png"));
+    EXPECT_FALSE(Widget->HadGLError());
+    EXPECT_TRUE(Widget->LastFrame().Drawn);
+  }
+
+  // The colour at the window position of model point (x, y, z).
+  Hue At(double x, double y, double z) {
+    const SceneProjection p = Widget->CurrentProjection();
+    float3d w;
+    WindowPointOf(p, ModelToGLPoint(p, float3d{x, y, z, 0, 0}), w);
+    const int px = static_cast<int>(w.x), py = Image.height() - 1 - static_cast<int>(w.y);
+    if (px < 0 || py < 0 || px >= Image.width() || py >= Image.height()) return Hue::Other;
+    return Classify(Image.pixel(px, py));
+  }
+
+  int Count(Hue h) const {
+    int n = 0;
+    for (int y = 0; y < Image.height(); ++y)
+      for (int x = 0; x < Image.width(); ++x) n += Classify(Image.pixel(x, y)) == h;
+    return n;
+  }
+};
+
+#define EXPECT_HUE(hue, x, y, z) EXPECT_STREQ(Name(At(x, y, z)), Name(hue)) << "at " << x << ", " << y << ", " << z
+
+TEST_F(View3DRendering, ContextIsCompatibilityProfileWithTheSamplesGiven) {
+  TwoValuedModel m([](int, int, int) { return true; });
+  Render(m, "context");
+  Widget->makeCurrent();
+  EXPECT_EQ(Widget->format().profile(), QSurfaceFormat::CompatibilityProfile);
+  // 8 asked; whatever the driver gives (Mesa's software renderer: 4) is accepted.
+  EXPECT_GT(Widget->GivenSamples(), 0);
+  EXPECT_LE(Widget->GivenSamples(), 8);
+  RecordProperty("samples", Widget->GivenSamples());
+  Widget->doneCurrent();
+}
+
+TEST(View3DWidgetContext, WithoutMultisamplingTheOrdinaryContextDraws) {
+  View3DState state;
+  Init3DView(state);
+  state.MultiSample = false;
+  TwoValuedModel m([](int, int, int) { return true; });
+  FitAxesToMesh(state, m.Nodes, nullptr);
+  View3DWidget widget(state);
+  SectionColourScale colours;
+  colours.ColorMin = 0;
+  colours.ColorMax = 2;
+  colours.Palette = {MakeTColor(255, 0, 0), MakeTColor(0, 0, 255)};
+  widget.SetSectionColours(colours);
+  widget.SetModel(m.View);
+  widget.resize(320, 240);
+  widget.show();
+  const QImage image = widget.CaptureFrame();
+  EXPECT_EQ(widget.GivenSamples(), 0);
+  EXPECT_FALSE(widget.HadGLError());
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(Classify(image.pixel(image.width() / 2, image.height() / 2)), Hue::Red);
+}
+
+TEST_F(View3DRendering, PieCutFacesFollowTheDepthCut) {
+  // Upper two layers blue, lower two red; seen from the front, tilted to show the top.
+  TwoValuedModel m([](int, int, int k) { return k >= 2; });
+  State.Camera = View3DCamera{0, 330, 100, 15};
+  Render(m, "piecut_uncut");
+  EXPECT_HUE(Hue::Blue, 300, 200, 0);    // top face
+  EXPECT_HUE(Hue::Blue, 300, 0, 25);     // front face, upper layer
+  EXPECT_HUE(Hue::Red, 300, 0, 175);     // front face, lower layer
+  EXPECT_GT(Count(Hue::Blue), 1000);
+
+  State.CutPlaneIndex[2] = 2;  // cut at z node 2: the upper (blue) layers are gone
+  Render(m, "piecut_z2");
+  EXPECT_HUE(Hue::Red, 300, 200, 100);  // the cut face at z node 2
+  EXPECT_HUE(Hue::Red, 300, 0, 150);
+  EXPECT_EQ(Count(Hue::Blue), 0);
+}
+
+TEST_F(View3DRendering, PieCutFacesFollowTheXCut) {
+  // Low-x half blue, high-x half red; seen from the front.
+  TwoValuedModel m([](int i, int, int) { return i >= 3; });
+  State.Camera = View3DCamera{0, 0, 100, 15};
+  Render(m, "piecut_x0");
+  EXPECT_HUE(Hue::Blue, 150, 0, 100);
+  EXPECT_HUE(Hue::Red, 450, 0, 100);
+
+  State.CutPlaneIndex[1] = 3;
+  Render(m, "piecut_x3");
+  EXPECT_HUE(Hue::White, 150, 0, 100);
+  EXPECT_HUE(Hue::Red, 450, 0, 100);
+  EXPECT_EQ(Count(Hue::Blue), 0);
+  // Turned to look at the low-x side: the cut face at x node 3 shows red.
+  State.Camera = View3DCamera{300, 0, 100, 15};
+  Render(m, "piecut_x3_side");
+  EXPECT_HUE(Hue::Red, 300, 200, 100);
+}
+
+TEST_F(View3DRendering, CrossPlanesShowTheCellsOfEachPlane) {
+  // Upper layers blue, lower red; opaque cells; cuts through the middle.
+  TwoValuedModel m([](int, int, int k) { return k >= 2; });
+  State.View3DMode = 4;
+  State.CutPlaneIndex = {2, 3, 2};
+  for (auto& t : State.OpacityTable) t.assign(20, complexM{0, 100});
+  // From the front: the XZ plane at y node 2, its upper quarters blue, lower red.
+  State.Camera = View3DCamera{0, 0, 100, 15};
+  Render(m, "crossplanes_front");
+  EXPECT_HUE(Hue::Blue, 150, 200, 50);
+  EXPECT_HUE(Hue::Red, 150, 200, 150);
+  EXPECT_HUE(Hue::Blue, 450, 200, 50);
+  EXPECT_HUE(Hue::Red, 450, 200, 150);
+  // From nearly above: the XY plane at z node 2, coloured by layer 2 (red) in every quarter.
+  State.Camera = View3DCamera{0, 280, 100, 15};
+  Render(m, "crossplanes_top");
+  EXPECT_HUE(Hue::Red, 150, 100, 100);
+  EXPECT_HUE(Hue::Red, 450, 300, 100);
+  // Moving the depth cut up one layer colours the XY plane by layer 1: blue.
+  State.CutPlaneIndex[2] = 1;
+  Render(m, "crossplanes_top_z1");
+  EXPECT_HUE(Hue::Blue, 150, 100, 50);
+  EXPECT_HUE(Hue::Blue, 450, 300, 50);
+}
+
+TEST_F(View3DRendering, TranslucentCrossPlanesBlendWithTheBackground) {
+  TwoValuedModel m([](int, int, int) { return true; });
+  State.View3DMode = 4;
+  State.CutPlaneIndex = {0, 0, 0};
+  State.Camera = View3DCamera{0, 0, 100, 15};
+  Render(m, "crossplanes_translucent");  // opacity 50 everywhere from the start values
+  const SceneProjection p = Widget->CurrentProjection();
+  float3d w;
+  WindowPointOf(p, ModelToGLPoint(p, float3d{300, 0, 100, 0, 0}), w);
+  const QRgb px = Image.pixel(static_cast<int>(w.x), Image.height() - 1 - static_cast<int>(w.y));
+  // Half red over white: red stays high, green and blue about half.
+  EXPECT_GT(qRed(px), 200);
+  EXPECT_GT(qGreen(px), 60);
+  EXPECT_LT(qGreen(px), 200);
+}
+
+TEST_F(View3DRendering, SmoothColoursUseThePaletteTexture) {
+  TwoValuedModel m([](int i, int, int) { return i >= 3; });
+  State.SmoothColors = true;
+  // A palette of 101 entries, as the section's palettes are: the coordinates 0.01 and 0.99 then
+  // fall on the end colours, clear of the wrap-around of a repeating texture.
+  arofintM palette;
+  MakePalette(100, {MakeTColor(255, 0, 0), MakeTColor(0, 255, 0), MakeTColor(0, 0, 255)}, palette);
+  State.PaletteBitmap = PaletteToBitmap(palette);
+  State.Camera = View3DCamera{0, 0, 100, 15};
+  Render(m, "piecut_smooth");
+  EXPECT_HUE(Hue::Blue, 50, 0, 100);
+  EXPECT_HUE(Hue::Red, 550, 0, 100);
+  // A new palette (reversed) shows at the next paint.
+  std::reverse(palette.begin(), palette.end());
+  State.PaletteBitmap = PaletteToBitmap(palette);
+  Render(m, "piecut_smooth_reversed");
+  EXPECT_HUE(Hue::Red, 50, 0, 100);
+  EXPECT_HUE(Hue::Blue, 550, 0, 100);
+}
+
+}  // namespace
+}  // namespace pelvanor
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

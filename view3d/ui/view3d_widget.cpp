@@ -1,0 +1,78 @@
+#include "view3d/ui/view3d_widget.h"
+
+#include <GL/gl.h>
+
+#include <QSurfaceFormat>
+#include <cmath>
+
+namespace pelvanor {
+
+View3DWidget::View3DWidget(View3DState& state, QWidget* parent) : QOpenGLWidget(parent), State(state) {
+  QSurfaceFormat f;
+  f.setRenderableType(QSurfaceFormat::OpenGL);
+  f.setVersion(2, 1);
+  f.setProfile(QSurfaceFormat::CompatibilityProfile);
+  f.setDepthBufferSize(24);
+  f.setStencilBufferSize(8);
+  f.setSamples(State.MultiSample ? 8 : 0);
+  setFormat(f);
+  Canvas = std::make_unique<TGLCanvas>(Backend);
+  Canvas->MultiSample = State.MultiSample;
+}
+
+View3DWidget::~View3DWidget() {
+  if (Canvas && context()) {
+    makeCurrent();
+    Canvas->ClearTextureCache();
+    doneCurrent();
+  }
+}
+
+SceneProjection View3DWidget::CurrentProjection() const {
+  const qreal ratio = devicePixelRatioF();
+  return MakeSceneProjection(State, std::max(1, static_cast<int>(std::lround(width() * ratio))),
+                             std::max(1, static_cast<int>(std::lround(height() * ratio))));
+}
+
+void View3DWidget::paintGL() {
+  glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);
+  glShadeModel(GL_FLAT);
+  // The widget draws into its own framebuffer; multisampling is what that framebuffer has.
+  GLint samples = 0;
+  glGetIntegerv(GL_SAMPLES, &samples);
+  Samples = samples;
+  Canvas->MultiSample = State.MultiSample && samples > 0;
+  if (Canvas->MultiSample) glEnable(GL_MULTISAMPLE);
+  if (State.ResetCanvasCaches || State.PaletteBitmap.Id != LastPaletteId) {
+    Canvas->ClearTextureCache();
+    State.ResetCanvasCaches = false;
+    LastPaletteId = State.PaletteBitmap.Id;
+  }
+  const SceneProjection proj = CurrentProjection();
+  glViewport(proj.Viewport[0], proj.Viewport[1], proj.Viewport[2], proj.Viewport[3]);
+  glMatrixMode(GL_PROJECTION);
+  glLoadMatrixd(proj.Projection.data());
+  glMatrixMode(GL_MODELVIEW);
+  glLoadMatrixd(proj.ModelView.data());
+  Canvas->Projection = &proj;
+
+  // The chart's own frame: the outline of the axis box, unlit.
+  glDisable(GL_LIGHTING);
+  Canvas->Pen = CanvasPen{0xA0A0A0, PenStyle::Solid, 1};
+  Canvas->Brush.Style = BrushStyle::Clear;
+  DrawGLBox(*Canvas, static_cast<int>(proj.BoxLeft), static_cast<int>(proj.BoxRight),
+            static_cast<int>(proj.BoxTop), static_cast<int>(proj.BoxBottom), 0,
+            static_cast<int>(proj.BoxDepth));
+  Canvas->Brush.Style = BrushStyle::Solid;
+
+  Frame = Draw3DScene(*Canvas, State, Model, Colours, proj);
+  glDisable(GL_LIGHTING);
+  Canvas->Projection = nullptr;
+  GLError = glGetError() != GL_NO_ERROR;
+}
+
+}  // namespace pelvanor

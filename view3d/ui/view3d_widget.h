@@ -1,0 +1,67 @@
+#pragma once
+// The 3D chart of the main window: a QOpenGLWidget with a compatibility-profile context that
+// asks for 8 samples (the driver may give fewer or none). Each paint draws the chart's box
+// outline and then the scene (Draw3DScene) with the projection kept in the view state, so the
+// picture and the depth ordering use the same matrices. The texture cache is emptied when the
+// state asks for it (ResetCanvasCaches) and whenever PaletteBitmap has changed since the last
+// paint, so that replaced palettes do not fill the cache. GUI thread only.
+
+#include <QImage>
+#include <QOpenGLWidget>
+#include <memory>
+
+#include "view3d/gl_canvas.h"
+#include "view3d/scene.h"
+#include "view3d/section_colours.h"
+#include "view3d/ui/qt_gl_backend.h"
+#include "view3d/view3d_model.h"
+#include "view3d/view3d_state.h"
+
+namespace pelvanor {
+
+class View3DWidget : public QOpenGLWidget {
+  Q_OBJECT
+
+ public:
+  // The state is owned by the caller and must outlive the widget.
+  explicit View3DWidget(View3DState& state, QWidget* parent = nullptr);
+  ~View3DWidget() override;
+
+  // The model arrays the scene reads (not owned; keep them alive while the widget draws, or
+  // pass an empty View3DModel before freeing them). Does not repaint.
+  void SetModel(const View3DModel& model) { Model = model; }
+  // The 2D model section's colour scale. Does not repaint.
+  void SetSectionColours(const SectionColourScale& colours) { Colours = colours; }
+
+  // Asks for a repaint; the scene is drawn into that frame. Safe to call from anywhere on the
+  // GUI thread, also while a paint runs (no nested paints).
+  void Redraw3DView() { update(); }
+
+  // Renders a frame now and returns the framebuffer's picture (not a screen grab).
+  QImage CaptureFrame() { return grabFramebuffer(); }
+
+  // The sample count of the framebuffer the last paint drew into (0 = no multisampling).
+  int GivenSamples() const { return Samples; }
+  // What the last paint derived from the model box.
+  const SceneFrame& LastFrame() const { return Frame; }
+  // The chart geometry for the widget's present size, as the next paint will use it.
+  SceneProjection CurrentProjection() const;
+  // Whether the last paint left an OpenGL error.
+  bool HadGLError() const { return GLError; }
+
+ protected:
+  void paintGL() override;
+
+ private:
+  View3DState& State;
+  View3DModel Model;
+  SectionColourScale Colours;
+  QtGLBackend Backend;
+  std::unique_ptr<TGLCanvas> Canvas;
+  SceneFrame Frame;
+  bool GLError = false;
+  int Samples = 0;
+  uint64_t LastPaletteId = 0;
+};
+
+}  // namespace pelvanor

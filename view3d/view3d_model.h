@@ -1,0 +1,31 @@
+#pragma once
+// What the 3D view reads of the model: non-owning pointers to the model's arrays, which the
+// model code owns and keeps alive while the view draws. Index order [x][y][z], z depth down.
+
+#include <array>
+
+#include "numerics/arrays.h"
+
+namespace pelvanor {
+
+struct View3DModel {
+  // Node grid [nx+1][ny+1][nz+1]; null or empty while there is no model.
+  const arararoffloat3dM* ModelNodes = nullptr;
+  // Cell values per parameter [nx][ny][nz]; both parameters have the same dimensions.
+  const std::array<arararofdoubleM, 2>* CellValues = nullptr;
+  int ActiveParameter = 0;
+  std::array<bool, 2> ParameterEnabled{true, true};
+  // Plan node columns [nx+1][ny+1], true = blanked; null or empty when not built.
+  const ararofboolM* BlankMask = nullptr;
+};
+
+// Cell counts of the model.
+struct CellCounts {
+  int nx = 0, ny = 0, nz = 0;
+};
+
+// The cell counts of parameter 0's array, or all 0 when there is no model or the node grid
+// does not have one node more than cells along every axis (then nothing is drawn).
+CellCounts ModelCellCounts(const View3DModel& model);
+
+}  // namespace pelvanor

@@ -1,0 +1,61 @@
+#include "view3d/view3d_state.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pelvanor {
+
+void Init3DView(View3DState& state) {
+  for (auto& polygons : state.IsosurfacePolygons) polygons.clear();
+  state.CutPlaneIndex = {0, 0, 0};
+  state.IsosurfacePercent = {25.0, 50.0, 75.0};
+  state.ResetCanvasCaches = true;
+  state.DefaultOpacity = 50;
+  for (auto& table : state.OpacityTable)
+    table.assign(OpacityTablePoints, complexM{0.0, static_cast<double>(state.DefaultOpacity)});
+}
+
+bool FitAxesToMesh(View3DState& state, const arararoffloat3dM& ModelNodes, DataMapAxes* dataMap) {
+  double xmin = 1e30, ymin = 1e30, zmin = 1e30, xmax = -1e30, ymax = -1e30, zmax = -1e30;
+  bool any = false;
+  for (const auto& plane : ModelNodes)
+    for (const auto& column : plane)
+      for (const float3d& n : column) {
+        any = true;
+        xmin = std::min(xmin, n.x);
+        xmax = std::max(xmax, n.x);
+        ymin = std::min(ymin, n.y);
+        ymax = std::max(ymax, n.y);
+        zmin = std::min(zmin, n.z);
+        zmax = std::max(zmax, n.z);
+      }
+  if (!any) return false;
+  state.ModelExtent = {xmin, xmax, ymin, ymax, zmin, zmax};
+  state.Axes.BottomMin = xmin;
+  state.Axes.BottomMax = xmax;
+  state.Axes.DepthMin = ymin;
+  state.Axes.DepthMax = ymax;
+  state.Axes.LeftMin = zmin;
+  state.Axes.LeftMax = zmax;
+  if (dataMap) {
+    dataMap->Automatic = false;
+    dataMap->LeftMin = ymin;
+    dataMap->LeftMax = ymax;
+    dataMap->BottomMin = xmin;
+    dataMap->BottomMax = xmax;
+  }
+  return true;
+}
+
+void ComputeIsosurfaceValues(View3DState& state, bool logScale) {
+  const double lo = state.IsosurfaceRange.min;
+  const double hi = state.IsosurfaceRange.max;
+  const bool useLog = logScale && lo > 0.0 && hi > 0.0;
+  for (int i = 0; i < 3; ++i) {
+    const double p = state.IsosurfacePercent[i];
+    state.IsosurfaceValues[i] =
+        useLog ? std::exp(std::log(lo) + std::log(hi / lo) * p / 100.0) : lo + (hi - lo) * p / 100.0;
+  }
+}
+
+}  // namespace pelvanor

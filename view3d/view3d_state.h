@@ -1,0 +1,124 @@
+#pragma once
+// The 3D view's state: what the scene shows, its colouring, opacity, isosurface settings, the
+// fitted axes and the camera of the 3D chart. One struct, owned by the application object and
+// passed by reference; the scene reads it afresh at every drawing. GUI thread only.
+
+#include <array>
+#include <vector>
+
+#include "numerics/arrays.h"
+#include "view3d/canvas_bitmap.h"
+
+namespace pelvanor {
+
+// A colour-scale range of one model parameter.
+struct ColourRange {
+  double min = 0.0;
+  double max = 0.0;
+  friend bool operator==(const ColourRange&, const ColourRange&) = default;
+};
+
+// One corner of an isosurface polygon: model x, y, z (depth down) and a value.
+struct point4d {
+  double x = 0.0, y = 0.0, z = 0.0, value = 0.0;
+};
+using artpoint3d = std::vector<point4d>;   // one polygon of 3 or 4 corners
+using arartpoint3d = std::vector<artpoint3d>;  // the polygons of one isosurface
+
+// Fixed limits of the 3D chart's axes: bottom = model x, depth = model y, left = model z.
+struct View3DAxes {
+  double BottomMin = 0.0, BottomMax = 1.0;
+  double DepthMin = 0.0, DepthMax = 1.0;
+  double LeftMin = 0.0, LeftMax = 1.0;
+};
+
+// The camera of the 3D chart: degrees and percent. A perspective projection; Perspective is
+// the strength in percent (0 < Perspective <= 100; the eye is 100 / Perspective chart sizes
+// away). Rotation turns about the vertical axis, Elevation tilts about the horizontal one.
+struct View3DCamera {
+  double Rotation = 345.0;
+  double Elevation = 345.0;
+  double Zoom = 100.0;
+  double Perspective = 15.0;
+};
+
+// Limits of the data-map view's axes that FitAxesToMesh fixes to the model's plan extent.
+struct DataMapAxes {
+  bool Automatic = true;
+  double LeftMin = 0.0, LeftMax = 0.0;
+  double BottomMin = 0.0, BottomMax = 0.0;
+};
+
+inline constexpr int OpacityTablePoints = 20;
+
+struct View3DState {
+  // Display mode: 0 "Pie-cut", 1 "Inside", 2 "Multi-slide", 3 "Isosurface", 4 "Cross-planes";
+  // any other value draws no model.
+  int View3DMode = 0;
+  // Node indices of the cutting planes: [0] along y (0..ny), [1] along x (0..nx), [2] along z.
+  std::array<int, 3> CutPlaneIndex{0, 0, 0};
+  bool SynchronousCut = true;
+  bool ShowCuttingPlane = true;
+
+  bool SmoothColors = false;
+  // Per parameter (0 magnetic susceptibility, 1 density).
+  std::array<ColourRange, 2> ColorRange{ColourRange{-100.0, 100.0}, ColourRange{-5.0, 5.0}};
+  std::array<bool, 2> ColorScaleLog{false, false};
+  // The palette as a one-pixel-high bitmap, entry 0 the colour of the range maximum.
+  CanvasBitmap PaletteBitmap;
+
+  // "Opacity" 0..100, passed to the canvas blending as a transparency.
+  int DefaultOpacity = 50;
+  // Per parameter: points (re = value, im = opacity percent) in ascending value.
+  std::array<arofcomplexM, 2> OpacityTable;
+
+  double CellSizeFraction = 0.5;
+  bool HideHalfSpace = false;
+  bool CuttedByPlanes = false;  // "Cutted by planes" check box
+  bool MultiSlideAutomatic = true;
+  bool VolumeRender = false;
+
+  std::array<bool, 3> IsosurfaceEnabled{true, false, false};
+  std::array<double, 3> IsosurfacePercent{25.0, 50.0, 75.0};
+  std::array<double, 3> IsosurfaceValues{0.0, 0.0, 0.0};
+  ColourRange IsosurfaceRange{0.0, 0.0};
+  int IsosurfaceSmoothness = 5;
+  std::array<arartpoint3d, 3> IsosurfacePolygons;
+
+  bool ShowSurveyPoints = false;
+  bool ShowStationsColored = false;  // "Colored"
+  bool ShowBoreholes = true;         // "Boreholes"
+  bool ShowBackground = true;        // "Background"
+  bool UseBlankingPolygon = false;   // "Blanking polygon"
+  bool HideBlankCells = false;
+  bool ShowCellGroups3D = false;
+
+  // xmin, xmax, ymin, ymax, zmin, zmax of the model nodes, set by FitAxesToMesh.
+  std::array<double, 6> ModelExtent{0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+  aroffloat3dM CellCentres;
+  arofintM CellDrawOrder;
+
+  View3DAxes Axes;
+  View3DCamera Camera;
+  // Ask the canvas for a multisampled context (8 samples; the driver may give fewer).
+  bool MultiSample = true;
+  // Set by Init3DView: the canvas starts its next drawing with empty texture caches.
+  bool ResetCanvasCaches = false;
+};
+
+// Start-up of the 3D view: empties the isosurface polygons, sets the cuts to 0 and the
+// isosurface percents to 25, 50, 75, asks the canvas to start with fresh caches, sets
+// DefaultOpacity to 50 and both opacity tables to 20 points (value 0, opacity 50).
+void Init3DView(View3DState& state);
+
+// Fits the chart axes to the node grid (index order [x][y][z], z depth down): sets ModelExtent
+// and fixes the bottom axis to (xmin, xmax), depth to (ymin, ymax), left to (zmin, zmax), each
+// pair ordered. With dataMap given, its axes become fixed: left (ymin, ymax), bottom (xmin, xmax).
+// An empty grid leaves state and data map unchanged and returns false.
+bool FitAxesToMesh(View3DState& state, const arararoffloat3dM& ModelNodes, DataMapAxes* dataMap);
+
+// The isosurface values from their percents of IsosurfaceRange: linear, or exponential when
+// logScale is set. A logarithmic scale whose range is not positive uses the linear formula.
+void ComputeIsosurfaceValues(View3DState& state, bool logScale);
+
+}  // namespace pelvanor
