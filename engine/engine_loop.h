@@ -1,0 +1,32 @@
+#pragma once
+// The engine's main loop: polls its exchange folder for task files ("calc64.bin") and the end
+// request ("term.bin"), runs tasks one at a time and answers with result files and status lines.
+
+#include <filesystem>
+
+#include "engine/task_runners.h"
+
+namespace engine {
+
+inline constexpr const char* kTermFileName = "term.bin";
+inline constexpr const char* kStopFileName = "stop.tmp";
+inline constexpr const char* kTaskErrorStatus = "Error in task file";
+
+// Writes "[[status]AVX" and then "[[status]AVXyes" when the AVX2 vector path runs, else
+// "[[status]noAVX". Returns whether the AVX2 path runs.
+bool ReportAvxSupport(StatusLines& status);
+
+// Handles the task file at path: reads it into the state (deleting it), dispatches it to the
+// runners and ends with "[[endcalculation]". A rejected task gets "[[status]Error in task file"
+// and "[[endcalculation]", and the state stays as it was.
+void RunTaskFile(const std::filesystem::path& path, EngineContext& context, const TaskRunners& runners);
+
+// DoRun after start-up: loops until "term.bin" appears in state.ExchangeFolder while the engine is
+// idle, then deletes it and returns. Each pass yields, runs a waiting task, or else sleeps 100 ms
+// and looks for the end request.
+void RunEngineLoop(EngineContext& context, const TaskRunners& runners);
+
+// The folder of the running executable (from /proc/self/exe); empty when it cannot be found.
+std::filesystem::path ExecutableFolder();
+
+}  // namespace engine

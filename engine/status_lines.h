@@ -1,0 +1,43 @@
+#pragma once
+// The engine's status lines on its standard output, read by the main program through a pipe:
+// "[[status]" + text, "[[step] " + percentage (+ a blank), "[[mdupdate]" and "[[endcalculation]".
+// Each line ends with "\n" and is written with one system call, so it reaches the pipe at once and
+// lines of different threads never mix.
+
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Text of a number in a status line:
+//  - 123456789 (MissingValue): "*"; NaN: "nan"; infinities: "inf" / "-inf";
+//  - an integral value: its integer digits, no decimal point ("0" for -0.0);
+//  - otherwise fixed point with decimals + e digits after the point, rounded, where e = 0 when
+//    extra is false; when extra is true e = ceil(-log10 |x|) for |x| < 1, else 1.
+// Negative decimals count as 0.
+std::string FormatStatusNumber(double x, int decimals, bool extra);
+
+// Writer of status lines to one file descriptor (standard output by default). Thread-safe.
+// Write errors (a closed pipe) are ignored: the reader is gone and nobody can be told.
+class StatusLines {
+ public:
+  explicit StatusLines(int fd = 1) : fd_(fd) {}
+
+  // "[[status]" + text.
+  void Status(std::string_view text);
+  // "[[step] " + FormatStatusNumber(percent, decimals, true), plus a blank when trailingBlank.
+  void Step(double percent, int decimals, bool trailingBlank = true);
+  // "[[mdupdate]": a new result file is in place.
+  void ModelUpdate();
+  // "[[endcalculation]": the task is finished.
+  void EndCalculation();
+
+ private:
+  void WriteLine(std::string line);
+
+  int fd_;
+  std::mutex mutex_;
+};
+
+}  // namespace engine

@@ -1,0 +1,117 @@
+#pragma once
+// Test helper: runs a copy of pelvanor64 in a fresh temporary folder and reads its pipe.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace engine::testing_support {
+
+class EngineProcess {
+ public:
+  // Makes a fresh folder holding a copy of the engine (a copy, not a link: the engine takes the
+  // folder of its resolved executable as its exchange folder).
+  EngineProcess() {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("pelvanor_engine_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++));
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    std::filesystem::copy_file(std::filesystem::path(PELVANOR_BIN_DIR) / "pelvanor64", folder_ / "pelvanor64");
+  }
+
+  ~EngineProcess() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (fd_ >= 0) ::close(fd_);
+    std::filesystem::remove_all(folder_);
+  }
+
+  const std::filesystem::path& Folder() const { return folder_; }
+
+  // Starts the engine with no arguments, in its folder, with standard output and error on a pipe.
+  bool Start() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    posix_spawn_file_actions_addchdir_np(&actions, folder_.c_str());
+    const std::string exe = (folder_ / "pelvanor64").string();
+    char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
+    const int rc = ::posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    fd_ = fds[0];
+    return rc == 0;
+  }
+
+  // Reads complete lines until `count` lines have arrived, the pipe closes, or `timeout` passes.
+  std::vector<std::string> ReadLines(std::size_t count, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::vector<std::string> lines;
+    for (;;) {
+      for (std::size_t end; lines.size() < count && (end = buffer_.find('\n')) != std::string::npos;) {
+        lines.push_back(buffer_.substr(0, end));
+        buffer_.erase(0, end + 1);
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (lines.size() >= count || left.count() <= 0 || closed_) return lines;
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+      char chunk[1024];
+      const ssize_t n = ::read(fd_, chunk, sizeof(chunk));
+      if (n <= 0)
+        closed_ = true;
+      else
+        buffer_.append(chunk, static_cast<std::size_t>(n));
+    }
+  }
+
+  // Waits up to `timeout` for the engine to end; returns its exit status, or -1 if it still runs.
+  int WaitForExit(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      ::usleep(5000);
+    }
+    return -1;
+  }
+
+  // Creates an empty control file in the engine's folder.
+  void Touch(const char* name) const { std::filesystem::resize_file(Create(name), 0); }
+
+  bool Has(const char* name) const { return std::filesystem::exists(folder_ / name); }
+
+ private:
+  std::filesystem::path Create(const char* name) const {
+    const std::filesystem::path path = folder_ / name;
+    ::close(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    return path;
+  }
+
+  static inline int counter_ = 0;
+  std::filesystem::path folder_;
+  pid_t pid_ = -1;
+  int fd_ = -1;
+  bool closed_ = false;
+  std::string buffer_;
+};
+
+}  // namespace engine::testing_support

@@ -1,0 +1,29 @@
+#pragma once
+// The two implementations behind the vector routines, for tests and benchmarks that compare them.
+// Production code calls the routines of vector_kernels.h, which pick one of these tables.
+
+#include <cstddef>
+
+namespace engine {
+
+// Block kernels on a multiple of their block width (m elements) and the 16-wide raw kernels.
+struct VectorKernelTable {
+  void (*AddKernel8)(std::size_t m, float* a, const float* b);
+  void (*MulKernel8)(std::size_t m, float* a, const float* b);
+  void (*ScaleKernel8)(std::size_t m, float* a, float s);
+  void (*AxpyKernel8)(std::size_t m, float* a, const float* b, float s);
+  float (*DotKernel4)(std::size_t m, const float* a, const float* b);
+  float (*NormSqKernel4)(std::size_t m, const float* a);
+  void (*AxpyKernel16)(std::size_t n, float* a, const float* b, float s);
+  float (*DotKernel16)(std::size_t n, const float* a, const float* b);
+  float (*NormSqKernel16)(std::size_t n, const float* a);
+};
+
+// The 4-wide SSE implementation (every x86-64 processor).
+const VectorKernelTable& SseKernelTable();
+// The AVX2 implementation; call only when Avx2Supported() is true.
+const VectorKernelTable& Avx2KernelTable();
+// Whether the processor can run the AVX2 table.
+bool Avx2Supported();
+
+}  // namespace engine

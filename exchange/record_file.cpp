@@ -1,0 +1,90 @@
+#include "exchange/record_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace exchange {
+namespace {
+
+std::string SystemError(const char* what, const std::filesystem::path& path) {
+  return std::string(what) + " " + path.string() + ": " + std::strerror(errno);
+}
+
+// Closes the descriptor when leaving scope.
+struct FileDescriptor {
+  int fd;
+  ~FileDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
+
+bool ReadRecordFile(const std::filesystem::path& path, std::vector<double>& records, std::string& error) {
+  FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (file.fd < 0) {
+    error = SystemError("cannot open", path);
+    return false;
+  }
+  struct stat info {};
+  if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    error = "not a regular file: " + path.string();
+    return false;
+  }
+  if (info.st_size % static_cast<off_t>(sizeof(double)) != 0) {
+    error = "size is not a whole number of records: " + path.string();
+    return false;
+  }
+  std::vector<double> data(static_cast<std::size_t>(info.st_size) / sizeof(double));
+  auto* bytes = reinterpret_cast<char*>(data.data());
+  std::size_t done = 0, total = data.size() * sizeof(double);
+  while (done < total) {
+    const ssize_t n = ::read(file.fd, bytes + done, total - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n == 0 ? "file shrank while read: " + path.string() : SystemError("cannot read", path);
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  records = std::move(data);
+  return true;
+}
+
+bool WriteRecordFile(const std::filesystem::path& path, std::span<const double> records, std::string& error) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    error = SystemError("cannot replace", path);
+    return false;
+  }
+  FileDescriptor file{::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644)};
+  if (file.fd < 0) {
+    error = SystemError("cannot create", path);
+    return false;
+  }
+  const auto* bytes = reinterpret_cast<const char*>(records.data());
+  std::size_t done = 0, total = records.size() * sizeof(double);
+  while (done < total) {
+    const ssize_t n = ::write(file.fd, bytes + done, total - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = SystemError("cannot write", path);
+      ::unlink(path.c_str());
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (::close(file.fd) != 0) {
+    file.fd = -1;
+    error = SystemError("cannot close", path);
+    ::unlink(path.c_str());
+    return false;
+  }
+  file.fd = -1;
+  return true;
+}
+
+}  // namespace exchange
