@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/field_direction.h"
+#include "engine/forward_points.h"
 #include "engine/prism_formulas.h"
 #include "engine/quadrature_tables.h"
 
@@ -26,14 +27,6 @@ struct CellCorner {
   double x = 0, y = 0, z = 0;
 };
 using CellCorners = std::array<CellCorner, 8>;
-
-// Point arrays of one matrix build, one entry per point, in point order (metres, z depth).
-struct ForwardPoints {
-  std::vector<double> PointX, PointY;
-  std::vector<double> PointDepth;       // single sensor, or the lower sensor of gradient data
-  std::vector<double> UpperPointDepth;  // the upper sensor of gradient data; empty otherwise
-  std::vector<int> PointTag;
-};
 
 // `CellWork`: the current cell of one worker.
 struct CellWork {
