@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/aligned_array.h"
+#include "engine/inversion_state.h"
 #include "exchange/double_record.h"
 
 namespace engine {
@@ -94,6 +95,9 @@ struct EngineState {
   // Sensitivity matrices, one per field, kept between tasks until a task asks for a new build.
   std::array<kernel, 2> SensitivityMatrix;
   bool UsePool = true;  // whether matrix products go to the worker pool
+
+  // The running inversion's groups, factors, links and regularisation state.
+  InversionState Inversion;
 };
 
 }  // namespace engine

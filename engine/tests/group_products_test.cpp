@@ -1,0 +1,157 @@
+#include "engine/group_products.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/cell_groups.h"
+#include "engine/tests/inversion_fixture.h"
+
+namespace engine {
+namespace {
+
+using namespace testing_support;
+
+// A 4 x 3 x 3 model in blocks of up to 2 x 2 x 1 cells with shuffled group numbers, a few cells
+// not inverted, 37 points (not a multiple of the kernels' block lengths) and random chain factors
+// and point weights, one of them 0.
+EngineState ProductState(bool infiniteBorders) {
+  auto ids = GroupGrid(4, 3, 3, [](int ix, int iy, int iz) { return ((ix / 2) * 2 + iy / 2) * 3 + iz; });
+  ids[3][2][2] = -1;
+  ids[0][1][0] = -1;
+  EngineState s = GridState(ShuffledNumbers(ids, 7));
+  s.InfiniteBorders = infiniteBorders;
+  RandomMatrixAndPoints(s, 37, 11);
+  BuildGroupMembers(s);
+  BuildGroupRows(s);
+  const auto groups = static_cast<std::size_t>(s.Inversion.GroupCount);
+  s.Inversion.GroupChainFactor[0] = RandomVector(groups, 3, 0.5, 2.0);
+  s.Inversion.PointWeight[0] = RandomVector(37, 4, 0.1, 1.5);
+  s.Inversion.PointWeight[0][5] = 0.0f;
+  return s;
+}
+
+// The dense group-space matrix M(i, g) = w(i) c(g) sum over the rows r of group g of G(r, i), in
+// double precision, built from the cell numbering alone (independent of GroupRows).
+std::vector<std::vector<double>> DenseGroupMatrix(const EngineState& s) {
+  const auto& ids = s.CellGroupIds;
+  const int hx = static_cast<int>(s.MeshNodes.size()) - 1, hy = static_cast<int>(s.MeshNodes[0].size()) - 1,
+            hz = static_cast<int>(s.MeshNodes[0][0].size()) - 1;
+  const int nx = static_cast<int>(ids.size()), ny = static_cast<int>(ids[0].size()), nz = static_cast<int>(ids[0][0].size());
+  const std::size_t points = s.Inversion.PointWeight[0].size();
+  std::vector<std::vector<double>> m(points, std::vector<double>(static_cast<std::size_t>(s.Inversion.GroupCount), 0.0));
+  for (int i = 0; i < hx; ++i)
+    for (int j = 0; j < hy; ++j)
+      for (int k = 0; k < hz; ++k) {
+        const bool padding = i == 0 || j == 0 || i == hx - 1 || j == hy - 1 || k == hz - 1;
+        if (padding && !s.InfiniteBorders) continue;
+        const int g = ids[std::clamp(i - 1, 0, nx - 1)][std::clamp(j - 1, 0, ny - 1)][std::clamp(k, 0, nz - 1)];
+        if (g < 0) continue;
+        const auto& row = s.SensitivityMatrix[0][static_cast<std::size_t>((i * hy + j) * hz + k)];
+        for (std::size_t p = 0; p < points; ++p) m[p][g] += row[p];
+      }
+  for (std::size_t p = 0; p < points; ++p)
+    for (std::size_t g = 0; g < m[p].size(); ++g)
+      m[p][g] *= static_cast<double>(s.Inversion.PointWeight[0][p]) * s.Inversion.GroupChainFactor[0][g];
+  return m;
+}
+
+double Dot(const arofsinglem& a, const arofsinglem& b) {
+  double sum = 0.0;
+  for (std::size_t i = 0; i < a.size(); ++i) sum += static_cast<double>(a[i]) * b[i];
+  return sum;
+}
+
+struct PoolCase {
+  bool usePool;
+  int workers;
+  bool infiniteBorders;
+};
+
+void PrintTo(const PoolCase& c, std::ostream* os) {
+  *os << (c.usePool ? "pool of " : "serial, ") << c.workers << (c.infiniteBorders ? ", infinite borders" : "");
+}
+
+class GroupProductsTest : public ::testing::TestWithParam<PoolCase> {};
+
+TEST_P(GroupProductsTest, MatchDenseProductsAndSatisfyTheAdjointIdentity) {
+  const PoolCase c = GetParam();
+  EngineState s = ProductState(c.infiniteBorders);
+  s.UsePool = c.usePool;
+  WorkerPool pool(c.workers);
+  const auto dense = DenseGroupMatrix(s);
+  const auto groups = static_cast<std::size_t>(s.Inversion.GroupCount);
+  const arofsinglem x = RandomVector(groups, 21), y = RandomVector(37, 22);
+
+  arofsinglem jx, jty, scratchX = x, scratchY = y;
+  PoolMatrixTimesVector(s, pool, jx, scratchX);
+  PoolMatrixTransposeTimes(s, pool, jty, scratchY);
+  ASSERT_EQ(jx.size(), 37u);
+  ASSERT_EQ(jty.size(), groups);
+  for (std::size_t p = 0; p < 37; ++p) {
+    double expected = 0.0;
+    for (std::size_t g = 0; g < groups; ++g) expected += dense[p][g] * x[g];
+    EXPECT_NEAR(jx[p], expected, 1e-4) << "point " << p;
+  }
+  for (std::size_t g = 0; g < groups; ++g) {
+    double expected = 0.0;
+    for (std::size_t p = 0; p < 37; ++p) expected += dense[p][g] * y[p];
+    EXPECT_NEAR(jty[g], expected, 1e-4) << "group " << g;
+  }
+  EXPECT_EQ(jx[5], 0.0f) << "a point of weight 0 takes no part";
+  const double left = Dot(jx, y), right = Dot(x, jty);
+  EXPECT_NEAR(left, right, 1e-5 * (std::fabs(left) + std::fabs(right)));
+}
+
+INSTANTIATE_TEST_SUITE_P(SerialAndPooled, GroupProductsTest,
+                         ::testing::Values(PoolCase{false, 1, false}, PoolCase{true, 1, false},
+                                           PoolCase{true, 3, false}, PoolCase{true, 8, false},
+                                           PoolCase{false, 1, true}, PoolCase{true, 5, true}));
+
+TEST(GroupProductsTest, OneWorkerEqualsSerial) {
+  EngineState s = ProductState(false);
+  WorkerPool pool(1);
+  const arofsinglem x = RandomVector(static_cast<std::size_t>(s.Inversion.GroupCount), 31), y = RandomVector(37, 32);
+  arofsinglem serial[2], pooled[2];
+  for (bool usePool : {false, true}) {
+    s.UsePool = usePool;
+    arofsinglem a = x, b = y;
+    PoolMatrixTimesVector(s, pool, (usePool ? pooled : serial)[0], a);
+    PoolMatrixTransposeTimes(s, pool, (usePool ? pooled : serial)[1], b);
+  }
+  EXPECT_EQ(serial[0], pooled[0]);
+  EXPECT_EQ(serial[1], pooled[1]);
+}
+
+TEST(GroupProductsTest, ZeroGroupVectorGivesZeroData) {
+  EngineState s = ProductState(true);
+  WorkerPool pool(4);
+  arofsinglem out, u(static_cast<std::size_t>(s.Inversion.GroupCount), 0.0f);
+  PoolMatrixTimesVector(s, pool, out, u);
+  for (float v : out) EXPECT_EQ(v, 0.0f);
+}
+
+TEST(GroupProductsTest, GradientProjectsTheResidualAndKeepsIt) {
+  EngineState s = ProductState(false);
+  WorkerPool pool(3);
+  s.Inversion.WeightedResidual[0] = RandomVector(37, 41);
+  const arofsinglem residual = s.Inversion.WeightedResidual[0];
+  ComputeGradient(s, pool);
+  EXPECT_EQ(s.Inversion.WeightedResidual[0], residual);
+  arofsinglem expected, scratch = residual;
+  PoolMatrixTransposeTimes(s, pool, expected, scratch);
+  EXPECT_EQ(s.Inversion.DataGradient[0], expected);
+}
+
+TEST(GroupProductsTest, MatrixThatDoesNotFitThePointsIsRejected) {
+  EngineState s = ProductState(false);
+  WorkerPool pool(2);
+  s.Inversion.PointWeight[0].resize(40, 1.0f);
+  arofsinglem out, u(static_cast<std::size_t>(s.Inversion.GroupCount), 1.0f);
+  const arofsinglem before = u;
+  EXPECT_THROW(PoolMatrixTimesVector(s, pool, out, u), std::invalid_argument);
+  EXPECT_EQ(u, before);
+}
+
+}  // namespace
+}  // namespace engine
