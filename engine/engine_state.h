@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "engine/aligned_array.h"
+#include "engine/inversion_run_state.h"
+#include "engine/inversion_state.h"
 #include "engine/field_direction.h"
 #include "engine/forward_points.h"
 #include "exchange/double_record.h"
-
-#include "engine/inversion_state.h"
 
 namespace engine {
 
@@ -106,6 +106,8 @@ struct EngineState {
 
   // The running inversion's groups, factors, links and regularisation state.
   InversionState Inversion;
+  // The running inversion's iteration counters and start models.
+  InversionRunState InversionRun;
 };
 
 }  // namespace engine

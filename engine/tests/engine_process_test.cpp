@@ -64,7 +64,6 @@ TEST(EngineProcessTest, TaskWaitingWithTermBinRunsFirstAndLeavesNoResult) {
   std::vector<double> truncated = TaskRecords(0);
   truncated.resize(truncated.size() / 2);
   const TaskCase cases[] = {
-      {"inversion task", TaskRecords(3), {"[[status]Inversion is not available in this engine", "[[endcalculation]"}},
       {"truncated task", truncated, {"[[status]Error in task file", "[[endcalculation]"}},
       {"unknown task mode", unknownMode, {"[[status]Error in task file", "[[endcalculation]"}},
       {"empty task file", {}, {"[[status]Error in task file", "[[endcalculation]"}},
