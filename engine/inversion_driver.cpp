@@ -8,6 +8,8 @@
 #include "engine/cell_groups.h"
 #include "engine/group_products.h"
 #include "engine/group_scaling.h"
+#include "engine/joint_coupling.h"
+#include "engine/layered_term.h"
 #include "engine/misfit.h"
 #include "engine/reference_model.h"
 #include "engine/result_output.h"
@@ -28,6 +30,16 @@ constexpr double kNoSmallest = 1e30;
 constexpr double kNoLargest = -1e30;
 
 void Yield() { std::this_thread::yield(); }
+
+// Runs step for ActiveField and, in a joint inversion, again with the fields exchanged.
+template <class Step>
+void ForEachField(EngineState& state, Step step) {
+  step();
+  if (!state.JointActive) return;
+  SwapInt(state.ActiveField, state.OtherField);
+  step();
+  SwapInt(state.ActiveField, state.OtherField);
+}
 
 void Publish(EngineContext& context) {
   std::string error;
@@ -62,15 +74,13 @@ void MarkSideGroups(EngineState& state) {
       }
 }
 
-// The range [lo, hi] of the smoothing factor from the matrix: from the smallest and largest
-// (chain factor x DataScale)^2 |sum of the group's rows|^2 over the even-numbered groups that are
-// not on the edge.
-void SmoothingRangeFromMatrix(const EngineState& state, double& lo, double& hi) {
+// Widens [small, large] by the (chain factor x DataScale)^2 |sum of the group's rows|^2 of
+// ActiveField's even-numbered groups that are not on the edge (positive values only for small).
+void AccumulateSmoothingRange(const EngineState& state, double& small, double& large) {
   const InversionState& inv = state.Inversion;
   const int f = state.ActiveField;
   const kernel& rows = state.SensitivityMatrix[f];
   const std::size_t points = state.FieldPoints[f].size();
-  double small = kNoSmallest, large = kNoLargest;
   arofsinglem sum;
   for (std::size_t g = 0; g < static_cast<std::size_t>(inv.GroupCount); g += 2) {
     if (!inv.EdgeGroupFlags.empty() && inv.EdgeGroupFlags[g] != 0) continue;
@@ -88,6 +98,14 @@ void SmoothingRangeFromMatrix(const EngineState& state, double& lo, double& hi) 
     if (e > 0 && e < small) small = e;
     if (e > large) large = e;
   }
+}
+
+// The range [lo, hi] of the smoothing factor from the matrix: over the groups of ActiveField and,
+// joint, of the other field, [smallest x 0.1, largest x 10] (each at least 1e-12), or [0.1, 10]
+// when no group gives a value.
+void SmoothingRangeFromMatrix(EngineState& state, double& lo, double& hi) {
+  double small = kNoSmallest, large = kNoLargest;
+  ForEachField(state, [&] { AccumulateSmoothingRange(state, small, large); });
   if (small >= 1e29 || large == kNoLargest) {
     lo = 0.1;
     hi = 10.0;
@@ -103,7 +121,28 @@ void Progress(EngineContext& context) {
   Yield();
 }
 
-// Set-up steps up to the iteration loop. False when the matrix does not fit in memory.
+// The bounded transform of ActiveField (LimitBased) on +-m x ModelScale, m the larger bound.
+void SetUpFieldTransform(EngineState& state) {
+  if (!state.LimitBased) return;
+  const int f = state.ActiveField;
+  InversionState& inv = state.Inversion;
+  const double m = std::max(std::fabs(state.ParamLower[f]), std::fabs(state.ParamUpper[f]));
+  SetupParamTransform(inv.FieldTransform[f], -m * inv.ModelScale[f], m * inv.ModelScale[f], state.LogNormOn,
+                      state.LinLogThreshold[f]);
+}
+
+// The reference and previous vectors of ActiveField from its group vector, and step factors 1.
+void SetUpFieldVectors(EngineState& state) {
+  const int f = state.ActiveField;
+  InversionState& inv = state.Inversion;
+  inv.ReferenceVector[f] = inv.GroupVector[f];
+  state.InversionRun.PreviousVector[f] = inv.GroupVector[f];
+  BuildReferenceModel(state, inv.ReferenceVector[f]);
+  inv.LimitStepFactor[f].assign(static_cast<std::size_t>(inv.GroupCount), 1.0f);
+}
+
+// Set-up steps up to the iteration loop. False when the matrix does not fit in memory (of either
+// field in a joint inversion).
 bool SetUp(EngineContext& context) {
   EngineState& state = context.state;
   InversionState& inv = state.Inversion;
@@ -116,8 +155,6 @@ bool SetUp(EngineContext& context) {
   inv.RobustWeightsReady = false;
   inv.SmoothingTermOn = state.Method != kMarquardtMethod && state.Method != kBlocksMethod;
 
-  if (state.JointActive) context.status.Status(kJointNotAvailableStatus);
-  if (state.LayeredTermOn) context.status.Status(kLayeredNotAvailableStatus);
   if (!ComputeResponse(context, state.InfiniteBorders)) return false;
   if (state.JointActive && !OtherFieldResponse(context)) return false;
 
@@ -130,19 +167,24 @@ bool SetUp(EngineContext& context) {
   ComputeScaleFactors(state);
   ComputeGroupWeights(state);
   run.MatrixPasses += 3;
-  if (state.LimitBased) {
-    const double m = std::max(std::fabs(state.ParamLower[f]), std::fabs(state.ParamUpper[f]));
-    SetupParamTransform(inv.FieldTransform[f], -m * inv.ModelScale[f], m * inv.ModelScale[f], state.LogNormOn,
-                        state.LinLogThreshold[f]);
-  }
+  SetUpFieldTransform(state);
   AverageGroupsClamped(state);
   ComputeChainFactors(state);
   PrepareOtherFieldStart(state);
   ModelToGroupVector(state);
-  inv.ReferenceVector[f] = inv.GroupVector[f];
-  run.PreviousVector[f] = inv.GroupVector[f];
-  BuildReferenceModel(state, inv.ReferenceVector[f]);
-  inv.LimitStepFactor[f].assign(static_cast<std::size_t>(inv.GroupCount), 1.0f);
+  SetUpFieldVectors(state);
+  if (state.JointActive) {
+    if (!state.CCCriterion) BuildForwardNeighbours(state);
+    SwapInt(state.ActiveField, state.OtherField);
+    ComputeScaleFactors(state);
+    SetUpFieldTransform(state);
+    ComputeGroupWeights(state);
+    AverageGroupsClamped(state);
+    ComputeChainFactors(state);
+    ModelToGroupVector(state);
+    SetUpFieldVectors(state);
+    SwapInt(state.ActiveField, state.OtherField);
+  }
 
   MarkSideGroups(state);
   BuildSmoothingLinks(state);
@@ -161,10 +203,30 @@ double CurrentMisfit(const EngineState& state) {
 // Puts the iteration's start model back (after a failed search) with its response.
 void RestoreIterationStart(EngineContext& context) {
   EngineState& state = context.state;
-  const int f = state.ActiveField;
-  state.ModelValues[f] = state.InversionRun.IterationStartModel[f];
-  state.Inversion.GroupVector[f] = state.Inversion.IterationStartVector[f];
-  ComputeResponse(context, state.InfiniteBorders);
+  ForEachField(state, [&] {
+    const int f = state.ActiveField;
+    state.ModelValues[f] = state.InversionRun.IterationStartModel[f];
+    state.Inversion.GroupVector[f] = state.Inversion.IterationStartVector[f];
+    ComputeResponse(context, state.InfiniteBorders);
+  });
+}
+
+// The joint coupling and the layered term of the current group vectors (iteration steps 8 and 9).
+void BuildCouplingAndLayeredTerms(EngineState& state) {
+  InversionState& inv = state.Inversion;
+  const arofsinglem& x = inv.GroupVector[state.ActiveField];
+  if (state.JointActive) {
+    const arofsinglem& other = inv.GroupVector[state.OtherField];
+    ComputeCouplingResidual(state, inv.CouplingResidual, x, other);
+    BuildCouplingJacobian(state, x, other);
+    ScaleCouplingJacobian(state);
+    CouplingGradient(state, inv.CouplingResidual, inv.CouplingGradientVector);
+  }
+  if (state.LayeredTermOn) {
+    LayeredResidual(state, inv.LayeredResidualVector, x);
+    BuildLayeredJacobian(state, x);
+    LayeredGradient(state, inv.LayeredResidualVector, inv.LayeredGradientVector);
+  }
 }
 
 // Runs the iterations; returns when the limit, a stop request or a failed search ends them.
@@ -172,29 +234,36 @@ void Iterate(EngineContext& context) {
   EngineState& state = context.state;
   InversionState& inv = state.Inversion;
   InversionRunState& run = state.InversionRun;
-  const int f = state.ActiveField;
   double lo = 0.1, hi = 10.0;
   for (;;) {
     run.IterationNumber += 1;
-    ComputeChainFactors(state);
-    ModelToGroupVector(state);
-    ComputeWeightedResidual(state);
-    if (run.IterationNumber > 1) BuildReferenceModel(state, inv.ReferenceVector[f]);
-    run.Misfit = CurrentMisfit(state);
+    ForEachField(state, [&] {
+      ComputeChainFactors(state);
+      ModelToGroupVector(state);
+      ComputeWeightedResidual(state);
+    });
+    if (run.IterationNumber > 1)
+      ForEachField(state, [&] { BuildReferenceModel(state, inv.ReferenceVector[state.ActiveField]); });
+    run.Misfit = 0;
+    ForEachField(state, [&] { run.Misfit += CurrentMisfit(state); });
     context.status.Status("Iteration " + std::to_string(run.IterationNumber));
     Yield();
     if (run.IterationNumber <= run.RangeIterations) SmoothingRangeFromMatrix(state, lo, hi);
 
-    run.IterationStartModel[f] = state.ModelValues[f];
-    inv.IterationStartVector[f] = inv.GroupVector[f];
-    inv.RobustWeightsReady = false;
-    if (state.RobustOn) {
-      ComputeRobustWeights(state);
-      inv.RobustWeightsReady = true;
-    }
-    BuildSmoothingOperator(state);
-    ComputeGradient(state, context.pool);
-    run.MatrixPasses += 1;
+    ForEachField(state, [&] {
+      const int f = state.ActiveField;
+      run.IterationStartModel[f] = state.ModelValues[f];
+      inv.IterationStartVector[f] = inv.GroupVector[f];
+      inv.RobustWeightsReady = false;
+      if (state.RobustOn) {
+        ComputeRobustWeights(state);
+        inv.RobustWeightsReady = true;
+      }
+      BuildSmoothingOperator(state);
+      ComputeGradient(state, context.pool);
+      run.MatrixPasses += 1;
+    });
+    BuildCouplingAndLayeredTerms(state);
 
     double lnBest = std::log(lo);
     const int candidates = run.IterationNumber == 1 ? kFirstSearchCount : kNextSearchCount;
@@ -212,7 +281,7 @@ void Iterate(EngineContext& context) {
     const double s = std::exp(lnBest);
     lo = state.UseLineSearch ? s * 0.1 : s;
     hi = state.UseLineSearch ? s * 10.0 : s;
-    run.PreviousVector[f] = inv.IterationStartVector[f];
+    ForEachField(state, [&] { run.PreviousVector[state.ActiveField] = inv.IterationStartVector[state.ActiveField]; });
     Publish(context);
     if (state.StopAtLimit && run.IterationNumber >= run.IterationLimit) return;
   }

@@ -8,9 +8,13 @@
 // ("stop.tmp") ends the run after the current search; the end writes "stopped" (on a stop),
 // "inversion done" and the final result, and deletes "stop.tmp".
 //
-// Not part of this engine yet, each reported by a status line and left out rather than mis-run:
-// joint inversion (only the active field is inverted; the other field's model is kept and its
-// response computed once, so the result file keeps the joint layout), the layered term, and the
+// Joint inversion (JointActive) inverts both fields together: every per-field step runs for
+// ActiveField and then with the fields exchanged, the update equations of both are solved as one
+// system with the cross-gradient or correlation coupling (joint_coupling.h), and the misfit is the
+// sum of both fields'. The layered term (LayeredTermOn, single-field runs) enters the operator,
+// the misfit and its Jacobian every iteration (layered_term.h).
+//
+// Not part of this engine yet, reported by a status line and left out rather than mis-run: the
 // derived outputs of the final model. The fast transformation (methods 10, 11) is dispatched
 // elsewhere by the main loop.
 
@@ -18,10 +22,6 @@
 
 namespace engine {
 
-inline constexpr const char* kJointNotAvailableStatus =
-    "Joint inversion is not available in this engine: only the active field is inverted";
-inline constexpr const char* kLayeredNotAvailableStatus =
-    "Layered term is not available in this engine: it is left out";
 inline constexpr const char* kDerivedNotAvailableStatus =
     "Derived outputs are not available in this engine";
 

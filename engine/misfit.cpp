@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/focusing_weight.h"
+#include "engine/joint_coupling.h"
+#include "engine/layered_term.h"
 #include "engine/smoothing_operator.h"
 
 namespace engine {
@@ -72,6 +74,12 @@ double Penalty(const EngineState& state) {
 double ComputeMisfit(const EngineState& state, bool withPenalty) {
   double phi = DataMisfit(state);
   if (withPenalty) phi += state.SmoothingStart * Penalty(state) * 0.5;
+  const int f = state.ActiveField;
+  const arofsinglem& x = state.Inversion.GroupVector[f];
+  // The coupling is counted once, in the misfit of the second field.
+  if (state.JointActive && f != state.InversionRun.PrimaryField)
+    phi += CouplingPenalty(state, x, state.Inversion.GroupVector[state.OtherField]);
+  if (state.LayeredTermOn) phi += LayeredPenalty(state, x);
   return phi;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/model_update.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -10,6 +11,7 @@
 #include "engine/sensitivity_matrix.h"
 #include "engine/stop_request.h"
 #include "engine/update_equations.h"
+#include "engine/vector_kernels.h"
 
 namespace engine {
 namespace {
@@ -99,7 +101,72 @@ double EvaluateUpdatedModel(EngineContext& context, double step, double /*factor
   return misfit;
 }
 
+namespace {
+
+// The joint update: both fields' equations solved in one system with the coupling, each field's
+// part of the solution tested against its bounds (LimitBased), then both models evaluated.
+double JointInversionStep(EngineContext& context, double factor) {
+  EngineState& state = context.state;
+  InversionState& inv = state.Inversion;
+  InversionRunState& run = state.InversionRun;
+  const int f = state.ActiveField, o = state.OtherField;
+  const auto groups = static_cast<std::size_t>(inv.GroupCount);
+  run.ActiveSmoothingFactor = factor;
+  for (const int field : {f, o}) {
+    inv.GroupVector[field] = inv.IterationStartVector[field];
+    inv.LimitStepFactor[field].assign(groups, 1.0f);
+  }
+  std::array<arofsinglem, 2> update;  // per field, indexed like the fields
+  arofsinglem rhs, stepFactors, solution;
+  for (int pass = 1;; ++pass) {
+    BuildRightHandSide(state, factor);
+    SwapInt(state.ActiveField, state.OtherField);
+    BuildRightHandSide(state, factor);
+    SwapInt(state.ActiveField, state.OtherField);
+    rhs.assign(run.RightHandSide[f].begin(), run.RightHandSide[f].end());
+    rhs.insert(rhs.end(), run.RightHandSide[o].begin(), run.RightHandSide[o].end());
+    stepFactors.clear();
+    if (state.LimitBased) {
+      stepFactors.assign(inv.LimitStepFactor[f].begin(), inv.LimitStepFactor[f].end());
+      stepFactors.insert(stepFactors.end(), inv.LimitStepFactor[o].begin(), inv.LimitStepFactor[o].end());
+    }
+    for (std::size_t i = 0; i < rhs.size(); ++i)
+      rhs[i] -= static_cast<float>(inv.CouplingGradientVector[i] * (state.LimitBased ? stepFactors[i] : 1.0f) *
+                                   state.CrossGradientWeight);
+    SolveUpdateEquations(MakeJointUpdateOperator(state, context.pool, factor, stepFactors), rhs, solution,
+                         kUpdateSolverIterations, kUpdateSolverTolerance);
+    bool outside = false;
+    for (const int part : {0, 1}) {
+      const int field = part == 0 ? f : o;
+      update[field].assign(solution.begin() + static_cast<std::ptrdiff_t>(part * groups),
+                           solution.begin() + static_cast<std::ptrdiff_t>((part + 1) * groups));
+      if (!state.LimitBased) continue;
+      for (std::size_t g = 0; g < groups; ++g) update[field][g] *= inv.LimitStepFactor[field][g];
+      if (pass >= kMaxBoundPasses) continue;
+      if (part == 1) SwapInt(state.ActiveField, state.OtherField);
+      run.UpdateVector = update[field];
+      outside = CheckUpdateBounds(state) || outside;
+      if (part == 1) SwapInt(state.ActiveField, state.OtherField);
+    }
+    if (StopRequested(state)) {
+      run.StopSeen = true;
+      return 1.0;
+    }
+    if (!(state.LimitBased && outside && pass < kMaxBoundPasses)) break;
+  }
+  run.UpdateVector = update[f];
+  double misfit = EvaluateUpdatedModel(context, 1.0, factor);
+  SwapInt(state.ActiveField, state.OtherField);
+  run.UpdateVector = update[o];
+  misfit += EvaluateUpdatedModel(context, 1.0, factor);
+  SwapInt(state.ActiveField, state.OtherField);
+  return misfit;
+}
+
+}  // namespace
+
 double InversionStep(EngineContext& context, double factor) {
+  if (context.state.JointActive) return JointInversionStep(context, factor);
   EngineState& state = context.state;
   const int f = state.ActiveField;
   InversionState& inv = state.Inversion;

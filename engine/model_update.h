@@ -24,6 +24,10 @@ inline constexpr int kMaxBoundPasses = 4;
 // bounds) and returns EvaluateUpdatedModel(1, factor). Returns 1.0 without evaluating when a stop
 // request is seen after a solve (StopSeen is then set). Leaves the updated model in ModelValues,
 // its response in the points and its group values in GroupVector.
+// With JointActive both fields are updated together: their right-hand sides, less the coupling
+// gradient x CrossGradientWeight (x the step factors when LimitBased), are solved as one system
+// with the joint operator; each field's part is bound-tested as above, and the result is the sum
+// of both fields' misfits (the other field evaluated with the fields exchanged).
 double InversionStep(EngineContext& context, double factor);
 
 // CheckUpdateBounds (LimitBased only): restores ModelValues from IterationStartModel and tests the

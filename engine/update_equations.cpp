@@ -1,6 +1,8 @@
 #include "engine/update_equations.h"
 
 #include "engine/group_products.h"
+#include "engine/joint_coupling.h"
+#include "engine/layered_term.h"
 #include "engine/smoothing_operator.h"
 #include "engine/vector_kernels.h"
 
@@ -51,11 +53,33 @@ void ApplyUpdateOperator(EngineState& state, WorkerPool& pool, double lambda, co
   arofsinglem smoothing;
   ApplySmoothingOperator(state, a, lambda, smoothing);
   VecAdd(v, smoothing);
+  ApplyLayeredTerm(state, u, state.LayeredTermWeight, v);
+}
+
+void ApplyJointUpdateOperator(EngineState& state, WorkerPool& pool, double lambda, const arofsinglem& stepFactors,
+                              const arofsinglem& u, arofsinglem& v) {
+  const auto groups = static_cast<std::ptrdiff_t>(state.Inversion.GroupCount);
+  const arofsinglem first(u.begin(), u.begin() + groups), second(u.begin() + groups, u.end());
+  arofsinglem vFirst, vSecond;
+  ApplyUpdateOperator(state, pool, lambda, first, vFirst);
+  SwapInt(state.ActiveField, state.OtherField);
+  ApplyUpdateOperator(state, pool, lambda, second, vSecond);
+  SwapInt(state.ActiveField, state.OtherField);
+  v.assign(vFirst.begin(), vFirst.end());
+  v.insert(v.end(), vSecond.begin(), vSecond.end());
+  AddCouplingProduct(state, u, stepFactors, v);
 }
 
 UpdateOperator MakeUpdateOperator(EngineState& state, WorkerPool& pool, double lambda) {
   return [&state, &pool, lambda](const arofsinglem& in, arofsinglem& out) {
     ApplyUpdateOperator(state, pool, lambda, in, out);
+  };
+}
+
+UpdateOperator MakeJointUpdateOperator(EngineState& state, WorkerPool& pool, double lambda,
+                                       const arofsinglem& stepFactors) {
+  return [&state, &pool, lambda, &stepFactors](const arofsinglem& in, arofsinglem& out) {
+    ApplyJointUpdateOperator(state, pool, lambda, stepFactors, in, out);
   };
 }
 

@@ -3,8 +3,9 @@
 //   A(u) = c o Ggr^T W^2 Ggr (c o u) + lambda S(u o GroupWeight o c),   b = the right-hand side,
 // where the first term is the data part of the normal equations (group_products.h), S the
 // smoothing operator (smoothing_operator.h) and c the per-group LimitStepFactor when LimitBased
-// (1 otherwise). The joint coupling and the layered term are not part of this engine; the driver
-// reports them and runs without them. Main thread only; the products run on the worker pool.
+// (1 otherwise), plus the layered term weight x D J^T J D u when LayeredTermOn (layered_term.h).
+// The joint variant (JointActive) stacks both fields and adds the coupling (joint_coupling.h).
+// Main thread only; the products run on the worker pool.
 
 #include "engine/bicgstab_solver.h"
 #include "engine/engine_state.h"
@@ -25,5 +26,16 @@ void ApplyUpdateOperator(EngineState& state, WorkerPool& pool, double lambda, co
 
 // A as an operator for SolveUpdateEquations, bound to state, pool and lambda (all must outlive it).
 UpdateOperator MakeUpdateOperator(EngineState& state, WorkerPool& pool, double lambda);
+
+// The joint operator: u and v hold 2 x GroupCount values, ActiveField's groups first. Each half
+// goes through ApplyUpdateOperator with its own field (the fields are exchanged for the second
+// and exchanged back), then v += CrossGradientWeight x C J^T J C u with the coupling Jacobian and
+// C the diagonal of stepFactors (the joint step factors when LimitBased; empty for 1).
+void ApplyJointUpdateOperator(EngineState& state, WorkerPool& pool, double lambda, const arofsinglem& stepFactors,
+                              const arofsinglem& u, arofsinglem& v);
+
+// The joint operator for SolveUpdateEquations; state, pool and stepFactors must outlive it.
+UpdateOperator MakeJointUpdateOperator(EngineState& state, WorkerPool& pool, double lambda,
+                                       const arofsinglem& stepFactors);
 
 }  // namespace engine

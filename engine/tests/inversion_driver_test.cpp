@@ -139,11 +139,9 @@ TEST(InversionDriver, SwitchesNotRunYetAreReported) {
   InversionScene scene(kFieldGravity);
   EngineState& s = scene.rig.state;
   s.IterationLimit = 1;
-  s.LayeredTermOn = true;
   s.DerivedOutputRequest = 0;
   ASSERT_TRUE(RunInversion(scene.rig.context));
   const std::vector<std::string> lines = scene.rig.TakeLines();
-  EXPECT_TRUE(HasLine(lines, std::string("[[status]") + kLayeredNotAvailableStatus));
   EXPECT_TRUE(HasLine(lines, std::string("[[status]") + kDerivedNotAvailableStatus));
   EXPECT_TRUE(HasLine(lines, "[[status]inversion done"));
 }
