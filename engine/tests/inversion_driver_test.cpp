@@ -148,6 +148,31 @@ TEST(InversionDriver, SwitchesNotRunYetAreReported) {
   EXPECT_TRUE(HasLine(lines, "[[status]inversion done"));
 }
 
+// A joint task inverts the active field alone, says so, and still answers with the joint result
+// layout: the other field's unchanged model and its response.
+TEST(InversionDriver, JointTaskInvertsTheActiveFieldAlone) {
+  InversionScene scene(kFieldGravity);
+  EngineState& s = scene.rig.state;
+  s.IterationLimit = 1;
+  s.JointActive = true;
+  s.ModelValues[kFieldMagnetic] = testing_support::ConstantModel(8, 8, 4, 0.0);
+  s.ModelValues[kFieldMagnetic][1][1][1] = 0.5;
+  s.TaskSettings[2] = 50000;
+  s.TaskSettings[5] = 90;
+  s.FieldPoints[kFieldMagnetic] = {testing_support::Point(15, 15, -1), testing_support::Point(60, 60, -1)};
+  ASSERT_TRUE(RunInversion(scene.rig.context));
+  const std::vector<std::string> lines = scene.rig.TakeLines();
+  EXPECT_TRUE(HasLine(lines, std::string("[[status]") + kJointNotAvailableStatus));
+  EXPECT_TRUE(HasLine(lines, "[[status]inversion done"));
+  exchange::ResultFileData result;
+  std::string error;
+  ASSERT_TRUE(exchange::LoadResultFile(scene.Folder() / "resp64.bin", {2, 100}, true, result, error)) << error;
+  EXPECT_EQ(result.OtherModel, s.ModelValues[kFieldMagnetic]);
+  EXPECT_EQ(result.OtherModel[1][1][1], 0.5);
+  ASSERT_EQ(result.OtherValues.size(), 2u);
+  EXPECT_GT(std::fabs(result.OtherValues[0]), 10 * std::fabs(result.OtherValues[1]));  // the cell under point 0
+}
+
 // The status lines of a one-iteration run, numbers that depend on rounding masked as "#".
 TEST(InversionDriver, StatusLinesOfAOneIterationRun) {
   InversionScene scene(kFieldMagnetic);
