@@ -20,7 +20,7 @@ double Setting(const EngineState& state, int index) {
 // A scale or weight that is not a finite positive number (a zero divisor upstream) becomes 1.
 double NeutralWhenDegenerate(double v) { return std::isfinite(v) && v > 0.0 ? v : 1.0; }
 
-// The sum of a group's rows over the first pointCount values (the row itself for one row).
+// The single-precision sum of a group's rows over the first pointCount values.
 arofsinglem GroupRowSum(const kernel& rows, const std::vector<std::int32_t>& groupRows, std::size_t pointCount) {
   arofsinglem sum(pointCount, 0.0f);
   for (std::int32_t r : groupRows) VecAdd(sum, rows[r]);

@@ -21,7 +21,8 @@ bool HoldsLinkTo(const std::vector<SmoothingLink>& links, int group) {
 int Clamp(int i, std::size_t count) { return std::clamp(i, 0, static_cast<int>(count) - 1); }
 
 double LinkWeight(const EngineState& state, int kind, int g, int n, int memberIndex) {
-  const double ratio = state.SmoothRatio;
+  // A ratio of 0 or less has no square root to divide by; it counts as 1 (no preference).
+  const double ratio = state.SmoothRatio > 0.0 ? state.SmoothRatio : 1.0;
   const double lateral = 1.0 / std::sqrt(ratio);
   const double vertical = std::sqrt(ratio);
   const double border = BorderLinkFactor(state, g, n);

@@ -17,8 +17,9 @@
 namespace engine {
 
 // Rebuilds SmoothingLinks (GroupCount lists, focusing weights 0). Needs GroupMembers, CellGroupIds
-// (cells with negative numbers are never linked), SmoothRatio, DiagonalOn, NormType, AprioriMask
-// and SideGroupFlags (a group missing from it counts as not on the side).
+// (cells with negative numbers are never linked), SmoothRatio (taken as 1 when not positive),
+// DiagonalOn, NormType, AprioriMask and SideGroupFlags (a group missing from it counts as not on
+// the side).
 void BuildSmoothingLinks(EngineState& state);
 
 // The a-priori factor of a link made by member memberIndex of group: 0.01 when the member's cell

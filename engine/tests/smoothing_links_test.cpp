@@ -88,6 +88,44 @@ TEST(SmoothingLinksTest, OneGroupPerCellInLoopOrder) {
   ExpectSymmetricAndDuplicateFree(s);
 }
 
+// Mirroring as first designed (NormType 2): every link a group holds when its turn comes, mirrored links
+// included, is mirrored again without a duplicate test.
+std::vector<std::vector<SmoothingLink>> RemirroredLinks(const EngineState& s) {
+  // With NormType 2 a group's own links are those of kinds up to the mirror offset.
+  const int offset = s.DiagonalOn ? 7 : 3;
+  auto links = s.Inversion.SmoothingLinks;
+  for (auto& list : links)
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const SmoothingLink& l) { return l.kind > offset; }),
+               list.end());
+  for (std::size_t g = 0; g < links.size(); ++g) {
+    const auto atTurn = links[g];
+    for (const SmoothingLink& l : atTurn)
+      links[l.group].push_back({static_cast<std::int32_t>(g), l.kind + offset, l.weight, {0.0, 0.0}});
+  }
+  return links;
+}
+
+TEST(SmoothingLinksTest, LoopOrderGroupingsKeepTheFirstDesignExactly) {
+  // With group numbers in loop order no group holds a mirrored link when its turn comes, so the
+  // symmetric construction must give the same lists, link by link.
+  const auto blocks = GroupGrid(4, 4, 3, [](int ix, int iy, int iz) { return ((ix / 2) * 2 + iy / 2) * 3 + iz; });
+  for (const auto& ids : {CellPerGroup(3, 3, 3), blocks})
+    for (bool diagonal : {false, true}) {
+      const EngineState s = LinkedState(ids, 2, diagonal, 3.0);
+      const auto expected = RemirroredLinks(s);
+      const auto& links = s.Inversion.SmoothingLinks;
+      ASSERT_EQ(links.size(), expected.size());
+      for (std::size_t g = 0; g < links.size(); ++g) {
+        ASSERT_EQ(links[g].size(), expected[g].size()) << "group " << g;
+        for (std::size_t j = 0; j < links[g].size(); ++j) {
+          EXPECT_EQ(links[g][j].group, expected[g][j].group);
+          EXPECT_EQ(links[g][j].kind, expected[g][j].kind);
+          EXPECT_EQ(links[g][j].weight, expected[g][j].weight);
+        }
+      }
+    }
+}
+
 TEST(SmoothingLinksTest, SmoothRatioWeightsAndMirroredKinds) {
   const EngineState s = LinkedState(CellPerGroup(2, 2, 2), 2, false, 4.0);
   // Group 7 = cell (1, 1, 1) links back to 3 (x), 5 (y) and 6 (z).
@@ -107,6 +145,14 @@ TEST(SmoothingLinksTest, SmoothRatioWeightsAndMirroredKinds) {
       found = true;
     }
   EXPECT_TRUE(found);
+}
+
+TEST(SmoothingLinksTest, NonPositiveSmoothRatioGivesUnitWeights) {
+  for (double ratio : {0.0, -2.0}) {
+    const EngineState s = LinkedState(CellPerGroup(2, 2, 2), 1, false, ratio);
+    for (const auto& list : s.Inversion.SmoothingLinks)
+      for (const SmoothingLink& l : list) EXPECT_EQ(l.weight, 1.0) << "ratio " << ratio;
+  }
 }
 
 TEST(SmoothingLinksTest, DiagonalLinksAndMirrorKinds) {
