@@ -1,15 +1,23 @@
 // Sensitivity-matrix build rate: builds the gravity and the magnetic matrix of two flat meshes
 // (model 40 x 40 x 15 with 1,600 points, 60 x 60 x 25 with 3,600 points) on all workers and prints
 // cell-point pairs per second in total and per worker, and the peak memory of the process.
+// The status lines of the build are timestamped, so the time of the matrix allocation (from
+// "memory allocation" to the first progress line) is also printed and the rate of the computation
+// alone is given beside the rate of the whole build.
 // Usage: forward_build [workers]   (default: the engine's own worker count)
 
 #include <sys/resource.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
+#include <mutex>
+#include <string>
+#include <thread>
 
 #include "engine/sensitivity_matrix.h"
 #include "engine/status_lines.h"
@@ -53,6 +61,51 @@ engine::tdata Survey(int side, double extent) {
   return points;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// Reads status lines from a pipe and remembers when the allocation ended (the first progress line).
+class StatusClock {
+ public:
+  StatusClock() {
+    int fds[2];
+    if (::pipe(fds) != 0) std::exit(1);
+    readFd_ = fds[0];
+    writeFd_ = fds[1];
+    reader_ = std::thread([this] { Read(); });
+  }
+  ~StatusClock() {
+    ::close(writeFd_);
+    reader_.join();
+    ::close(readFd_);
+  }
+  int WriteFd() const { return writeFd_; }
+  void Reset() {
+    std::lock_guard lock(mutex_);
+    allocated_ = Clock::time_point{};
+  }
+  Clock::time_point Allocated() {
+    std::lock_guard lock(mutex_);
+    return allocated_;
+  }
+
+ private:
+  void Read() {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(readFd_, buffer, sizeof buffer)) > 0;) {
+      text.append(buffer, static_cast<std::size_t>(n));
+      for (std::size_t end; (end = text.find('\n')) != std::string::npos; text.erase(0, end + 1)) {
+        std::lock_guard lock(mutex_);
+        if (text.compare(0, end, "[[status]Forward matrix calculation.... 0 %") == 0) allocated_ = Clock::now();
+      }
+    }
+  }
+  int readFd_ = -1, writeFd_ = -1;
+  std::thread reader_;
+  std::mutex mutex_;
+  Clock::time_point allocated_{};
+};
+
 double PeakMemoryMiB() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -64,8 +117,8 @@ double PeakMemoryMiB() {
 int main(int argc, char** argv) {
   const int workers = argc > 1 ? std::atoi(argv[1]) : engine::DefaultWorkerCount();
   engine::WorkerPool pool(workers);
-  const int devNull = ::open("/dev/null", O_WRONLY);
-  engine::StatusLines status(devNull);
+  StatusClock statusClock;
+  engine::StatusLines status(statusClock.WriteFd());
   struct Case {
     int nx, ny, nz, side;
   };
@@ -84,17 +137,24 @@ int main(int argc, char** argv) {
       state.MeshNodes = FlatMesh(c.nx, c.ny, c.nz);
       state.FieldPoints[field] = Survey(c.side, 25.0 * c.nx);
       engine::EngineContext context{state, pool, status};
-      const auto start = std::chrono::steady_clock::now();
+      statusClock.Reset();
+      const auto start = Clock::now();
       engine::BuildSensitivityMatrix(context);
-      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      const auto end = Clock::now();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let the reader catch up
+      const double seconds = std::chrono::duration<double>(end - start).count();
+      const double allocation = std::chrono::duration<double>(statusClock.Allocated() - start).count();
+      const double computing = seconds - allocation;
       const double pairs = double(state.SensitivityMatrix[field].size()) * state.FieldPoints[field].size();
-      std::printf("%-8s model %dx%dx%d, %zu cells, %zu points: %.2f s, %.2f M pairs/s total, %.2f M pairs/s per worker, peak memory %.0f MiB\n",
+      std::printf("%-8s model %dx%dx%d, %zu cells x %zu points: build %.2f s (allocation %.2f s), "
+                  "whole build %.2f M pairs/s total, %.2f per worker; computation %.2f M pairs/s total, %.2f per worker; "
+                  "peak memory %.0f MiB\n",
                   field == 1 ? "gravity" : "magnetic", c.nx, c.ny, c.nz, state.SensitivityMatrix[field].size(),
-                  state.FieldPoints[field].size(), seconds, pairs / seconds / 1e6, pairs / seconds / 1e6 / workers,
+                  state.FieldPoints[field].size(), seconds, allocation, pairs / seconds / 1e6,
+                  pairs / seconds / 1e6 / workers, pairs / computing / 1e6, pairs / computing / 1e6 / workers,
                   PeakMemoryMiB());
       std::fflush(stdout);
     }
   }
-  ::close(devNull);
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <new>
+#include <numeric>
 #include <string>
 
 #include "engine/available_memory.h"
@@ -77,14 +78,23 @@ ForwardPoints MakeForwardPoints(const tdata& points, bool isGravity, const std::
   return fp;
 }
 
+int ColumnStride(int columns) {
+  if (columns <= 2) return 1;
+  int stride = static_cast<int>(columns * 0.6180339887);
+  while (std::gcd(stride, columns) != 1) ++stride;
+  return stride;
+}
+
 void BuildMatrixColumns(const EngineState& state, const QuadratureTables& tables, kernel& matrix, int first, int last,
-                        const std::function<void()>& columnDone) {
+                        const std::function<void()>& columnDone, int stride) {
   const MeshCells cells = CellsOf(state.MeshNodes);
   const Array3<float3d>& mesh = state.MeshNodes;
   const ForwardPoints& points = state.MatrixPoints;
+  const long long columns = static_cast<long long>(cells.hx) * cells.hy;
   CellIntegrator integrator(tables, state.MagneticField);
   CellWork work;
-  for (int k = first; k <= last; ++k) {
+  for (int item = first; item <= last; ++item) {
+    const int k = static_cast<int>(item * static_cast<long long>(stride) % columns);
     const int ix = k / cells.hy, iy = k - ix * cells.hy;
     for (int iz = 0; iz < cells.hz; ++iz) {
       CellCorners corners;
@@ -130,6 +140,9 @@ MatrixBuildResult BuildSensitivityMatrix(EngineContext& context, std::optional<s
                   context.pool.WorkerCount() > 1;
   context.status.Status("Forward matrix calculation.... 0 %");
   const int columns = cells.hx * cells.hy;
+  // The border columns (all closed-form prisms) are costlier than the interior ones; a stride
+  // through the columns gives every chunk a fair share of both.
+  const int stride = ColumnStride(columns);
   std::atomic<int> columnsDone{0};
   const std::function<void()> columnDone = [&] {
     const int done = columnsDone.fetch_add(1) + 1;
@@ -139,7 +152,7 @@ MatrixBuildResult BuildSensitivityMatrix(EngineContext& context, std::optional<s
     context.status.Step(percent, 1);
   };
   context.pool.RunJob(WorkerJob::JobBuildColumns, columns, [&](const JobChunk& chunk) {
-    BuildMatrixColumns(state, tables, matrix, chunk.first, chunk.last, columnDone);
+    BuildMatrixColumns(state, tables, matrix, chunk.first, chunk.last, columnDone, stride);
   });
   if (state.TaskMode == 1) context.status.Status("Forward matrix done");
   context.status.Step(0, 0);
