@@ -39,17 +39,6 @@ bool MatrixFits(const kernel& matrix, std::size_t cells, std::size_t points) {
   return !matrix.empty() && matrix.size() == cells && matrix[0].size() == points;
 }
 
-// Allocates cells rows of points values, all 0; false when the allocation fails.
-bool AllocateMatrix(kernel& matrix, std::size_t cells, std::size_t points) {
-  try {
-    kernel fresh(cells);
-    for (iparoffloatM& row : fresh) row.assign(points, 0.0f);
-    matrix.swap(fresh);
-    return true;
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-}
 
 std::uint64_t MatrixBytes(std::size_t cells, std::size_t points) {
   return static_cast<std::uint64_t>(cells) * (points * sizeof(float) + sizeof(iparoffloatM) + 64);
@@ -105,7 +94,9 @@ void BuildMatrixColumns(const EngineState& state, const QuadratureTables& tables
       const bool interior = ix != 0 && ix != cells.hx - 1 && iy != 0 && iy != cells.hy - 1 && iz != cells.hz - 1;
       PrepareCell(work, ix, iy, iz, interior, tables.IsGravity, corners);
       if (interior) PrepareCellQuadrature(work, tables, corners);
-      float* row = matrix[static_cast<std::size_t>(k) * cells.hz + iz].data();
+      iparoffloatM& rowVector = matrix[static_cast<std::size_t>(k) * cells.hz + iz];
+      if (rowVector.size() != points.PointTag.size()) rowVector.assign(points.PointTag.size(), 0.0f);
+      float* row = rowVector.data();
       integrator.AddCellSensitivities(work, points, points.PointDepth, false, row);
       if (!points.UpperPointDepth.empty())
         integrator.AddCellSensitivities(work, points, points.UpperPointDepth, true, row);
@@ -133,7 +124,13 @@ MatrixBuildResult BuildSensitivityMatrix(EngineContext& context, std::optional<s
   kernel().swap(matrix);  // the old matrix of this field is released before the new one is sized
   const std::optional<std::uint64_t> available = availableBytes ? availableBytes : AvailableMemoryBytes();
   if (available && MatrixBytes(cells.count(), pointCount) > *available) return MatrixBuildResult::NotEnoughMemory;
-  if (!AllocateMatrix(matrix, cells.count(), pointCount)) return MatrixBuildResult::NotEnoughMemory;
+  // The row list is made here; each row is sized by the worker that computes it, so the first
+  // touch of the matrix memory (costly on some systems) runs in parallel with the computation.
+  try {
+    kernel(cells.count()).swap(matrix);
+  } catch (const std::bad_alloc&) {
+    return MatrixBuildResult::NotEnoughMemory;
+  }
 
   const std::size_t cellCount = cells.count();
   state.UsePool = (static_cast<double>(pointCount) - 1) * (static_cast<double>(cellCount) - 1) > 500000 ||
@@ -151,9 +148,15 @@ MatrixBuildResult BuildSensitivityMatrix(EngineContext& context, std::optional<s
     context.status.Status("Forward matrix calculation.... " + FormatStatusNumber(percent, 1, true) + " %");
     context.status.Step(percent, 1);
   };
-  context.pool.RunJob(WorkerJob::JobBuildColumns, columns, [&](const JobChunk& chunk) {
-    BuildMatrixColumns(state, tables, matrix, chunk.first, chunk.last, columnDone, stride);
-  });
+  try {
+    context.pool.RunJob(WorkerJob::JobBuildColumns, columns, [&](const JobChunk& chunk) {
+      BuildMatrixColumns(state, tables, matrix, chunk.first, chunk.last, columnDone, stride);
+    });
+  } catch (const std::bad_alloc&) {
+    kernel().swap(matrix);
+    context.status.Status("memory allocation");
+    return MatrixBuildResult::NotEnoughMemory;
+  }
   if (state.TaskMode == 1) context.status.Status("Forward matrix done");
   context.status.Step(0, 0);
   return MatrixBuildResult::Built;
