@@ -1,20 +1,23 @@
 // Sensitivity-matrix build rate: builds the gravity and the magnetic matrix of two flat meshes
 // (model 40 x 40 x 15 with 1,600 points, 60 x 60 x 25 with 3,600 points) on all workers and prints
 // cell-point pairs per second in total and per worker, and the peak memory of the process.
-// The status lines of the build are timestamped, so the time of the matrix allocation (from
-// "memory allocation" to the first progress line) is also printed and the rate of the computation
-// alone is given beside the rate of the whole build.
+// The status lines of the build are timestamped, so the time before the computation starts (from
+// the start to the first progress line) is printed apart. The matrix rows are first touched by
+// the workers while they compute; the rate at which this system hands out fresh memory is printed
+// first, since it bounds the build of a large matrix on machines where page faults are slow.
 // Usage: forward_build [workers]   (default: the engine's own worker count)
 
 #include <sys/resource.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -106,6 +109,18 @@ class StatusClock {
   Clock::time_point allocated_{};
 };
 
+// MB per second of writing 256 MiB of freshly mapped memory once.
+double FirstTouchRate() {
+  const std::size_t bytes = std::size_t{256} << 20;
+  void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return 0;
+  const auto start = Clock::now();
+  std::memset(p, 1, bytes);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  ::munmap(p, bytes);
+  return bytes / 1e6 / seconds;
+}
+
 double PeakMemoryMiB() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -123,7 +138,7 @@ int main(int argc, char** argv) {
     int nx, ny, nz, side;
   };
   const Case cases[] = {{40, 40, 15, 40}, {60, 60, 25, 60}};
-  std::printf("workers %d\n", workers);
+  std::printf("workers %d; first touch of fresh memory %.0f MB/s\n", workers, FirstTouchRate());
   for (const Case& c : cases) {
     for (int field : {1, 0}) {
       engine::EngineState state;
@@ -146,7 +161,7 @@ int main(int argc, char** argv) {
       const double allocation = std::chrono::duration<double>(statusClock.Allocated() - start).count();
       const double computing = seconds - allocation;
       const double pairs = double(state.SensitivityMatrix[field].size()) * state.FieldPoints[field].size();
-      std::printf("%-8s model %dx%dx%d, %zu cells x %zu points: build %.2f s (allocation %.2f s), "
+      std::printf("%-8s model %dx%dx%d, %zu cells x %zu points: build %.2f s (before computing %.2f s), "
                   "whole build %.2f M pairs/s total, %.2f per worker; computation %.2f M pairs/s total, %.2f per worker; "
                   "peak memory %.0f MiB\n",
                   field == 1 ? "gravity" : "magnetic", c.nx, c.ny, c.nz, state.SensitivityMatrix[field].size(),

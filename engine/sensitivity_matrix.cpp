@@ -39,7 +39,6 @@ bool MatrixFits(const kernel& matrix, std::size_t cells, std::size_t points) {
   return !matrix.empty() && matrix.size() == cells && matrix[0].size() == points;
 }
 
-
 std::uint64_t MatrixBytes(std::size_t cells, std::size_t points) {
   return static_cast<std::uint64_t>(cells) * (points * sizeof(float) + sizeof(iparoffloatM) + 64);
 }
