@@ -5,11 +5,12 @@
 #include <filesystem>
 
 #include "engine/task_runners.h"
+#include "exchange/control_files.h"
 
 namespace engine {
 
-inline constexpr const char* kTermFileName = "term.bin";
-inline constexpr const char* kStopFileName = "stop.tmp";
+inline constexpr const char* kTermFileName = exchange::kTermFileName;
+inline constexpr const char* kStopFileName = exchange::kStopFileName;
 inline constexpr const char* kTaskErrorStatus = "Error in task file";
 
 // Writes "[[status]AVX" and then "[[status]AVXyes" when the AVX2 vector path runs, else

@@ -29,8 +29,8 @@ std::string FormatStatusNumber(double x, int decimals, bool extra) {
   if (x == std::nearbyint(x)) return FixedText(x, 0);
   int e = 0;
   if (extra) e = std::fabs(x) < 1.0 ? static_cast<int>(std::ceil(-std::log10(std::fabs(x)))) : 1;
-  // |x| >= 2^-1074 keeps e below 325; the cap keeps the text inside the buffer whatever decimals is.
-  return FixedText(x, std::clamp(std::max(decimals, 0) + e, 0, 800));
+  // |x| >= 2^-1074 keeps e below 325; the caps keep the text inside the buffer whatever decimals is.
+  return FixedText(x, std::clamp(decimals, 0, 400) + e);
 }
 
 void StatusLines::Status(std::string_view text) {

@@ -99,7 +99,7 @@ void WorkerPool::RunChunks(int workerIndex, std::uint32_t generation) {
     const std::int64_t first = k * chunkSize_, end = std::min((k + 1) * chunkSize_, std::int64_t{itemCount_});
     if (first < end) {
       try {
-        (*body_)(JobChunk{static_cast<int>(first), static_cast<int>(end - 1), static_cast<int>(k), workerIndex});
+        (*body_)(JobChunk{static_cast<int>(first), static_cast<int>(end - 1), static_cast<int>(k), workerIndex, poolJob_});
       } catch (...) {
         std::lock_guard lock(mutex_);
         if (!firstError_) firstError_ = std::current_exception();

@@ -30,13 +30,14 @@ enum class WorkerJob : int {
   JobBuildColumns = 3,        // items: cell columns of the mesh
 };
 
-// The items of one chunk: first..last inclusive (last < first for an empty chunk, which is never
-// passed to a chunk body), its chunk number and the worker running it.
+// The items of one chunk: first..last inclusive (empty chunks are never passed to a chunk body),
+// its chunk number, the worker running it and the job it belongs to.
 struct JobChunk {
   int first = 0;
   int last = -1;
   int chunk = 0;
   int worker = 0;
+  WorkerJob job = WorkerJob::JobAccumulateResponse;
 };
 
 // The pool size for this process: min(number of processors among 0..31 in the affinity mask, 12),
@@ -67,9 +68,6 @@ class WorkerPool {
   // allocates nothing while it runs. Chunk k's body may write vector k; the coordinator sizes them
   // before a job and reads them after it.
   arofsinglem& PartialSum(int chunk) { return partialSums_[static_cast<std::size_t>(chunk)]; }
-
-  // The job last run (or running), for diagnostics.
-  WorkerJob PoolJob() const { return poolJob_; }
 
  private:
   void WorkerLoop(int workerIndex);

@@ -165,6 +165,7 @@ void CheckShapes(DoubleRecordReader& r, const TaskFileData& t) {
 }  // namespace
 
 std::vector<double> EncodeTask(const TaskFileData& t) {
+  if (!t.HasValidField()) return {};
   DoubleRecordWriter w;
   const int f = t.ActiveField, o = t.OtherField();
   w.Int(t.TaskMode);
@@ -192,6 +193,10 @@ std::vector<double> EncodeTask(const TaskFileData& t) {
 }
 
 bool WriteTaskFile(const std::filesystem::path& path, const TaskFileData& task, std::string& error) {
+  if (!task.HasValidField()) {
+    error = "task file: active field is neither 0 nor 1";
+    return false;
+  }
   const std::vector<double> records = EncodeTask(task);
   return WriteRecordFile(path, records, error);
 }

@@ -54,37 +54,38 @@ struct TaskRow {
 
 // The inversion block, present only in inversion tasks. Per-field arrays are indexed by field
 // number (0 magnetic, 1 gravity); the file holds them in the order active field, other field.
+// Trailing comments name the main program's setting each item carries.
 struct TaskInversionItems {
-  bool LayeredTermOn = false;
-  bool RobustOn = false;
-  double LayeredTermWeight = 1.0;
-  std::int32_t LayeredTermSkipLayers = 3;
-  std::int32_t LayeredTermWindowSize = 2;
-  bool LimitBased = false;
-  std::int32_t Method = 0;  // 0 smoothness, 1 Occam, 2 Marquardt, 3 blocks, 4 focused, 10/11 fast transform
-  std::int32_t ReferenceKind = 0;
-  std::int32_t ResolutionMode = 0;
-  std::int32_t NormType = 2;  // 0 L1, 1 L2, 2 L0
-  bool NormedWeights = false;
-  bool LogNormOn = false;
-  bool DiagonalOn = false;
+  bool LayeredTermOn = false;             // LayeredTermEnabled
+  bool RobustOn = false;                  // RobustNorm
+  double LayeredTermWeight = 1.0;         // LayeredTermPushing
+  std::int32_t LayeredTermSkipLayers = 3;  // LayeredTermOffLayers
+  std::int32_t LayeredTermWindowSize = 2;  // LayeredTermWindow
+  bool LimitBased = false;                // "Lim based inv"
+  std::int32_t Method = 0;  // InversionMethod: 0 smoothness, 1 Occam, 2 Marquardt, 3 blocks, 4 focused, 10/11 fast transform
+  std::int32_t ReferenceKind = 0;   // SmoothnessReference
+  std::int32_t ResolutionMode = 0;  // ResolutionLevel
+  std::int32_t NormType = 2;        // NormKind: 0 L1, 1 L2, 2 L0
+  bool NormedWeights = false;       // "normed"
+  bool LogNormOn = false;           // LogNorm
+  bool DiagonalOn = false;          // DiagonalFilter
   double ReservedDouble = 0.1;  // carried, not used
   bool ReservedFlagA = true;    // carried, not used
-  std::int32_t IterationLimit = 0;
-  std::int32_t StartFromOther = 0;
-  bool StopAtLimit = false;
+  std::int32_t IterationLimit = 0;  // MaxIterations
+  std::int32_t StartFromOther = 0;  // StartModelFrom
+  bool StopAtLimit = false;         // StopByIterations
   bool ReservedFlagB = true;  // carried, not used
   std::array<double, kFieldCount> ParamLower{};  // susceptibility, density
   std::array<double, kFieldCount> ParamUpper{};
-  double SmoothingStart = 0.0;
-  double Sharpness = 0.0;
-  double SmoothRatio = 0.0;
-  std::array<double, kFieldCount> FocusThreshold{};  // as sent (the engine squares them)
-  Array3<std::uint8_t> AprioriMask;                  // [iz][ix][iy]; empty, or a level may be empty
-  std::array<Array3<CellLimit>, kFieldCount> ModelLimits;  // [o] only with JointActive
-  bool UseLineSearch = true;
+  double SmoothingStart = 0.0;  // SmoothingFactor
+  double Sharpness = 0.0;       // FocusingSharpness
+  double SmoothRatio = 0.0;     // SmoothnessRatio
+  std::array<double, kFieldCount> FocusThreshold{};  // FocusingThreshold, as sent (the engine squares them)
+  Array3<std::uint8_t> AprioriMask;  // AprioriBoundaryMasks [iz][ix][iy]: empty, or nz + 1 levels, each empty or nx x ny
+  std::array<Array3<CellLimit>, kFieldCount> ModelLimits;  // CellLimits; [o] only with JointActive
+  bool UseLineSearch = true;                                // LineSearch
   std::array<double, kFieldCount> LinLogFactor{};
-  Array3<std::int32_t> CellGroupIds;  // -1 = cell not inverted
+  Array3<std::int32_t> CellGroupIds;  // CellGroups; -1 = cell not inverted
   bool operator==(const TaskInversionItems&) const = default;
 };
 
@@ -93,33 +94,35 @@ struct TaskInversionItems {
 // inversion block (and ModelLimits[o] without JointActive) in forward tasks.
 struct TaskFileData {
   std::int32_t TaskMode = kTaskModeForward;  // as written; the engine takes its absolute value
-  std::int32_t DerivedOutputRequest = -1;
-  std::int32_t ActiveField = 0;
+  std::int32_t DerivedOutputRequest = -1;     // the main program always sends -1
+  std::int32_t ActiveField = 0;               // ActiveParameter
+  // Highest index of SensitivityCache[field]; kMatrixStateBuild when empty (the mesh follows).
   std::array<std::int32_t, kFieldCount> MatrixState{kMatrixStateBuild, kMatrixStateBuild};
-  std::array<Array3<double>, kFieldCount> ModelValues;  // [ix][iy][iz]
-  bool InfiniteBorders = false;
-  bool JointActive = false;
-  double CrossGradientWeight = 1.0;
-  std::int32_t CrossGradientSkipLayers = 0;
-  bool CCCriterion = false;
-  std::array<std::vector<TaskRow>, kFieldCount> FieldPoints;
-  Array3<float3d> MeshNodes;  // [ix][iy][iz]
-  std::vector<double> TaskSettings;
+  std::array<Array3<double>, kFieldCount> ModelValues;  // CellValues [ix][iy][iz]
+  bool InfiniteBorders = false;                         // "Infinite borders"
+  bool JointActive = false;                             // JointInEffect
+  double CrossGradientWeight = 1.0;                     // CrossGradientPushing / 10
+  std::int32_t CrossGradientSkipLayers = 0;             // CrossGradientOffLayers
+  bool CCCriterion = false;                             // "CC criteria"
+  std::array<std::vector<TaskRow>, kFieldCount> FieldPoints;  // data rows first, derivative rows after
+  Array3<float3d> MeshNodes;         // NodeMesh3D [ix][iy][iz], first level model nx + 3
+  std::vector<double> TaskSettings;  // ObsSettings
   TaskInversionItems Inversion;
 
   int OtherField() const { return ActiveField == 0 ? 1 : 0; }
   bool IsInversion() const { return TaskMode == 1 || TaskMode == -1; }
   bool CarriesBothFields() const { return IsInversion() && JointActive; }
-  bool CarriesMesh() const { return MatrixState[ActiveField] == kMatrixStateBuild; }
+  bool HasValidField() const { return ActiveField == 0 || ActiveField == 1; }
+  bool CarriesMesh() const { return HasValidField() && MatrixState[ActiveField] == kMatrixStateBuild; }
   bool operator==(const TaskFileData&) const = default;
 };
 
-// The records of a task in file order. ActiveField must be 0 or 1; items the task does not carry
-// (see TaskFileData) are not written whatever they hold.
+// The records of a task in file order; items the task does not carry (see TaskFileData) are not
+// written whatever they hold. Returns no records when ActiveField is not 0 or 1.
 std::vector<double> EncodeTask(const TaskFileData& task);
 
-// Writes the task to path (normally the folder's kTaskTempFileName). False with error set when the
-// file cannot be written; no partial file is left.
+// Writes the task to path (normally the folder's kTaskTempFileName). False with error set when
+// ActiveField is not 0 or 1 or the file cannot be written; no partial file is left.
 bool WriteTaskFile(const std::filesystem::path& path, const TaskFileData& task, std::string& error);
 
 // Decodes a task. Every count, integer and dimension is checked before anything is allocated:

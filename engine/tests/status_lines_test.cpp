@@ -29,6 +29,7 @@ TEST(StatusLinesTest, FormatStatusNumberTable) {
   };
   for (const Case& c : cases) EXPECT_EQ(FormatStatusNumber(c.x, c.decimals, c.extra), c.text) << c.x;
   EXPECT_EQ(FormatStatusNumber(5e-324, 1, true).size(), 2u + 1u + 324u);  // "0." and 325 digits
+  EXPECT_EQ(FormatStatusNumber(0.5, std::numeric_limits<int>::max(), true).size(), 2u + 400u + 1u);
 }
 
 // Reads everything written to a pipe by the writer function.

@@ -111,7 +111,7 @@ TEST(VectorKernelsTest, DispatchedRawKernelsAgreeWithThePathInUse) {
   EXPECT_EQ(NormSqKernel16(a.size(), a.data()), used.NormSqKernel16(a.size(), a.data()));
 }
 
-TEST(VectorKernelsTest, OrderMattersCaseGivesTheSpecifiedSum) {
+TEST(VectorKernelsTest, OrderMattersCaseGivesTheDocumentedSum) {
   // 1e8 and -1e8 share lane 0 (quarters one and two) and cancel there, so the 1 of lane 1 survives.
   // A running sum in index order would lose the 1 in 1e8 + 1 and give 0.
   arofsinglem a(16, 0.0f), ones(16, 1.0f);

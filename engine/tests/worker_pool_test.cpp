@@ -19,7 +19,7 @@ void ExpectEveryItemOnce(WorkerPool& pool, int items) {
   std::atomic<int> badChunks{0};
   pool.RunJob(WorkerJob::JobBuildColumns, items, [&](const JobChunk& c) {
     if (c.first != c.chunk * chunkSize || c.last != std::min((c.chunk + 1) * chunkSize, items) - 1) ++badChunks;
-    if (c.worker < 0 || c.worker >= pool.WorkerCount()) ++badChunks;
+    if (c.worker < 0 || c.worker >= pool.WorkerCount() || c.job != WorkerJob::JobBuildColumns) ++badChunks;
     for (int i = c.first; i <= c.last; ++i) counts[static_cast<std::size_t>(i)].fetch_add(1);
   });
   EXPECT_EQ(badChunks.load(), 0);

@@ -1,0 +1,12 @@
+#pragma once
+// The empty control files in the engine's folder; only their presence counts.
+
+namespace exchange {
+
+// End request: the engine deletes it and ends (written by the main program when it closes and
+// before it starts a new engine).
+inline constexpr const char* kTermFileName = "term.bin";
+// Stop request for a running inversion; the engine deletes it when the inversion ends.
+inline constexpr const char* kStopFileName = "stop.tmp";
+
+}  // namespace exchange
