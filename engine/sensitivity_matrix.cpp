@@ -16,6 +16,15 @@ namespace {
 
 constexpr int kProgressEvery = 50;  // cell columns between progress lines
 
+// Entries of the observation settings vector read here.
+constexpr std::size_t kSettingFieldStrength = 2;    // nT
+constexpr std::size_t kSettingGravityConstant = 8;  // mGal added to calculated gravity
+constexpr std::size_t kSettingAddInducingField = 9;  // Boolean stored as 0 or 1
+constexpr std::size_t kSettingMagneticType = 12;    // 1 = vertical gradient ("GrZ")
+constexpr std::size_t kSettingGravityType = 13;     // 1 = vertical gradient ("Grz")
+constexpr std::size_t kSettingMagneticBase = 14;    // sensor separation, m
+constexpr std::size_t kSettingGravityBase = 15;     // sensor separation, m
+
 struct MeshCells {
   int hx = 0, hy = 0, hz = 0;
   std::size_t count() const { return static_cast<std::size_t>(hx) * hy * hz; }
@@ -54,8 +63,8 @@ ForwardPoints MakeForwardPoints(const tdata& points, bool isGravity, const std::
     fp.PointDepth.push_back(p.z);
     fp.PointTag.push_back(p.tag);
   }
-  const bool gradient = isGravity ? RoundsToOne(Setting(settings, 13)) : RoundsToOne(Setting(settings, 12));
-  const double base = Setting(settings, isGravity ? 15 : 14);
+  const bool gradient = RoundsToOne(Setting(settings, isGravity ? kSettingGravityType : kSettingMagneticType));
+  const double base = Setting(settings, isGravity ? kSettingGravityBase : kSettingMagneticBase);
   if (gradient && base > 0) {
     fp.UpperPointDepth.resize(points.size());
     for (std::size_t p = 0; p < points.size(); ++p) {
@@ -187,10 +196,11 @@ bool ComputeResponse(EngineContext& context, bool full, std::optional<std::uint6
 
   double constant = 0;
   if (f == kFieldMagnetic) {
-    const double add = Setting(state.TaskSettings, 9);
-    if (std::isfinite(add) && (static_cast<long long>(std::nearbyint(add)) & 0xFF) != 0) constant = Setting(state.TaskSettings, 2);
+    const double add = Setting(state.TaskSettings, kSettingAddInducingField);
+    if (std::isfinite(add) && (static_cast<long long>(std::nearbyint(add)) & 0xFF) != 0)
+      constant = Setting(state.TaskSettings, kSettingFieldStrength);
   } else {
-    constant = Setting(state.TaskSettings, 8);
+    constant = Setting(state.TaskSettings, kSettingGravityConstant);
   }
   for (std::size_t p = 0; p < points.size(); ++p) {
     points[p].response = static_cast<double>(accumulator[p]);
