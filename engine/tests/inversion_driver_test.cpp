@@ -173,6 +173,39 @@ TEST(InversionDriver, JointTaskInvertsTheActiveFieldAlone) {
   EXPECT_GT(std::fabs(result.OtherValues[0]), 10 * std::fabs(result.OtherValues[1]));  // the cell under point 0
 }
 
+// In later iterations the search tries at most five factors and ends early when the misfit rises;
+// the skipped trials still count as progress, so the last step line of the run reads 100.
+// Without line search a later iteration runs only the final update: no search lines, one step line.
+TEST(InversionDriver, LaterIterationsSearchFewerFactorsOrNone) {
+  for (bool lineSearch : {true, false}) {
+    SCOPED_TRACE(lineSearch);
+    InversionScene scene(kFieldMagnetic);
+    scene.rig.state.IterationLimit = 3;
+    scene.rig.state.UseLineSearch = lineSearch;
+    scene.rig.TakeLines();
+    ASSERT_TRUE(RunInversion(scene.rig.context));
+    const std::vector<std::string> lines = scene.rig.TakeLines();
+    const auto iteration2 = std::find(lines.begin(), lines.end(), "[[status]Iteration 2");
+    const auto done3 = std::find(lines.begin(), lines.end(), "[[status]Done 100%, Iter 3, RMS " +
+                                                                 FormatStatusNumber(scene.rig.state.InversionRun.Misfit, 1, true));
+    ASSERT_NE(iteration2, lines.end());
+    ASSERT_NE(done3, lines.end());
+    long searches = 0, steps = 0;
+    for (auto it = iteration2; it != done3; ++it) {
+      searches += it->starts_with("[[status]Smoothing factor optimization");
+      steps += it->starts_with("[[step]");
+    }
+    if (lineSearch) {
+      EXPECT_GE(searches, 2 * 2);
+      EXPECT_LE(searches, 2 * 5);
+    } else {
+      EXPECT_EQ(searches, 0);
+      EXPECT_EQ(steps, 2);
+    }
+    EXPECT_EQ(*(done3 - 1), "[[step] 100 ");
+  }
+}
+
 // The status lines of a one-iteration run, numbers that depend on rounding masked as "#".
 TEST(InversionDriver, StatusLinesOfAOneIterationRun) {
   InversionScene scene(kFieldMagnetic);
