@@ -1,15 +1,26 @@
 // Sensitivity-matrix build rate: builds the gravity and the magnetic matrix of two flat meshes
 // (model 40 x 40 x 15 with 1,600 points, 60 x 60 x 25 with 3,600 points) on all workers and prints
 // cell-point pairs per second in total and per worker, and the peak memory of the process.
+// The status lines of the build are timestamped, so the time before the computation starts (from
+// the start to the first progress line) is printed apart. The matrix rows are first touched by
+// the workers while they compute; the rate at which this system hands out fresh memory is printed
+// first, since it bounds the build of a large matrix on machines where page faults are slow.
 // Usage: forward_build [workers]   (default: the engine's own worker count)
 
 #include <sys/resource.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <unistd.h>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
 
 #include "engine/sensitivity_matrix.h"
 #include "engine/status_lines.h"
@@ -53,6 +64,63 @@ engine::tdata Survey(int side, double extent) {
   return points;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// Reads status lines from a pipe and remembers when the allocation ended (the first progress line).
+class StatusClock {
+ public:
+  StatusClock() {
+    int fds[2];
+    if (::pipe(fds) != 0) std::exit(1);
+    readFd_ = fds[0];
+    writeFd_ = fds[1];
+    reader_ = std::thread([this] { Read(); });
+  }
+  ~StatusClock() {
+    ::close(writeFd_);
+    reader_.join();
+    ::close(readFd_);
+  }
+  int WriteFd() const { return writeFd_; }
+  void Reset() {
+    std::lock_guard lock(mutex_);
+    allocated_ = Clock::time_point{};
+  }
+  Clock::time_point Allocated() {
+    std::lock_guard lock(mutex_);
+    return allocated_;
+  }
+
+ private:
+  void Read() {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(readFd_, buffer, sizeof buffer)) > 0;) {
+      text.append(buffer, static_cast<std::size_t>(n));
+      for (std::size_t end; (end = text.find('\n')) != std::string::npos; text.erase(0, end + 1)) {
+        std::lock_guard lock(mutex_);
+        if (text.compare(0, end, "[[status]Forward matrix calculation.... 0 %") == 0) allocated_ = Clock::now();
+      }
+    }
+  }
+  int readFd_ = -1, writeFd_ = -1;
+  std::thread reader_;
+  std::mutex mutex_;
+  Clock::time_point allocated_{};
+};
+
+// MB per second of writing 256 MiB of freshly mapped memory once.
+double FirstTouchRate() {
+  const std::size_t bytes = std::size_t{256} << 20;
+  void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return 0;
+  const auto start = Clock::now();
+  std::memset(p, 1, bytes);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  ::munmap(p, bytes);
+  return bytes / 1e6 / seconds;
+}
+
 double PeakMemoryMiB() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
@@ -64,13 +132,13 @@ double PeakMemoryMiB() {
 int main(int argc, char** argv) {
   const int workers = argc > 1 ? std::atoi(argv[1]) : engine::DefaultWorkerCount();
   engine::WorkerPool pool(workers);
-  const int devNull = ::open("/dev/null", O_WRONLY);
-  engine::StatusLines status(devNull);
+  StatusClock statusClock;
+  engine::StatusLines status(statusClock.WriteFd());
   struct Case {
     int nx, ny, nz, side;
   };
   const Case cases[] = {{40, 40, 15, 40}, {60, 60, 25, 60}};
-  std::printf("workers %d\n", workers);
+  std::printf("workers %d; first touch of fresh memory %.0f MB/s\n", workers, FirstTouchRate());
   for (const Case& c : cases) {
     for (int field : {1, 0}) {
       engine::EngineState state;
@@ -84,17 +152,24 @@ int main(int argc, char** argv) {
       state.MeshNodes = FlatMesh(c.nx, c.ny, c.nz);
       state.FieldPoints[field] = Survey(c.side, 25.0 * c.nx);
       engine::EngineContext context{state, pool, status};
-      const auto start = std::chrono::steady_clock::now();
+      statusClock.Reset();
+      const auto start = Clock::now();
       engine::BuildSensitivityMatrix(context);
-      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      const auto end = Clock::now();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let the reader catch up
+      const double seconds = std::chrono::duration<double>(end - start).count();
+      const double allocation = std::chrono::duration<double>(statusClock.Allocated() - start).count();
+      const double computing = seconds - allocation;
       const double pairs = double(state.SensitivityMatrix[field].size()) * state.FieldPoints[field].size();
-      std::printf("%-8s model %dx%dx%d, %zu cells, %zu points: %.2f s, %.2f M pairs/s total, %.2f M pairs/s per worker, peak memory %.0f MiB\n",
+      std::printf("%-8s model %dx%dx%d, %zu cells x %zu points: build %.2f s (before computing %.2f s), "
+                  "whole build %.2f M pairs/s total, %.2f per worker; computation %.2f M pairs/s total, %.2f per worker; "
+                  "peak memory %.0f MiB\n",
                   field == 1 ? "gravity" : "magnetic", c.nx, c.ny, c.nz, state.SensitivityMatrix[field].size(),
-                  state.FieldPoints[field].size(), seconds, pairs / seconds / 1e6, pairs / seconds / 1e6 / workers,
+                  state.FieldPoints[field].size(), seconds, allocation, pairs / seconds / 1e6,
+                  pairs / seconds / 1e6 / workers, pairs / computing / 1e6, pairs / computing / 1e6 / workers,
                   PeakMemoryMiB());
       std::fflush(stdout);
     }
   }
-  ::close(devNull);
   return 0;
 }

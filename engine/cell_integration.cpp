@@ -279,34 +279,52 @@ void PrepareCellQuadrature(CellWork& work, const QuadratureTables& tables, const
 }
 
 CellIntegrator::CellIntegrator(const QuadratureTables& tables, const FieldVectors& field)
-    : tables_(tables), field_(field), buckets_(4 * kTagsPerCorner), nodeValues_(kBaseNodes * kLanes) {}
+    : tables_(tables), field_(field), buckets_(5 * kTagsPerCorner), nodeValues_(kBaseNodes * kLanes) {}
 
-double CellIntegrator::PrismRouteValue(const CellWork& work, double x, double y, double z, int tag) const {
+void CellIntegrator::PrismRouteValues(const CellWork& work, int tag, const LaneBucket& b) {
   const aszn& poly = work.CellPolygon;
-  const double h = kDifferenceStep;
-  if (tables_.IsGravity) {
-    switch (tag) {
-      case kTagField: return GravityPrismValue(poly, x, y, z);
-      case kTagDx: return 5 * (GravityPrismValue(poly, x + h, y, z) - GravityPrismValue(poly, x - h, y, z));
-      case kTagDy: return 5 * (GravityPrismValue(poly, x, y + h, z) - GravityPrismValue(poly, x, y - h, z));
-      case kTagDz: return 5 * (GravityPrismValue(poly, x, y, z + h) - GravityPrismValue(poly, x, y, z - h));
-      default: return 0.0;
-    }
+  const int n = b.count;
+  const bool gravity = tables_.IsGravity;
+  const auto value = [&](const double* x, const double* y, const double* z, double* out) {
+    if (gravity) GravityPrismValues(poly, n, x, y, z, out);
+    else MagneticPrismValues(field_, poly, kTagField, n, x, y, z, out);
+  };
+  if (tag < kTagDx || tag > kTagDz) {
+    if (gravity) GravityPrismValues(poly, n, b.X.data(), b.Y.data(), b.Z.data(), prismValues_.data());
+    else MagneticPrismValues(field_, poly, tag, n, b.X.data(), b.Y.data(), b.Z.data(), prismValues_.data());
+    return;
   }
-  const FieldVectors& f = field_;
-  switch (tag) {
-    case kTagDx:
-      return 5 * (MagneticPrismValue(f, poly, x + h, y, z, kTagField) - MagneticPrismValue(f, poly, x - h, y, z, kTagField));
-    case kTagDy:
-      return 5 * (MagneticPrismValue(f, poly, x, y + h, z, kTagField) - MagneticPrismValue(f, poly, x, y - h, z, kTagField));
-    case kTagDz:
-      return 5 * (MagneticPrismValue(f, poly, x, y, z + h, kTagField) - MagneticPrismValue(f, poly, x, y, z - h, kTagField));
-    default: return MagneticPrismValue(f, poly, x, y, z, tag);
+  // Central difference of tag 0 over +-0.1 m along the tag's axis.
+  const double* axis = tag == kTagDx ? b.X.data() : (tag == kTagDy ? b.Y.data() : b.Z.data());
+  const double* coordinate[3] = {b.X.data(), b.Y.data(), b.Z.data()};
+  for (int sign : {1, -1}) {
+    for (int l = 0; l < n; ++l) shifted_[l] = axis[l] + sign * kDifferenceStep;
+    coordinate[tag - kTagDx] = shifted_.data();
+    value(coordinate[0], coordinate[1], coordinate[2], sign > 0 ? plus_.data() : minus_.data());
   }
+  for (int l = 0; l < n; ++l) prismValues_[l] = 5 * (plus_[l] - minus_[l]);
 }
 
-void CellIntegrator::FlushBucket(const CellWork& work, int corner, int tag, LaneBucket& bucket,
-                                 bool subtract, float* row, std::vector<int>* routes) {
+void CellIntegrator::FlushPrismBucket(const CellWork& work, int tag, bool subtract, float* row) {
+  LaneBucket& bucket = buckets_[4 * kTagsPerCorner + tag];
+  PrismRouteValues(work, tag, bucket);
+  for (int l = 0; l < bucket.count; ++l) Store(row, bucket.index[l], prismValues_[l], subtract);
+  bucket.count = 0;
+}
+
+void CellIntegrator::AddPrismPoint(const CellWork& work, int tag, int p, double x, double y, double z, bool subtract,
+                                   float* row) {
+  LaneBucket& bucket = buckets_[4 * kTagsPerCorner + tag];
+  bucket.index[bucket.count] = p;
+  bucket.X[bucket.count] = x;
+  bucket.Y[bucket.count] = y;
+  bucket.Z[bucket.count] = z;
+  if (++bucket.count == kLanes) FlushPrismBucket(work, tag, subtract, row);
+}
+
+void CellIntegrator::FlushQuadratureBucket(const CellWork& work, int corner, int tag, bool subtract, float* row,
+                                           std::vector<int>* routes) {
+  LaneBucket& bucket = buckets_[corner * kTagsPerCorner + tag];
   // Lanes beyond the count up to the vector width repeat lane 0.
   const int padded = (bucket.count + 7) & ~7;
   for (int l = bucket.count; l < padded; ++l) {
@@ -317,17 +335,16 @@ void CellIntegrator::FlushBucket(const CellWork& work, int corner, int tag, Lane
   IntegrateBucket(tables_, field_, work, corner, tag, bucket, nodeValues_.data(), outcome_);
   for (int l = 0; l < bucket.count; ++l) {
     const int p = bucket.index[l];
-    double value = outcome_.value[l];
-    if (outcome_.route[l] == kRoutePrism) value = PrismRouteValue(work, bucket.X[l], bucket.Y[l], bucket.Z[l], tag);
-    Store(row, p, value, subtract);
     if (routes) (*routes)[p] = outcome_.route[l];
+    if (outcome_.route[l] == kRoutePrism) AddPrismPoint(work, tag, p, bucket.X[l], bucket.Y[l], bucket.Z[l], subtract, row);
+    else Store(row, p, outcome_.value[l], subtract);
   }
   bucket.count = 0;
 }
 
 void CellIntegrator::AddCellSensitivities(const CellWork& work, const ForwardPoints& points,
-                                          const std::vector<double>& depths, bool subtract,
-                                          float* row, std::vector<int>* routes) {
+                                          const std::vector<double>& depths, bool subtract, float* row,
+                                          std::vector<int>* routes) {
   const int n = static_cast<int>(points.PointTag.size());
   if (routes) routes->assign(n, kRouteNone);
   for (int p = 0; p < n; ++p) {
@@ -339,8 +356,8 @@ void CellIntegrator::AddCellSensitivities(const CellWork& work, const ForwardPoi
     }
     const double ratio = work.CellDiagonal / Distance(x, y, z, work.CellCentreX, work.CellCentreY, work.CellCentreZ);
     if (!work.Interior || ratio > kRouteRatio) {
-      Store(row, p, PrismRouteValue(work, x, y, z, tag), subtract);
       if (routes) (*routes)[p] = kRoutePrism;
+      AddPrismPoint(work, tag, p, x, y, z, subtract, row);
       continue;
     }
     // Nearest top corner; ties keep the lower number.
@@ -358,13 +375,13 @@ void CellIntegrator::AddCellSensitivities(const CellWork& work, const ForwardPoi
     bucket.X[bucket.count] = x;
     bucket.Y[bucket.count] = y;
     bucket.Z[bucket.count] = z;
-    if (++bucket.count == kLanes) FlushBucket(work, corner, tag, bucket, subtract, row, routes);
+    if (++bucket.count == kLanes) FlushQuadratureBucket(work, corner, tag, subtract, row, routes);
   }
   for (int corner = 0; corner < 4; ++corner)
-    for (int tag = 0; tag < kTagsPerCorner; ++tag) {
-      LaneBucket& bucket = buckets_[corner * kTagsPerCorner + tag];
-      if (bucket.count > 0) FlushBucket(work, corner, tag, bucket, subtract, row, routes);
-    }
+    for (int tag = 0; tag < kTagsPerCorner; ++tag)
+      if (buckets_[corner * kTagsPerCorner + tag].count > 0) FlushQuadratureBucket(work, corner, tag, subtract, row, routes);
+  for (int tag = 0; tag < kTagsPerCorner; ++tag)
+    if (buckets_[4 * kTagsPerCorner + tag].count > 0) FlushPrismBucket(work, tag, subtract, row);
 }
 
 }  // namespace engine

@@ -83,15 +83,19 @@ class CellIntegrator {
   };
 
  private:
-  double PrismRouteValue(const CellWork& work, double x, double y, double z, int tag) const;
-  void FlushBucket(const CellWork& work, int corner, int tag, LaneBucket& bucket, bool subtract,
-                   float* row, std::vector<int>* routes);
+  // Prism-route values of the bucket's points for one tag into prismValues_.
+  void PrismRouteValues(const CellWork& work, int tag, const LaneBucket& bucket);
+  void AddPrismPoint(const CellWork& work, int tag, int p, double x, double y, double z, bool subtract, float* row);
+  void FlushPrismBucket(const CellWork& work, int tag, bool subtract, float* row);
+  void FlushQuadratureBucket(const CellWork& work, int corner, int tag, bool subtract, float* row,
+                             std::vector<int>* routes);
 
   const QuadratureTables& tables_;
   FieldVectors field_;
-  std::vector<LaneBucket> buckets_;  // one per top corner and tag
+  std::vector<LaneBucket> buckets_;  // quadrature: one per top corner and tag; then prism: one per tag
   std::vector<double> nodeValues_;   // kernel values, kBaseNodes x kLanes
   LaneOutcome outcome_;
+  alignas(64) std::array<double, kLanes> shifted_{}, plus_{}, minus_{}, prismValues_{};
 };
 
 }  // namespace engine

@@ -30,8 +30,9 @@ FieldVectors ComputeFieldVectors(double declination, double inclination, double 
 }
 
 FieldVectors FieldVectorsFromSettings(const std::vector<double>& settings) {
-  return ComputeFieldVectors(SettingOrZero(settings, 1), SettingOrZero(settings, 5),
-                             SettingOrZero(settings, 3), SettingOrZero(settings, 2));
+  constexpr std::size_t declination = 1, strength = 2, yAzimuth = 3, inclination = 5;
+  return ComputeFieldVectors(SettingOrZero(settings, declination), SettingOrZero(settings, inclination),
+                             SettingOrZero(settings, yAzimuth), SettingOrZero(settings, strength));
 }
 
 }  // namespace engine

@@ -72,7 +72,7 @@ bool CheckUpdateBounds(EngineState& state) {
   return outside;
 }
 
-double EvaluateUpdatedModel(EngineContext& context, double step, double /*factor*/) {
+double EvaluateUpdatedModel(EngineContext& context, double step) {
   EngineState& state = context.state;
   const int f = state.ActiveField;
   InversionState& inv = state.Inversion;
@@ -155,10 +155,10 @@ double JointInversionStep(EngineContext& context, double factor) {
     if (!(state.LimitBased && outside && pass < kMaxBoundPasses)) break;
   }
   run.UpdateVector = update[f];
-  double misfit = EvaluateUpdatedModel(context, 1.0, factor);
+  double misfit = EvaluateUpdatedModel(context, 1.0);
   SwapInt(state.ActiveField, state.OtherField);
   run.UpdateVector = update[o];
-  misfit += EvaluateUpdatedModel(context, 1.0, factor);
+  misfit += EvaluateUpdatedModel(context, 1.0);
   SwapInt(state.ActiveField, state.OtherField);
   return misfit;
 }
@@ -190,7 +190,7 @@ double InversionStep(EngineContext& context, double factor) {
     }
     if (!(state.LimitBased && outside && pass < kMaxBoundPasses)) break;
   }
-  return EvaluateUpdatedModel(context, 1.0, factor);
+  return EvaluateUpdatedModel(context, 1.0);
 }
 
 }  // namespace engine

@@ -43,6 +43,13 @@ std::array<double, 3> PrismEdgeTermB(double p1, double p2, double q1, double q2,
 // Vertical attraction of the prism at (x, y, z) for unit density; a not-a-number result gives 0.
 double GravityPrismValue(const aszn& polygon, double x, double y, double z);
 
+// GravityPrismValue at n points (x[i], y[i], z[i]) into out[i]; the loop is vectorised.
+void GravityPrismValues(const aszn& polygon, int n, const double* x, const double* y, const double* z, double* out);
+
+// MagneticPrismValue of one tag at n points into out[i]; the loop is vectorised.
+void MagneticPrismValues(const FieldVectors& f, const aszn& polygon, int tag, int n, const double* x, const double* y,
+                         const double* z, double* out);
+
 // Magnetic value of the prism at (x, y, z) for unit model value: tag 0 (also used, at shifted
 // positions, for the derivative tags) the total-field anomaly, tags 5, 6, 7 its x, y and z terms;
 // any other tag gives 0. No not-a-number guard.

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <new>
+#include <numeric>
 #include <string>
 
 #include "engine/available_memory.h"
@@ -14,6 +15,15 @@ namespace engine {
 namespace {
 
 constexpr int kProgressEvery = 50;  // cell columns between progress lines
+
+// Entries of the observation settings vector read here.
+constexpr std::size_t kSettingFieldStrength = 2;    // nT
+constexpr std::size_t kSettingGravityConstant = 8;  // mGal added to calculated gravity
+constexpr std::size_t kSettingAddInducingField = 9;  // Boolean stored as 0 or 1
+constexpr std::size_t kSettingMagneticType = 12;    // 1 = vertical gradient ("GrZ")
+constexpr std::size_t kSettingGravityType = 13;     // 1 = vertical gradient ("Grz")
+constexpr std::size_t kSettingMagneticBase = 14;    // sensor separation, m
+constexpr std::size_t kSettingGravityBase = 15;     // sensor separation, m
 
 struct MeshCells {
   int hx = 0, hy = 0, hz = 0;
@@ -38,18 +48,6 @@ bool MatrixFits(const kernel& matrix, std::size_t cells, std::size_t points) {
   return !matrix.empty() && matrix.size() == cells && matrix[0].size() == points;
 }
 
-// Allocates cells rows of points values, all 0; false when the allocation fails.
-bool AllocateMatrix(kernel& matrix, std::size_t cells, std::size_t points) {
-  try {
-    kernel fresh(cells);
-    for (iparoffloatM& row : fresh) row.assign(points, 0.0f);
-    matrix.swap(fresh);
-    return true;
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-}
-
 std::uint64_t MatrixBytes(std::size_t cells, std::size_t points) {
   return static_cast<std::uint64_t>(cells) * (points * sizeof(float) + sizeof(iparoffloatM) + 64);
 }
@@ -65,8 +63,8 @@ ForwardPoints MakeForwardPoints(const tdata& points, bool isGravity, const std::
     fp.PointDepth.push_back(p.z);
     fp.PointTag.push_back(p.tag);
   }
-  const bool gradient = isGravity ? RoundsToOne(Setting(settings, 13)) : RoundsToOne(Setting(settings, 12));
-  const double base = Setting(settings, isGravity ? 15 : 14);
+  const bool gradient = RoundsToOne(Setting(settings, isGravity ? kSettingGravityType : kSettingMagneticType));
+  const double base = Setting(settings, isGravity ? kSettingGravityBase : kSettingMagneticBase);
   if (gradient && base > 0) {
     fp.UpperPointDepth.resize(points.size());
     for (std::size_t p = 0; p < points.size(); ++p) {
@@ -77,14 +75,23 @@ ForwardPoints MakeForwardPoints(const tdata& points, bool isGravity, const std::
   return fp;
 }
 
+int ColumnStride(int columns) {
+  if (columns <= 2) return 1;
+  int stride = static_cast<int>(columns * 0.6180339887);
+  while (std::gcd(stride, columns) != 1) ++stride;
+  return stride;
+}
+
 void BuildMatrixColumns(const EngineState& state, const QuadratureTables& tables, kernel& matrix, int first, int last,
-                        const std::function<void()>& columnDone) {
+                        const std::function<void()>& columnDone, int stride) {
   const MeshCells cells = CellsOf(state.MeshNodes);
   const Array3<float3d>& mesh = state.MeshNodes;
   const ForwardPoints& points = state.MatrixPoints;
+  const long long columns = static_cast<long long>(cells.hx) * cells.hy;
   CellIntegrator integrator(tables, state.MagneticField);
   CellWork work;
-  for (int k = first; k <= last; ++k) {
+  for (int item = first; item <= last; ++item) {
+    const int k = static_cast<int>(item * static_cast<long long>(stride) % columns);
     const int ix = k / cells.hy, iy = k - ix * cells.hy;
     for (int iz = 0; iz < cells.hz; ++iz) {
       CellCorners corners;
@@ -95,7 +102,9 @@ void BuildMatrixColumns(const EngineState& state, const QuadratureTables& tables
       const bool interior = ix != 0 && ix != cells.hx - 1 && iy != 0 && iy != cells.hy - 1 && iz != cells.hz - 1;
       PrepareCell(work, ix, iy, iz, interior, tables.IsGravity, corners);
       if (interior) PrepareCellQuadrature(work, tables, corners);
-      float* row = matrix[static_cast<std::size_t>(k) * cells.hz + iz].data();
+      iparoffloatM& rowVector = matrix[static_cast<std::size_t>(k) * cells.hz + iz];
+      if (rowVector.size() != points.PointTag.size()) rowVector.assign(points.PointTag.size(), 0.0f);
+      float* row = rowVector.data();
       integrator.AddCellSensitivities(work, points, points.PointDepth, false, row);
       if (!points.UpperPointDepth.empty())
         integrator.AddCellSensitivities(work, points, points.UpperPointDepth, true, row);
@@ -123,13 +132,22 @@ MatrixBuildResult BuildSensitivityMatrix(EngineContext& context, std::optional<s
   kernel().swap(matrix);  // the old matrix of this field is released before the new one is sized
   const std::optional<std::uint64_t> available = availableBytes ? availableBytes : AvailableMemoryBytes();
   if (available && MatrixBytes(cells.count(), pointCount) > *available) return MatrixBuildResult::NotEnoughMemory;
-  if (!AllocateMatrix(matrix, cells.count(), pointCount)) return MatrixBuildResult::NotEnoughMemory;
+  // The row list is made here; each row is sized by the worker that computes it, so the first
+  // touch of the matrix memory (costly on some systems) runs in parallel with the computation.
+  try {
+    kernel(cells.count()).swap(matrix);
+  } catch (const std::bad_alloc&) {
+    return MatrixBuildResult::NotEnoughMemory;
+  }
 
   const std::size_t cellCount = cells.count();
   state.UsePool = (static_cast<double>(pointCount) - 1) * (static_cast<double>(cellCount) - 1) > 500000 ||
                   context.pool.WorkerCount() > 1;
   context.status.Status("Forward matrix calculation.... 0 %");
   const int columns = cells.hx * cells.hy;
+  // The border columns (all closed-form prisms) are costlier than the interior ones; a stride
+  // through the columns gives every chunk a fair share of both.
+  const int stride = ColumnStride(columns);
   std::atomic<int> columnsDone{0};
   const std::function<void()> columnDone = [&] {
     const int done = columnsDone.fetch_add(1) + 1;
@@ -138,9 +156,15 @@ MatrixBuildResult BuildSensitivityMatrix(EngineContext& context, std::optional<s
     context.status.Status("Forward matrix calculation.... " + FormatStatusNumber(percent, 1, true) + " %");
     context.status.Step(percent, 1);
   };
-  context.pool.RunJob(WorkerJob::JobBuildColumns, columns, [&](const JobChunk& chunk) {
-    BuildMatrixColumns(state, tables, matrix, chunk.first, chunk.last, columnDone);
-  });
+  try {
+    context.pool.RunJob(WorkerJob::JobBuildColumns, columns, [&](const JobChunk& chunk) {
+      BuildMatrixColumns(state, tables, matrix, chunk.first, chunk.last, columnDone, stride);
+    });
+  } catch (const std::bad_alloc&) {
+    kernel().swap(matrix);
+    context.status.Status("memory allocation");
+    return MatrixBuildResult::NotEnoughMemory;
+  }
   if (state.TaskMode == 1) context.status.Status("Forward matrix done");
   context.status.Step(0, 0);
   return MatrixBuildResult::Built;
@@ -172,10 +196,11 @@ bool ComputeResponse(EngineContext& context, bool full, std::optional<std::uint6
 
   double constant = 0;
   if (f == kFieldMagnetic) {
-    const double add = Setting(state.TaskSettings, 9);
-    if (std::isfinite(add) && (static_cast<long long>(std::nearbyint(add)) & 0xFF) != 0) constant = Setting(state.TaskSettings, 2);
+    const double add = Setting(state.TaskSettings, kSettingAddInducingField);
+    if (std::isfinite(add) && (static_cast<long long>(std::nearbyint(add)) & 0xFF) != 0)
+      constant = Setting(state.TaskSettings, kSettingFieldStrength);
   } else {
-    constant = Setting(state.TaskSettings, 8);
+    constant = Setting(state.TaskSettings, kSettingGravityConstant);
   }
   for (std::size_t p = 0; p < points.size(); ++p) {
     points[p].response = static_cast<double>(accumulator[p]);

@@ -33,17 +33,24 @@ ForwardPoints MakeForwardPoints(const tdata& points, bool isGravity, const std::
 // when none is held, or when the held one does not fit the task (its row count differs from the
 // mesh's cell count or its row length from the field's point count); otherwise uses the held one.
 // Writes the status and step lines of a build. Before allocating, compares the matrix size with
-// the memory the system reports available: when it does not fit (or the allocation fails) the
-// matrix of the field is left empty and NotEnoughMemory is returned. Main thread only; the columns
+// the memory the system reports available: when it does not fit (or an allocation fails) the
+// matrix of the field is left empty, "[[status]memory allocation" is the last status line written
+// and NotEnoughMemory is returned. The rows are sized by the workers that compute them. Main thread only; the columns
 // run on the pool. availableBytes overrides the system's figure (for tests).
 MatrixBuildResult BuildSensitivityMatrix(EngineContext& context,
                                          std::optional<std::uint64_t> availableBytes = std::nullopt);
 
-// `BuildMatrixColumns`: the rows of cell columns first..last (column k is ix = k div Hy,
-// iy = k mod Hy) into matrix, using the state's mesh, point arrays and field vectors; columnDone
-// (when set) is called after each column. Safe to run concurrently on disjoint column ranges.
+// `BuildMatrixColumns`: the rows of the cell columns of items first..last into matrix, using the
+// state's mesh, point arrays and field vectors; a row whose length is not the point count is
+// sized first (std::bad_alloc escapes when that fails). Item i is column k = (i x stride) mod (Hx x Hy),
+// column k being ix = k div Hy, iy = k mod Hy; stride must be coprime with the column count (1
+// takes the columns in order). columnDone (when set) is called after each column. Safe to run
+// concurrently on disjoint item ranges.
 void BuildMatrixColumns(const EngineState& state, const QuadratureTables& tables, kernel& matrix, int first, int last,
-                        const std::function<void()>& columnDone = {});
+                        const std::function<void()>& columnDone = {}, int stride = 1);
+
+// A stride coprime with the column count that spreads consecutive items over the whole mesh.
+int ColumnStride(int columns);
 
 // `ComputeResponse`: makes the matrix available, then writes the response of every point of the
 // active field into its response slot: the sum over cells of model value x row, in single

@@ -140,6 +140,26 @@ TEST(CellIntegration, SlopingCellMatchesNumericalIntegration) {
   }
 }
 
+// A transposed node grid (ix along y, iy along x) reverses the cell polygon; the entries stay.
+TEST(CellIntegration, TransposedNodeGridGivesTheSameEntries) {
+  const CellCorners box = Box(10, 30, -5, 25, 20, 45);
+  CellCorners transposed;
+  for (int k = 0; k < 8; ++k) {
+    const int A = k >> 2, B = (k >> 1) & 1, C = k & 1;
+    transposed[4 * B + 2 * A + C] = box[k];
+  }
+  const std::vector<std::array<double, 4>> pts = {{0, 0, 0, 0}, {26, 10, -10, 1}, {150, 150, 0, 0}, {-200, 90, 0, 3}};
+  for (bool gravity : {true, false})
+    for (bool interior : {true, false}) {
+      const Evaluation a = Evaluate(gravity, box, interior, pts);
+      const Evaluation b = Evaluate(gravity, transposed, interior, pts);
+      for (std::size_t p = 0; p < pts.size(); ++p) {
+        EXPECT_GT(std::fabs(a.values[p]), 0.0f);
+        EXPECT_NEAR(a.values[p], b.values[p], 1e-6 * std::fabs(a.values[p])) << "point " << p;
+      }
+    }
+}
+
 TEST(CellIntegration, GradientPassStoresLowerMinusUpper) {
   const CellCorners box = Box(10, 30, -5, 25, 20, 45);
   for (bool interior : {false, true}) {

@@ -134,6 +134,22 @@ TEST(InversionDriver, SearchWithoutAFiniteMisfitStopsWithAStatusLine) {
   ExpectPublishedResult(scene);
 }
 
+// A model without inverted cells (every group number -1) runs to its end and keeps its values.
+TEST(InversionDriver, ModelWithoutInvertedCellsStaysAsItIs) {
+  InversionScene scene(kFieldGravity);
+  EngineState& s = scene.rig.state;
+  s.IterationLimit = 2;
+  s.ModelValues[kFieldGravity][2][2][2] = 0.25;
+  for (auto& plane : s.CellGroupIds)
+    for (auto& column : plane) std::fill(column.begin(), column.end(), -1);
+  const Array3<double> start = s.ModelValues[kFieldGravity];
+  ASSERT_TRUE(RunInversion(scene.rig.context));
+  EXPECT_EQ(s.Inversion.GroupCount, 0);
+  EXPECT_EQ(s.ModelValues[kFieldGravity], start);
+  EXPECT_TRUE(HasLine(scene.rig.TakeLines(), "[[status]inversion done"));
+  ExpectPublishedResult(scene);
+}
+
 // Switches this engine does not run yet are named in a status line and left out; the run goes on.
 TEST(InversionDriver, SwitchesNotRunYetAreReported) {
   InversionScene scene(kFieldGravity);
@@ -144,6 +160,61 @@ TEST(InversionDriver, SwitchesNotRunYetAreReported) {
   const std::vector<std::string> lines = scene.rig.TakeLines();
   EXPECT_TRUE(HasLine(lines, std::string("[[status]") + kDerivedNotAvailableStatus));
   EXPECT_TRUE(HasLine(lines, "[[status]inversion done"));
+}
+
+// A joint task answers with the joint result layout: the other field's model and its responses.
+TEST(InversionDriver, JointTaskAnswersWithTheJointLayout) {
+  InversionScene scene(kFieldGravity);
+  EngineState& s = scene.rig.state;
+  s.IterationLimit = 1;
+  s.JointActive = true;
+  s.ModelValues[kFieldMagnetic] = testing_support::ConstantModel(8, 8, 4, 0.0);
+  s.ModelValues[kFieldMagnetic][1][1][1] = 0.5;
+  s.TaskSettings[2] = 50000;
+  s.TaskSettings[5] = 90;
+  s.FieldPoints[kFieldMagnetic] = {testing_support::Point(15, 15, -1), testing_support::Point(60, 60, -1)};
+  ASSERT_TRUE(RunInversion(scene.rig.context));
+  const std::vector<std::string> lines = scene.rig.TakeLines();
+  EXPECT_TRUE(HasLine(lines, "[[status]inversion done"));
+  exchange::ResultFileData result;
+  std::string error;
+  ASSERT_TRUE(exchange::LoadResultFile(scene.Folder() / "resp64.bin", {2, 100}, true, result, error)) << error;
+  EXPECT_EQ(result.OtherModel, s.ModelValues[kFieldMagnetic]);
+  ASSERT_EQ(result.OtherValues.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(result.OtherValues[i], s.FieldPoints[kFieldMagnetic][i].response);
+}
+
+// In later iterations the search tries at most five factors and ends early when the misfit rises;
+// the skipped trials still count as progress, so the last step line of the run reads 100.
+// Without line search a later iteration runs only the final update: no search lines, one step line.
+TEST(InversionDriver, LaterIterationsSearchFewerFactorsOrNone) {
+  for (bool lineSearch : {true, false}) {
+    SCOPED_TRACE(lineSearch);
+    InversionScene scene(kFieldMagnetic);
+    scene.rig.state.IterationLimit = 3;
+    scene.rig.state.UseLineSearch = lineSearch;
+    scene.rig.TakeLines();
+    ASSERT_TRUE(RunInversion(scene.rig.context));
+    const std::vector<std::string> lines = scene.rig.TakeLines();
+    const auto iteration2 = std::find(lines.begin(), lines.end(), "[[status]Iteration 2");
+    const auto done3 = std::find(lines.begin(), lines.end(), "[[status]Done 100%, Iter 3, RMS " +
+                                                                 FormatStatusNumber(scene.rig.state.InversionRun.Misfit, 1, true));
+    ASSERT_NE(iteration2, lines.end());
+    ASSERT_NE(done3, lines.end());
+    long searches = 0, steps = 0;
+    for (auto it = iteration2; it != done3; ++it) {
+      searches += it->starts_with("[[status]Smoothing factor optimization");
+      steps += it->starts_with("[[step]");
+    }
+    if (lineSearch) {
+      EXPECT_GE(searches, 2 * 2);
+      EXPECT_LE(searches, 2 * 5);
+    } else {
+      EXPECT_EQ(searches, 0);
+      EXPECT_EQ(steps, 2);
+    }
+    EXPECT_EQ(*(done3 - 1), "[[step] 100 ");
+  }
 }
 
 // The status lines of a one-iteration run, numbers that depend on rounding masked as "#".

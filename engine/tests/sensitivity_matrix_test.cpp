@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "engine/tests/forward_fixture.h"
 
@@ -71,6 +72,18 @@ TEST(SensitivityMatrix, WorkerCountDoesNotChangeEntries) {
     BuildSensitivityMatrix(four.context);
     EXPECT_EQ(one.state.SensitivityMatrix[field], four.state.SensitivityMatrix[field]);
   }
+}
+
+// The pool takes the columns in a strided order; the rows are those of the plain column order.
+TEST(SensitivityMatrix, StridedColumnOrderGivesTheSameRows) {
+  for (int columns : {1, 2, 20, 49, 3844})
+    EXPECT_EQ(std::gcd(ColumnStride(columns), columns), 1) << columns;
+  ForwardRig rig(3);
+  SetUpSmallTask(rig.state, 0);
+  BuildSensitivityMatrix(rig.context);
+  kernel plain(rig.state.SensitivityMatrix[0].size(), iparoffloatM(4, 0.0f));
+  BuildMatrixColumns(rig.state, InitQuadratureTables(false), plain, 0, 19);
+  EXPECT_EQ(plain, rig.state.SensitivityMatrix[0]);
 }
 
 TEST(SensitivityMatrix, HeldMatrixIsReusedUntilItNoLongerFits) {
