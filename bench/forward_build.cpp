@@ -3,8 +3,9 @@
 // cell-point pairs per second in total and per worker, and the peak memory of the process.
 // The matrix rows are first touched by the workers while they compute; the rate at which this
 // system hands out fresh memory is printed first, since it bounds the build of a large matrix on
-// machines where page faults are slow. The columns of each built matrix are then computed again on
-// all workers into the rows already in memory ("compute only"), the rate of the computation itself.
+// machines where page faults are slow. Each matrix is then built a second time, as for a task that
+// sends the same mesh again; that build overwrites the held rows in place and so shows the rate of
+// the computation itself.
 // Usage: forward_build [workers]   (default: the engine's own worker count)
 
 #include <fcntl.h>
@@ -114,16 +115,12 @@ int main(int argc, char** argv) {
                   name, c.nx, c.ny, c.nz, pairs / state.FieldPoints[field].size(), state.FieldPoints[field].size(),
                   build, pairs / build / 1e6, pairs / build / 1e6 / workers, PeakMemoryMiB());
 
-      const engine::QuadratureTables tables = engine::InitQuadratureTables(field == 1);
-      const int columns = static_cast<int>((state.MeshNodes.size() - 1) * (state.MeshNodes[0].size() - 1));
-      const int stride = engine::ColumnStride(columns);
+      state.MatrixState[field] = -1;  // the next task sends the mesh again: rebuilt in place
       const auto again = Clock::now();
-      pool.RunJob(engine::WorkerJob::JobBuildColumns, columns, [&](const engine::JobChunk& chunk) {
-        engine::BuildMatrixColumns(state, tables, state.SensitivityMatrix[field], chunk.first, chunk.last, {}, stride);
-      });
-      const double compute = std::chrono::duration<double>(Clock::now() - again).count();
-      std::printf("%-8s model %dx%dx%d, compute only: %.2f s, %.2f M pairs/s total, %.2f M pairs/s per worker\n",
-                  name, c.nx, c.ny, c.nz, compute, pairs / compute / 1e6, pairs / compute / 1e6 / workers);
+      engine::BuildSensitivityMatrix(context);
+      const double rebuild = std::chrono::duration<double>(Clock::now() - again).count();
+      std::printf("%-8s model %dx%dx%d, rebuild in place: %.2f s, %.2f M pairs/s total, %.2f M pairs/s per worker\n",
+                  name, c.nx, c.ny, c.nz, rebuild, pairs / rebuild / 1e6, pairs / rebuild / 1e6 / workers);
       std::fflush(stdout);
     }
   }
