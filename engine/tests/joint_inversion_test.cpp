@@ -136,6 +136,33 @@ TEST(JointInversion, CorrelationCouplingRunsToTheLimit) {
   for (const int f : {kFieldGravity, kFieldMagnetic}) EXPECT_LT(MisfitOverNoise(s, f, noise[f]), 3.0) << f;
 }
 
+// Limit-based joint run: both fields' update parts are tested against their own bounds, so both
+// models stay inside them while the block grows towards them.
+TEST(JointInversion, LimitBasedRunKeepsBothFieldsInTheirBounds) {
+  std::array<double, 2> noise{};
+  auto scene = TwoFieldScene(noise);
+  EngineState& s = scene->rig.state;
+  s.JointActive = true;
+  s.CrossGradientWeight = 0.01;
+  s.LimitBased = true;
+  s.IterationLimit = 3;
+  s.ParamLower = {-0.05, -0.1};
+  s.ParamUpper = {0.4, 0.6};
+  ASSERT_TRUE(RunInversion(scene->rig.context));
+  for (const int f : {kFieldGravity, kFieldMagnetic}) {
+    SCOPED_TRACE(f);
+    double peak = 0;
+    for (const auto& plane : s.ModelValues[f])
+      for (const auto& column : plane)
+        for (double v : column) {
+          EXPECT_GE(v, s.ParamLower[f]);
+          EXPECT_LE(v, s.ParamUpper[f]);
+          peak = std::max(peak, v);
+        }
+    EXPECT_GT(peak, 0.1);
+  }
+}
+
 // The layered term pulls neighbouring columns towards one profile: the final model's layered
 // residual is smaller with the term than without it, and the data are still fitted.
 TEST(LayeredInversion, MakesColumnsMoreAlike) {
