@@ -69,7 +69,8 @@ void CouplingGradient(const EngineState& state, const arofsinglem& residual, aro
 
 // The coupling part of the joint update operator: v += CrossGradientWeight x C J^T J C u, where
 // u and v hold the joint unknowns and C is the diagonal of stepFactors (the joint step factors of
-// the limit-based mode; pass an empty array for 1). Sums in double.
+// the limit-based mode; pass an empty array for 1). Sums in double. Needs the CouplingJacobian
+// and the CouplingResidual of the same iteration (the residual's length bounds the keys).
 void AddCouplingProduct(const EngineState& state, const arofsinglem& u, const arofsinglem& stepFactors, arofsinglem& v);
 
 // The coupling penalty of a misfit: CrossGradientWeight x |residual(x, other)|^2 / GroupCount
