@@ -33,18 +33,6 @@ float NormSqOfFirst(const iparoffloatM& row, std::size_t n) {
   return VecNormSq(arofsinglem(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(n)));
 }
 
-// The observed value of a point with the field's constant part removed.
-double ObservedAnomaly(const EngineState& state, const datapoint& p) {
-  double d = p.value;
-  if (state.ActiveField == kFieldMagnetic) {
-    if ((static_cast<long long>(std::nearbyint(Setting(state, kSettingAddInducingField))) & 0xFF) != 0)
-      d -= Setting(state, kSettingFieldStrength);
-  } else if (Setting(state, kSettingGravityConstant) != 0.0) {
-    d -= Setting(state, kSettingGravityConstant);
-  }
-  return d;
-}
-
 // The depth factor of a group by ResolutionMode: artanh(0.762 x mid-depth / mesh depth)^p, 1 when
 // the mode asks for none or the group has no members.
 double DepthFactor(const EngineState& state, const std::vector<CellIndex>& members) {
@@ -66,6 +54,17 @@ double DepthFactor(const EngineState& state, const std::vector<CellIndex>& membe
 }
 
 }  // namespace
+
+double ObservedAnomaly(const EngineState& state, const datapoint& p) {
+  double d = p.value;
+  if (state.ActiveField == kFieldMagnetic) {
+    if ((static_cast<long long>(std::nearbyint(Setting(state, kSettingAddInducingField))) & 0xFF) != 0)
+      d -= Setting(state, kSettingFieldStrength);
+  } else if (Setting(state, kSettingGravityConstant) != 0.0) {
+    d -= Setting(state, kSettingGravityConstant);
+  }
+  return d;
+}
 
 void ComputeScaleFactors(EngineState& state) {
   InversionState& inv = state.Inversion;

@@ -9,6 +9,12 @@
 
 namespace engine {
 
+// The observed value of point p of ActiveField with the field's constant part removed: minus the
+// inducing field (TaskSettings[2]) for the magnetic field when the low byte of the rounded
+// TaskSettings[9] is not 0, minus TaskSettings[8] for the gravity field when it is not 0. The
+// caller handles MissingValue.
+double ObservedAnomaly(const EngineState& state, const datapoint& p);
+
 // Sets DataScale, ModelScale and LinLogThreshold (1.0) of ActiveField from the observed data and
 // the unit-model response of the grouped rows, so that the scaled observed data have an RMS of 0.5
 // over all N points. Observed values equal to MissingValue are left out of the data norm but

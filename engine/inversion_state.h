@@ -30,6 +30,20 @@ struct SmoothingLink {
   std::array<double, 2> focus{};   // focusing weight per field, rewritten every iteration
 };
 
+// One entry of a sparse Jacobian list: the index of a residual value and the derivative of that
+// residual by the list's unknown.
+struct JacobianEntry {
+  std::int32_t key = 0;
+  double value = 0.0;
+};
+using JacobianList = std::vector<JacobianEntry>;
+
+// The forward neighbour groups of one group, in this order: at y + 1, at x + 1, at z + 1.
+inline constexpr int kNeighbourY = 0;
+inline constexpr int kNeighbourX = 1;
+inline constexpr int kNeighbourZ = 2;
+using ForwardNeighbourLists = std::array<std::vector<std::int32_t>, 3>;
+
 // Number of robust weight vectors per field: R0 for the grouped norm, R1..R14 for the link kinds.
 inline constexpr int kRobustVectorCount = 16;
 using RobustWeightSet = std::array<std::vector<double>, kRobustVectorCount>;
@@ -69,6 +83,18 @@ struct InversionState {
   std::array<arofsinglem, 2> ReferenceVector;       // the reference model in group units
   std::array<arofsinglem, 2> IterationStartVector;  // the group vector at the start of the iteration
   std::array<arofsinglem, 2> LimitStepFactor;       // per-group step factors of the limit-based mode
+
+  // Joint coupling (joint_coupling.h). The joint unknowns are the active field's groups followed
+  // by the other field's (2 x GroupCount).
+  std::vector<ForwardNeighbourLists> ForwardNeighbours;  // per group
+  std::vector<JacobianList> CouplingJacobian;            // per joint unknown
+  arofsinglem CouplingResidual;                          // 3 x GroupCount values, or one (correlation)
+  arofsinglem CouplingGradientVector;                    // per joint unknown
+
+  // Layered term (layered_term.h).
+  std::vector<JacobianList> LayeredJacobian;  // per group, keys are column-pair indices
+  arofsinglem LayeredResidualVector;          // per column pair
+  arofsinglem LayeredGradientVector;          // per group
 };
 
 }  // namespace engine

@@ -39,10 +39,11 @@ double ScaledArtanh(double x, const ParamTransform& T) {
   return std::atanh((x - L) * 2.0 * a / (U - L) - a);
 }
 
-void SetupParamTransform(ParamTransform& T, double lower, double upper, bool logMode, double threshold) {
+void SetupParamTransform(ParamTransform& T, double lower, double upper, bool logMode, double threshold,
+                         double alpha) {
   T.LogMode = logMode;
   T.LogThreshold = threshold;
-  T.TransformAlpha = 0.8;
+  T.TransformAlpha = alpha;
   T.LowerMapped = ParamLogMap(lower, T);
   T.UpperMapped = ParamLogMap(upper, T);
   if (T.UpperMapped == T.LowerMapped) {  // equal bounds would divide by a zero range below

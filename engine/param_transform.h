@@ -39,8 +39,10 @@ double ScaledArtanh(double x, const ParamTransform& T);
 // Fills T for the model range [lower, upper] (model units, before g), so that the points at 20 %
 // and 80 % of the mapped range map to artanh(-0.48) and artanh(0.48) and the middle maps to itself.
 // A range that collapses to one mapped value is widened to one mapped unit around it, so that the
-// maps stay finite.
-void SetupParamTransform(ParamTransform& T, double lower, double upper, bool logMode, double threshold);
+// maps stay finite. alpha is TransformAlpha: the bounds map to artanh(-alpha) and artanh(alpha)
+// (0.8 for the inversion, 0.95 for the fast transformation).
+void SetupParamTransform(ParamTransform& T, double lower, double upper, bool logMode, double threshold,
+                         double alpha = 0.8);
 
 // The unbounded value of model value x. Values at or beyond 1.25 times the half-range from the
 // middle are clipped to artanh(+-0.9999).

@@ -1,11 +1,15 @@
 #include "engine/task_runners.h"
 
+#include "engine/fast_transformation.h"
+#include "engine/inversion_driver.h"
+#include "engine/sensitivity_matrix.h"
+
 namespace engine {
 
-// The forward calculation, the inversion and the fast transformation are not part of this engine
-// yet; their slots stay empty until they are built.
 const TaskRunners& BuiltInTaskRunners() {
-  static const TaskRunners runners{};
+  static const TaskRunners runners{.ComputeForwardResponse = &RunForwardResponse,
+                                   .RunInversion = &RunInversion,
+                                   .RunTransformation = &RunFastTransformation};
   return runners;
 }
 

@@ -63,15 +63,7 @@ TEST(EngineProcessTest, TaskWaitingWithTermBinRunsFirstAndLeavesNoResult) {
   unknownMode[0] = 2;
   std::vector<double> truncated = TaskRecords(0);
   truncated.resize(truncated.size() / 2);
-  exchange::TaskFileData t = exchange::samples::TaskVariants()[3].task;
-  t.Inversion.Method = 11;
-  const std::vector<double> transformation = exchange::EncodeTask(t);
   const TaskCase cases[] = {
-      {"forward task", TaskRecords(0),
-       {"[[status]Forward calculation is not available in this engine", "[[endcalculation]"}},
-      {"inversion task", TaskRecords(3), {"[[status]Inversion is not available in this engine", "[[endcalculation]"}},
-      {"fast transformation task", transformation,
-       {"[[status]Fast transformation is not available in this engine", "[[endcalculation]"}},
       {"truncated task", truncated, {"[[status]Error in task file", "[[endcalculation]"}},
       {"unknown task mode", unknownMode, {"[[status]Error in task file", "[[endcalculation]"}},
       {"empty task file", {}, {"[[status]Error in task file", "[[endcalculation]"}},
