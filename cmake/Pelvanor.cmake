@@ -10,11 +10,12 @@ function(pelvanor_library folder)
   target_link_libraries(pelvanor_${folder} PUBLIC ${ARG_DEPENDS} Threads::Threads)
 endfunction()
 
-# pelvanor_tests(<name> SOURCES ... DEPENDS ... [LABELS ...])
-# One GoogleTest program per folder; every test case becomes a CTest test.
+# pelvanor_tests(<name> SOURCES ... DEPENDS ... [LABELS ...] [ENVIRONMENT VAR=value ...])
+# One GoogleTest program per folder; every test case becomes a CTest test, run with the given
+# environment (e.g. QT_QPA_PLATFORM=offscreen for window tests).
 # Tests find their fixtures through PELVANOR_TEST_DATA (the folder's tests/data).
 function(pelvanor_tests name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;LABELS;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main)
@@ -22,5 +23,9 @@ function(pelvanor_tests name)
     PELVANOR_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
     PELVANOR_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   set(labels unit ${ARG_LABELS})
-  gtest_discover_tests(${name} PROPERTIES LABELS "${labels}" DISCOVERY_TIMEOUT 60)
+  set(properties LABELS "${labels}")
+  if(ARG_ENVIRONMENT)
+    list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
+  endif()
+  gtest_discover_tests(${name} PROPERTIES ${properties} DISCOVERY_TIMEOUT 60)
 endfunction()

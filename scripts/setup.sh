@@ -15,6 +15,8 @@ packages=(
   # main program: Qt 6 widgets and OpenGL, run headless under Xvfb in tests
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6svg6-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri xvfb xauth fonts-dejavu-core
+  # file association of project files, checked by the tests; screenshots under Xvfb
+  shared-mime-info desktop-file-utils python3-pil
 )
 
 missing=()

@@ -1,0 +1,52 @@
+// The program `Pelvanor`: start-up checks, single instance, the main window and its message loop.
+#include "app/ui/main_form.h"
+#include "app/ui/termination_signals.h"
+#include "app/startup_messages.h"
+#include "platform/file_association.h"
+#include "platform/process_scan.h"
+#include "platform/single_instance.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <clocale>
+
+namespace {
+
+void ShowMessage(const QString& text) { QMessageBox::information(nullptr, "Pelvanor", text); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CatchTerminationSignals();
+  QApplication application(argc, argv);
+  // Qt takes the number formats of the user's locale; the program reads and writes numbers with ".".
+  std::setlocale(LC_NUMERIC, "C");
+  application.setApplicationName("Pelvanor");
+
+  const QString programPath = QCoreApplication::applicationFilePath();
+  if (!QFileInfo::exists(programPath)) {
+    ShowMessage("Move software to another folder (c:\\pelvanor as example). Folders name should not contain unicode symbols.");
+    return 1;
+  }
+
+  // GuardSingleInstance: a second start brings the first window to the front and ends.
+  SingleInstanceGuard guard("pelvanor");
+  if (!guard.TryBecomeFirst()) return 0;
+  const QString programFolder = QFileInfo(programPath).canonicalPath();
+  // Engines left over from an earlier run of this program folder (same user, same engine file).
+  TerminateProcessesByExecutable(QDir(programFolder).filePath(EngineFileName).toStdString(), 3, 1000);
+
+  MainFormEnvironment environment;
+  environment.ProgramFolder = programFolder;
+  environment.ProgramPath = programPath;
+  environment.UserDataHome = QString::fromStdString(UserDataHome());
+  environment.CommandLineProject = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+  environment.ShowMessage = ShowMessage;
+  TpvMainForm form(environment);
+  QObject::connect(&guard, &SingleInstanceGuard::ActivateRequested, &form, &TpvMainForm::Activate);
+  CloseOnTerminationSignals(&form);
+  form.show();
+  return application.exec();
+}

@@ -1,0 +1,267 @@
+#include "app/ui/help_form.h"
+#include "app/ui/main_form.h"
+#include "app/ui/tracked_menu.h"
+#include "platform/process_scan.h"
+#include "../../platform/tests/temp_folder.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QTest>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+std::string Content(const std::string& path) {
+  std::ifstream in(path);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+template <class Condition>
+bool SpinUntil(Condition condition, int ms = 5000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    if (timer.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+// A main window on a fresh program folder; the engine file is the stand-in engine unless none.
+class MainFormTest : public ::testing::Test {
+protected:
+  // engineFile: the engine file copied into the program folder; empty for none.
+  std::unique_ptr<TpvMainForm> MakeForm(const std::string& engineFile = FAKE_ENGINE) {
+    if (!engineFile.empty() && !std::filesystem::exists(folder.Path() / "pelvanor64"))
+      std::filesystem::copy_file(engineFile, folder.Path() / "pelvanor64");
+    ::setenv("FAKE_ENGINE_MODE", "normal", 1);
+    MainFormEnvironment env;
+    env.ProgramFolder = QString::fromStdString(folder.Path().string());
+    env.ProgramPath = QString::fromStdString(folder.File("Pelvanor"));
+    env.UserDataHome = QString::fromStdString(dataHome.Path().string());
+    env.ShowMessage = [this](const QString& text) { messages.push_back(text.toStdString()); };
+    return std::make_unique<TpvMainForm>(env);
+  }
+  void TearDown() override { TerminateProcessesByExecutable(folder.File("pelvanor64"), 3, 500); }
+
+  TempFolder folder, dataHome;
+  std::vector<std::string> messages;
+};
+
+// Opens the submenus along the path of object names and returns the last one, shown.
+QMenu* OpenMenuPath(TpvMainForm& form, std::initializer_list<const char*> names) {
+  QMenu* menu = nullptr;
+  for (const char* name : names) {
+    menu = form.Submenu(name);
+    menu->popup(QPoint(10, 10));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(menu));
+  }
+  return menu;
+}
+
+}  // namespace
+
+TEST_F(MainFormTest, NoSettingsFileGivesDefaultsAndClosingWritesTheKeys) {
+  auto form = MakeForm();
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(form->PanelText(3), "Use right click on mainmenu for hints");
+  EXPECT_EQ(form->Settings.ServerAddress, "https://www.pelvanor.com");
+  EXPECT_EQ(form->Settings.MapApiKey, "");
+  EXPECT_TRUE(form->MenuItem("Showprogress1")->isChecked());
+  EXPECT_TRUE(form->MenuItem("Colorscaleauto1")->isChecked());
+  EXPECT_EQ(form->ProjectInfoTexts.size(), 100u);
+
+  form->MenuItem("Showprogress1")->trigger();
+  EXPECT_FALSE(form->Settings.ShowProgress);
+  EXPECT_TRUE(form->close());
+  const std::string ini = Content(folder.File("Pelvanor.in"));
+  EXPECT_NE(ini.find("[common]\nShowprogress=0\nColorscaleauto=1\nserver=https://www.pelvanor.com\napikey=\n"),
+            std::string::npos)
+      << ini;
+  EXPECT_NE(ini.find("[path]\nvoxler=\nsurfer=\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("[FileOpen]\n1=\n2=\n3=\n4=\n5=\n"), std::string::npos) << ini;
+}
+
+TEST_F(MainFormTest, ALateActivationDoesNotBringAClosedWindowBack) {
+  auto form = MakeForm();
+  form->show();
+  form->Activate();
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_TRUE(form->close());
+  form->Activate();
+  EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(MainFormTest, CancelInTheSaveQuestionKeepsTheWindowAndTheSettingsFile) {
+  auto form = MakeForm();
+  const std::string before = Content(folder.File("Pelvanor.in"));
+  form->AskSaveProject = [] { return false; };
+  form->show();
+  EXPECT_FALSE(form->close());
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_EQ(Content(folder.File("Pelvanor.in")), before);
+}
+
+TEST_F(MainFormTest, SettingsAreReadAtStart) {
+  std::ofstream(folder.File("Pelvanor.in")) << "[Common]\nShowProgress=0\nSERVER=https://b.example\napikey=K\n[path]\nsurfer=/opt/s\n";
+  auto form = MakeForm();
+  EXPECT_FALSE(form->MenuItem("Showprogress1")->isChecked());
+  EXPECT_TRUE(form->MenuItem("Colorscaleauto1")->isChecked());
+  EXPECT_EQ(form->Settings.ServerAddress, "https://b.example");
+  EXPECT_EQ(form->Settings.MapApiKey, "K");
+  EXPECT_EQ(form->Settings.SurferPath, "/opt/s");
+}
+
+TEST_F(MainFormTest, MissingEngineIsReportedAndTheWindowStillOpens) {
+  auto form = MakeForm("");
+  EXPECT_EQ(messages, std::vector<std::string>{"pelvanor64 not found"});
+  EXPECT_EQ(form->PanelText(3), "Use right click on mainmenu for hints");
+}
+
+TEST_F(MainFormTest, EngineRunsAndClosingAsksItToEnd) {
+  auto form = MakeForm();
+  const std::string engine = folder.File("pelvanor64");
+  ASSERT_EQ(FindProcessesByExecutable(engine).size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(dataHome.Path() / "applications/pelvanor.desktop"));
+  EXPECT_TRUE(form->close());
+  form.reset();
+  bool ended = SpinUntil([&] { return !IsProcessRunning(engine); });
+  EXPECT_TRUE(ended);
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "term.bin"));  // the engine took it
+}
+
+TEST_F(MainFormTest, MenusFromTheTable) {
+  auto form = MakeForm();
+  for (const char* name : {"Buffer1", "Options1", "Operations1"}) EXPECT_FALSE(form->MenuItem(name)->isEnabled()) << name;
+  EXPECT_TRUE(form->MenuItem("File1")->isEnabled());
+  EXPECT_TRUE(form->MenuItem("Restartlibrary1")->isEnabled());
+  EXPECT_FALSE(form->MenuItem("Openfile1")->isEnabled());  // wired by the project files
+  EXPECT_EQ(form->MenuItem("BouguerFreeAir1")->text(), "Bouguer&&Free Air");
+  EXPECT_FALSE(form->MenuItem("normed1")->isVisible());
+  EXPECT_TRUE(form->MenuItem("normed1")->isChecked());
+  EXPECT_TRUE(TrackedMenu::KeepsOpen(form->MenuItem("L11")));
+  EXPECT_FALSE(TrackedMenu::KeepsOpen(form->MenuItem("Pucsingfactor1")));
+  int calls = 0;
+  form->SetHandler("Openfile1Click", [&] { ++calls; });
+  EXPECT_TRUE(form->MenuItem("Openfile1")->isEnabled());
+  form->MenuItem("Openfile1")->trigger();
+  EXPECT_EQ(calls, 1);
+  int opened = 0;
+  form->SetHandler("Norm1Click", [&] { ++opened; });
+  OpenMenuPath(*form, {"Norm1"});
+  EXPECT_EQ(opened, 1);
+}
+
+TEST_F(MainFormTest, KeepOpenItemsStayOpenOtherItemsClose) {
+  auto form = MakeForm();
+  int l1 = 0, pushing = 0;
+  form->SetHandler("L11Click", [&] { ++l1; });
+  form->SetHandler("Pucsingfactor1Click", [&] { ++pushing; });
+  QMenu* norm = OpenMenuPath(*form, {"Norm1"});
+  QAction* item = form->MenuItem("L11");
+  QTest::mouseClick(norm, Qt::LeftButton, {}, norm->actionGeometry(item).center());
+  EXPECT_EQ(l1, 1);
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_TRUE(norm->isVisible());
+  norm->setActiveAction(item);
+  QTest::keyClick(norm, Qt::Key_Return);
+  EXPECT_EQ(l1, 2);
+  EXPECT_FALSE(item->isChecked());
+  EXPECT_TRUE(norm->isVisible());
+
+  QMenu* cross = OpenMenuPath(*form, {"Crossgradient1"});
+  QAction* plain = form->MenuItem("Pucsingfactor1");
+  QTest::mouseClick(cross, Qt::LeftButton, {}, cross->actionGeometry(plain).center());
+  EXPECT_EQ(pushing, 1);
+  EXPECT_FALSE(cross->isVisible());
+}
+
+TEST_F(MainFormTest, RightClickShowsTheNormalisedHint) {
+  auto form = MakeForm();
+  form->show();
+  QMenu* file = OpenMenuPath(*form, {"File1"});
+  QAction* restart = form->MenuItem("Restartlibrary1");
+  QTest::mouseClick(file, Qt::RightButton, {}, file->actionGeometry(restart).center());
+  EXPECT_TRUE(form->hlpfrm->isVisible());
+  EXPECT_EQ(form->hlpfrm->RichEdit1->toPlainText(),
+            "Restart calculation library. Sensitivity matrices will be calculated again with the next task.");
+  EXPECT_TRUE(file->isVisible());  // a right click runs nothing and closes nothing
+
+  QAction* noHint = form->MenuItem("Printpreview1");
+  QTest::mouseClick(file, Qt::RightButton, {}, file->actionGeometry(noHint).center());
+  EXPECT_EQ(form->hlpfrm->RichEdit1->toPlainText().left(7), "Restart");
+
+  QMenu* operations = OpenMenuPath(*form, {"Operations1"});  // disabled items show their hints too
+  QAction* user = form->MenuItem("Subtractuserfield1");
+  QTest::mouseClick(operations, Qt::RightButton, {}, operations->actionGeometry(user).center());
+  EXPECT_EQ(form->hlpfrm->RichEdit1->toPlainText(), "Subtract user defined value from all lines data values");
+}
+
+TEST_F(MainFormTest, RecentFilesMenu) {
+  auto form = MakeForm();
+  std::vector<QString> opened;
+  form->OpenDataFile = [&](const QString& path) { opened.push_back(path); };
+  std::vector<std::string> files;
+  for (int i = 1; i <= 6; ++i) {
+    std::string name(1, 'p');
+    name += std::to_string(i);
+    name += i == 6 ? " & co.pvn" : ".pvn";
+    files.push_back(folder.File(name));
+    std::ofstream(files.back()) << "x";
+    form->AddRecentFile(QString::fromStdString(files.back()));
+  }
+  form->AddRecentFile(QString::fromStdString(folder.File("missing.pvn")));
+  auto items = form->Recent1->actions();
+  ASSERT_EQ(items.size(), 5);
+  EXPECT_EQ(items[0]->data().toString().toStdString(), files[5]);
+  EXPECT_EQ(items[4]->data().toString().toStdString(), files[1]);
+  EXPECT_TRUE(items[0]->text().contains("&& co.pvn"));
+  items[0]->trigger();
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].toStdString(), files[5]);
+}
+
+// The engine program itself: it starts, reports its vector-instruction verdict, answers a task
+// through the pipe and ends on the close of the window.
+TEST_F(MainFormTest, WithTheEngine) {
+  auto form = MakeForm(PELVANOR_BIN_DIR "/pelvanor64");
+  const std::string engine = folder.File("pelvanor64");
+  EXPECT_TRUE(messages.empty());
+  ASSERT_EQ(FindProcessesByExecutable(engine).size(), 1u);
+
+  std::ofstream(folder.File("calc64.bi1")) << "not a task";
+  ASSERT_TRUE(form->RunEngineTask());
+  EXPECT_EQ(form->PanelText(7), "Error in task file");
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "calc64.bin"));
+  EXPECT_EQ(FindProcessesByExecutable(engine).size(), 1u);
+
+  EXPECT_TRUE(form->close());
+  form.reset();
+  EXPECT_TRUE(SpinUntil([&] { return !IsProcessRunning(engine); }));
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "term.bin"));
+}
+
+TEST_F(MainFormTest, KeyboardDoesNotOpenTheMenuBar) {
+  auto form = MakeForm();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  for (auto key : {Qt::Key_Alt, Qt::Key_F10}) {
+    QTest::keyClick(form.get(), key);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->MainMenu1->activeAction(), nullptr) << key;
+  }
+  QTest::keyClick(form.get(), Qt::Key_F, Qt::AltModifier);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(form->Submenu("File1")->isVisible());
+}

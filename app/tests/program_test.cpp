@@ -1,0 +1,143 @@
+// The program `Pelvanor` as a whole, run as its own process on a copy of the program folder.
+#include "platform/child_process.h"
+#include "platform/process_scan.h"
+#include "../../platform/tests/temp_folder.h"
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
+
+namespace {
+
+template <class Condition>
+bool WaitFor(Condition condition, ChildProcess& drain, int ms = 15000) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  std::string output;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    drain.Read(output, 4096, 20);  // keep the program's pipe from filling up
+  }
+  return true;
+}
+
+// Ends what a test started, also when it fails half-way: the programs, then any engine of the folder.
+class CleanUp {
+public:
+  CleanUp(std::string engine, std::vector<ChildProcess*> programs) : engine_(std::move(engine)), programs_(programs) {}
+  ~CleanUp() {
+    for (ChildProcess* p : programs_) p->Terminate(1000);
+    TerminateProcessesByExecutable(engine_, 3, 500);
+  }
+
+private:
+  std::string engine_;
+  std::vector<ChildProcess*> programs_;
+};
+
+std::string Content(const std::string& path) {
+  std::ifstream in(path);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs the program with the given engine file in a fresh program folder, starts a second instance,
+// then ends the first with SIGTERM.
+void CheckProgramLifecycle(const std::string& engineFile) {
+  TempFolder folder, runtime, dataHome;
+  ::chmod(runtime.Path().c_str(), 0700);
+  ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+  ::setenv("XDG_DATA_HOME", dataHome.Path().c_str(), 1);
+  ::setenv("FAKE_ENGINE_MODE", "normal", 1);
+  const std::string program = folder.File("Pelvanor");
+  const std::string engine = folder.File("pelvanor64");
+  std::filesystem::copy_file(PELVANOR_BIN_DIR "/Pelvanor", program);
+  std::filesystem::copy_file(engineFile, engine);
+
+  ChildProcess first, second;
+  CleanUp cleanUp(engine, {&first, &second});
+  ASSERT_TRUE(first.Start(program, {}, folder.Path().string()));
+  ASSERT_TRUE(WaitFor([&] { return FindProcessesByExecutable(engine).size() == 1; }, first));
+  const auto enginePid = FindProcessesByExecutable(engine);
+
+  ASSERT_TRUE(second.Start(program, {}, folder.Path().string()));
+  ASSERT_TRUE(WaitFor([&] { return !second.IsRunning(); }, second));
+  EXPECT_EQ(second.EndDescription(), "exit code 0");
+  EXPECT_EQ(FindProcessesByExecutable(engine), enginePid);  // no second engine
+  EXPECT_TRUE(first.IsRunning());
+
+  ::kill(first.Pid(), SIGTERM);
+  ASSERT_TRUE(WaitFor([&] { return !first.IsRunning(); }, first));
+  EXPECT_EQ(first.EndDescription(), "exit code 0");
+  EXPECT_TRUE(WaitFor([&] { return !IsProcessRunning(engine); }, first, 5000));
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "term.bin"));  // the engine took the end request
+  std::string ini = Content(folder.File("Pelvanor.in"));
+  EXPECT_NE(ini.find("Showprogress=1"), std::string::npos) << ini;
+  EXPECT_TRUE(std::filesystem::exists(dataHome.Path() / "applications/pelvanor.desktop"));
+}
+
+}  // namespace
+
+TEST(Program, SingleInstanceEngineAndOrderlyCloseWithTheStandInEngine) { CheckProgramLifecycle(FAKE_ENGINE); }
+
+TEST(Program, SingleInstanceEngineAndOrderlyCloseWithTheEngine) { CheckProgramLifecycle(PELVANOR_BIN_DIR "/pelvanor64"); }
+
+TEST(Program, EndsAnEngineLeftOverFromACrashedRun) {
+  TempFolder folder, runtime, dataHome;
+  ::chmod(runtime.Path().c_str(), 0700);
+  ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+  ::setenv("XDG_DATA_HOME", dataHome.Path().c_str(), 1);
+  const std::string program = folder.File("Pelvanor");
+  const std::string engine = folder.File("pelvanor64");
+  std::filesystem::copy_file(PELVANOR_BIN_DIR "/Pelvanor", program);
+  std::filesystem::copy_file(FAKE_ENGINE, engine);
+
+  ::setenv("FAKE_ENGINE_MODE", "deaf", 1);  // busy: it would never take "term.bin"
+  ChildProcess leftover, first;
+  CleanUp cleanUp(engine, {&first});
+  ASSERT_TRUE(leftover.Start(engine, {}, folder.Path().string()));
+  ::setenv("FAKE_ENGINE_MODE", "normal", 1);
+  ASSERT_TRUE(first.Start(program, {}, folder.Path().string()));
+  ASSERT_TRUE(WaitFor([&] { return !leftover.IsRunning(); }, first));
+  ASSERT_TRUE(WaitFor([&] { return FindProcessesByExecutable(engine).size() == 1; }, first));
+  EXPECT_NE(FindProcessesByExecutable(engine)[0], leftover.Pid());
+  ::kill(first.Pid(), SIGTERM);
+  EXPECT_TRUE(WaitFor([&] { return !first.IsRunning(); }, first));
+  EXPECT_TRUE(WaitFor([&] { return !IsProcessRunning(engine); }, first, 5000));
+}
+
+TEST(Program, ACrashedFirstInstanceBlocksNoLaterStart) {
+  TempFolder folder, runtime, dataHome;
+  ::chmod(runtime.Path().c_str(), 0700);
+  ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+  ::setenv("XDG_DATA_HOME", dataHome.Path().c_str(), 1);
+  ::setenv("FAKE_ENGINE_MODE", "normal", 1);
+  const std::string program = folder.File("Pelvanor");
+  const std::string engine = folder.File("pelvanor64");
+  std::filesystem::copy_file(PELVANOR_BIN_DIR "/Pelvanor", program);
+  std::filesystem::copy_file(FAKE_ENGINE, engine);
+
+  ChildProcess crashed, next;
+  CleanUp cleanUp(engine, {&crashed, &next});
+  ASSERT_TRUE(crashed.Start(program, {}, folder.Path().string()));
+  ASSERT_TRUE(WaitFor([&] { return FindProcessesByExecutable(engine).size() == 1; }, crashed));
+  const auto oldEngine = FindProcessesByExecutable(engine);
+  ::kill(crashed.Pid(), SIGKILL);
+  ASSERT_TRUE(WaitFor([&] { return !crashed.IsRunning(); }, crashed));
+
+  ASSERT_TRUE(next.Start(program, {}, folder.Path().string()));
+  ASSERT_TRUE(WaitFor([&] {
+    auto running = FindProcessesByExecutable(engine);
+    return running.size() == 1 && running != oldEngine;
+  }, next));
+  EXPECT_TRUE(next.IsRunning());
+  ::kill(next.Pid(), SIGTERM);
+  EXPECT_TRUE(WaitFor([&] { return !next.IsRunning(); }, next));
+  EXPECT_EQ(next.EndDescription(), "exit code 0");
+}

@@ -1,0 +1,142 @@
+#pragma once
+// The main window `TpvMainForm`: menus, toolbar, status bar, split panes, the engine process and the
+// program settings file.
+
+#include "app/engine_control.h"
+#include "app/program_settings.h"
+#include "app/recent_files.h"
+#include "platform/ini_file.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QSplitter;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class Thlpfrm;
+
+// Where the window lives and how it talks to the user.
+struct MainFormEnvironment {
+  QString ProgramFolder;     // the program folder (absolute, symlink-free): engine, settings, exchange files
+  QString ProgramPath;       // the program file; the settings file is named after it
+  QString UserDataHome;      // where the file association is installed; empty: not installed
+  QString CommandLineProject;  // the project named on the command line (opened by Timer1); may be empty
+  std::function<void(const QString&)> ShowMessage;  // a message box; must not be empty
+  EngineTimeouts Timeouts;
+};
+
+// TpvMainForm is the main window. Creating it does the start-up of the window (FormCreate): reads
+// the settings file, builds the menus from the menu table, registers the file association, starts
+// and probes the engine and shows the start-up messages. Closing asks FormCloseQuery; destroying it
+// asks the engine to end (FormDestroy). Menu items whose handler another subsystem provides are
+// present but disabled until SetHandler wires them. GUI thread only.
+class TpvMainForm : public QMainWindow {
+  Q_OBJECT
+public:
+  using Handler = std::function<void()>;
+
+  explicit TpvMainForm(MainFormEnvironment environment, QWidget* parent = nullptr);
+  ~TpvMainForm() override;
+
+  // Settings file state ([common], [path]); written at close.
+  ProgramSettings Settings;
+  // The 100 texts of "Project information ".
+  std::vector<std::string> ProjectInfoTexts;
+  bool HasObservedData = false;
+  bool HasCalculatedData = false;
+
+  // Hooks of other subsystems. AskSaveProject: false keeps the window open (Cancel). OpenDataFile:
+  // opens a project or data file (recent items and Timer1 are enabled only when set).
+  // ReadResultFile: reads "resp64.bin" on an update line. ClearSensitivityCaches: empties the
+  // sensitivity caches of both fields ("Restart library").
+  std::function<bool()> AskSaveProject;
+  std::function<void(const QString&)> OpenDataFile;
+  std::function<void()> ReadResultFile;
+  std::function<void()> ClearSensitivityCaches;
+
+  // Wires the click (or, for a submenu, opening) handler of the menu item with that handler name
+  // from the menu table, and enables the item. Unknown names are ignored.
+  void SetHandler(const std::string& handlerName, Handler handler);
+
+  // Menu items and submenus by object name (nullptr when absent).
+  QAction* MenuItem(const QString& name) const;
+  QMenu* Submenu(const QString& name) const;
+
+  // Status bar panels 0..7: 0 and 2 icons, 1 cursor, 3 hints, 4 tool text, 5 gauge, 6 misfit, 7 engine.
+  void SetPanelText(int panel, const QString& text);
+  QString PanelText(int panel) const;
+
+  // Engine control, as the Parts name it.
+  EngineControl Engine;
+  void StartEngine();
+  int ProbeEngineAvx();
+  bool RunEngineTask();
+  void CloseEngineHandles();
+
+  // Recent files: adds a project to the list (see RecentFiles::AddFile) and rebuilds the menu.
+  void AddRecentFile(const QString& path);
+  void RebuildRecentMenu();
+
+  // Shows an item's hint in the "Help info" window (empty hints show nothing).
+  void ShowMenuHint(QAction* item);
+  // Brings the window to the front (restores it when minimised); nothing once the window has closed.
+  void Activate();
+
+  // Handlers of this window.
+  void Restartlibrary1Click();
+  void Showprogress1Click();
+  void Colorscaleauto1Click();
+  void Timer1Timer();
+  void FileMenuOpens1Action(QAction* item);
+
+  // Widgets.
+  QMenuBar* MainMenu1;
+  QMenu* Recent1;
+  QToolBar* ToolBar1;
+  std::map<QString, QToolButton*> ToolButtons;  // by object name: "SpeedButton1", "abcToolbarButton1", ...
+  QComboBox* ComboBox1;
+  QStatusBar* StatusBar1;
+  QProgressBar* ProgressGauge;  // status panel 5
+  QSplitter* abcBiSplit1;       // top and bottom rows
+  QSplitter* abcBiSplit2;       // data map | 3D view
+  QSplitter* abcBiSplit3;       // profile | model section
+  QFrame* PseudoSection2d4;     // pane of the data map
+  QFrame* Chart3;               // pane of the 3D view
+  QFrame* Chart1;               // pane of the profile chart
+  QFrame* TModelSection2d1;     // pane of the model section
+  Thlpfrm* hlpfrm;
+  QTimer* Timer1;
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  void FormCreate();
+  bool FormCloseQuery();
+  void FormDestroy();
+  void BuildMenus();
+  void BuildToolBar();
+  void BuildStatusBar();
+  void BuildPanes();
+  void ShowStartupMessages(int probe);
+
+  MainFormEnvironment env_;
+  IniFile ini_;
+  RecentFiles FileMenuOpens1;
+  std::map<QString, QAction*> menuItems_;
+  std::map<std::string, QAction*> itemsByHandler_;
+  std::map<std::string, Handler> handlers_;
+  std::vector<QLabel*> panels_;
+  bool closed_ = false;
+};

@@ -1,0 +1,196 @@
+#include "platform/ini_file.h"
+
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <unistd.h>
+
+namespace {
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::string_view Trim(std::string_view s) {
+  const char* blanks = " \t\r\n";
+  size_t b = s.find_first_not_of(blanks);
+  if (b == std::string_view::npos) return {};
+  size_t e = s.find_last_not_of(blanks);
+  return s.substr(b, e - b + 1);
+}
+
+// The section name of a "[name]" line, or nothing for other lines.
+std::optional<std::string_view> SectionName(std::string_view line) {
+  std::string_view t = Trim(line);
+  if (t.size() < 2 || t.front() != '[') return std::nullopt;
+  size_t close = t.find(']');
+  if (close == std::string_view::npos) return std::nullopt;
+  return Trim(t.substr(1, close - 1));
+}
+
+struct KeyLine {
+  std::string_view key;
+  std::string_view value;
+};
+
+// The key and value of a "key=value" line, or nothing for other lines.
+std::optional<KeyLine> ParseKeyLine(std::string_view line) {
+  std::string_view t = Trim(line);
+  if (t.empty() || t.front() == ';' || t.front() == '#' || t.front() == '[') return std::nullopt;
+  size_t eq = t.find('=');
+  if (eq == std::string_view::npos) return std::nullopt;
+  return KeyLine{Trim(t.substr(0, eq)), Trim(t.substr(eq + 1))};
+}
+
+// Index range [first, last) of the lines belonging to a section (after its header line).
+struct SectionRange {
+  size_t header;
+  size_t first;
+  size_t last;
+};
+
+std::optional<SectionRange> FindSection(const std::vector<std::string>& lines, std::string_view section) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    auto name = SectionName(lines[i]);
+    if (!name || !EqualNoCase(*name, section)) continue;
+    size_t j = i + 1;
+    while (j < lines.size() && !SectionName(lines[j])) ++j;
+    return SectionRange{i, i + 1, j};
+  }
+  return std::nullopt;
+}
+
+std::optional<size_t> FindKey(const std::vector<std::string>& lines, const SectionRange& range, std::string_view key) {
+  for (size_t i = range.first; i < range.last; ++i) {
+    auto kv = ParseKeyLine(lines[i]);
+    if (kv && EqualNoCase(kv->key, key)) return i;
+  }
+  return std::nullopt;
+}
+
+bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+bool ValidName(std::string_view s) {
+  return !Trim(s).empty() && !HasLineBreak(s) && s.find_first_of("=[]") == std::string_view::npos;
+}
+
+}  // namespace
+
+IniFile::IniFile(std::string path) : path_(std::move(path)) {}
+
+std::vector<std::string> IniFile::LoadLines() const {
+  std::vector<std::string> lines;
+  std::ifstream in(path_, std::ios::binary);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+bool IniFile::SaveLines(const std::vector<std::string>& lines) const {
+  std::string temp = path_ + ".tmp" + std::to_string(::getpid());
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    for (const auto& l : lines) out << l << '\n';
+    out.flush();
+    if (!out) {
+      std::remove(temp.c_str());
+      return false;
+    }
+  }
+  if (std::rename(temp.c_str(), path_.c_str()) != 0) {
+    std::remove(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
+  auto lines = LoadLines();
+  auto range = FindSection(lines, section);
+  if (!range) return std::string(def);
+  auto at = FindKey(lines, *range, key);
+  if (!at) return std::string(def);
+  return std::string(ParseKeyLine(lines[*at])->value);
+}
+
+long IniFile::ReadInteger(std::string_view section, std::string_view key, long def) const {
+  std::string text = ReadString(section, key, "");
+  long value = 0;
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || p != end) return def;
+  return value;
+}
+
+bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {
+  return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+bool IniFile::ValueExists(std::string_view section, std::string_view key) const {
+  auto lines = LoadLines();
+  auto range = FindSection(lines, section);
+  return range && FindKey(lines, *range, key).has_value();
+}
+
+std::vector<std::string> IniFile::ReadSection(std::string_view section) const {
+  std::vector<std::string> keys;
+  auto lines = LoadLines();
+  auto range = FindSection(lines, section);
+  if (!range) return keys;
+  for (size_t i = range->first; i < range->last; ++i)
+    if (auto kv = ParseKeyLine(lines[i])) keys.emplace_back(kv->key);
+  return keys;
+}
+
+bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  if (!ValidName(section) || !ValidName(key) || HasLineBreak(value)) return false;
+  auto lines = LoadLines();
+  std::string entry = std::string(Trim(key)) + "=" + std::string(value);
+  auto range = FindSection(lines, section);
+  if (!range) {
+    if (!lines.empty() && !Trim(lines.back()).empty()) lines.emplace_back();
+    std::string header(1, '[');
+    header.append(Trim(section)).push_back(']');
+    lines.push_back(header);
+    lines.push_back(entry);
+    return SaveLines(lines);
+  }
+  if (auto at = FindKey(lines, *range, key)) {
+    // Keep the key's spelling as it stands in the file.
+    lines[*at] = std::string(ParseKeyLine(lines[*at])->key) + "=" + std::string(value);
+    return SaveLines(lines);
+  }
+  size_t insert = range->last;
+  while (insert > range->first && Trim(lines[insert - 1]).empty()) --insert;
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insert), entry);
+  return SaveLines(lines);
+}
+
+bool IniFile::WriteInteger(std::string_view section, std::string_view key, long value) {
+  return WriteString(section, key, std::to_string(value));
+}
+
+bool IniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
+  return WriteString(section, key, value ? "1" : "0");
+}
+
+bool IniFile::DeleteKey(std::string_view section, std::string_view key) {
+  auto lines = LoadLines();
+  auto range = FindSection(lines, section);
+  if (!range) return true;
+  auto at = FindKey(lines, *range, key);
+  if (!at) return true;
+  lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*at));
+  return SaveLines(lines);
+}

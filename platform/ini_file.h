@@ -1,0 +1,45 @@
+#pragma once
+// Program settings file in INI form: "[section]" lines and "key=value" lines.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// IniFile reads and writes one INI file by name. Section and key names compare case-insensitively
+// (ASCII). Every read looks at the file as it is on disk and every write goes to disk at once
+// (write-through), so several IniFile objects on one file see each other's changes. Booleans are
+// written as "1"/"0" and read as integers (non-zero = true). Writes go to a temporary file that is
+// renamed over the original, so a failed write leaves the file as it was. Lines the class does not
+// understand (comments, blank lines) are kept. Not thread safe; use from one thread.
+class IniFile {
+public:
+  explicit IniFile(std::string path);
+
+  const std::string& Path() const { return path_; }
+
+  // The value of key in section, blanks around it removed; def when the key is absent or the file
+  // cannot be read.
+  std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
+  // The value as a whole number; def when absent or not a whole number.
+  long ReadInteger(std::string_view section, std::string_view key, long def) const;
+  // The value as a Boolean (a whole number, non-zero = true); def when absent or not a number.
+  bool ReadBool(std::string_view section, std::string_view key, bool def) const;
+  bool ValueExists(std::string_view section, std::string_view key) const;
+  // Key names of a section in file order (empty when the section is absent).
+  std::vector<std::string> ReadSection(std::string_view section) const;
+
+  // Writes key=value into section, creating both when needed. Returns false, leaving the file
+  // unchanged, when the file cannot be written or when a name or the value holds a line break (or
+  // a name holds "=", "[" or "]"), which would break the file's layout.
+  bool WriteString(std::string_view section, std::string_view key, std::string_view value);
+  bool WriteInteger(std::string_view section, std::string_view key, long value);
+  bool WriteBool(std::string_view section, std::string_view key, bool value);
+  // Removes a key; true when the file is unchanged or was written.
+  bool DeleteKey(std::string_view section, std::string_view key);
+
+private:
+  std::vector<std::string> LoadLines() const;
+  bool SaveLines(const std::vector<std::string>& lines) const;
+
+  std::string path_;
+};

@@ -1,0 +1,83 @@
+#include "platform/ini_file.h"
+#include "temp_folder.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+std::string Content(const std::string& path) {
+  std::ifstream in(path);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+}  // namespace
+
+TEST(IniFile, AbsentFileGivesDefaults) {
+  TempFolder folder;
+  IniFile ini(folder.File("none.in"));
+  EXPECT_EQ(ini.ReadString("common", "server", "dflt"), "dflt");
+  EXPECT_TRUE(ini.ReadBool("common", "Showprogress", true));
+  EXPECT_EQ(ini.ReadInteger("common", "x", 7), 7);
+  EXPECT_FALSE(ini.ValueExists("common", "server"));
+}
+
+TEST(IniFile, NamesCompareWithoutCaseAndValuesAreTrimmed) {
+  TempFolder folder;
+  Write(folder.File("a.in"), "; comment\n[Common]\r\nServer = http://x \r\nShowProgress=0\n\n[path]\nvoxler=\n");
+  IniFile ini(folder.File("a.in"));
+  EXPECT_EQ(ini.ReadString("COMMON", "server", ""), "http://x");
+  EXPECT_FALSE(ini.ReadBool("common", "showprogress", true));
+  EXPECT_TRUE(ini.ValueExists("PATH", "Voxler"));
+  EXPECT_EQ(ini.ReadString("path", "voxler", "d"), "");
+}
+
+TEST(IniFile, BooleansAndIntegersReadAsNumbers) {
+  TempFolder folder;
+  Write(folder.File("b.in"), "[s]\nt=1\nf=0\nbig=5\nword=true\nneg=-3\nfrac=1.5\n");
+  IniFile ini(folder.File("b.in"));
+  struct Case { const char* key; bool def; bool expected; } cases[] = {
+      {"t", false, true}, {"f", true, false}, {"big", false, true}, {"word", false, false},
+      {"word", true, true}, {"neg", false, true}, {"frac", false, false}, {"missing", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(ini.ReadBool("s", c.key, c.def), c.expected);
+  }
+  EXPECT_EQ(ini.ReadInteger("s", "neg", 0), -3);
+  EXPECT_EQ(ini.ReadInteger("s", "frac", 9), 9);
+}
+
+TEST(IniFile, WritesGoThroughToDiskAndKeepOtherLines) {
+  TempFolder folder;
+  std::string path = folder.File("c.in");
+  Write(path, "; keep me\n[Common]\nSERVER=old\n\n[other]\nk=v\n");
+  IniFile writer(path);
+  IniFile reader(path);
+  ASSERT_TRUE(writer.WriteString("common", "server", "new"));
+  ASSERT_TRUE(writer.WriteBool("common", "Showprogress", false));
+  ASSERT_TRUE(writer.WriteBool("path", "flag", true));
+  EXPECT_EQ(reader.ReadString("common", "server", ""), "new");
+  EXPECT_EQ(Content(path), "; keep me\n[Common]\nSERVER=new\nShowprogress=0\n\n[other]\nk=v\n\n[path]\nflag=1\n");
+  ASSERT_TRUE(writer.DeleteKey("other", "K"));
+  EXPECT_FALSE(reader.ValueExists("other", "k"));
+  EXPECT_EQ(reader.ReadSection("common"), (std::vector<std::string>{"SERVER", "Showprogress"}));
+}
+
+TEST(IniFile, RefusesTextThatWouldBreakTheLayout) {
+  TempFolder folder;
+  std::string path = folder.File("d.in");
+  Write(path, "[s]\nk=v\n");
+  IniFile ini(path);
+  EXPECT_FALSE(ini.WriteString("s", "k", "a\n[evil]\nx=1"));
+  EXPECT_FALSE(ini.WriteString("s", "a=b", "v"));
+  EXPECT_FALSE(ini.WriteString("s]", "k", "v"));
+  EXPECT_FALSE(ini.WriteString("s", "", "v"));
+  EXPECT_EQ(Content(path), "[s]\nk=v\n");
+}
+
+TEST(IniFile, UnwritableFolderFailsAndLeavesNothing) {
+  IniFile ini("/proc/pelvanor-no-such-folder/x.in");
+  EXPECT_FALSE(ini.WriteString("s", "k", "v"));
+}

@@ -1,0 +1,26 @@
+// Test main for tests that need a Qt event loop: the application object exists while tests run
+// (created in a test environment, so listing the tests needs no Qt platform).
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+int argcStore = 1;
+char arg0[] = "pelvanor_platform_tests";
+char* argvStore[] = {arg0, nullptr};
+
+class QtEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override { app_ = std::make_unique<QCoreApplication>(argcStore, argvStore); }
+  void TearDown() override { app_.reset(); }
+
+private:
+  std::unique_ptr<QCoreApplication> app_;
+};
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+  return RUN_ALL_TESTS();
+}
