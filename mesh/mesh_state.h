@@ -49,6 +49,27 @@ struct MeshState {
   // Station weight gathered at each node of the last trial division pair of the survey
   // analysis, [nU + 1][nV + 1].
   ararofdoubleM DivisionCountGrid;
+
+  // --- The built mesh ---
+  // Basic directions of the mesh in tenths of a degree, counter-clockwise from the x axis.
+  int BasicDirection1 = 0;
+  int BasicDirection2 = 0;
+  // Set while the constructor's options are fresh; cleared at the end of every XY mesh build.
+  bool MeshFirstBuild = true;
+  // Degrees by which the stations' working coordinates are turned (proposed on a first build).
+  double SurveyRotation = 0;
+  // XY node mesh [i][j] in working coordinates (re = x, im = y).
+  ararofcomplexM MeshNodesXY;
+  // Depths of the node rows, DepthList[0] = 0, and the node depths [i][j][k] over MeshNodesXY.
+  arofdoubleM DepthList;
+  arararofdoubleM NodeDepths;
+  // "Topo coeff" as last read by a node-depth build.
+  double TopoCoeff = 1.0;
+  // The padded 3D node mesh the engine receives, [i][j][k].
+  arararoffloat3dM NodeMesh3D;
+  // The mesh settings vector of the last rebuild or "Apply and close", and the defaults.
+  arofdoubleM MeshSettings;
+  arofdoubleM DefaultMeshSettings;
 };
 
 }  // namespace pelvanor::mesh
