@@ -181,6 +181,9 @@ arofdoubleM PlaceAxisNodes(MeshState& state, bool axisU, int count) {
 
   arofdoubleM positions(peaks.size());
   for (std::size_t k = 0; k < peaks.size(); ++k) positions[k] = cmin + peaks[k].t * h;
+  // The ends lie at the extreme coordinates, also when the bin width was raised to its minimum.
+  positions.front() = cmin;
+  positions.back() = cmax;
 
   // Snap each position to the robust mean of the not yet taken stations within 2 bins.
   for (MeshStation& s : stations) s.mark = 0;

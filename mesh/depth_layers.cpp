@@ -57,7 +57,7 @@ bool BuildNodeDepths(MeshState& state, const ararofcomplexM& mesh, const MeshOpt
   }
   NodeHeightOptions heightOptions;
   heightOptions.krigingTopo = options.krigingTopo;
-  heightOptions.topoSmoothness = options.topoSmoothness;
+  heightOptions.topoSmoothness = WithinRanges(options).topoSmoothness;
   heightOptions.krigingMargin = mesh.size() > state.MeshNodesXY.size() ? 1 : 0;
   ararofdoubleM S;
   if (!ComputeNodeHeights(state, mesh, heightOptions, solver, S)) {

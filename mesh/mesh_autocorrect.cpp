@@ -9,11 +9,17 @@
 namespace pelvanor::mesh {
 namespace {
 
-// Narrower of the widths of the intervals beside index k of a line of values (the single one at
-// the ends).
-double NarrowerWidth(const arofdoubleM& line, std::size_t k) {
-  const double before = k > 0 ? std::fabs(line[k] - line[k - 1]) : 1e300;
-  const double after = k + 1 < line.size() ? std::fabs(line[k + 1] - line[k]) : 1e300;
+// Narrower of the widths of the two intervals beside node (i, j) of M along the first index
+// (alongFirst) or the second, measured in x (inX) or in y; the single one at the line's ends.
+double NarrowerWidth(const ararofcomplexM& M, int i, int j, bool alongFirst, bool inX) {
+  const int last = alongFirst ? static_cast<int>(M.size()) - 1 : static_cast<int>(M[0].size()) - 1;
+  const int k = alongFirst ? i : j;
+  auto coordinate = [&](int index) {
+    const complexM p = alongFirst ? M[index][j] : M[i][index];
+    return inX ? p.re : p.im;
+  };
+  const double before = k > 0 ? std::fabs(coordinate(k) - coordinate(k - 1)) : 1e300;
+  const double after = k < last ? std::fabs(coordinate(k + 1) - coordinate(k)) : 1e300;
   return std::min(before, after);
 }
 
@@ -47,12 +53,8 @@ void AutocorrectMesh(MeshState& state, ararofcomplexM& nodes, AutocorrectMode mo
   std::vector<std::vector<char>> flagged(nI, std::vector<char>(nJ, 0));
   for (int i = 0; i < nI; ++i)
     for (int j = 0; j < nJ; ++j) {
-      // Along the first index (fixed j) and along the second (fixed i).
-      arofdoubleM firstX(nI), firstY(nI), secondX(nJ), secondY(nJ);
-      for (int a = 0; a < nI; ++a) firstX[a] = M[a][j].re, firstY[a] = M[a][j].im;
-      for (int b = 0; b < nJ; ++b) secondX[b] = M[i][b].re, secondY[b] = M[i][b].im;
-      const double sx = Yj ? NarrowerWidth(firstX, i) : NarrowerWidth(secondX, j);
-      const double sy = Yj ? NarrowerWidth(secondY, j) : NarrowerWidth(firstY, i);
+      const double sx = NarrowerWidth(M, i, j, Yj, true);
+      const double sy = NarrowerWidth(M, i, j, !Yj, false);
       double best = 1e30;
       int bestStation = -1;
       for (std::size_t k = 0; k < stationUV.size(); ++k) {

@@ -49,7 +49,7 @@ ararofdoubleM PseudoInverse(const ararofdoubleM& a) {
 void SortDoubles(arofdoubleM& values) { std::sort(values.begin(), values.end()); }
 
 bool MeshFrame::Collapsed() const {
-  return std::fabs(cos1 * cos2 + sin1 * sin2) < 1e-6;
+  return inverse.size() != 2 || std::fabs(cos1 * cos2 + sin1 * sin2) < 1e-6;
 }
 
 MeshFrame MakeMeshFrame(int a1, int a2) {

@@ -35,7 +35,8 @@ struct MeshFrame {
   complexM FromFrame(complexM uv) const {
     return {inverse[0][0] * uv.re + inverse[0][1] * uv.im, inverse[1][0] * uv.re + inverse[1][1] * uv.im};
   }
-  // The two angles give parallel grid lines: the frame maps the plane onto a line.
+  // The two angles give parallel grid lines (the frame maps the plane onto a line), or there is
+  // no inverse. FromFrame may be used only when this is false.
   bool Collapsed() const;
 };
 

@@ -66,6 +66,18 @@ int NearestWithin(double value, int lo, int hi) {
   return static_cast<int>(std::nearbyint(value));
 }
 
+MeshOptions WithinRanges(const MeshOptions& options) {
+  MeshOptions o = options;
+  o.divisions1 = NearestWithin(o.divisions1, kDivisionsMin, kDivisionsMax);
+  o.divisions2 = NearestWithin(o.divisions2, kDivisionsMin, kDivisionsMax);
+  o.extraDivisions1 = NearestWithin(o.extraDivisions1, kExtraDivisionsMin, kExtraDivisionsMax);
+  o.extraDivisions2 = NearestWithin(o.extraDivisions2, kExtraDivisionsMin, kExtraDivisionsMax);
+  o.zRows = NearestWithin(o.zRows, kZRowsMin, kZRowsMax);
+  o.topoSmoothness = NearestWithin(o.topoSmoothness, kTopoSmoothnessMin, kTopoSmoothnessMax);
+  o.edgeRows = NearestWithin(o.edgeRows, kEdgeRowsMin, kEdgeRowsMax);
+  return o;
+}
+
 SurveyAnalysisOptions AnalysisOptionsOf(const MeshOptions& options) {
   SurveyAnalysisOptions a;
   a.separateDirections = options.separateDirections;

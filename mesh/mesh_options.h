@@ -67,6 +67,10 @@ struct MeshOptions {
 // or not-a-number value counts as MissingValue (so it lands on hi).
 int NearestWithin(double value, int lo, int hi);
 
+// The options with every spin value brought into its control's range, as the window's controls
+// would hold them.
+MeshOptions WithinRanges(const MeshOptions& options);
+
 // The survey-analysis controls within the options.
 SurveyAnalysisOptions AnalysisOptionsOf(const MeshOptions& options);
 

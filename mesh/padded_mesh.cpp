@@ -64,10 +64,6 @@ bool BuildPaddedXYMesh(int P, double growth, const ararofcomplexM& mesh, int bas
   }
   int a1 = WrapDirection(basicDirection1 + 900), a2 = WrapDirection(basicDirection2);
   MeshFrame frame = MakeMeshFrame(a1, a2);
-  if (frame.Collapsed()) {
-    error = kParallelDirectionsError;
-    return false;
-  }
   const int I = nI - 1, J = nJ - 1;
   ararofcomplexM R = ToFrame(mesh, frame);
   // Turn the frame by 90 degrees when u runs mainly along the second index.
@@ -77,6 +73,10 @@ bool BuildPaddedXYMesh(int P, double growth, const ararofcomplexM& mesh, int bas
     a2 += 900;
     frame = MakeMeshFrame(a1, a2);
     R = ToFrame(mesh, frame);
+  }
+  if (frame.Collapsed()) {
+    error = kParallelDirectionsError;
+    return false;
   }
   const double su = R[I][0].re >= R[0][0].re ? 1 : -1;
   const double sv = R[0][J].im >= R[0][0].im ? 1 : -1;

@@ -66,6 +66,30 @@ void AddEdgeRows(arofdoubleM& X) {
   X.push_back(high);
 }
 
+// An axis without divisions (or the narrow axis of a single line) gets two temporary stations
+// a quarter of the other extent apart, beside the first station; they serve only this build.
+void WidenDegenerateAxes(MeshState& state, bool manual, bool oneLine, int& nU, int& nV, Extents& e) {
+  const MeshStation first = state.MeshStations[0];
+  auto add = [&](double u, double v) {
+    MeshStation t;
+    t.x = u, t.y = v;
+    state.MeshStations.push_back(t);
+    e.Add({u, v});
+  };
+  if (nU == 0 || (oneLine && e.vmax - e.vmin > e.umax - e.umin)) {
+    const double s = (e.vmax - e.vmin) / 8;
+    nU = manual ? std::max(2, nU) : 2;
+    add(first.x - s, first.y);
+    add(first.x + s, first.y);
+  }
+  if (nV == 0 || (oneLine && e.vmax - e.vmin < e.umax - e.umin)) {
+    const double s = (e.umax - e.umin) / 8;
+    nV = manual ? std::max(2, nV) : 2;
+    add(first.x, first.y - s);
+    add(first.x, first.y + s);
+  }
+}
+
 }  // namespace
 
 ararofcomplexM CenteredMesh(const ararofcomplexM& N) {
@@ -105,7 +129,7 @@ bool BuildXYMesh(MeshState& state, MeshOptions& options, const AskYesNo& ask, st
     error = "At least two stations are needed to build a mesh.";
     return false;
   }
-  MeshOptions o = options;
+  MeshOptions o = WithinRanges(options);
   if (state.MeshFirstBuild && ask) CheckTopography(state, ask);
 
   // Range texts from the station extremes, unless the ranges are typed.
@@ -179,29 +203,7 @@ bool BuildXYMesh(MeshState& state, MeshOptions& options, const AskYesNo& ask, st
   if (o.useDivisions2) (uIsX ? nV : nU) = o.divisions2;
   if (oneLine && e.vmax - e.vmin > e.umax - e.umin && nV < nU) std::swap(nU, nV);
 
-  // A degenerate axis gets two temporary stations a quarter of the other extent apart.
-  const bool manual = o.divideType == DivideType::Manual;
-  const MeshStation first = state.MeshStations[0];
-  if (nU == 0 || (oneLine && e.vmax - e.vmin > e.umax - e.umin)) {
-    const double s = (e.vmax - e.vmin) / 8;
-    nU = manual ? std::max(2, nU) : 2;
-    for (double sign : {-1.0, 1.0}) {
-      MeshStation t;
-      t.x = first.x + sign * s, t.y = first.y;
-      state.MeshStations.push_back(t);
-      e.Add({t.x, t.y});
-    }
-  }
-  if (nV == 0 || (oneLine && e.vmax - e.vmin < e.umax - e.umin)) {
-    const double s = (e.umax - e.umin) / 8;
-    nV = manual ? std::max(2, nV) : 2;
-    for (double sign : {-1.0, 1.0}) {
-      MeshStation t;
-      t.x = first.x, t.y = first.y + sign * s;
-      state.MeshStations.push_back(t);
-      e.Add({t.x, t.y});
-    }
-  }
+  WidenDegenerateAxes(state, o.divideType == DivideType::Manual, oneLine, nU, nV, e);
   if (!(e.umax - e.umin > 0) || !(e.vmax - e.vmin > 0)) {
     RestoreStations(state, n0);
     error = "All stations lie at one point; a mesh needs stations spread over an area or a line.";
@@ -237,7 +239,7 @@ bool BuildXYMesh(MeshState& state, MeshOptions& options, const AskYesNo& ask, st
       error = "No grid lines could be placed over the stations.";
       return false;
     }
-    for (int r = 0; r < NearestWithin(o.edgeRows, kEdgeRowsMin, kEdgeRowsMax); ++r) {
+    for (int r = 0; r < o.edgeRows; ++r) {
       AddEdgeRows(X);
       AddEdgeRows(Y);
     }
