@@ -13,7 +13,7 @@ packages=(
   # numerics
   libalglib-dev zlib1g-dev
   # main program: Qt 6 widgets and OpenGL, run headless under Xvfb in tests
-  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6svg6-dev
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-svg-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri xvfb xauth fonts-dejavu-core
   # file association of project files, checked by the tests; screenshots under Xvfb
   shared-mime-info desktop-file-utils python3-pil

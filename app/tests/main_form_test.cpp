@@ -180,6 +180,18 @@ TEST_F(MainFormTest, KeepOpenItemsStayOpenOtherItemsClose) {
   EXPECT_FALSE(item->isChecked());
   EXPECT_TRUE(norm->isVisible());
 
+  // A double click (press, release, double click, release) runs the item once.
+  QPoint at = norm->actionGeometry(item).center();
+  QPointF global = norm->mapToGlobal(QPointF(at));
+  for (auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                    QEvent::MouseButtonRelease}) {
+    QMouseEvent event(type, QPointF(at), global, Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(norm, &event);
+  }
+  EXPECT_EQ(l1, 3);
+  EXPECT_TRUE(norm->isVisible());
+
   QMenu* cross = OpenMenuPath(*form, {"Crossgradient1"});
   QAction* plain = form->MenuItem("Pucsingfactor1");
   QTest::mouseClick(cross, Qt::LeftButton, {}, cross->actionGeometry(plain).center());

@@ -26,6 +26,11 @@ bool TrackedMenu::TriggerKeepingOpen(QAction* action) {
 }
 
 void TrackedMenu::mouseReleaseEvent(QMouseEvent* event) {
+  if (releaseOfDoubleClick_) {
+    releaseOfDoubleClick_ = false;
+    event->accept();
+    return;
+  }
   QAction* action = actionAt(event->position().toPoint());
   if (event->button() == Qt::RightButton) {
     if (action) emit HintRequested(action);
@@ -39,7 +44,10 @@ void TrackedMenu::mouseReleaseEvent(QMouseEvent* event) {
   QMenu::mouseReleaseEvent(event);
 }
 
-void TrackedMenu::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
+void TrackedMenu::mouseDoubleClickEvent(QMouseEvent* event) {
+  releaseOfDoubleClick_ = true;
+  event->accept();
+}
 
 void TrackedMenu::keyPressEvent(QKeyEvent* event) {
   bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;

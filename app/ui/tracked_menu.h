@@ -29,4 +29,6 @@ protected:
 private:
   // Runs a keep-open item without closing the menu; false for other items.
   bool TriggerKeepingOpen(QAction* action);
+
+  bool releaseOfDoubleClick_ = false;  // the next release ends a double click: it runs nothing
 };
