@@ -1,26 +1,22 @@
 // Sensitivity-matrix build rate: builds the gravity and the magnetic matrix of two flat meshes
 // (model 40 x 40 x 15 with 1,600 points, 60 x 60 x 25 with 3,600 points) on all workers and prints
 // cell-point pairs per second in total and per worker, and the peak memory of the process.
-// The status lines of the build are timestamped, so the time before the computation starts (from
-// the start to the first progress line) is printed apart. The matrix rows are first touched by
-// the workers while they compute; the rate at which this system hands out fresh memory is printed
-// first, since it bounds the build of a large matrix on machines where page faults are slow.
+// The matrix rows are first touched by the workers while they compute; the rate at which this
+// system hands out fresh memory is printed first, since it bounds the build of a large matrix on
+// machines where page faults are slow. Each matrix is then built a second time, as for a task that
+// sends the same mesh again; that build overwrites the held rows in place and so shows the rate of
+// the computation itself.
 // Usage: forward_build [workers]   (default: the engine's own worker count)
-
-#include <sys/resource.h>
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <string>
-#include <thread>
 
 #include "engine/sensitivity_matrix.h"
 #include "engine/status_lines.h"
@@ -66,49 +62,6 @@ engine::tdata Survey(int side, double extent) {
 
 using Clock = std::chrono::steady_clock;
 
-// Reads status lines from a pipe and remembers when the allocation ended (the first progress line).
-class StatusClock {
- public:
-  StatusClock() {
-    int fds[2];
-    if (::pipe(fds) != 0) std::exit(1);
-    readFd_ = fds[0];
-    writeFd_ = fds[1];
-    reader_ = std::thread([this] { Read(); });
-  }
-  ~StatusClock() {
-    ::close(writeFd_);
-    reader_.join();
-    ::close(readFd_);
-  }
-  int WriteFd() const { return writeFd_; }
-  void Reset() {
-    std::lock_guard lock(mutex_);
-    allocated_ = Clock::time_point{};
-  }
-  Clock::time_point Allocated() {
-    std::lock_guard lock(mutex_);
-    return allocated_;
-  }
-
- private:
-  void Read() {
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(readFd_, buffer, sizeof buffer)) > 0;) {
-      text.append(buffer, static_cast<std::size_t>(n));
-      for (std::size_t end; (end = text.find('\n')) != std::string::npos; text.erase(0, end + 1)) {
-        std::lock_guard lock(mutex_);
-        if (text.compare(0, end, "[[status]Forward matrix calculation.... 0 %") == 0) allocated_ = Clock::now();
-      }
-    }
-  }
-  int readFd_ = -1, writeFd_ = -1;
-  std::thread reader_;
-  std::mutex mutex_;
-  Clock::time_point allocated_{};
-};
-
 // MB per second of writing 256 MiB of freshly mapped memory once.
 double FirstTouchRate() {
   const std::size_t bytes = std::size_t{256} << 20;
@@ -132,8 +85,8 @@ double PeakMemoryMiB() {
 int main(int argc, char** argv) {
   const int workers = argc > 1 ? std::atoi(argv[1]) : engine::DefaultWorkerCount();
   engine::WorkerPool pool(workers);
-  StatusClock statusClock;
-  engine::StatusLines status(statusClock.WriteFd());
+  const int devNull = ::open("/dev/null", O_WRONLY);
+  engine::StatusLines status(devNull);
   struct Case {
     int nx, ny, nz, side;
   };
@@ -152,24 +105,25 @@ int main(int argc, char** argv) {
       state.MeshNodes = FlatMesh(c.nx, c.ny, c.nz);
       state.FieldPoints[field] = Survey(c.side, 25.0 * c.nx);
       engine::EngineContext context{state, pool, status};
-      statusClock.Reset();
+      const char* name = field == 1 ? "gravity" : "magnetic";
       const auto start = Clock::now();
       engine::BuildSensitivityMatrix(context);
-      const auto end = Clock::now();
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));  // let the reader catch up
-      const double seconds = std::chrono::duration<double>(end - start).count();
-      const double allocation = std::chrono::duration<double>(statusClock.Allocated() - start).count();
-      const double computing = seconds - allocation;
+      const double build = std::chrono::duration<double>(Clock::now() - start).count();
       const double pairs = double(state.SensitivityMatrix[field].size()) * state.FieldPoints[field].size();
-      std::printf("%-8s model %dx%dx%d, %zu cells x %zu points: build %.2f s (before computing %.2f s), "
-                  "whole build %.2f M pairs/s total, %.2f per worker; computation %.2f M pairs/s total, %.2f per worker; "
-                  "peak memory %.0f MiB\n",
-                  field == 1 ? "gravity" : "magnetic", c.nx, c.ny, c.nz, state.SensitivityMatrix[field].size(),
-                  state.FieldPoints[field].size(), seconds, allocation, pairs / seconds / 1e6,
-                  pairs / seconds / 1e6 / workers, pairs / computing / 1e6, pairs / computing / 1e6 / workers,
-                  PeakMemoryMiB());
+      std::printf("%-8s model %dx%dx%d, %.0f cells x %zu points: whole build %.2f s, %.2f M pairs/s total, "
+                  "%.2f M pairs/s per worker, peak memory %.0f MiB\n",
+                  name, c.nx, c.ny, c.nz, pairs / state.FieldPoints[field].size(), state.FieldPoints[field].size(),
+                  build, pairs / build / 1e6, pairs / build / 1e6 / workers, PeakMemoryMiB());
+
+      state.MatrixState[field] = -1;  // the next task sends the mesh again: rebuilt in place
+      const auto again = Clock::now();
+      engine::BuildSensitivityMatrix(context);
+      const double rebuild = std::chrono::duration<double>(Clock::now() - again).count();
+      std::printf("%-8s model %dx%dx%d, rebuild in place: %.2f s, %.2f M pairs/s total, %.2f M pairs/s per worker\n",
+                  name, c.nx, c.ny, c.nz, rebuild, pairs / rebuild / 1e6, pairs / rebuild / 1e6 / workers);
       std::fflush(stdout);
     }
   }
+  ::close(devNull);
   return 0;
 }

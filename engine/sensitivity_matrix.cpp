@@ -129,15 +129,20 @@ MatrixBuildResult BuildSensitivityMatrix(EngineContext& context, std::optional<s
   state.MatrixPoints = MakeForwardPoints(state.FieldPoints[f], state.IsGravity, state.TaskSettings);
 
   context.status.Status("memory allocation");
-  kernel().swap(matrix);  // the old matrix of this field is released before the new one is sized
-  const std::optional<std::uint64_t> available = availableBytes ? availableBytes : AvailableMemoryBytes();
-  if (available && MatrixBytes(cells.count(), pointCount) > *available) return MatrixBuildResult::NotEnoughMemory;
-  // The row list is made here; each row is sized by the worker that computes it, so the first
-  // touch of the matrix memory (costly on some systems) runs in parallel with the computation.
-  try {
-    kernel(cells.count()).swap(matrix);
-  } catch (const std::bad_alloc&) {
-    return MatrixBuildResult::NotEnoughMemory;
+  // A held matrix of the same shape is overwritten in place (every entry is rewritten), which
+  // needs no new memory. Otherwise the old matrix is released, the size of the new one checked
+  // against the available memory and its row list made; each row is sized by the worker that
+  // computes it, so the first touch of the memory (costly on some systems) runs in parallel with
+  // the computation.
+  if (!MatrixFits(matrix, cells.count(), pointCount)) {
+    kernel().swap(matrix);
+    const std::optional<std::uint64_t> available = availableBytes ? availableBytes : AvailableMemoryBytes();
+    if (available && MatrixBytes(cells.count(), pointCount) > *available) return MatrixBuildResult::NotEnoughMemory;
+    try {
+      kernel(cells.count()).swap(matrix);
+    } catch (const std::bad_alloc&) {
+      return MatrixBuildResult::NotEnoughMemory;
+    }
   }
 
   const std::size_t cellCount = cells.count();

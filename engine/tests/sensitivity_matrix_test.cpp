@@ -106,6 +106,23 @@ TEST(SensitivityMatrix, HeldMatrixIsReusedUntilItNoLongerFits) {
   EXPECT_EQ(BuildSensitivityMatrix(rig.context), MatrixBuildResult::Built);
 }
 
+// A new build of a matrix of the same shape overwrites the held rows in place.
+TEST(SensitivityMatrix, RebuildOfSameShapeRewritesEveryEntry) {
+  ForwardRig rig, fresh;
+  SetUpSmallTask(rig.state, 1);
+  SetUpSmallTask(fresh.state, 1);
+  BuildSensitivityMatrix(rig.context);
+  for (ForwardRig* r : {&rig, &fresh}) {
+    r->state.FieldPoints[1][0] = Point(-30, 55, -4);
+    r->state.FieldPoints[1][2].tag = 2;
+    r->state.MatrixState[1] = -1;
+    // The held matrix needs no new memory: it is rebuilt even when none is reported available.
+    const std::optional<std::uint64_t> available = r == &rig ? std::optional<std::uint64_t>(0) : std::nullopt;
+    EXPECT_EQ(BuildSensitivityMatrix(r->context, available), MatrixBuildResult::Built);
+  }
+  EXPECT_EQ(rig.state.SensitivityMatrix[1], fresh.state.SensitivityMatrix[1]);
+}
+
 TEST(SensitivityMatrix, MatrixThatDoesNotFitLeavesMemoryStatusLast) {
   ForwardRig rig;
   SetUpSmallTask(rig.state, 0);
