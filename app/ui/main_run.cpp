@@ -298,6 +298,7 @@ void TpvMainRun::Infiniteborders1Click() {
   if (inffrm->exec() != QDialog::Accepted) return;
   ApplyInfiniteNodes(inffrm->View(), project_.Inversion, project_.Data.ObsSettings);
   ClearSensitivityCaches(project_.Exchange);
+  SyncChecks();
   if (RebuildNodeMesh) RebuildNodeMesh();
 }
 
