@@ -213,6 +213,25 @@ TEST_F(MainRunTest, ObservationSettingsElevationChangeEmptiesTheCachesEvenWhenHe
   EXPECT_TRUE(project.Exchange.SensitivityCache[1].empty());
 }
 
+TEST_F(MainRunTest, DcShiftFromBackgroundDensityCentresTheResponseOnTheData) {
+  project.Model.ActiveParameter = 1;
+  for (data::obspoint& p : project.Data.ObsPoints[1]) p[data::kSlotObserved] = 10;
+  project.Data.ObsSettings[data::kObsDcShift] = 4;  // an old shift the engine adds
+  run->InputQuery = [](const QString& caption, const QString&, QString& text) {
+    EXPECT_EQ(caption, "Set background density");
+    EXPECT_EQ(text, "2.5");
+    return true;
+  };
+  run->FindDcShift();
+  double mean = 0;
+  for (const data::obspoint& p : project.Data.ObsPoints[1]) mean += p[data::kSlotCalculated];
+  mean /= static_cast<double>(project.Data.ObsPoints[1].size());
+  EXPECT_NEAR(mean, 10.0, 1e-6);
+  EXPECT_EQ(project.Model.CellValues[1][3][3][2], 2.5);
+  EXPECT_FALSE(project.Exchange.BackgroundResponseMode);
+  EXPECT_FALSE(run->FMsetup->Edit9->text().isEmpty());
+}
+
 TEST_F(MainRunTest, InfiniteNodesDialog) {
   project.Exchange.SensitivityCache[0].assign(1, {});
   int rebuilds = 0;
