@@ -3,7 +3,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <cmath>
@@ -15,6 +19,7 @@
 #include "app/ui/infinite_nodes_form.h"
 #include "app/ui/main_form.h"
 #include "app/ui/observation_settings_form.h"
+#include "app/ui/setup_form.h"
 #include "data/obs_settings.h"
 #include "exchange/control_files.h"
 #include "platform/process_scan.h"
@@ -248,6 +253,52 @@ TEST_F(MainRunTest, InfiniteNodesDialog) {
   EXPECT_TRUE(project.Exchange.SensitivityCache[0].empty());
   EXPECT_EQ(rebuilds, 1);
   EXPECT_TRUE(form->MenuItem("Infiniteborders1")->isChecked());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainRunTest, ProgramSetupDialog) {
+  project.Model.ActiveParameter = 1;
+  QTimer::singleShot(0, [this] {
+    TSetupForm& f = *run->SetupForm;
+    EXPECT_EQ(f.MinLabel->text(), " Min density");
+    EXPECT_EQ(f.Label1->text(), "Units: g/cm^3");
+    EXPECT_EQ(f.ComboBox1->currentText(), "-5.0");
+    f.ComboBox10->setCurrentIndex(kMethodFocused);  // takes effect at once
+    EXPECT_EQ(project.Inversion.SmoothnessReference, 1);
+    EXPECT_TRUE(f.GroupBox2->isEnabled());
+    f.ComboBox1->setEditText("2");  // a positive minimum (it would lie above the maximum) is refused
+    f.ComboBox2->setEditText("1");
+    f.Edit1->setText("-0.5");       // so is a negative sharpness
+    f.ComboBox4->setEditText("2");
+    f.CheckBox15->click();          // grouping: one row per layer
+    EXPECT_EQ(project.Model.LayerGrouping.size(), static_cast<std::size_t>(kNz));
+    EXPECT_EQ(f.AdvStringGrid1->rowCount(), kNz);
+    f.AdvStringGrid1->item(2, 3)->setText("2");  // third layer joins the second's group
+    EXPECT_EQ(project.Model.LayerGrouping[2].group, 1);
+    EXPECT_GT(f.CellGroupCount, 0);
+    EXPECT_TRUE(form->PanelText(7).contains("params")) << form->PanelText(7).toStdString();
+    f.abcPicBtn1Click();
+  });
+  run->Programsetup1Click();
+  EXPECT_EQ(project.Inversion.InversionMethod, kMethodFocused);
+  EXPECT_EQ(project.Inversion.DensityMin, -5);
+  EXPECT_EQ(project.Inversion.DensityMax, 1);
+  EXPECT_EQ(project.Inversion.FocusingSharpness, 0.01);
+  EXPECT_EQ(project.Inversion.SmoothnessRatio, 2);
+}
+
+TEST_F(MainRunTest, CellGroupingUnchecksItselfWithoutData) {
+  form->HasObservedData = false;
+  QTimer::singleShot(0, [this] {
+    run->SetupForm->CheckBox15->click();
+    EXPECT_FALSE(run->SetupForm->CheckBox15->isChecked());
+    EXPECT_TRUE(project.Model.LayerGrouping.empty());
+    run->SetupForm->abcPicBtn1Click();
+  });
+  run->Programsetup1Click();
 }
 
 }  // namespace
