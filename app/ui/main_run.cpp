@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QThread>
 #include <QToolButton>
 
 #include "app/program_setup.h"
@@ -153,9 +154,7 @@ void TpvMainRun::ReadResultFile() {
     UpdateMisfit();
     if (ShowModel) ShowModel();
   };
-  hooks.Sleep = [](int ms) {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, ms);
-  };
+  hooks.Sleep = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
   std::string error;
   const int f = project_.Model.ActiveParameter == 1 ? 1 : 0;
   if (!::ReadResultFile(form_.Engine.ProgramFolder(), project_.Data, project_.Model.CellValues, f, HasObservedData(),
