@@ -19,6 +19,8 @@
 #include "app/ui/infinite_nodes_form.h"
 #include "app/ui/main_form.h"
 #include "app/ui/observation_settings_form.h"
+#include "app/ui/rms_window.h"
+#include "platform/chart/chart_widget.h"
 #include "app/ui/setup_form.h"
 #include "data/obs_settings.h"
 #include "exchange/control_files.h"
@@ -169,6 +171,11 @@ TEST_F(MainRunTest, InversionChangesTheModelAndLowersTheMisfit) {
       for (double v : column) change += std::fabs(v);
   EXPECT_GT(change, 0.0);
   EXPECT_TRUE(form->PanelText(7).startsWith("Inversion took ")) << form->PanelText(7).toStdString();
+  // One RMS point per result read, x = 1, 2, ...; the window was shown ("Show progress").
+  ASSERT_EQ(run->rmsiter->Series1->Count(), static_cast<int>(misfits.size()));
+  EXPECT_EQ(run->rmsiter->Series1->XValue(0), 1.0);
+  EXPECT_EQ(run->rmsiter->Series1->YValues.back(), misfits.back());
+  EXPECT_TRUE(run->rmsiter->isVisible());
   EXPECT_NE(form->PanelText(6), "*");
 }
 

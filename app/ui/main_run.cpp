@@ -18,6 +18,7 @@
 #include "app/ui/layered_term_form.h"
 #include "app/ui/main_form.h"
 #include "app/ui/observation_settings_form.h"
+#include "app/ui/rms_window.h"
 #include "app/ui/setup_form.h"
 #include "exchange/task_file.h"
 #include "numerics/number_text.h"
@@ -53,6 +54,7 @@ TpvMainRun::TpvMainRun(TpvMainForm& form, ProjectState& project)
   FMsetup->FindDcShift = [this] { FindDcShift(); };
   hrzsm = new Thrzsm(&form);
   inffrm = new Tinffrm(&form);
+  rmsiter = new Trmsiter(&form);
   TSetupForm::Context setup;
   setup.Settings = &project_.Inversion;
   setup.LayerGrouping = &project_.Model.LayerGrouping;
@@ -108,7 +110,7 @@ TaskCommandHooks TpvMainRun::CommandHooks() {
   hooks.SetGauge = [this](int value) { form_.Engine.SetGaugePosition(value); };
   hooks.SetStatusText = [this](const std::string& s) { form_.SetPanelText(7, Text(s)); };
   hooks.StatusText = [this] { return form_.PanelText(7).toStdString(); };
-  hooks.ClearRmsChart = [] {};
+  hooks.ClearRmsChart = [this] { rmsiter->ClearSeries(); };
   hooks.PlaySound = [] { QApplication::beep(); };
   auto clock = std::make_shared<QElapsedTimer>();
   clock->start();
@@ -150,8 +152,9 @@ bool TpvMainRun::WriteTask(int mode, int method) {
 void TpvMainRun::ReadResultFile() {
   ResultReadHooks hooks;
   hooks.ShowData = ShowData;
-  hooks.InversionStep = [this](double) {
+  hooks.InversionStep = [this](double misfit) {
     UpdateMisfit();
+    rmsiter->AddMisfit(misfit, form_.Settings.ShowProgress, form_);
     if (ShowModel) ShowModel();
   };
   hooks.Sleep = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };

@@ -15,6 +15,7 @@ class TFMsetup;
 class TSetupForm;
 class Thrzsm;
 class Tinffrm;
+class Trmsiter;
 class TpvMainForm;
 
 class TpvMainRun : public QObject {
@@ -59,6 +60,7 @@ public:
   TSetupForm* SetupForm;
   Thrzsm* hrzsm;
   Tinffrm* inffrm;
+  Trmsiter* rmsiter;  // "RMS vs iteration"
   QMenu* PopupMenu1;
   QAction* Probabilityinversion1;
   QAction* Compactprobabilityinversion1;
