@@ -156,6 +156,43 @@ const TaskCase kCases[] = {
       {"method", "4.0"}, {"thr0", "0.5"}, {"thr1", "0.25"}, {"linlog_f", "4.0"}, {"linlog_o", "3.0"},
       {"limits_o", "none"}, {"left", "0"}},
      0},
+    {"every inversion setting lands in its own record",
+     1,
+     [](Project& p) {
+       InversionSettings& s = p.Settings;
+       s.LayeredTermEnabled = true;
+       s.RobustNorm = true;
+       s.LayeredTermPushing = 7;
+       s.LayeredTermOffLayers = 4;
+       s.LayeredTermWindow = 5;
+       s.Limbasedinv1 = true;
+       s.InversionMethod = kMethodMarquardt;
+       s.SmoothnessReference = 0;
+       s.ResolutionLevel = 4;
+       s.NormKind = 1;
+       s.LogNorm = false;
+       s.DiagonalFilter = true;
+       s.MaxIterations = 33;
+       s.StopByIterations = false;
+       s.SusceptibilityMin = -11;
+       s.SusceptibilityMax = 12;
+       s.DensityMin = -1.5;
+       s.DensityMax = 2.5;
+       s.SmoothingFactor = 0.02;
+       s.FocusingSharpness = 0.3;
+       s.SmoothnessRatio = 0.5;
+       s.LineSearch = false;
+       s.LinLogFactor = {3, 4};
+       s.Infiniteborders1 = true;
+       s.CCcriteria1 = true;
+     },
+     {{"infinite", "1"}, {"cc", "1"}, {"layered_on", "1.0"}, {"robust", "1.0"}, {"layered_push", "7.0"},
+      {"layered_off", "4.0"}, {"layered_window", "5.0"}, {"limbased", "1.0"}, {"method", "2.0"}, {"reference", "0.0"},
+      {"resolution", "4.0"}, {"norm", "1.0"}, {"lognorm", "0.0"}, {"diagonal", "1.0"}, {"iterations", "33.0"},
+      {"stop_by_iter", "0.0"}, {"sus_min", "-11.0"}, {"sus_max", "12.0"}, {"den_min", "-1.5"}, {"den_max", "2.5"},
+      {"smoothing", "0.02"}, {"sharpness", "0.3"}, {"ratio", "0.5"}, {"line_search", "0.0"}, {"linlog_f", "3.0"},
+      {"linlog_o", "4.0"}, {"start_from", "0.0"}, {"left", "0"}},
+     0},
     {"Tz data, only vertical derivatives: asked, then one pass of slot 11",
      1,
      [](Project& p) {
