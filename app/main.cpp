@@ -1,5 +1,6 @@
 // The program `Pelvanor`: start-up checks, single instance, the main window and its message loop.
 #include "app/ui/main_form.h"
+#include "app/ui/main_run.h"
 #include "app/ui/termination_signals.h"
 #include "app/startup_messages.h"
 #include "platform/file_association.h"
@@ -45,6 +46,8 @@ int main(int argc, char** argv) {
   environment.CommandLineProject = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
   environment.ShowMessage = ShowMessage;
   TpvMainForm form(environment);
+  ProjectState project;
+  TpvMainRun run(form, project);
   QObject::connect(&guard, &SingleInstanceGuard::ActivateRequested, &form, &TpvMainForm::Activate);
   CloseOnTerminationSignals(&form);
   form.show();

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "engine/aligned_array.h"
-#include "exchange/double_record.h"
-
+#include "engine/inversion_run_state.h"
 #include "engine/inversion_state.h"
+#include "engine/field_direction.h"
+#include "engine/forward_points.h"
+#include "exchange/double_record.h"
 
 namespace engine {
 
@@ -95,10 +97,17 @@ struct EngineState {
 
   // Sensitivity matrices, one per field, kept between tasks until a task asks for a new build.
   std::array<kernel, 2> SensitivityMatrix;
+  // What the last matrix build (of either field) used: the field, the inducing field's direction
+  // and magnetisation (`FieldDirection`, `MagnetisingVector`) and the point arrays.
+  bool IsGravity = false;
+  FieldVectors MagneticField;
+  ForwardPoints MatrixPoints;
   bool UsePool = true;  // whether matrix products go to the worker pool
 
   // The running inversion's groups, factors, links and regularisation state.
   InversionState Inversion;
+  // The running inversion's iteration counters and start models.
+  InversionRunState InversionRun;
 };
 
 }  // namespace engine

@@ -1,11 +1,13 @@
 #include "engine/task_runners.h"
 
+#include "engine/inversion_driver.h"
+#include "engine/sensitivity_matrix.h"
+
 namespace engine {
 
-// The forward calculation, the inversion and the fast transformation are not part of this engine
-// yet; their slots stay empty until they are built.
+// The fast transformation is not part of this engine yet; its slot stays empty until it is built.
 const TaskRunners& BuiltInTaskRunners() {
-  static const TaskRunners runners{};
+  static const TaskRunners runners{.ComputeForwardResponse = &RunForwardResponse, .RunInversion = &RunInversion};
   return runners;
 }
 

@@ -67,9 +67,6 @@ TEST(EngineProcessTest, TaskWaitingWithTermBinRunsFirstAndLeavesNoResult) {
   t.Inversion.Method = 11;
   const std::vector<double> transformation = exchange::EncodeTask(t);
   const TaskCase cases[] = {
-      {"forward task", TaskRecords(0),
-       {"[[status]Forward calculation is not available in this engine", "[[endcalculation]"}},
-      {"inversion task", TaskRecords(3), {"[[status]Inversion is not available in this engine", "[[endcalculation]"}},
       {"fast transformation task", transformation,
        {"[[status]Fast transformation is not available in this engine", "[[endcalculation]"}},
       {"truncated task", truncated, {"[[status]Error in task file", "[[endcalculation]"}},

@@ -1,0 +1,91 @@
+#include "app/program_setup.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<int> Groups(const std::vector<LayerGroup>& g) {
+  std::vector<int> out;
+  for (const LayerGroup& l : g) out.push_back(l.group);
+  return out;
+}
+
+TEST(ProgramSetup, StoreKeepsValuesOutsideTheirBounds) {
+  struct Case {
+    const char* name;
+    void (*edit)(SetupView&);
+    void (*check)(const InversionSettings&);
+  } cases[] = {
+      {"valid values", [](SetupView& v) { v.Threshold = std::string("0,5"); v.SmoothingFactor = std::string("0.05"); v.SmoothnessRatio = std::string("2"); },
+       [](const InversionSettings& s) {
+         EXPECT_EQ(s.FocusingThreshold[1], 0.5);
+         EXPECT_EQ(s.FocusingThreshold[0], 0.01);
+         EXPECT_EQ(s.SmoothingFactor, 0.05);
+         EXPECT_EQ(s.SmoothnessRatio, 2);
+       }},
+      {"out of range", [](SetupView& v) { v.SmoothnessRatio = std::string("20"); v.SmoothingFactor = std::string("abc"); v.Sharpness = std::string("1.5"); },
+       [](const InversionSettings& s) {
+         EXPECT_EQ(s.SmoothnessRatio, 1);
+         EXPECT_EQ(s.SmoothingFactor, 0.1);
+         EXPECT_EQ(s.FocusingSharpness, 0.01);
+       }},
+      {"negative sharpness refused", [](SetupView& v) { v.Sharpness = std::string("-0.5"); },
+       [](const InversionSettings& s) { EXPECT_EQ(s.FocusingSharpness, 0.01); }},
+      {"positive minimum, negative maximum refused", [](SetupView& v) { v.MinParameter = std::string("3"); v.MaxParameter = std::string("-1"); },
+       [](const InversionSettings& s) {
+         EXPECT_EQ(s.DensityMin, -5);
+         EXPECT_EQ(s.DensityMax, 5);
+       }},
+      {"density range", [](SetupView& v) { v.MinParameter = std::string("-0.1"); v.MaxParameter = std::string("0.1"); },
+       [](const InversionSettings& s) {
+         EXPECT_EQ(s.DensityMin, -0.1);
+         EXPECT_EQ(s.DensityMax, 0.1);
+         EXPECT_EQ(s.SusceptibilityMin, -50);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    InversionSettings s;
+    SetupView v = LoadSetup(s, 1);
+    EXPECT_EQ(v.MinParameter, "-5.0");
+    c.edit(v);
+    StoreSetup(v, s, 1);
+    c.check(s);
+  }
+}
+
+TEST(ProgramSetup, FocusedSetsMedianReference) {
+  InversionSettings s;
+  ChooseMethod(kMethodFocused, s);
+  EXPECT_EQ(s.InversionMethod, kMethodFocused);
+  EXPECT_EQ(s.SmoothnessReference, 1);
+  EXPECT_EQ(MethodHint(kMethodFocused), "(J^J+@FR)m = J^d-@FRm");
+}
+
+TEST(ProgramSetup, MemoryEstimate) {
+  // 1099 x 99 x 99 x 49 x 4 / 1e9 = 2.11 Gb
+  EXPECT_EQ(MemoryEstimateText(1000, 0, 100, 100, 50, 7.46e9), " 2.1Gb for needed, available 7.5Gb");
+  EXPECT_EQ(MemoryEstimateText(1000, 0, 0, 0, 0, 7.46e9), "");
+}
+
+TEST(ProgramSetup, GroupRule) {
+  std::vector<LayerGroup> g = DefaultGrouping(4);
+  EXPECT_TRUE(SetLayerGroup(g, 2, 0));
+  EXPECT_EQ(Groups(g), (std::vector<int>{0, 1, 0, 1}));
+
+  g = DefaultGrouping(4);
+  EXPECT_FALSE(SetLayerGroup(g, 0, 1));  // first layer
+  EXPECT_FALSE(SetLayerGroup(g, 1, 3));  // above the next layer's group
+  EXPECT_FALSE(SetLayerGroup(g, 3, 4));  // above the highest layer index
+  EXPECT_FALSE(SetLayerGroup(g, 3, -1));
+  EXPECT_TRUE(SetLayerGroup(g, 1, 0));
+  EXPECT_EQ(Groups(g), (std::vector<int>{0, 0, 1, 2}));
+
+  EXPECT_TRUE(SetGroupXSize(g, 1, 4));
+  EXPECT_EQ(g[0].x, 4);
+  EXPECT_EQ(g[2].x, 1);
+  EXPECT_FALSE(SetGroupYSize(g, 2, 25));
+  EXPECT_EQ(g[2].y, 1);
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+#pragma once
+// Runs forward and inversion tasks from the main window: wires the task commands, the inversion
+// menus, "Observation settings", "Program setup", "Extra layered term " and "Infinite nodes" into
+// `TpvMainForm`, and takes the engine's results into the project state.
+
+#include <QObject>
+#include <functional>
+
+#include "app/project_state.h"
+#include "app/task_commands.h"
+
+class QAction;
+class QMenu;
+class TFMsetup;
+class TSetupForm;
+class Thrzsm;
+class Tinffrm;
+class TpvMainForm;
+
+class TpvMainRun : public QObject {
+  Q_OBJECT
+public:
+  // Wires form to project; both must outlive this object. GUI thread only.
+  TpvMainRun(TpvMainForm& form, ProjectState& project);
+
+  // Hooks of subsystems built later; each may stay empty.
+  std::function<void()> ShowData;         // redraw the data views after new calculated values
+  std::function<void()> ShowModel;        // redraw the model views after a new model
+  std::function<void()> RebuildNodeMesh;  // collect the mesh stations and rebuild the node mesh
+  std::function<void()> ComputeXYDerivatives;
+  // Questions to the user ("Would you like to calculate XY derivatives", "Operation will remove all
+  // heights,continue?"); Yes/No boxes when empty.
+  std::function<bool(const std::string&)> Confirm;
+
+  // The main window's commands.
+  void SpeedButton6Click();         // "Forward problem"
+  void abcToolbarButton1Click();    // "Start inversion" / stop request
+  void SpeedButton8MouseDown(Qt::MouseButton button);  // "Fast transform"
+  void Observationsetup1Click();
+  void Programsetup1Click();
+  void Layeredterm1Click();
+  void Infiniteborders1Click();
+  // Reads "resp64.bin" of the program folder (the engine's update lines and "Forward problem").
+  void ReadResultFile();
+  // Recomputes the active field's misfit and shows it in status panel 6.
+  void UpdateMisfit();
+
+  bool HasObservedData() const;
+  bool HasMesh() const;
+  TaskCommands& Commands() { return commands_; }
+  // The error of the last result read or task write (empty when none).
+  const std::string& LastError() const { return lastError_; }
+
+  TFMsetup* FMsetup;
+  TSetupForm* SetupForm;
+  Thrzsm* hrzsm;
+  Tinffrm* inffrm;
+  QMenu* PopupMenu1;
+  QAction* Probabilityinversion1;
+  QAction* Compactprobabilityinversion1;
+
+private:
+  TaskCommandHooks CommandHooks();
+  void WireMenus();
+  void WireButtons();
+  bool WriteTask(int mode, int method);
+  bool Ask(const std::string& question);
+  void Check(const char* item, bool checked);
+  void SyncChecks();
+
+  TpvMainForm& form_;
+  ProjectState& project_;
+  TaskCommands commands_;
+  std::string lastError_;
+};

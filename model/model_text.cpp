@@ -1,0 +1,114 @@
+#include "model/model_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "mesh/exponent_text.h"
+#include "numerics/tokenisers.h"
+
+namespace pelvanor::model {
+
+bool ReadLowerCaseLines(const std::string& fileName, std::vector<std::string>& lines, std::string& error) {
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) {
+    error = "Cannot open " + fileName;
+    return false;
+  }
+  std::ostringstream buffer;
+  buffer << in.rdbuf();
+  if (in.bad()) {
+    error = "Cannot read " + fileName;
+    return false;
+  }
+  const std::string text = buffer.str();
+  lines.clear();
+  std::string line;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const char c = text[k];
+    if (c == '\r' || c == '\n') {
+      lines.push_back(line);
+      line.clear();
+      if (c == '\r' && k + 1 < text.size() && text[k + 1] == '\n') ++k;
+    } else {
+      line += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return true;
+}
+
+std::string UnitOfLines(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines)
+    if (line.find("units") != std::string::npos) {
+      const std::string unit = LastWord(line);
+      return unit.empty() || unit == "units:" || unit == "units" ? "m" : unit;
+    }
+  return "m";
+}
+
+double UnitFactor(const std::string& unit) { return unit == "m" ? 1.0 : 1000.0; }
+
+std::string LongReals(const arofdoubleM& values) {
+  std::string s;
+  for (double v : values) s += mesh::FormatExponent23(v) + " ";
+  return s;
+}
+
+std::string ExactFixed(double x) {
+  char buffer[400];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed);
+  return std::string(buffer, r.ptr);
+}
+
+std::string WithExtension(const std::string& fileName, const std::string& ext) {
+  return std::filesystem::path(fileName).replace_extension(ext).string();
+}
+
+bool WriteFileAtomically(const std::string& fileName, const std::string& text, std::string& error) {
+  const std::string temporary = fileName + ".writing";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (out) out << text;
+    if (out) out.flush();
+    if (!out) {
+      out.close();
+      std::remove(temporary.c_str());
+      error = "Cannot write " + fileName;
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temporary, fileName, ec);
+  if (ec) {
+    std::remove(temporary.c_str());
+    error = "Cannot write " + fileName + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+bool CountOf(double v, long long lo, long long hi, long long& count) {
+  if (!(v >= static_cast<double>(lo) && v <= static_cast<double>(hi)) || v != std::floor(v)) return false;
+  count = static_cast<long long>(v);
+  return true;
+}
+
+std::string LastWord(const std::string& line) {
+  arofstrM words;
+  SplitWords(line, 0, words);
+  for (auto it = words.rbegin(); it != words.rend(); ++it)
+    if (!it->empty()) return *it;
+  return {};
+}
+
+std::string DamagedFile(const std::string& why) { return "The model file is damaged: " + why; }
+
+std::string SoftwareLine(const std::string& programFileName) {
+  return std::filesystem::path(programFileName).replace_extension("").string() + ".";
+}
+
+}  // namespace pelvanor::model

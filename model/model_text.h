@@ -1,0 +1,52 @@
+#pragma once
+// Shared text handling of the model files: reading a file as lower-cased lines, the number
+// forms they are written in, and writing a file through a temporary name.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "numerics/arrays.h"
+
+namespace pelvanor::model {
+
+// The lines of a file, lower-cased (ASCII), without their line ends (CR LF, LF or CR).
+// False with error set when the file cannot be read.
+bool ReadLowerCaseLines(const std::string& fileName, std::vector<std::string>& lines, std::string& error);
+
+// The unit of the first line containing "units" (its last word), "m" when there is none.
+std::string UnitOfLines(const std::vector<std::string>& lines);
+
+// Coordinate factor of a unit: 1 for "m", 1000 for any other (kilometres).
+double UnitFactor(const std::string& unit);
+
+// Each value in the 23-character exponent form followed by one blank.
+std::string LongReals(const arofdoubleM& values);
+
+// The shortest fixed-point text that reads back as exactly x ("0" for zero).
+std::string ExactFixed(double x);
+
+// fileName with its extension replaced by ext (".mod3d").
+std::string WithExtension(const std::string& fileName, const std::string& ext);
+
+// Writes text to fileName through a temporary file that is renamed; a failure leaves an
+// existing file as it was. False with error set on failure.
+bool WriteFileAtomically(const std::string& fileName, const std::string& text, std::string& error);
+
+// True when the (lower-cased) line holds the keyword anywhere.
+inline bool HasKeyword(const std::string& line, const char* keyword) { return line.find(keyword) != std::string::npos; }
+
+// A count read from a file: true with count when v is a whole number in lo..hi.
+bool CountOf(double v, long long lo, long long hi, long long& count);
+
+// The last non-empty word of a line.
+std::string LastWord(const std::string& line);
+
+// The message of a damaged model file: "The model file is damaged: " + why.
+std::string DamagedFile(const std::string& why);
+
+// "software: " line content for a program file name: its extension replaced by "." ("Pelvanor"
+// gives "Pelvanor.").
+std::string SoftwareLine(const std::string& programFileName);
+
+}  // namespace pelvanor::model
