@@ -204,5 +204,26 @@ TEST_F(ProjectFileTest, FailedSaveKeepsTheExistingFile) {
   EXPECT_EQ(std::filesystem::file_size(folder_ / "keep.pvn"), before);
 }
 
+// The shipped sample opens as a project with both fields, a mesh and the block's model, and its data
+// are the block's response: at (100, 80) the volume integrals of G rho z / r^3 and of the vertical
+// dipole field over the block, by scipy.integrate.tplquad, are 0.117447303 mGal and 60.2287928 nT.
+TEST(SampleProject, HoldsTheResponseOfTheBuriedBlock) {
+  test::ProjectFixture p;
+  std::string error;
+  const auto sample = std::filesystem::path(PELVANOR_EXAMPLES) / "buried_block.pvn";
+  ASSERT_EQ(ReadDataFile(sample, p.Refs(), error), OpenedAs::kProject) << error;
+  ASSERT_EQ(p.Data.ObsPoints[0].size(), 210u);
+  ASSERT_EQ(p.Data.ObsPoints[1].size(), 210u);
+  EXPECT_FALSE(p.Mesh.NodeMesh3D.empty());
+  EXPECT_FALSE(p.Model.CellValues[1].empty());
+  const auto at = [](const tdata& points, double x, double y) {
+    for (const obspoint& q : points)
+      if (q[kSlotX] == x && q[kSlotY] == y) return q[kSlotObserved];
+    return MissingValue;
+  };
+  EXPECT_NEAR(at(p.Data.ObsPoints[1], 100, 80), 0.117447303, 0.117447303 * 0.01);
+  EXPECT_NEAR(at(p.Data.ObsPoints[0], 100, 80), 60.2287928, 60.2287928 * 0.01);
+}
+
 }  // namespace
 }  // namespace pelvanor::data
