@@ -1,6 +1,7 @@
 #include "app/task_commands.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <system_error>

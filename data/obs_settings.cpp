@@ -137,4 +137,22 @@ bool ApplyObsSettings(const ObsSettingsView& view, arofdoubleM& s, ObsPointSets&
   return changed;
 }
 
+bool MeanObservedValue(const tdata& points, double& mean) {
+  double sum = 0;
+  std::size_t n = 0;
+  for (const obspoint& p : points)
+    if (!IsMissing(p[kSlotObserved])) {
+      sum += p[kSlotObserved];
+      ++n;
+    }
+  if (n < 2) return false;
+  mean = sum / static_cast<double>(n);
+  return true;
+}
+
+double DcShiftFromBackground(double meanObserved, double backgroundResponse, double currentShift) {
+  const double response = currentShift != 0 && !IsMissing(currentShift) ? backgroundResponse - currentShift : backgroundResponse;
+  return meanObserved - response;
+}
+
 }  // namespace pelvanor::data

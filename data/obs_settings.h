@@ -103,4 +103,12 @@ inline constexpr const char* kRemoveHeightsQuestion = "Operation will remove all
 bool ApplyObsSettings(const ObsSettingsView& view, arofdoubleM& settings, ObsPointSets& points,
                       const ConfirmQuestion& confirm);
 
+// Mean of the observed values (MissingValue ignored) of points; false with fewer than two.
+bool MeanObservedValue(const tdata& points, double& mean);
+
+// The gravity DC shift that makes a uniform background model fit the data on average: the mean
+// observed value minus the model's mean calculated response (mGal). The engine adds the current
+// shift [8] to calculated gravity, so a shift other than 0 is taken off the response first.
+double DcShiftFromBackground(double meanObserved, double backgroundResponse, double currentShift);
+
 }  // namespace pelvanor::data

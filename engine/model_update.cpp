@@ -70,7 +70,7 @@ bool CheckUpdateBounds(EngineState& state) {
   return outside;
 }
 
-double EvaluateUpdatedModel(EngineContext& context, double step, double /*factor*/) {
+double EvaluateUpdatedModel(EngineContext& context, double step) {
   EngineState& state = context.state;
   const int f = state.ActiveField;
   InversionState& inv = state.Inversion;
@@ -123,7 +123,7 @@ double InversionStep(EngineContext& context, double factor) {
     }
     if (!(state.LimitBased && outside && pass < kMaxBoundPasses)) break;
   }
-  return EvaluateUpdatedModel(context, 1.0, factor);
+  return EvaluateUpdatedModel(context, 1.0);
 }
 
 }  // namespace engine

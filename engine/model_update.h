@@ -21,7 +21,7 @@ inline constexpr int kMaxBoundPasses = 4;
 // InversionStep: the update for smoothing factor `factor` from IterationStartVector (and
 // IterationStartModel): sets ActiveSmoothingFactor, restarts LimitStepFactor at 1, solves the
 // update equations (LimitBased: up to four times while CheckUpdateBounds finds groups out of
-// bounds) and returns EvaluateUpdatedModel(1, factor). Returns 1.0 without evaluating when a stop
+// bounds) and returns EvaluateUpdatedModel(1). Returns 1.0 without evaluating when a stop
 // request is seen after a solve (StopSeen is then set). Leaves the updated model in ModelValues,
 // its response in the points and its group values in GroupVector.
 double InversionStep(EngineContext& context, double factor);
@@ -38,6 +38,6 @@ bool CheckUpdateBounds(EngineState& state);
 // InfiniteBorders) and the misfit, with the penalty for methods other than 0 when the smoothing
 // term is on (ReferenceVector is rebuilt for that evaluation and restored afterwards). Returns the
 // misfit; NaN when the response could not be computed.
-double EvaluateUpdatedModel(EngineContext& context, double step, double factor);
+double EvaluateUpdatedModel(EngineContext& context, double step);
 
 }  // namespace engine

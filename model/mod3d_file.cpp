@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "mesh/padded_mesh.h"
 #include "mesh/survey_analysis.h"
@@ -98,7 +99,7 @@ double DeepestSurface(const Mod3dContent& c) {
 
 // Basic direction (tenths of a degree, 0..1800) of the line from a to b.
 int DirectionOf(const float3d& a, const float3d& b) {
-  const double degrees = std::atan2(b.y - a.y, b.x - a.x) * 180.0 / M_PI;
+  const double degrees = std::atan2(b.y - a.y, b.x - a.x) * 180.0 / std::numbers::pi;
   return mesh::WrapDirection(static_cast<int>(std::nearbyint(degrees * 10)));
 }
 
@@ -284,7 +285,9 @@ bool ImportMod3d(ModelState& state, mesh::MeshState& mesh, mesh::MeshOptions& op
   state.ActiveParameter = -1;
   SelectModelParameter(state, views, previous);
   CallHook(views.hooks.SetActiveField, state.ActiveParameter);
-  CallHook(views.hooks.RefreshDataViews);
+  CallHook(views.hooks.Refresh3DView);
+  CallHook(views.hooks.ShowLineProfile);
+  CallHook(views.hooks.ShowDataMap);
   return true;
 }
 

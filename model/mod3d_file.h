@@ -65,7 +65,8 @@ bool ExportMod3d(const ModelState& state, const mesh::MeshState& mesh, const std
 // extra depth row), both parameters are filled with their half-space and the file's blocks
 // copied in (limits cleared); then plane, cut indices and layer grouping are reset, the extent
 // recomputed and the parameter re-selected without write-back, and the hooks FitDataToMesh,
-// FitAxesToMesh, ResetCanvas, SetActiveField and RefreshDataViews run.
+// FitAxesToMesh, ResetCanvas, SetActiveField, Refresh3DView, ShowLineProfile and
+// ShowDataMap run.
 // False with error set, nothing changed, for a bad file, a file without parameter blocks, or a
 // grid that cannot be padded.
 bool ImportMod3d(ModelState& state, mesh::MeshState& mesh, mesh::MeshOptions& options,

@@ -23,7 +23,7 @@ bool NewModelFromMesh(ModelState& state, const mesh::MeshState& mesh, ModelViews
   state.CutPlaneIndex = {0, 0, 0};
   state.SectionPlaneIndex = 0;
   CallHook(views.hooks.ClearBackgrounds);
-  CallHook(views.hooks.Boreholes, clearBoreholes);
+  CallHook(clearBoreholes ? views.hooks.ClearCarotage : views.hooks.SelectCarotageOnSection);
   const int a = state.ActiveParameter == 1 ? 1 : 0;
   state.ActiveParameter = -1;
   SelectModelParameter(state, views, a);
@@ -37,7 +37,7 @@ void ResetModelViews(ModelState& state, ModelViews& views) {
   state.CutPlaneIndex = {0, 0, 0};
   state.SectionPlaneIndex = 0;
   CallHook(views.hooks.ClearBackgrounds);
-  CallHook(views.hooks.Boreholes, true);
+  CallHook(views.hooks.ClearCarotage);
   CallHook(views.hooks.ResetViews);
 }
 

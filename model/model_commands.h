@@ -20,14 +20,14 @@ void FitAxesToMesh(ModelState& state, ModelViews& views);
 // BlankMask becomes (nx+1) x (ny+1) unblanked nodes, both parameters are filled with their
 // half-space, the extent is fitted, the stored models cleared, cut indices and the plane index
 // reset to 0, section pictures cleared (hook ClearBackgrounds), boreholes removed or re-placed
-// (hook Boreholes(clearBoreholes)) and the parameter re-selected without write-back. Returns
+// (hooks ClearCarotage or SelectCarotageOnSection) and the parameter re-selected without write-back. Returns
 // false, nothing changed, also when the mesh's node depths do not match its XY mesh.
 bool NewModelFromMesh(ModelState& state, const mesh::MeshState& mesh, ModelViews& views,
                       const std::function<bool()>& showMeshConstructor, bool force, bool clearBoreholes);
 
 // New data replace the project: the blanking polygon and mask are emptied, the stored models
 // cleared, cut indices and the plane index reset to 0; then the hooks ClearBackgrounds,
-// Boreholes(true) and ResetViews (data map, isosurfaces, imported-model windows, the 3D canvas,
+// ClearCarotage and ResetViews (data map, isosurfaces, imported-model windows, the 3D canvas,
 // the RMS window) run.
 void ResetModelViews(ModelState& state, ModelViews& views);
 

@@ -6,7 +6,8 @@
 // plane request stays valid after the mesh shrank; any other kind leaves out unchanged; an
 // empty source gives an empty plane. Writers write only when the index lies on the cut axis and
 // both plane dimensions equal the target's; otherwise they change nothing (no partial write).
-// Pure functions on their arguments; thread-safe on distinct arrays.
+// Arrays are rectangular (every model array is). Pure functions on their arguments; thread-safe
+// on distinct arrays.
 
 #include <algorithm>
 #include <vector>

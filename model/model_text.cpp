@@ -42,9 +42,10 @@ bool ReadLowerCaseLines(const std::string& fileName, std::vector<std::string>& l
 }
 
 std::string UnitOfLines(const std::vector<std::string>& lines) {
-  for (const std::string& line : lines)
-    if (line.find("units") != std::string::npos) {
-      const std::string unit = LastWord(line);
+  for (std::size_t l = 0; l < lines.size(); ++l)
+    if (lines[l].find("units") != std::string::npos) {
+      if (l + 1 == lines.size()) return "m";
+      const std::string unit = LastWord(lines[l]);
       return unit.empty() || unit == "units:" || unit == "units" ? "m" : unit;
     }
   return "m";

@@ -14,7 +14,8 @@ namespace pelvanor::model {
 // False with error set when the file cannot be read.
 bool ReadLowerCaseLines(const std::string& fileName, std::vector<std::string>& lines, std::string& error);
 
-// The unit of the first line containing "units" (its last word), "m" when there is none.
+// The unit of the first line containing "units" (its last word); "m" when there is none or
+// that line is the last line of the file.
 std::string UnitOfLines(const std::vector<std::string>& lines);
 
 // Coordinate factor of a unit: 1 for "m", 1000 for any other (kilometres).

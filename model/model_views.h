@@ -80,19 +80,26 @@ class ViewSettingsComponents {
 
 // Callbacks into the 3D view, the borehole display and the main window.
 struct ModelHooks {
+  // 3D view and its options window.
   std::function<void()> Redraw3DView;
   std::function<void()> UpdateAutoColorRanges;   // ColorRange from the cell value percentiles
   std::function<void()> FitAxesToMesh;           // 3D chart and data map axes to ModelExtent
   std::function<void()> ShowSectionBackground;   // the picture stored for the plane shown
-  std::function<void()> ShowSectionBoreholes;    // select and paint the borehole logs on it
-  std::function<void()> OnPlaneShown;
   std::function<void()> ClearBackgrounds;        // section pictures and the plan-view bitmap
-  std::function<void(bool clear)> Boreholes;     // true: remove all logs; false: re-place them
-  std::function<void()> ResetViews;              // data map, isosurfaces, canvas, RMS window, ...
   std::function<void()> ResetCanvas;             // the 3D chart's OpenGL canvas state
-  std::function<void()> FitDataToMesh;           // main window: points to the new mesh, BlankMask
-  std::function<void(int field)> SetActiveField; // main window, with refresh
-  std::function<void()> RefreshDataViews;        // 3D view, line profile and data map
+  std::function<void()> ResetViews;              // data map, isosurfaces, imported-model windows,
+                                                 // canvas state, the "RMS vs iteration" window
+  std::function<void()> OnPlaneShown;
+  // Boreholes.
+  std::function<void()> ClearCarotage;           // remove all borehole logs
+  std::function<void()> SelectCarotageOnSection; // mark the logs on the plane shown
+  std::function<void()> DrawCarotageLogs;        // paint the marked logs into the section
+  // Main window.
+  std::function<void()> FitDataToMesh;           // points to the new mesh, BlankMask rebuilt
+  std::function<void(int field)> SetActiveField; // with refresh
+  std::function<void()> Refresh3DView;
+  std::function<void()> ShowLineProfile;
+  std::function<void()> ShowDataMap;
 };
 
 // The views the model code talks to. The section and the components may be absent (null).

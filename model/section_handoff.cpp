@@ -130,7 +130,8 @@ void ShowModelPlane(ModelState& state, ModelViews& views, int kind, int index) {
   state.SectionPlaneKind = kind;
   state.SectionPlaneIndex = index;
   CallHook(views.hooks.ShowSectionBackground);
-  CallHook(views.hooks.ShowSectionBoreholes);
+  CallHook(views.hooks.SelectCarotageOnSection);
+  CallHook(views.hooks.DrawCarotageLogs);
   CallHook(views.hooks.OnPlaneShown);
   if (state.SynchronousCut) {
     state.CutPlaneIndex[kind] = index;
@@ -170,7 +171,8 @@ void SelectModelParameter(ModelState& state, ModelViews& views, int p) {
   ShowValues(state, *section, p, kind, index);
   CallHook(views.hooks.ShowSectionBackground);
   section->Redraw();
-  CallHook(views.hooks.ShowSectionBoreholes);
+  CallHook(views.hooks.SelectCarotageOnSection);
+  CallHook(views.hooks.DrawCarotageLogs);
   section->Redraw();
   CallHook(views.hooks.Redraw3DView);
 }

@@ -5,9 +5,11 @@
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QThread>
 #include <QToolButton>
 
 #include "app/program_setup.h"
@@ -48,6 +50,7 @@ TpvMainRun::TpvMainRun(TpvMainForm& form, ProjectState& project)
       commands_(form.Engine.ProgramFolder(), project.Exchange, CommandHooks()) {
   FMsetup = new TFMsetup(&form);
   FMsetup->Confirm = [this](const std::string& q) { return Ask(q); };
+  FMsetup->FindDcShift = [this] { FindDcShift(); };
   hrzsm = new Thrzsm(&form);
   inffrm = new Tinffrm(&form);
   TSetupForm::Context setup;
@@ -122,6 +125,14 @@ bool TpvMainRun::Ask(const std::string& question) {
   return QMessageBox::question(&form_, "", Text(question), QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
+bool TpvMainRun::Input(const QString& caption, const QString& prompt, QString& text) {
+  if (InputQuery) return InputQuery(caption, prompt, text);
+  bool ok = false;
+  const QString answer = QInputDialog::getText(&form_, caption, prompt, QLineEdit::Normal, text, &ok);
+  if (ok) text = answer;
+  return ok;
+}
+
 bool TpvMainRun::WriteTask(int mode, int method) {
   InversionSettings& s = project_.Inversion;
   const int previous = s.InversionMethod;
@@ -143,9 +154,7 @@ void TpvMainRun::ReadResultFile() {
     UpdateMisfit();
     if (ShowModel) ShowModel();
   };
-  hooks.Sleep = [](int ms) {
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, ms);
-  };
+  hooks.Sleep = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
   std::string error;
   const int f = project_.Model.ActiveParameter == 1 ? 1 : 0;
   if (!::ReadResultFile(form_.Engine.ProgramFolder(), project_.Data, project_.Model.CellValues, f, HasObservedData(),
@@ -271,17 +280,14 @@ void TpvMainRun::WireMenus() {
   on("L01Click", [&s] { s.NormKind = 2; });
   on("Jointinv1Click", [&s] { s.JointInversion = !s.JointInversion; });
   on("Pucsingfactor1Click", [this, &s] {
-    bool ok = false;
     const QString shown = Text(pelvanor::FormatNumber(s.CrossGradientPushing, 0, 1));
-    QString answer = QInputDialog::getText(&form_, Text(PushingFactorCaption(s)), "", QLineEdit::Normal, shown, &ok);
-    if (!ok) answer = shown;  // Cancel returns the text shown
+    QString answer = shown;  // Cancel returns the text shown
+    Input(Text(PushingFactorCaption(s)), "", answer);
     s.CrossGradientPushing = PushingFactorFromText(answer.toStdString());
   });
   on("Numupperlaysoff1Click", [this, &s] {
-    bool ok = false;
-    const QString answer = QInputDialog::getText(&form_, "Num of independent upper layers 0..10", "", QLineEdit::Normal,
-                                                 QString::number(s.CrossGradientOffLayers), &ok);
-    if (!ok) return;
+    QString answer = QString::number(s.CrossGradientOffLayers);
+    if (!Input("Num of independent upper layers 0..10", "", answer)) return;
     if (!OffLayersFromText(answer.toStdString(), s.CrossGradientOffLayers))
       QMessageBox::warning(&form_, "", "'" + answer + "' is not a valid integer value");
   });
@@ -298,6 +304,7 @@ void TpvMainRun::Infiniteborders1Click() {
   if (inffrm->exec() != QDialog::Accepted) return;
   ApplyInfiniteNodes(inffrm->View(), project_.Inversion, project_.Data.ObsSettings);
   ClearSensitivityCaches(project_.Exchange);
+  SyncChecks();
   if (RebuildNodeMesh) RebuildNodeMesh();
 }
 
@@ -313,5 +320,29 @@ void TpvMainRun::Programsetup1Click() {
   if (!HasMesh()) return;
   SetupForm->LoadSettings();
   SetupForm->exec();
+  if (ShowModel) ShowModel();
+}
+
+void TpvMainRun::FindDcShift() {
+  namespace data = pelvanor::data;
+  if (project_.Model.ActiveParameter != 1) return;
+  QString text = "2.5";
+  if (!Input("Set background density", "g/cm^3", text)) return;
+  const double density = pelvanor::ParseNumber(text.toStdString(), true, 0.001, 10);
+  double meanObserved = 0;
+  if (pelvanor::IsMissing(density) || !data::MeanObservedValue(project_.Data.ObsPoints[1], meanObserved)) return;
+  data::NormaliseObsSettings(project_.Data.ObsSettings);
+  double& shift = project_.Data.ObsSettings[data::kObsDcShift];
+  project_.Exchange.BackgroundResponse = density;
+  project_.Exchange.BackgroundResponseMode = true;
+  const bool ran = commands_.ForwardProblem();
+  project_.Exchange.BackgroundResponseMode = false;
+  if (!ran) return;
+  shift = data::DcShiftFromBackground(meanObserved, project_.Exchange.BackgroundResponse, shift);
+  FMsetup->Edit9->setText(Text(pelvanor::FormatNumber(shift, 1, 1)));
+  for (auto& plane : project_.Model.CellValues[1])
+    for (auto& column : plane)
+      for (double& v : column) v = density;
+  commands_.ForwardProblem();
   if (ShowModel) ShowModel();
 }

@@ -31,6 +31,8 @@ public:
   // Questions to the user ("Would you like to calculate XY derivatives", "Operation will remove all
   // heights,continue?"); Yes/No boxes when empty.
   std::function<bool(const std::string&)> Confirm;
+  // Input boxes (caption, prompt, text in and out); true on OK. A QInputDialog when empty.
+  std::function<bool(const QString& caption, const QString& prompt, QString& text)> InputQuery;
 
   // The main window's commands.
   void SpeedButton6Click();         // "Forward problem"
@@ -40,6 +42,8 @@ public:
   void Programsetup1Click();
   void Layeredterm1Click();
   void Infiniteborders1Click();
+  // "Find from background density" of "Observation settings" (gravity field active only).
+  void FindDcShift();
   // Reads "resp64.bin" of the program folder (the engine's update lines and "Forward problem").
   void ReadResultFile();
   // Recomputes the active field's misfit and shows it in status panel 6.
@@ -65,6 +69,7 @@ private:
   void WireButtons();
   bool WriteTask(int mode, int method);
   bool Ask(const std::string& question);
+  bool Input(const QString& caption, const QString& prompt, QString& text);
   void Check(const char* item, bool checked);
   void SyncChecks();
 

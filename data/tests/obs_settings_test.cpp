@@ -172,5 +172,14 @@ TEST(ObsSettings, ElevationChangeAndOwnHeights) {
   }
 }
 
+TEST(ObsSettings, DcShiftFromBackground) {
+  double mean = 0;
+  EXPECT_FALSE(MeanObservedValue(PointsWithObserved({5, MissingValue}), mean));
+  ASSERT_TRUE(MeanObservedValue(PointsWithObserved({5, MissingValue, 7}), mean));
+  EXPECT_EQ(mean, 6.0);
+  EXPECT_EQ(DcShiftFromBackground(6, 10, 0), -4.0);
+  EXPECT_EQ(DcShiftFromBackground(6, 10, 3), -1.0);  // the engine added the old shift of 3
+}
+
 }  // namespace
 }  // namespace pelvanor::data

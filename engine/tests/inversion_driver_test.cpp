@@ -134,6 +134,22 @@ TEST(InversionDriver, SearchWithoutAFiniteMisfitStopsWithAStatusLine) {
   ExpectPublishedResult(scene);
 }
 
+// A model without inverted cells (every group number -1) runs to its end and keeps its values.
+TEST(InversionDriver, ModelWithoutInvertedCellsStaysAsItIs) {
+  InversionScene scene(kFieldGravity);
+  EngineState& s = scene.rig.state;
+  s.IterationLimit = 2;
+  s.ModelValues[kFieldGravity][2][2][2] = 0.25;
+  for (auto& plane : s.CellGroupIds)
+    for (auto& column : plane) std::fill(column.begin(), column.end(), -1);
+  const Array3<double> start = s.ModelValues[kFieldGravity];
+  ASSERT_TRUE(RunInversion(scene.rig.context));
+  EXPECT_EQ(s.Inversion.GroupCount, 0);
+  EXPECT_EQ(s.ModelValues[kFieldGravity], start);
+  EXPECT_TRUE(HasLine(scene.rig.TakeLines(), "[[status]inversion done"));
+  ExpectPublishedResult(scene);
+}
+
 // Switches this engine does not run yet are named in a status line and left out; the run goes on.
 TEST(InversionDriver, SwitchesNotRunYetAreReported) {
   InversionScene scene(kFieldGravity);

@@ -18,13 +18,15 @@ struct Fixture {
   Fixture() {
     modeltest::MakeMesh(3, 2, 3, mesh.MeshNodesXY, mesh.NodeDepths);
     views.section = &section;
-    views.hooks.Boreholes = [this](bool clear) { calls.push_back(clear ? "remove logs" : "place logs"); };
+    views.hooks.ClearCarotage = [this] { calls.push_back("remove logs"); };
+    views.hooks.SelectCarotageOnSection = [this] { calls.push_back("place logs"); };
     views.hooks.ClearBackgrounds = [this] { calls.push_back("backgrounds"); };
     views.hooks.ResetViews = [this] { calls.push_back("views"); };
     s.StoredModels[1].Filled = {1};
     s.HalfspaceValues[0] = {2, 2};
     ShowModelPlane(s, views, 0, 1);
     section.values[0][0] = 999;  // an edit of the old model
+    calls.clear();
   }
 };
 
@@ -50,7 +52,8 @@ TEST(ModelCommands, NewModelFromMeshRebuildsAndShowsTheFreshModel) {
     EXPECT_EQ(f.s.ActiveParameter, 0);
     EXPECT_EQ(f.s.ModelExtent.xMax, 30);
     EXPECT_EQ(f.section.values[0][0], 2);  // the old edit was not written into the new model
-    EXPECT_EQ(f.calls, (std::vector<std::string>{"backgrounds", "remove logs"}));
+    // The logs are removed; the re-selected plane then marks the (no) logs on it.
+    EXPECT_EQ(f.calls, (std::vector<std::string>{"backgrounds", "remove logs", "place logs"}));
   }
 }
 

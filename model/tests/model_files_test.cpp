@@ -187,6 +187,43 @@ TEST_F(ModelFiles, Mod3dImportedIntoAFreshProgramRebuildsTheSameMesh) {
   EXPECT_GT(mesh.NodeMesh3D[2][2][5].z, mesh.NodeMesh3D[2][2][4].z);
 }
 
+TEST_F(ModelFiles, Mod3dOfATurnedGridIsPaddedAlongItsOwnDirections) {
+  Sample m;
+  const double c = std::cos(0.5), s = std::sin(0.5);
+  for (auto& plane : m.s.ModelNodes)
+    for (auto& column : plane)
+      for (float3d& n : column) {
+        const double x = n.x, y = n.y;
+        n.x = 1000 + c * x - s * y;
+        n.y = 2000 + s * x + c * y;
+      }
+  std::string error;
+  ASSERT_TRUE(ExportMod3d(m.s, m.mesh, Path("turned.mod3d"), "Pelvanor", error));
+  ModelState fresh;
+  mesh::MeshState mesh;
+  mesh::MeshOptions options;
+  ModelViews views;
+  ASSERT_TRUE(ImportMod3d(fresh, mesh, options, {}, views, Path("turned.mod3d"), error)) << error;
+  EXPECT_NE(mesh.BasicDirection1, mesh.BasicDirection2);
+  // Every padding node lies farther from the grid's centre than any model node, and the inner
+  // nodes are the model's.
+  const double cx = 1000 + c * 15 - s * 20, cy = 2000 + s * 15 + c * 20;
+  double inner = 0;
+  for (const auto& plane : fresh.ModelNodes)
+    for (const auto& column : plane) inner = std::max(inner, std::hypot(column[0].x - cx, column[0].y - cy));
+  for (std::size_t i = 0; i < mesh.NodeMesh3D.size(); ++i)
+    for (std::size_t j = 0; j < mesh.NodeMesh3D[i].size(); ++j) {
+      const float3d& n = mesh.NodeMesh3D[i][j][0];
+      const bool padding = i == 0 || j == 0 || i + 1 == mesh.NodeMesh3D.size() || j + 1 == mesh.NodeMesh3D[i].size();
+      if (padding) {
+        EXPECT_GT(std::hypot(n.x - cx, n.y - cy), inner) << i << " " << j;
+      } else {
+        EXPECT_NEAR(n.x, fresh.ModelNodes[i - 1][j - 1][0].x, 1e-6);
+        EXPECT_NEAR(n.y, fresh.ModelNodes[i - 1][j - 1][0].y, 1e-6);
+      }
+    }
+}
+
 TEST_F(ModelFiles, BadMod3dFilesChangeNothing) {
   Sample m;
   std::string error;
