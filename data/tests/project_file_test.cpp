@@ -204,6 +204,50 @@ TEST_F(ProjectFileTest, FailedSaveKeepsTheExistingFile) {
   EXPECT_EQ(std::filesystem::file_size(folder_ / "keep.pvn"), before);
 }
 
+
+// The layout written out record by record from the record table, for a fresh state holding one
+// gravity point, two settings and one line name: a misplaced record shows here, which a round trip
+// through the same code cannot show.
+TEST(ProjectLayout, RecordsFollowTheTableInOrder) {
+  ProjectFixture p;
+  obspoint point;
+  for (int s = 0; s < kObsSlotCount; ++s) point[s] = 100 + s;
+  point.SetLineNumber(7);
+  p.Data.ObsPoints[1] = {point};
+  p.Data.ObsSettings = {1, 2};
+  p.Extras.Window.LineNames[1] = {"ab"};
+  const double M = MissingValue;
+  std::vector<double> e;
+  auto add = [&e](std::initializer_list<double> values) { e.insert(e.end(), values); };
+  auto zeros = [&e](int n) { e.insert(e.end(), static_cast<std::size_t>(n), 0.0); };
+  add({1209});                                          // 1 version
+  add({0, 0, 0, 1, 2, 'a', 'b'});                       // 2 line numbers and names of both fields
+  add({0});                                             // 3 blanking polygon
+  add({0, 0, 0, 0, 0, 0, 1, 3, 2, 50, 0, 0});           // 4-15
+  add({0, 0});                                          // 16 survey lines of both fields
+  add({2, 1, 2});                                       // 17 settings
+  add({0, 1, 100, 101, 104, 105, 106, 107, 102, 103, 115, 109, 110, 111, 7, 108});  // 18 points
+  add({0, 0, 0});                                       // 19-21
+  add({0, 3, 2, 1, 0, 0.1, 1, 10, 0, 1, 1});            // 22-32
+  add({-50, 50, -5, 5, 0.1, 0.01, 1});                  // 33
+  add({0, 0, 0.01, 0.01, 0, 0});                        // 34-38
+  add({0, 0, 0, 0}), zeros(20), add({0, 0, 0, -1});     // 39 3D background
+  add({0, 0, 0, 0, 0, 0, 0, 0, 0, 0});                  // 40 data map background
+  add({0, 0});                                          // 41, 42
+  add({1e30, -1e30, 1e30, -1e30, 1e30, -1e30});         // 43 model extent
+  add({0, 0, 0, 0, 0, 0, 1});                           // 44-47
+  for (int param = 0; param < 2; ++param) add({0, 0, 0, 0, 1, 0, 0, 1, 0, 0, M});  // 48
+  add({0, 0, 0, 0, 0, 0, 0, 50, 0, 0, 1, 0, 0});        // 49-56
+  zeros(3 * 4);                                         // 57 isosurfaces and cut planes
+  zeros(4 * 6);                                         // 58 stored models
+  zeros(20);                                            // 59 view strings
+  add({0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 30, 0});           // 60-70
+  add({1, 0, 0, 0, 0, 0, 0});                           // 71-74
+  zeros(7 + 2);                                         // 75, 76 style texts
+  add({0, 0, 0, 0, 0, 0, M, M, 1, 1, 1, 0});            // 77-85
+  EXPECT_EQ(EncodeProject(p.Refs(), false), e);
+}
+
 // The shipped sample opens as a project with both fields, a mesh and the block's model, and its data
 // are the block's response: at (100, 80) the volume integrals of G rho z / r^3 and of the vertical
 // dipole field over the block, by scipy.integrate.tplquad, are 0.117447303 mGal and 60.2287928 nT.
