@@ -35,6 +35,7 @@ TEST(TextDataFile, ReadsRowsStationsAndSettingsByTheRules) {
       "End_d_MAG\r\n"
       "start_d_grav\n"
       "0 7 8 -0,25 10 1\n"
+      "1  1.23450000000000E+0002 -2.00000000000000E+0000  3.00000000000000E-0001  0.00000000000000E+0000\n"
       "end_d_grav\n"
       "*** 11 12\r\n"
       "station *** 13 14 -15\r\n"
@@ -62,8 +63,11 @@ TEST(TextDataFile, ReadsRowsStationsAndSettingsByTheRules) {
   EXPECT_EQ(mag[2][kSlotWeight], 2);
   EXPECT_EQ(mag[2][kSlotOwnHeight], 1.5);
   EXPECT_EQ(mag[3][kSlotWeight], 1);
-  ASSERT_EQ(data.ObsPoints[1].size(), 1u);
+  ASSERT_EQ(data.ObsPoints[1].size(), 2u);
   EXPECT_EQ(data.ObsPoints[1][0][kSlotObserved], -0.25);
+  // A row in the older 15-digit layout.
+  EXPECT_EQ(data.ObsPoints[1][1][kSlotX], 123.45);
+  EXPECT_EQ(data.ObsPoints[1][1][kSlotObserved], 0.3);
   ASSERT_EQ(data.ExternalPoints.size(), 2u);
   EXPECT_EQ(data.ExternalPoints[0].z, MissingValue);
   EXPECT_EQ(data.ExternalPoints[1].z, -15);
