@@ -1,6 +1,7 @@
 // The program `Pelvanor`: start-up checks, single instance, the main window and its message loop.
 #include "app/ui/main_form.h"
 #include "app/ui/main_run.h"
+#include "app/ui/project_files.h"
 #include "app/ui/termination_signals.h"
 #include "app/startup_messages.h"
 #include "platform/file_association.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
   TpvMainForm form(environment);
   ProjectState project;
   TpvMainRun run(form, project);
+  TpvProjectFiles files(form, project);
   QObject::connect(&guard, &SingleInstanceGuard::ActivateRequested, &form, &TpvMainForm::Activate);
   CloseOnTerminationSignals(&form);
   form.show();

@@ -1,5 +1,7 @@
 #include "app/ui/main_form.h"
 
+#include <QFileInfo>
+
 #include "app/menu_hint.h"
 #include "app/menu_table.h"
 #include "app/startup_messages.h"
@@ -337,7 +339,8 @@ void TpvMainForm::Showprogress1Click() { Settings.ShowProgress = MenuItem("Showp
 void TpvMainForm::Colorscaleauto1Click() { Settings.ColorScaleAuto = MenuItem("Colorscaleauto1")->isChecked(); }
 
 void TpvMainForm::Timer1Timer() {
-  if (OpenDataFile && !env_.CommandLineProject.isEmpty()) OpenDataFile(env_.CommandLineProject);
+  // Only a ".pvn" project is opened from the command line (never a zipped one).
+  if (OpenDataFile && QFileInfo(env_.CommandLineProject).suffix().toLower() == "pvn") OpenDataFile(env_.CommandLineProject);
 }
 
 void TpvMainForm::AddRecentFile(const QString& path) {

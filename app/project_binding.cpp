@@ -1,0 +1,108 @@
+#include "app/project_binding.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "data/obs_settings.h"
+
+namespace {
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+bool IsScratchName(const std::filesystem::path& fileName) {
+  const std::string stem = Lower(fileName.stem().string());
+  return stem == "tmp" || stem == "tmp.";
+}
+
+}  // namespace
+
+namespace {
+
+// Calls pair(stored, setting) for every inversion setting a project keeps: the one list both
+// directions of the copy use.
+template <class Pair>
+void EachStoredSetting(pelvanor::data::ProjectInversionValues& v, InversionSettings& s, Pair pair) {
+  pair(v.LayeredTermEnabled, s.LayeredTermEnabled);
+  pair(v.RobustNorm, s.RobustNorm);
+  pair(v.LayeredTermPushing, s.LayeredTermPushing);
+  pair(v.LayeredTermOffLayers, s.LayeredTermOffLayers);
+  pair(v.LayeredTermWindow, s.LayeredTermWindow);
+  pair(v.InversionMethod, s.InversionMethod);
+  pair(v.SmoothnessReference, s.SmoothnessReference);
+  pair(v.ResolutionLevel, s.ResolutionLevel);
+  pair(v.LogNorm, s.LogNorm);
+  pair(v.DiagonalFilter, s.DiagonalFilter);
+  pair(v.ReservedDouble, s.ReservedDouble);
+  pair(v.ReservedFlagA, s.ReservedFlagA);
+  pair(v.MaxIterations, s.MaxIterations);
+  pair(v.StartModelFrom, s.StartModelFrom);
+  pair(v.StopByIterations, s.StopByIterations);
+  pair(v.ReservedFlagB, s.ReservedFlagB);
+  pair(v.SusceptibilityMin, s.SusceptibilityMin);
+  pair(v.SusceptibilityMax, s.SusceptibilityMax);
+  pair(v.DensityMin, s.DensityMin);
+  pair(v.DensityMax, s.DensityMax);
+  pair(v.SmoothingFactor, s.SmoothingFactor);
+  pair(v.FocusingSharpness, s.FocusingSharpness);
+  pair(v.SmoothnessRatio, s.SmoothnessRatio);
+  pair(v.FocusingThreshold, s.FocusingThreshold);
+  pair(v.ExactKernel, s.ExactKernel);
+  pair(v.LineSearch, s.LineSearch);
+  pair(v.LinLogFactor, s.LinLogFactor);
+  pair(v.InfiniteBorders, s.Infiniteborders1);
+}
+
+}  // namespace
+
+pelvanor::data::ProjectInversionValues StoredInversion(const InversionSettings& s) {
+  pelvanor::data::ProjectInversionValues v;
+  InversionSettings copy = s;
+  EachStoredSetting(v, copy, [](auto& stored, const auto& setting) { stored = setting; });
+  return v;
+}
+
+void ApplyStoredInversion(const pelvanor::data::ProjectInversionValues& v, InversionSettings& s) {
+  pelvanor::data::ProjectInversionValues copy = v;
+  EachStoredSetting(copy, s, [](const auto& stored, auto& setting) { setting = stored; });
+}
+
+std::string ProjectCaption(const std::filesystem::path& fileName) {
+  return "Pelvanor - [" + (IsScratchName(fileName) ? std::string("Imported data") : fileName.filename().string()) + "]";
+}
+
+bool AddsToRecentList(const std::filesystem::path& fileName) {
+  return !IsScratchName(fileName) && Lower(fileName.extension().string()) == ".pvn";
+}
+
+bool OpensFromCommandLine(const std::filesystem::path& fileName) {
+  return Lower(fileName.extension().string()) == ".pvn";
+}
+
+void PrepareTextOpen(ProjectState& project, pelvanor::data::ProjectWindowValues& window) {
+  using namespace pelvanor;
+  window.HasObservedData = true;
+  window.HasCalculatedData = false;
+  window.DataViewKind = 0;
+  project.Model.CursorValue = {MissingValue, MissingValue};
+  for (const data::tdata& points : project.Data.ObsPoints)
+    if (points.size() > kPointsMapThreshold) window.DataMapKind = kPointsMapKind;
+  project.Model.ActiveParameter = project.Model.ParameterEnabled[data::kGravityField] ? 1 : 0;
+  if (project.Data.ObsSettings.empty())
+    data::LoadObsSettings(project.Data.ObsSettings, project.Data.ObsPoints[data::kMagneticField]);
+}
+
+bool AskSaveProject(bool changed, const std::function<SaveAnswer()>& ask, const std::function<SaveOutcome()>& save) {
+  if (!changed) return true;
+  switch (ask()) {
+    case SaveAnswer::kNo: return true;
+    case SaveAnswer::kCancel: return false;
+    case SaveAnswer::kYes: {
+      const SaveOutcome outcome = save();
+      return outcome == SaveOutcome::kSaved || outcome == SaveOutcome::kNothingToSave;
+    }
+  }
+  return false;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// What the main window does around the project files, without windows: the copy between the
+// inversion settings and the project's plain record, the rules of the caption, the recent list and
+// the command-line open, the data preparation of a text open and the closing save question.
+// Qt-free; GUI thread only.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/inversion_settings.h"
+#include "app/project_state.h"
+#include "data/project_records.h"
+
+// The inversion settings as a project keeps them, and back.
+pelvanor::data::ProjectInversionValues StoredInversion(const InversionSettings& s);
+void ApplyStoredInversion(const pelvanor::data::ProjectInversionValues& stored, InversionSettings& s);
+
+// "Pelvanor - [" + the file name without its folder + "]", or "Pelvanor - [Imported data]" for the
+// import's scratch file (base name "tmp", case ignored).
+std::string ProjectCaption(const std::filesystem::path& fileName);
+
+// A file enters the recent list when its lower-cased extension is exactly ".pvn" and its base name
+// is not "tmp" (case ignored).
+bool AddsToRecentList(const std::filesystem::path& fileName);
+
+// The project named on the command line is opened only when its lower-cased extension is ".pvn".
+bool OpensFromCommandLine(const std::filesystem::path& fileName);
+
+// Points of one field above which a text open switches the data map to "Points map".
+inline constexpr std::size_t kPointsMapThreshold = 2001;
+inline constexpr int kPointsMapKind = 2;
+
+// The data side of a text open: observed data present and no calculated data, no cursor values,
+// observed values shown, the points map for more than kPointsMapThreshold points in a field,
+// gravity active when enabled (else magnetic), and default observation settings when none were read.
+void PrepareTextOpen(ProjectState& project, pelvanor::data::ProjectWindowValues& window);
+
+enum class SaveAnswer { kYes, kNo, kCancel };
+
+// Outcome of the save command.
+enum class SaveOutcome { kSaved, kNothingToSave, kCancelled, kFailed };
+
+// The closing question "Save changes to project?": asked only when changed. Yes saves (the user
+// still picks the file); the window may close only when that saved or there was nothing to save,
+// so cancelling the file dialog keeps it open. No closes; Cancel keeps the window open.
+bool AskSaveProject(bool changed, const std::function<SaveAnswer()>& ask, const std::function<SaveOutcome()>& save);
+
+inline constexpr const char* kSaveChangesQuestion = "Save changes to project?";

@@ -1,0 +1,82 @@
+#include "app/project_binding.h"
+
+#include <gtest/gtest.h>
+
+TEST(ProjectBinding, SaveQuestionKeepsTheWindowOpenUnlessSavedOrDeclined) {
+  struct Case {
+    bool changed;
+    SaveAnswer answer;
+    SaveOutcome outcome;
+    bool mayClose, asked, saved;
+  } cases[] = {
+      {false, SaveAnswer::kCancel, SaveOutcome::kFailed, true, false, false},
+      {true, SaveAnswer::kNo, SaveOutcome::kFailed, true, true, false},
+      {true, SaveAnswer::kCancel, SaveOutcome::kSaved, false, true, false},
+      {true, SaveAnswer::kYes, SaveOutcome::kSaved, true, true, true},
+      {true, SaveAnswer::kYes, SaveOutcome::kCancelled, false, true, true},  // file dialog cancelled
+      {true, SaveAnswer::kYes, SaveOutcome::kFailed, false, true, true},
+      {true, SaveAnswer::kYes, SaveOutcome::kNothingToSave, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.answer) * 10 + static_cast<int>(c.outcome));
+    bool asked = false, saved = false;
+    EXPECT_EQ(AskSaveProject(c.changed, [&] { asked = true; return c.answer; },
+                             [&] { saved = true; return c.outcome; }),
+              c.mayClose);
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(saved, c.saved);
+  }
+}
+
+TEST(ProjectBinding, CaptionRecentListAndCommandLineRules) {
+  struct Case {
+    const char* name;
+    const char* caption;
+    bool recent, commandLine;
+  } cases[] = {
+      {"/data/survey.pvn", "Pelvanor - [survey.pvn]", true, true},
+      {"/data/SURVEY.PVN", "Pelvanor - [SURVEY.PVN]", true, true},
+      {"/data/survey.pvnz", "Pelvanor - [survey.pvnz]", false, false},
+      {"/prog/TMP.pvn", "Pelvanor - [Imported data]", false, true},
+      {"/data/notes.txt", "Pelvanor - [notes.txt]", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ProjectCaption(c.name), c.caption);
+    EXPECT_EQ(AddsToRecentList(c.name), c.recent);
+    EXPECT_EQ(OpensFromCommandLine(c.name), c.commandLine);
+  }
+}
+
+TEST(ProjectBinding, InversionSettingsSurviveTheStoredRecord) {
+  InversionSettings s;
+  s.InversionMethod = kMethodFocused;
+  s.SmoothingFactor = 0.37;
+  s.FocusingThreshold = {1e-3, 2e-3};
+  s.Infiniteborders1 = true;
+  s.LinLogFactor = {0.25, 4};
+  s.LayeredTermWindow = 5;
+  InversionSettings back;
+  ApplyStoredInversion(StoredInversion(s), back);
+  EXPECT_EQ(StoredInversion(back), StoredInversion(s));
+  EXPECT_EQ(back.InversionMethod, kMethodFocused);
+  EXPECT_TRUE(back.Infiniteborders1);
+  EXPECT_EQ(back.LinLogFactor[1], 4);
+}
+
+TEST(ProjectBinding, TextOpenSwitchesToThePointsMapAboveTheThreshold) {
+  for (std::size_t n : {kPointsMapThreshold, kPointsMapThreshold + 1}) {
+    ProjectState project;
+    project.Model.ParameterEnabled = {true, false};
+    project.Data.ObsPoints[0].assign(n, pelvanor::data::NewObsPoint(0, 0));
+    pelvanor::data::ProjectWindowValues window;
+    window.DataMapKind = 1;
+    window.HasCalculatedData = true;
+    PrepareTextOpen(project, window);
+    EXPECT_EQ(window.DataMapKind, n > kPointsMapThreshold ? kPointsMapKind : 1);
+    EXPECT_TRUE(window.HasObservedData);
+    EXPECT_FALSE(window.HasCalculatedData);
+    EXPECT_EQ(project.Model.ActiveParameter, 0);
+    EXPECT_EQ(project.Data.ObsSettings.size(), 25u);
+  }
+}

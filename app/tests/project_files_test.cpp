@@ -1,0 +1,133 @@
+#include "app/ui/main_form.h"
+#include "app/ui/project_files.h"
+#include "data/project_open.h"
+#include "platform/process_scan.h"
+#include "../../platform/tests/temp_folder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// A main window with the project files wired, on a fresh program folder with the stand-in engine.
+class ProjectFilesTest : public ::testing::Test {
+protected:
+  void Make(const QString& commandLine = {}) {
+    std::filesystem::copy_file(FAKE_ENGINE, folder.Path() / "pelvanor64");
+    ::setenv("FAKE_ENGINE_MODE", "normal", 1);
+    MainFormEnvironment env;
+    env.ProgramFolder = QString::fromStdString(folder.Path().string());
+    env.ProgramPath = QString::fromStdString(folder.File("Pelvanor"));
+    env.CommandLineProject = commandLine;
+    env.ShowMessage = [this](const QString& text) { messages.push_back(text.toStdString()); };
+    form = std::make_unique<TpvMainForm>(env);
+    files = new TpvProjectFiles(*form, project);
+    files->ShowMessage = [this](const QString& text) { messages.push_back(text.toStdString()); };
+  }
+  void TearDown() override {
+    form.reset();
+    TerminateProcessesByExecutable(folder.File("pelvanor64"), 3, 500);
+  }
+  // A small project file with a mesh, written by the project's own codec.
+  std::string WriteProject(const std::string& name, int utmZone) {
+    ProjectState p;
+    p.Mesh.MeshNodesXY = {{{0, 0}, {0, 10}}, {{10, 0}, {10, 10}}};
+    p.Data.ObsPoints[1].push_back(pelvanor::data::NewObsPoint(5, 5));
+    pelvanor::data::ProjectExtras extras;
+    extras.UtmZone = utmZone;
+    std::string error;
+    const auto path = pelvanor::data::SaveProjectFile(data.Path() / name, {p.Data, p.Model, p.Mesh, extras}, false,
+                                                      name.ends_with("z"), error);
+    EXPECT_FALSE(path.empty()) << error;
+    return path.string();
+  }
+  static void Spin(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+
+  TempFolder folder, data;
+  ProjectState project;
+  std::unique_ptr<TpvMainForm> form;
+  TpvProjectFiles* files = nullptr;
+  std::vector<std::string> messages;
+};
+
+TEST_F(ProjectFilesTest, YesThenCancellingTheFileDialogKeepsTheWindowOpen) {
+  Make();
+  form->show();
+  project.Mesh.MeshNodesXY = {{{0, 0}}};
+  project.Exchange.HasCalculatedData = true;  // a forward run since the open
+  int asked = 0;
+  files->AskSaveChanges = [&] { ++asked; return SaveAnswer::kYes; };
+  QString chosen;
+  files->ChooseSaveFile = [&](int& filter, bool&) {
+    EXPECT_EQ(filter, 1);
+    return chosen;
+  };
+  EXPECT_FALSE(form->close());
+  EXPECT_TRUE(form->isVisible());
+  chosen = QString::fromStdString((data.Path() / "saved.pvn").string());
+  EXPECT_TRUE(form->close());
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(std::filesystem::exists(data.Path() / "saved.pvn"));
+}
+
+TEST_F(ProjectFilesTest, InversionResultsCountAsAChangeToSave) {
+  Make();
+  form->ReadResultFile = [] {};
+  delete files;
+  files = new TpvProjectFiles(*form, project);
+  bool asked = false;
+  files->AskSaveChanges = [&] { asked = true; return SaveAnswer::kNo; };
+  EXPECT_TRUE(files->AskSaveProject());
+  EXPECT_FALSE(asked);
+  form->ReadResultFile();
+  EXPECT_TRUE(files->AskSaveProject());
+  EXPECT_TRUE(asked);
+}
+
+TEST_F(ProjectFilesTest, OpeningSetsCaptionAndRecentListAndRefusalsChangeNothing) {
+  Make();
+  const std::string plain = WriteProject("survey.pvn", 33);
+  ASSERT_TRUE(files->OpenDataFile(QString::fromStdString(plain)));
+  EXPECT_EQ(form->windowTitle(), "Pelvanor - [survey.pvn]");
+  EXPECT_EQ(files->Extras.UtmZone, 33);
+  EXPECT_EQ(project.Data.ObsPoints[1].size(), 1u);
+  EXPECT_EQ(form->Recent1->actions().size(), 1);
+
+  const std::string zipped = WriteProject("other.pvnz", 34);
+  ASSERT_TRUE(files->OpenDataFile(QString::fromStdString(zipped)));
+  EXPECT_EQ(form->windowTitle(), "Pelvanor - [other.pvnz]");
+  EXPECT_EQ(files->Extras.UtmZone, 34);
+  EXPECT_EQ(form->Recent1->actions().size(), 1);  // zipped projects stay out of the list
+
+  const auto bad = data.Path() / "bad.pvn";
+  std::ofstream(bad) << "nothing to read here\n";
+  EXPECT_FALSE(files->OpenDataFile(QString::fromStdString(bad.string())));
+  EXPECT_EQ(messages.back(), "Error in data file...");
+  EXPECT_EQ(files->Extras.UtmZone, 34);
+  EXPECT_EQ(form->windowTitle(), "Pelvanor - [other.pvnz]");
+}
+
+TEST_F(ProjectFilesTest, CommandLineOpensAProjectButNotAZippedOne) {
+  for (const char* name : {"start.pvnz", "start.pvn"}) {
+    SCOPED_TRACE(name);
+    const std::string path = WriteProject(name, 35);
+    Make(QString::fromStdString(path));
+    Spin(300);
+    EXPECT_EQ(files->Extras.UtmZone, std::string(name) == "start.pvn" ? 35 : 30);
+    form.reset();
+    TerminateProcessesByExecutable(folder.File("pelvanor64"), 3, 500);
+    std::filesystem::remove(folder.Path() / "pelvanor64");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+#include "app/ui/project_files.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QMessageBox>
+#include <QToolButton>
+#include <QUrl>
+
+#include "app/ui/main_form.h"
+#include "data/project_open.h"
+#include "data/text_data_file.h"
+
+namespace {
+
+const QStringList kSaveFilters = {"Project file [*.pvn] (*.pvn)", "Project with calculated [*.pvn] (*.pvn)",
+                                  "Observed[*.pvn] (*.pvn)", "Calculated data [*.pvn] (*.pvn)"};
+
+std::filesystem::path PathOf(const QString& name) { return std::filesystem::path(name.toStdString()); }
+
+}  // namespace
+
+TpvProjectFiles::TpvProjectFiles(TpvMainForm& form, ProjectState& project)
+    : QObject(&form), form_(form), project_(project) {
+  ChooseOpenFile = [this] {
+    return QFileDialog::getOpenFileName(&form_, "Open file", QString(), "Pelvanor files (*.pvn *.pvnz)");
+  };
+  ChooseSaveFile = [this](int& filter, bool& zipped) { return RunSaveDialog(filter, zipped); };
+  AskSaveChanges = [this] {
+    switch (QMessageBox::question(&form_, "Pelvanor", kSaveChangesQuestion,
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+      case QMessageBox::Yes: return SaveAnswer::kYes;
+      case QMessageBox::No: return SaveAnswer::kNo;
+      default: return SaveAnswer::kCancel;
+    }
+  };
+  ShowMessage = [this](const QString& text) { QMessageBox::information(&form_, "Pelvanor", text); };
+
+  form_.OpenDataFile = [this](const QString& name) { OpenDataFile(name); };
+  form_.AskSaveProject = [this] { return AskSaveProject(); };
+  if (auto readResult = form_.ReadResultFile) {
+    form_.ReadResultFile = [this, readResult] {
+      readResult();
+      resultsSinceOpen_ = true;
+    };
+  }
+  form_.SetHandler("Openfile1Click", [this] { Openfile1Click(); });
+  form_.SetHandler("Savefile1Click", [this] { Savefile1Click(); });
+  form_.SetHandler("Editfile1Click", [this] { Editfile1Click(); });
+  for (const char* name : {"SpeedButton2", "SpeedButton3"}) {
+    QToolButton* button = form_.ToolButtons.at(name);
+    button->setEnabled(true);
+    if (std::string(name) == "SpeedButton2") connect(button, &QToolButton::clicked, this, [this] { Openfile1Click(); });
+    else connect(button, &QToolButton::clicked, this, [this] { Savefile1Click(); });
+  }
+  form_.RebuildRecentMenu();  // its items are enabled now that OpenDataFile is set
+}
+
+pelvanor::data::ProjectRefs TpvProjectFiles::Refs() { return {project_.Data, project_.Model, project_.Mesh, Extras}; }
+
+void TpvProjectFiles::GatherWindowValues() {
+  auto& w = Extras.Window;
+  w.HasObservedData = form_.HasObservedData;
+  w.HasCalculatedData = form_.HasCalculatedData || project_.Exchange.HasCalculatedData;
+  w.MisfitPercent = project_.Exchange.MisfitPercent;
+  w.ProjectInfoTexts.assign(form_.ProjectInfoTexts.begin(), form_.ProjectInfoTexts.end());
+  Extras.Inversion = StoredInversion(project_.Inversion);
+}
+
+void TpvProjectFiles::ApplyWindowValues() {
+  const auto& w = Extras.Window;
+  form_.HasObservedData = w.HasObservedData;
+  form_.HasCalculatedData = project_.Exchange.HasCalculatedData = w.HasCalculatedData;
+  project_.Exchange.MisfitPercent = w.MisfitPercent;
+  form_.ProjectInfoTexts.assign(w.ProjectInfoTexts.begin(), w.ProjectInfoTexts.end());
+  form_.ProjectInfoTexts.resize(std::max<std::size_t>(form_.ProjectInfoTexts.size(), 100));
+  ApplyStoredInversion(Extras.Inversion, project_.Inversion);
+}
+
+bool TpvProjectFiles::OpenDataFile(const QString& fileName) {
+  GatherWindowValues();
+  std::string error;
+  const auto opened = pelvanor::data::ReadDataFile(PathOf(fileName), Refs(), error);
+  if (opened == pelvanor::data::OpenedAs::kNothing) {
+    ShowMessage(pelvanor::data::kErrorInDataFile);
+    return false;
+  }
+  OpenedAsProject = opened == pelvanor::data::OpenedAs::kProject;
+  if (!OpenedAsProject) PrepareTextOpen(project_, Extras.Window);
+  ApplyWindowValues();
+  resultsSinceOpen_ = false;
+  // The engine's matrices belong to the previous mesh.
+  ClearSensitivityCaches(project_.Exchange);
+  CurrentDataFile = fileName;
+  if (AddsToRecentList(PathOf(fileName))) form_.AddRecentFile(fileName);
+  form_.setWindowTitle(QString::fromStdString(ProjectCaption(PathOf(fileName))));
+  for (const char* name : {"Buffer1", "Options1", "Operations1"})
+    if (QAction* item = form_.MenuItem(name)) item->setEnabled(true);
+  if (AfterOpen) AfterOpen(OpenedAsProject);
+  return true;
+}
+
+void TpvProjectFiles::Openfile1Click() {
+  const QString name = ChooseOpenFile();
+  if (name.isEmpty()) return;
+  if (!QFileInfo::exists(name)) {
+    ShowMessage("filename contains incorrect symbols");
+    return;
+  }
+  form_.OpenDataFile(name);
+}
+
+QString TpvProjectFiles::RunSaveDialog(int& filter, bool& zipped) {
+  QFileDialog dialog(&form_, "Save file");
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilters(kSaveFilters);
+  dialog.selectNameFilter(kSaveFilters.value(filter - 1, kSaveFilters.front()));
+  auto* chb = new QCheckBox("zipped", &dialog);
+  chb->setChecked(zipped);
+  if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) grid->addWidget(chb, grid->rowCount(), 0, 1, -1);
+  // The box is offered for the two project types only.
+  auto showBox = [&] { chb->setVisible(kSaveFilters.indexOf(dialog.selectedNameFilter()) < 2); };
+  connect(&dialog, &QFileDialog::filterSelected, &dialog, showBox);
+  showBox();
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  filter = static_cast<int>(kSaveFilters.indexOf(dialog.selectedNameFilter())) + 1;
+  zipped = chb->isChecked();
+  return dialog.selectedFiles().front();
+}
+
+SaveOutcome TpvProjectFiles::Savefile1Click() {
+  if (project_.Mesh.MeshNodesXY.empty()) return SaveOutcome::kNothingToSave;
+  int filter = 1;
+  bool zipped = Zipped;
+  const QString name = ChooseSaveFile(filter, zipped);
+  if (name.isEmpty()) return SaveOutcome::kCancelled;
+  Zipped = zipped;
+  return SaveAs(name, filter, zipped);
+}
+
+SaveOutcome TpvProjectFiles::SaveAs(const QString& fileName, int filter, bool zipped) {
+  GatherWindowValues();
+  std::string error;
+  bool saved = false;
+  if (filter == 1 || filter == 2) {
+    const auto written = pelvanor::data::SaveProjectFile(PathOf(fileName), Refs(), filter == 2, zipped, error);
+    saved = !written.empty();
+    if (saved && filter == 1) {
+      std::filesystem::path shown = PathOf(fileName);
+      form_.setWindowTitle(QString::fromStdString(ProjectCaption(shown.replace_extension(".pvn"))));
+    }
+  } else if (filter == 3 || filter == 4) {
+    saved = pelvanor::data::WriteTextDataFile(PathOf(fileName), project_.Data, project_.Model.ParameterEnabled,
+                                              form_.HasObservedData, filter == 3, error);
+  } else {
+    error = "unknown file type";
+  }
+  if (!saved) {
+    ShowMessage(QString::fromStdString(error));
+    return SaveOutcome::kFailed;
+  }
+  return SaveOutcome::kSaved;
+}
+
+void TpvProjectFiles::Editfile1Click() {
+  if (CurrentDataFile.isEmpty() || !QFileInfo::exists(CurrentDataFile)) return;
+  // The file is handed to the desktop as a URL, never through a shell.
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(CurrentDataFile))) ShowMessage("File not found - text editor");
+}
+
+bool TpvProjectFiles::AskSaveProject() {
+  const bool changed = form_.HasCalculatedData || project_.Exchange.HasCalculatedData || resultsSinceOpen_;
+  return ::AskSaveProject(changed, AskSaveChanges, [this] { return Savefile1Click(); });
+}

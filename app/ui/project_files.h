@@ -1,0 +1,67 @@
+#pragma once
+// Opening and saving from the main window: the "Open file" and "Save file" commands and buttons,
+// "Edit file", the one open routine OpenDataFile (also used by the recent list and Timer1) and the
+// closing question "Save changes to project?". The files themselves are data/project_open.h.
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "app/project_binding.h"
+#include "app/project_state.h"
+#include "data/project_file.h"
+
+class TpvMainForm;
+
+class TpvProjectFiles : public QObject {
+  Q_OBJECT
+public:
+  // Wires form to project: the form's OpenDataFile and AskSaveProject hooks, the file menu items
+  // and the open and save buttons. Create it after the window's other wiring (it watches the
+  // form's ReadResultFile hook: results of an inversion count as a change to save). form and
+  // project must outlive this object. GUI thread only.
+  TpvProjectFiles(TpvMainForm& form, ProjectState& project);
+
+  // What a project keeps beyond the project state (views, lines, boreholes, pictures).
+  pelvanor::data::ProjectExtras Extras;
+  // Name of the file last opened ("Edit file" opens it) and whether it was read as a project.
+  QString CurrentDataFile;
+  bool OpenedAsProject = false;
+
+  // Dialogs and messages; tests replace them. ChooseSaveFile gets the filter index (1 project,
+  // 2 project with calculated, 3 observed, 4 calculated data) and the "zipped" box to start from
+  // and returns the chosen name (empty: cancelled) with both updated.
+  std::function<QString()> ChooseOpenFile;
+  std::function<QString(int& filter, bool& zipped)> ChooseSaveFile;
+  std::function<SaveAnswer()> AskSaveChanges;
+  std::function<void(const QString&)> ShowMessage;
+  // Redraws the views after an open (project true for a project file); may stay empty.
+  std::function<void(bool project)> AfterOpen;
+
+  // The open routine: reads a zipped, binary or text file into the project; on refusal shows
+  // "Error in data file..." and changes nothing. Returns true when something was read.
+  bool OpenDataFile(const QString& fileName);
+  // "Open file" / "Open data": the open dialog, then OpenDataFile.
+  void Openfile1Click();
+  // "Save file" / "Save data": only with a mesh; the save dialog, then the chosen form.
+  SaveOutcome Savefile1Click();
+  // Saves in the form filter (1-4) to fileName (see ChooseSaveFile).
+  SaveOutcome SaveAs(const QString& fileName, int filter, bool zipped);
+  // "Edit file": the current data file in the desktop's text editor.
+  void Editfile1Click();
+  // The closing question; false keeps the window open.
+  bool AskSaveProject();
+
+  // The "zipped" box: clear at start, kept from one save to the next.
+  bool Zipped = false;
+
+private:
+  pelvanor::data::ProjectRefs Refs();
+  void GatherWindowValues();
+  void ApplyWindowValues();
+  QString RunSaveDialog(int& filter, bool& zipped);
+
+  TpvMainForm& form_;
+  ProjectState& project_;
+  bool resultsSinceOpen_ = false;
+};

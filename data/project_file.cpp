@@ -1,0 +1,414 @@
+#include "data/project_file.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "data/obs_settings.h"
+#include "exchange/double_record.h"
+
+namespace pelvanor::data {
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "project files are little-endian doubles");
+
+// Strings are held as UTF-8 and stored as one record per code point. Bytes that are not valid
+// UTF-8 are taken as Latin-1 code points, so 8-bit files read unchanged.
+std::u32string ToCodePoints(const std::string& s) {
+  std::u32string out;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    const int extra = b >= 0xF0 && b <= 0xF4 ? 3 : b >= 0xE0 && b <= 0xEF ? 2 : b >= 0xC2 && b <= 0xDF ? 1 : 0;
+    bool valid = extra > 0 && i + static_cast<std::size_t>(extra) < s.size();
+    char32_t cp = b & (0x3F >> extra);
+    for (int k = 1; valid && k <= extra; ++k) {
+      const auto c = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
+      valid = (c & 0xC0) == 0x80;
+      cp = (cp << 6) | (c & 0x3F);
+    }
+    if (valid && ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+                  (cp >= 0xD800 && cp <= 0xDFFF)))
+      valid = false;
+    if (valid) {
+      out.push_back(cp);
+      i += static_cast<std::size_t>(extra) + 1;
+    } else {
+      out.push_back(b);
+      ++i;
+    }
+  }
+  return out;
+}
+
+std::string FromCodePoints(const std::u32string& text) {
+  std::string out;
+  for (char32_t c : text) {
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+// The two directions of the file share one description of the layout (Transfer below): an
+// archive either writes a value or reads into it.
+class RecordOut {
+ public:
+  static constexpr bool kReading = false;
+  void D(double& v) { w_.Double(v); }
+  void I(int32_t& v) { w_.Int(v); }
+  void B(bool& v) { w_.Bool(v); }
+  void S(std::string& s) { w_.String(ToCodePoints(s)); }
+  void P(complexM& c) { w_.Double(c.re), w_.Double(c.im); }
+  void N(float3d& n) { w_.Double(n.x), w_.Double(n.y), w_.Double(n.z), w_.Double(n.value), w_.Int(n.tag); }
+  template <class T, class F>
+  void Vec(std::vector<T>& v, std::size_t /*minRecords*/, F element) {
+    w_.Count(v.size());
+    for (T& e : v) element(*this, e);
+  }
+  bool Failed() const { return false; }
+  std::vector<double> Take() { return w_.Records(); }
+
+ private:
+  exchange::DoubleRecordWriter w_;
+};
+
+class RecordIn {
+ public:
+  static constexpr bool kReading = true;
+  explicit RecordIn(std::span<const double> records) : r_(records) {}
+  void D(double& v) { v = r_.Double(); }
+  void I(int32_t& v) { v = r_.Int(); }
+  void B(bool& v) { v = r_.Bool(); }
+  void S(std::string& s) { s = FromCodePoints(r_.String()); }
+  void P(complexM& c) { c.re = r_.Double(), c.im = r_.Double(); }
+  void N(float3d& n) { n.x = r_.Double(), n.y = r_.Double(), n.z = r_.Double(), n.value = r_.Double(), n.tag = r_.Int(); }
+  // The count is checked against the records left (minRecords per element); elements are appended
+  // as they are read, so a lying count allocates no more than the file holds.
+  template <class T, class F>
+  void Vec(std::vector<T>& v, std::size_t minRecords, F element) {
+    const std::size_t n = r_.Count(minRecords);
+    v.clear();
+    for (std::size_t i = 0; i < n && !r_.Failed(); ++i) {
+      T e{};
+      element(*this, e);
+      v.push_back(std::move(e));
+    }
+  }
+  bool Failed() const { return r_.Failed(); }
+  const std::string& Error() const { return r_.Error(); }
+  exchange::DoubleRecordReader& Reader() { return r_; }
+
+ private:
+  exchange::DoubleRecordReader r_;
+};
+
+template <class A> void Ints(A& a, arofintM& v) { a.Vec(v, 1, [](A& x, int32_t& e) { x.I(e); }); }
+template <class A> void Doubles(A& a, arofdoubleM& v) { a.Vec(v, 1, [](A& x, double& e) { x.D(e); }); }
+template <class A> void Pairs(A& a, arofcomplexM& v) { a.Vec(v, 2, [](A& x, complexM& e) { x.P(e); }); }
+template <class A> void Strings(A& a, arofstrM& v) { a.Vec(v, 1, [](A& x, std::string& e) { x.S(e); }); }
+template <class A> void Nodes(A& a, aroffloat3dM& v) { a.Vec(v, 5, [](A& x, float3d& e) { x.N(e); }); }
+template <class A> void Pairs2(A& a, ararofcomplexM& v) { a.Vec(v, 1, [](A& x, arofcomplexM& e) { Pairs(x, e); }); }
+template <class A> void Doubles3(A& a, arararofdoubleM& v) {
+  a.Vec(v, 1, [](A& x, ararofdoubleM& plane) { x.Vec(plane, 1, [](A& y, arofdoubleM& e) { Doubles(y, e); }); });
+}
+template <class A> void Pairs3(A& a, arararofcomplexM& v) {
+  a.Vec(v, 1, [](A& x, ararofcomplexM& plane) { Pairs2(x, plane); });
+}
+template <class A> void Nodes3(A& a, arararoffloat3dM& v) {
+  a.Vec(v, 1, [](A& x, araroffloat3dM& plane) { x.Vec(plane, 1, [](A& y, aroffloat3dM& e) { Nodes(y, e); }); });
+}
+
+template <class A> void SurveyLine(A& a, tlines3d& l) {
+  Ints(a, l.Stations);
+  Doubles(a, l.Distances);
+  Pairs(a, l.Polyline);
+  a.S(l.Name);
+  a.I(l.Number);
+}
+
+template <class A> void SectionBackground(A& a, bckg& b) {
+  a.I(b.PlaneKind), a.I(b.PlaneIndex), a.S(b.FileName), a.B(b.InsertTopography);
+  for (double& v : b.Rect) a.D(v);
+  a.B(b.Hidden), a.I(b.Reserved);
+}
+
+template <class A> void Background3DRecord(A& a, bckg& b, int32_t version) {
+  a.I(b.PlaneKind), a.I(b.PlaneIndex), a.S(b.FileName), a.B(b.InsertTopography);
+  for (float3d& c : b.Corners) a.N(c);
+  a.B(b.Hidden), a.I(b.Reserved);
+  if (version >= kGateBackgroundExtras) a.B(b.Draped), a.I(b.TransparentColor);
+}
+
+// Records of a borehole with all its arrays and strings empty.
+constexpr std::size_t kBoreholeMinRecords = 35;
+
+template <class A> void Borehole(A& a, carotagedata& c) {
+  a.S(c.Name), a.I(c.Kind), a.B(c.LogScale);
+  a.D(c.Position), a.D(c.X), a.D(c.Y), a.D(c.SurfaceZ);
+  a.I(c.NodeRow), a.I(c.NodeColumn);
+  a.D(c.Spare1), a.D(c.Spare2), a.D(c.AngleXZ), a.D(c.AngleYZ);
+  a.B(c.OnSection);
+  a.D(c.LeftEdge), a.D(c.RightEdge), a.D(c.WidthPercent);
+  Pairs(a, c.Samples), Pairs(a, c.ShownSamples);
+  Ints(a, c.Colors), Ints(a, c.Patterns);
+  a.D(c.ShownMin), a.D(c.ShownMax), a.D(c.Angle);
+  a.S(c.Title);
+  a.I(c.Norming), a.I(c.DataIndex), a.I(c.Color);
+  a.D(c.Reference);
+  a.I(c.HintLayer);
+  Strings(a, c.LayerNames);
+  Doubles(a, c.Thicknesses), Doubles(a, c.Bottoms);
+  a.D(c.Spare3);
+  if constexpr (!A::kReading) {
+    std::string style = c.Kind == 0 ? c.SeriesStyle : std::string();
+    a.S(style);
+  } else {
+    a.S(c.SeriesStyle);
+  }
+}
+
+int PointRecords(int32_t version) {
+  return 9 + (version >= kGatePointDerivatives ? 3 : 0) + 1 + (version >= kGatePointSensorHeight ? 1 : 0);
+}
+
+template <class A> void Point(A& a, obspoint& p, int32_t version) {
+  double x = p[kSlotX] * (version >= kGateScaledX ? kProjectXScale : 1.0);
+  a.D(x);
+  if constexpr (A::kReading) p[kSlotX] = version >= kGateScaledX ? x / kProjectXScale : x;
+  for (int slot : {kSlotY, kSlotZ, kSlotSurface, kSlotPosition, kSlotFirstObserved, kSlotObserved,
+                   kSlotCalculated, kSlotWeight})
+    a.D(p[slot]);
+  if (version >= kGatePointDerivatives) {
+    for (int slot : {kSlotDerivativeX, kSlotDerivativeY, kSlotDerivativeZ}) a.D(p[slot]);
+  } else if constexpr (A::kReading) {
+    p[kSlotDerivativeX] = p[kSlotDerivativeY] = p[kSlotDerivativeZ] = MissingValue;
+  }
+  int32_t line = p.LineNumber();
+  a.I(line);
+  if constexpr (A::kReading) p.SetLineNumber(line);
+  if (version >= kGatePointSensorHeight) {
+    a.D(p[kSlotOwnHeight]);
+  } else if constexpr (A::kReading) {
+    p[kSlotOwnHeight] = MissingValue;
+  }
+}
+
+// What the writer stores for a point of a "Project with calculated" file.
+obspoint CalculatedAsData(obspoint p) {
+  p[kSlotFirstObserved] = p[kSlotObserved] = p[kSlotCalculated];
+  p[kSlotWeight] = 1;
+  p[kSlotDerivativeX] = p[kSlotDerivativeY] = p[kSlotDerivativeZ] = MissingValue;
+  return p;
+}
+
+template <class A> void Points(A& a, tdata& points, int32_t version, bool withCalculated) {
+  a.Vec(points, static_cast<std::size_t>(PointRecords(version)), [&](A& x, obspoint& p) {
+    if constexpr (A::kReading) {
+      Point(x, p, version);
+    } else {
+      obspoint stored = withCalculated ? CalculatedAsData(p) : p;
+      Point(x, stored, version);
+    }
+  });
+}
+
+// The whole layout, record by record in file order (numbers as in the record table).
+template <class A>
+void Transfer(A& a, const ProjectRefs& s, int32_t version, bool withCalculated) {
+  ProjectExtras& e = s.Extras;
+  ProjectWindowValues& w = e.Window;
+  ProjectInversionValues& inv = e.Inversion;
+  View3DValues& v3 = e.View3D;
+  model::ModelState& m = s.Model;
+  mesh::MeshState& mesh = s.Mesh;
+  DataState& d = s.Data;
+
+  int32_t storedVersion = version;
+  a.I(storedVersion);                                                     // 1
+  for (int f = 0; f < kFieldCount; ++f) Ints(a, w.LineNumbers[f]), Strings(a, w.LineNames[f]);  // 2
+  if (version >= kGateBlankingPolygon) Pairs(a, m.BlankingPolygon);       // 3
+  else if constexpr (A::kReading) m.BlankingPolygon.clear();
+  if (version >= kGateView3D) {                                           // 4-15
+    a.B(m.BlankingPolygonChecked), a.B(m.BlankCells), a.B(v3.EqualAxisScales), a.B(v3.CutByPlanes);
+    a.B(inv.LayeredTermEnabled), a.B(inv.RobustNorm), a.D(inv.LayeredTermPushing);
+    a.I(inv.LayeredTermOffLayers), a.I(inv.LayeredTermWindow);
+    a.I(v3.Zoom), a.D(v3.Rotation), a.D(v3.Elevation);
+  } else if constexpr (A::kReading) {
+    v3.Zoom = kDefaultView3DZoom;
+  }
+  for (auto& lines : e.SurveyLineSets)                                    // 16
+    a.Vec(lines, 5, [](A& x, tlines3d& l) { SurveyLine(x, l); });
+  Doubles(a, d.ObsSettings);                                              // 17
+  for (auto& points : d.ObsPoints) Points(a, points, version, withCalculated);  // 18
+  a.B(w.HasCalculatedData);                                               // 19
+  bool observed = w.HasObservedData || withCalculated;
+  a.B(observed);                                                          // 20
+  if constexpr (A::kReading) w.HasObservedData = observed;
+  a.B(w.ViewsReady);                                                      // 21
+  a.I(inv.InversionMethod), a.I(inv.SmoothnessReference), a.I(inv.ResolutionLevel);  // 22-24
+  a.B(inv.LogNorm), a.B(inv.DiagonalFilter), a.D(inv.ReservedDouble), a.B(inv.ReservedFlagA);  // 25-28
+  a.I(inv.MaxIterations), a.I(inv.StartModelFrom), a.B(inv.StopByIterations), a.B(inv.ReservedFlagB);  // 29-32
+  a.D(inv.SusceptibilityMin), a.D(inv.SusceptibilityMax), a.D(inv.DensityMin), a.D(inv.DensityMax);  // 33
+  a.D(inv.SmoothingFactor), a.D(inv.FocusingSharpness), a.D(inv.SmoothnessRatio);
+  a.I(w.DataMapKind), a.I(w.DataViewKind);                                // 34, 35
+  a.D(inv.FocusingThreshold[0]), a.D(inv.FocusingThreshold[1]);           // 36
+  a.Vec(m.LayerGrouping, 3, [](A& x, model::apoint3& g) { x.I(g.x), x.I(g.y), x.I(g.group); });  // 37
+  a.Vec(e.SectionBackgrounds, 10, [](A& x, bckg& b) { SectionBackground(x, b); });  // 38
+  Background3DRecord(a, e.Background3D, version);                         // 39
+  if (version >= kGateBackgroundExtras) {                                 // 40-42
+    SectionBackground(a, e.DataMapBackground);
+    a.B(w.TwoDMode);
+    Strings(a, w.ProjectInfoTexts);
+  }
+  auto& x = m.ModelExtent;                                                // 43
+  a.D(x.xMin), a.D(x.xMax), a.D(x.yMin), a.D(x.yMax), a.D(x.zMin), a.D(x.zMax);
+  a.B(v3.VolumeFogEnabled), a.B(v3.SmoothCutImages);                      // 44
+  a.P(v3.IsosurfaceRange);                                                // 45
+  a.I(m.SectionPlaneKind), a.I(m.SectionPlaneIndex);                      // 46
+  a.B(m.SectionAutosize);                                                 // 47
+  for (int p = 0; p < model::kParameterCount; ++p) {                      // 48
+    Doubles3(a, m.CellValues[p]);
+    Pairs3(a, m.CellLimits[p]);
+    a.P(m.HalfspaceValues[p]);
+    a.D(m.ParameterUnitFactor[p]);
+    Pairs(a, v3.OpacityTable[p]);
+    a.B(m.ColorScaleLog[p]);
+    a.B(m.ParameterEnabled[p]);
+    a.P(m.ColorRange[p]);
+    a.D(m.CursorValue[p]);
+  }
+  Nodes3(a, m.ModelNodes);                                                // 49
+  Nodes(a, d.ExternalPoints);                                             // 50
+  a.I(m.ActiveParameter), a.I(v3.View3DMode), a.I(v3.View3DRenderState), a.I(v3.DefaultOpacity);  // 51
+  a.B(v3.HideHalfSpace);                                                  // 52
+  a.D(v3.InsideCellSizePercent);                                          // 53
+  a.B(v3.AutomaticSlideDirection);                                        // 54
+  a.I(v3.IsosurfaceSmoothness);                                           // 55
+  a.B(m.SynchronousCut), a.B(v3.ShowCuttingPlane), a.B(v3.ShowSurveyPoints);  // 56
+  for (int i = 0; i < 3; ++i) {                                           // 57
+    a.D(v3.IsosurfaceValues[i]), a.D(v3.IsosurfacePercent[i]);
+    a.B(v3.IsosurfaceEnabled[i]), a.I(m.CutPlaneIndex[i]);
+  }
+  for (auto& slot : m.StoredModels) {                                     // 58
+    a.S(slot.Name);
+    for (int p = 0; p < model::kParameterCount; ++p) Doubles3(a, slot.Values[p]), Pairs3(a, slot.Limits[p]);
+    Doubles(a, slot.Filled);
+  }
+  for (auto& set : m.SavedViewSettings)                                   // 59
+    for (std::string& text : set) a.S(text);
+  Pairs2(a, mesh.MeshNodesXY);                                            // 60
+  Nodes3(a, m.ModelNodes);                                                // 61 (the second wins)
+  a.B(mesh.MeshFirstBuild);                                               // 62
+  a.D(mesh.SurveyRotation), a.D(e.SurveyRotationUndo);                    // 63
+  Nodes3(a, mesh.NodeMesh3D);                                             // 64
+  Nodes(a, mesh.TopoPoints);                                              // 65
+  Doubles(a, mesh.DepthList);                                             // 66
+  Doubles(a, mesh.MeshSettings);                                          // 67
+  a.Vec(e.CarotageList, kBoreholeMinRecords, [](A& y, carotagedata& c) { Borehole(y, c); });  // 68
+  a.I(e.UtmZone);                                                         // 69
+  a.B(inv.InfiniteBorders);                                               // 70
+  a.B(m.SynchronousCut), a.B(v3.EqualAxisScales);                         // 71
+  a.B(v3.ShowBoreholes), a.B(v3.ShowBackground);                          // 72
+  a.B(v3.ShowCuttingPlane), a.B(v3.ShowSurveyPoints);                     // 73
+  a.B(w.SmoothSectionImage);                                              // 74
+  for (std::string& text : w.AxisTexts) a.S(text);                        // 75
+  for (std::string& text : w.SeriesTexts) a.S(text);                      // 76
+  a.I(w.SectionLeftEqualScale);                                           // 77
+  a.B(w.DataMapEqualScale);                                               // 78
+  a.I(w.DataMapAxisEqualScale[0]), a.I(w.DataMapAxisEqualScale[1]);       // 79
+  Nodes(a, d.ExternalPoints);                                             // 80 (the second wins)
+  a.I(inv.ExactKernel);                                                   // 81
+  if (version >= kGateMisfitAndLineSearch) {                              // 82-84
+    a.D(w.MisfitPercent[0]), a.D(w.MisfitPercent[1]);
+    a.B(inv.LineSearch);
+    a.D(inv.LinLogFactor[0]), a.D(inv.LinLogFactor[1]);
+  }
+  if (version >= kGateGroupingBox) a.B(w.CellGroupingBox);                // 85
+}
+
+}  // namespace
+
+std::vector<double> EncodeProject(const ProjectRefs& project, bool withCalculated, int32_t version) {
+  RecordOut out;
+  // Transfer only reads the states when writing.
+  Transfer(out, project, version, withCalculated);
+  return out.Take();
+}
+
+ProjectReadResult DecodeProject(std::span<const double> records, const ProjectRefs& target, std::string& error) {
+  if (records.empty() || !(records[0] >= kProjectVersionBase && records[0] <= kProjectVersionLast)) {
+    error = "not a project file";
+    return ProjectReadResult::kNotProject;
+  }
+  const auto version = static_cast<int32_t>(std::nearbyint(records[0]));
+  DataState data = target.Data;
+  model::ModelState model = target.Model;
+  mesh::MeshState mesh = target.Mesh;
+  ProjectExtras extras = target.Extras;
+  const ProjectRefs copy{data, model, mesh, extras};
+  RecordIn in(records);
+  // Points are read by the layout of their version; a newer version is read as the current one.
+  Transfer(in, copy, std::min(version, kProjectVersion), false);
+  if (in.Failed()) {
+    error = "project file is damaged: " + in.Error();
+    return ProjectReadResult::kCorrupt;
+  }
+  for (auto& points : data.ObsPoints)
+    for (obspoint& p : points) {
+      if (p[kSlotOwnHeight] != MissingValue) p[kSlotOwnHeight] = std::fabs(p[kSlotOwnHeight]);
+    }
+  if (data.ObsSettings.empty()) LoadObsSettings(data.ObsSettings, data.ObsPoints[kMagneticField]);
+  else NormaliseObsSettings(data.ObsSettings);
+  target.Data = std::move(data);
+  target.Model = std::move(model);
+  target.Mesh = std::move(mesh);
+  target.Extras = std::move(extras);
+  return ProjectReadResult::kRead;
+}
+
+ProjectReadResult ReadProjectFile(const std::filesystem::path& path, const ProjectRefs& target, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot open " + path.string();
+    return ProjectReadResult::kNotProject;
+  }
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<double> records;
+  if (in.bad() || !RecordsFromBytes(bytes, records) || records.empty()) {
+    error = "not a project file";
+    return ProjectReadResult::kNotProject;
+  }
+  return DecodeProject(records, target, error);
+}
+
+std::string ProjectBytes(std::span<const double> records) {
+  std::string bytes(records.size() * sizeof(double), '\0');
+  if (!records.empty()) std::memcpy(bytes.data(), records.data(), bytes.size());
+  return bytes;
+}
+
+bool RecordsFromBytes(std::string_view bytes, std::vector<double>& records) {
+  if (bytes.size() % sizeof(double) != 0) return false;
+  records.resize(bytes.size() / sizeof(double));
+  if (!bytes.empty()) std::memcpy(records.data(), bytes.data(), bytes.size());
+  return true;
+}
+
+}  // namespace pelvanor::data

@@ -1,0 +1,85 @@
+#pragma once
+// The binary project file ".pvn": a plain sequence of 8-byte little-endian doubles in the
+// double-record encoding of exchange/double_record.h (integers and Booleans as doubles, arrays as a
+// count followed by their elements, strings as a length followed by one code point per record).
+// The first record is the version; the records follow in a fixed order, some of them only from a
+// given version on (the gates below). Read and write functions work on the observation data, the
+// model, the mesh and the plain records of ProjectExtras. GUI thread only; not re-entrant.
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "data/data_state.h"
+#include "data/project_records.h"
+#include "mesh/mesh_state.h"
+#include "model/model_state.h"
+
+namespace pelvanor::data {
+
+// Version written into every file, and the range of versions the reader accepts (inclusive); a
+// file newer than kProjectVersion within the range is read by the kProjectVersion layout.
+inline constexpr int32_t kProjectVersion = 1209;
+inline constexpr int32_t kProjectVersionBase = 1200;
+inline constexpr int32_t kProjectVersionLast = kProjectVersionBase + 1000;
+
+// First versions that hold a record; older files lack it (what the reader does then is noted).
+inline constexpr int32_t kGateMisfitAndLineSearch = 1201;  // records 82-84; kept as they are
+inline constexpr int32_t kGatePointSensorHeight = 1202;    // point item 12; MissingValue
+inline constexpr int32_t kGatePointDerivatives = 1204;     // point item 10; MissingValue
+inline constexpr int32_t kGateBackgroundExtras = 1205;     // records 40-42 and the 3D picture's last
+                                                           // two fields; kept as they are
+inline constexpr int32_t kGateGroupingBox = 1206;          // record 85; kept as it is
+inline constexpr int32_t kGateScaledX = 1207;              // point x stored times kProjectXScale
+inline constexpr int32_t kGateBlankingPolygon = 1208;      // record 3; empty polygon
+inline constexpr int32_t kGateView3D = 1209;               // records 4-15; 3D zoom 50, others kept
+
+// Factor applied to a point's x from kGateScaledX on (the reader divides by it). 1 keeps x exact.
+inline constexpr double kProjectXScale = 1.0;
+// 3D chart zoom given to files that lack records 4-15.
+inline constexpr int32_t kDefaultView3DZoom = 50;
+
+// Doubles per point record of the current layout.
+inline constexpr int kPointRecords = 14;
+
+// The states a project file holds, by reference. Reading assigns them only on success.
+struct ProjectRefs {
+  DataState& Data;
+  model::ModelState& Model;
+  mesh::MeshState& Mesh;
+  ProjectExtras& Extras;
+};
+
+// The records of a project in the layout of version (kProjectVersionBase .. kProjectVersion; older
+// layouts leave out the records their version lacks). withCalculated writes the calculated values
+// as the data: slots 7, 2 and 3 from slot 3, weight 1, slots 9-11 MissingValue, record 20 true.
+// Point slots 12 and 13 are not stored.
+std::vector<double> EncodeProject(const ProjectRefs& project, bool withCalculated,
+                                  int32_t version = kProjectVersion);
+
+enum class ProjectReadResult {
+  kRead,        // the states now hold the file's content
+  kNotProject,  // empty, or the first record is no version in range: try the text form
+  kCorrupt,     // a version in range but the content is truncated or malformed
+};
+
+// Decodes records into copies of the target states, which are assigned only when every record
+// was read; on any other result nothing changes and error names the problem. Every count is
+// checked against the records left before anything is allocated. After reading, own sensor heights
+// (slot 8) are made non-negative, an empty ObsSettings gets its defaults and a non-empty one is
+// normalised to 25 entries.
+ProjectReadResult DecodeProject(std::span<const double> records, const ProjectRefs& target, std::string& error);
+
+// Reads the file at path (see DecodeProject). A file that cannot be read, is shorter than one
+// record or whose size is no multiple of 8 bytes is kNotProject.
+ProjectReadResult ReadProjectFile(const std::filesystem::path& path, const ProjectRefs& target,
+                                  std::string& error);
+
+// The file's bytes: the records as little-endian doubles.
+std::string ProjectBytes(std::span<const double> records);
+// The records of bytes; false when the size is no multiple of 8 bytes.
+bool RecordsFromBytes(std::string_view bytes, std::vector<double>& records);
+
+}  // namespace pelvanor::data

@@ -1,0 +1,95 @@
+#include "data/project_open.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <vector>
+
+#include "data/text_data_file.h"
+#include "model/model_text.h"
+
+namespace pelvanor::data {
+namespace {
+
+std::string LowerExtension(const std::filesystem::path& path) {
+  std::string ext = path.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return ext;
+}
+
+// The file's bytes, at most limit of them; false when it cannot be read or is larger.
+bool ReadBytes(const std::filesystem::path& path, std::size_t limit, std::string& bytes, std::string& error) {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (ec) {
+    error = "cannot open " + path.string();
+    return false;
+  }
+  if (size > limit) {
+    error = path.string() + " is too large";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in && !in.eof()) {
+    error = "cannot read " + path.string();
+    return false;
+  }
+  return true;
+}
+
+OpenedAs ReadZippedProject(const std::filesystem::path& path, const ProjectRefs& target, std::string& error,
+                           std::size_t maxInflatedBytes) {
+  std::string compressed, bytes;
+  std::vector<double> records;
+  // A zlib stream inflates at most about 1032 times its size; a larger file cannot be in bounds
+  // unless the bound itself is that large.
+  if (!ReadBytes(path, maxInflatedBytes, compressed, error) ||
+      !InflateProjectBytes(compressed, maxInflatedBytes, bytes, error))
+    return OpenedAs::kNothing;
+  if (!RecordsFromBytes(bytes, records)) {
+    error = "zipped project is damaged";
+    return OpenedAs::kNothing;
+  }
+  return DecodeProject(records, target, error) == ProjectReadResult::kRead ? OpenedAs::kProject : OpenedAs::kNothing;
+}
+
+}  // namespace
+
+bool IsZippedProjectName(const std::filesystem::path& path) {
+  return LowerExtension(path).find("pvnz") != std::string::npos;
+}
+
+OpenedAs ReadDataFile(const std::filesystem::path& path, const ProjectRefs& target, std::string& error,
+                      std::size_t maxInflatedBytes) {
+  if (IsZippedProjectName(path)) return ReadZippedProject(path, target, error, maxInflatedBytes);
+  std::string projectError;
+  if (ReadProjectFile(path, target, projectError) == ProjectReadResult::kRead) return OpenedAs::kProject;
+  std::string textError;
+  if (ReadTextDataFile(path, target.Data, target.Model.ParameterEnabled, textError)) return OpenedAs::kTextData;
+  error = projectError + "; " + textError;
+  return OpenedAs::kNothing;
+}
+
+std::filesystem::path SaveProjectFile(const std::filesystem::path& path, const ProjectRefs& project,
+                                      bool withCalculated, bool zipped, std::string& error) {
+  std::filesystem::path plain = path;
+  plain.replace_extension(".pvn");
+  std::string bytes = ProjectBytes(EncodeProject(project, withCalculated));
+  std::filesystem::path target = plain;
+  if (zipped) {
+    std::string compressed;
+    if (!CompressProjectBytes(bytes, compressed, error)) return {};
+    bytes = std::move(compressed);
+    target.replace_extension(".pvnz");
+  }
+  if (!model::WriteFileAtomically(target.string(), bytes, error)) return {};
+  if (zipped) {
+    std::error_code ec;
+    std::filesystem::remove(plain, ec);
+  }
+  return target;
+}
+
+}  // namespace pelvanor::data

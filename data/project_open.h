@@ -1,0 +1,41 @@
+#pragma once
+// The one road into and out of the project files: a zipped project ".pvnz", a binary project
+// ".pvn" or a text data file are told apart by extension and content; saving writes a project
+// (optionally zipped) through a temporary file that is renamed. GUI thread only.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+#include "data/project_file.h"
+#include "data/project_zip.h"
+
+namespace pelvanor::data {
+
+enum class OpenedAs {
+  kNothing,   // refused: the states are unchanged
+  kProject,   // a binary or zipped project replaced the states
+  kTextData,  // a text data file replaced the observation data and ParameterEnabled
+};
+
+// Message shown when a file is neither a project nor a text data file.
+inline constexpr const char* kErrorInDataFile = "Error in data file...";
+
+// True when the lower-cased extension of path contains "pvnz".
+bool IsZippedProjectName(const std::filesystem::path& path);
+
+// Reads path into target. A name whose extension contains "pvnz" is inflated (at most
+// maxInflatedBytes) and read as a project; any other file is read as a binary project, and when
+// that is refused as a text data file (which replaces target.Data's points, stations and settings
+// and target.Model.ParameterEnabled). Any refusal leaves every state as it was and sets error.
+OpenedAs ReadDataFile(const std::filesystem::path& path, const ProjectRefs& target, std::string& error,
+                      std::size_t maxInflatedBytes = kMaxInflatedProjectBytes);
+
+// Writes the project to path with the extension ".pvn", or, zipped, to the same name with the
+// extension ".pvnz" (a ".pvn" of that name is then removed). The file is written under a temporary
+// name in the same folder and renamed, so a failed save leaves an existing file as it was. Returns
+// the path written, empty with error set on failure.
+std::filesystem::path SaveProjectFile(const std::filesystem::path& path, const ProjectRefs& project,
+                                      bool withCalculated, bool zipped, std::string& error);
+
+}  // namespace pelvanor::data

@@ -1,0 +1,82 @@
+#include "data/project_zip.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+
+namespace pelvanor::data {
+
+bool CompressProjectBytes(std::string_view bytes, std::string& compressed, std::string& error) {
+  z_stream z{};
+  if (deflateInit(&z, Z_BEST_COMPRESSION) != Z_OK) {
+    error = "zlib: cannot start compression";
+    return false;
+  }
+  std::string out;
+  unsigned char block[kZipBlockBytes];
+  std::size_t offset = 0;
+  int status = Z_OK;
+  do {
+    const std::size_t take = std::min(kZipBlockBytes, bytes.size() - offset);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data() + offset));
+    z.avail_in = static_cast<uInt>(take);
+    offset += take;
+    const int flush = offset == bytes.size() ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      z.next_out = block;
+      z.avail_out = sizeof block;
+      status = deflate(&z, flush);
+      if (status == Z_STREAM_ERROR) break;
+      out.append(reinterpret_cast<char*>(block), sizeof block - z.avail_out);
+    } while (z.avail_out == 0);
+  } while (offset < bytes.size() && status != Z_STREAM_ERROR);
+  deflateEnd(&z);
+  if (status != Z_STREAM_END) {
+    error = "zlib: compression failed";
+    return false;
+  }
+  compressed = std::move(out);
+  return true;
+}
+
+bool InflateProjectBytes(std::string_view compressed, std::size_t maxBytes, std::string& inflated, std::string& error) {
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) {
+    error = "zlib: cannot start inflation";
+    return false;
+  }
+  std::string out;
+  unsigned char block[kZipBlockBytes];
+  std::size_t offset = 0;
+  int status = Z_OK;
+  bool tooLarge = false;
+  while (status == Z_OK && !tooLarge) {
+    if (z.avail_in == 0) {
+      const std::size_t take = std::min(kZipBlockBytes, compressed.size() - offset);
+      if (take == 0) break;
+      z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data() + offset));
+      z.avail_in = static_cast<uInt>(take);
+      offset += take;
+    }
+    z.next_out = block;
+    z.avail_out = sizeof block;
+    status = inflate(&z, Z_NO_FLUSH);
+    if (status != Z_OK && status != Z_STREAM_END) break;
+    const std::size_t produced = sizeof block - z.avail_out;
+    if (out.size() + produced > maxBytes) tooLarge = true;
+    else out.append(reinterpret_cast<char*>(block), produced);
+  }
+  inflateEnd(&z);
+  if (tooLarge) {
+    error = "zipped project is larger than " + std::to_string(maxBytes) + " bytes";
+    return false;
+  }
+  if (status != Z_STREAM_END) {
+    error = "zipped project is damaged";
+    return false;
+  }
+  inflated = std::move(out);
+  return true;
+}
+
+}  // namespace pelvanor::data

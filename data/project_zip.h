@@ -1,0 +1,24 @@
+#pragma once
+// The zipped project ".pvnz": one zlib stream (RFC 1950) of the ".pvn" bytes, compressed at zlib's
+// best level in blocks of 1024 bytes. Pure functions, thread-safe.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace pelvanor::data {
+
+// Block size of compression and inflation.
+inline constexpr std::size_t kZipBlockBytes = 1024;
+// Largest project inflated from a ".pvnz" file; a stream that inflates beyond it is refused.
+inline constexpr std::size_t kMaxInflatedProjectBytes = std::size_t{1} << 30;
+
+// The zlib stream of bytes at the best compression level. False with error set when zlib fails.
+bool CompressProjectBytes(std::string_view bytes, std::string& compressed, std::string& error);
+
+// Inflates one complete zlib stream. Refuses (false, error set, inflated unchanged) a damaged or
+// incomplete stream and one whose output would exceed maxBytes; inflating stops at the bound, so a
+// hostile stream never allocates more than maxBytes plus one block.
+bool InflateProjectBytes(std::string_view compressed, std::size_t maxBytes, std::string& inflated, std::string& error);
+
+}  // namespace pelvanor::data

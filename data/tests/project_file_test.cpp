@@ -1,0 +1,273 @@
+#include "data/project_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "data/obs_settings.h"
+#include "data/project_open.h"
+#include "data/project_zip.h"
+#include "data/tests/project_test_util.h"
+
+namespace pelvanor::data {
+namespace {
+
+using test::ProjectFixture;
+
+class ProjectFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("pelvanor_project_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    test::FillRichProject(rich_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::filesystem::path folder_;
+  ProjectFixture rich_;
+};
+
+TEST_F(ProjectFileTest, RichProjectRoundTripsAsPvnAndPvnz) {
+  for (bool zipped : {false, true}) {
+    SCOPED_TRACE(zipped);
+    std::string error;
+    const auto written = SaveProjectFile(folder_ / "rich.pvn", rich_.Refs(), false, zipped, error);
+    ASSERT_FALSE(written.empty()) << error;
+    EXPECT_EQ(written.filename(), zipped ? "rich.pvnz" : "rich.pvn");
+    // A zipped save leaves only the zipped file.
+    EXPECT_EQ(std::filesystem::exists(folder_ / "rich.pvn"), !zipped);
+    ProjectFixture back;
+    ASSERT_EQ(ReadDataFile(written, back.Refs(), error), OpenedAs::kProject) << error;
+    test::ExpectSameProject(rich_, back);
+  }
+}
+
+TEST_F(ProjectFileTest, NegativeOwnHeightComesBackPositiveAndEmptySettingsGetDefaults) {
+  rich_.Data.ObsPoints[0][0][kSlotOwnHeight] = -2.5;
+  rich_.Data.ObsSettings.clear();
+  rich_.Data.ObsPoints[1].clear();
+  ProjectFixture back;
+  std::string error;
+  ASSERT_EQ(DecodeProject(EncodeProject(rich_.Refs(), false), back.Refs(), error), ProjectReadResult::kRead);
+  EXPECT_EQ(back.Data.ObsPoints[0][0][kSlotOwnHeight], 2.5);
+  EXPECT_TRUE(back.Data.ObsPoints[1].empty());
+  EXPECT_EQ(back.Data.ObsSettings.size(), 25u);
+  EXPECT_EQ(back.Data.ObsSettings[kObsGravimeterElevation], 0.1);
+}
+
+TEST_F(ProjectFileTest, ProjectWithCalculatedMakesTheCalculatedValuesTheData) {
+  rich_.Extras.Window.HasObservedData = false;
+  ProjectFixture back;
+  std::string error;
+  ASSERT_EQ(DecodeProject(EncodeProject(rich_.Refs(), true), back.Refs(), error), ProjectReadResult::kRead);
+  EXPECT_TRUE(back.Extras.Window.HasObservedData);
+  for (int f = 0; f < kFieldCount; ++f)
+    for (std::size_t i = 0; i < rich_.Data.ObsPoints[f].size(); ++i) {
+      const obspoint& was = rich_.Data.ObsPoints[f][i];
+      const obspoint& now = back.Data.ObsPoints[f][i];
+      for (int s : {kSlotObserved, kSlotFirstObserved, kSlotCalculated}) EXPECT_EQ(now[s], was[kSlotCalculated]);
+      EXPECT_EQ(now[kSlotWeight], 1.0);
+      for (int s : {kSlotDerivativeX, kSlotDerivativeY, kSlotDerivativeZ}) EXPECT_EQ(now[s], MissingValue);
+      EXPECT_EQ(now[kSlotX], was[kSlotX]);
+      EXPECT_EQ(now.LineNumber(), was.LineNumber());
+    }
+}
+
+// Files of older versions lack records; what the reader keeps from the open project, or sets.
+TEST_F(ProjectFileTest, OlderVersionsReadTheRecordsTheirVersionHas) {
+  for (int32_t version : {1200, 1201, 1202, 1204, 1205, 1206, 1207, 1208, 1209}) {
+    SCOPED_TRACE(version);
+    const std::vector<double> records = EncodeProject(rich_.Refs(), false, version);
+    // The open project whose values must survive where the file lacks the record.
+    ProjectFixture open;
+    open.Extras.View3D.Rotation = -1;
+    open.Extras.View3D.Zoom = 99;
+    open.Extras.Window.MisfitPercent = {7, 8};
+    open.Extras.Window.CellGroupingBox = false;
+    open.Extras.DataMapBackground.FileName = "kept.png";
+    open.Extras.Background3D.Draped = false;
+    open.Model.BlankingPolygon = {{5, 5}};
+    std::string error;
+    ASSERT_EQ(DecodeProject(records, open.Refs(), error), ProjectReadResult::kRead) << error;
+    const auto& w = open.Extras;
+    EXPECT_EQ(w.View3D.Zoom, version >= kGateView3D ? rich_.Extras.View3D.Zoom : kDefaultView3DZoom);
+    EXPECT_EQ(w.View3D.Rotation, version >= kGateView3D ? rich_.Extras.View3D.Rotation : -1);
+    EXPECT_EQ(open.Model.BlankingPolygon.size(), version >= kGateBlankingPolygon ? 3u : 0u);
+    EXPECT_EQ(w.Window.MisfitPercent[0], version >= kGateMisfitAndLineSearch ? 3.25 : 7);
+    EXPECT_EQ(w.Window.CellGroupingBox, version >= kGateGroupingBox);
+    EXPECT_EQ(w.DataMapBackground.FileName, version >= kGateBackgroundExtras ? "base.png" : "kept.png");
+    EXPECT_EQ(w.Background3D.Draped, version >= kGateBackgroundExtras);
+    const obspoint& p = open.Data.ObsPoints[0][0];
+    EXPECT_EQ(p[kSlotDerivativeX], version >= kGatePointDerivatives ? rich_.Data.ObsPoints[0][0][kSlotDerivativeX]
+                                                                      : MissingValue);
+    EXPECT_EQ(p[kSlotOwnHeight], version >= kGatePointSensorHeight ? 1.5 : MissingValue);
+    EXPECT_EQ(p[kSlotX], rich_.Data.ObsPoints[0][0][kSlotX]);
+    // Everything the gates do not name is read whatever the version.
+    EXPECT_EQ(open.Model.CellValues, rich_.Model.CellValues);
+    EXPECT_EQ(open.Mesh.MeshSettings, rich_.Mesh.MeshSettings);
+    EXPECT_EQ(w.CarotageList, rich_.Extras.CarotageList);
+  }
+}
+
+TEST_F(ProjectFileTest, VersionRangeDecidesWhetherAFileIsAProject) {
+  std::vector<double> records = EncodeProject(rich_.Refs(), false);
+  for (auto [first, expected] : {std::pair{1199.0, ProjectReadResult::kNotProject},
+                                 std::pair{2200.5, ProjectReadResult::kNotProject},
+                                 std::pair{1200.0, ProjectReadResult::kRead},
+                                 std::pair{2200.0, ProjectReadResult::kRead}}) {
+    SCOPED_TRACE(first);
+    std::vector<double> file = first == 1200.0 ? EncodeProject(rich_.Refs(), false, 1200) : records;
+    file[0] = first;
+    ProjectFixture back;
+    std::string error;
+    EXPECT_EQ(DecodeProject(file, back.Refs(), error), expected);
+  }
+}
+
+// A damaged or hostile file is refused and the open project stays exactly as it was.
+TEST_F(ProjectFileTest, TruncatedOrAbsurdFilesLeaveTheProjectUnchanged) {
+  const std::vector<double> good = EncodeProject(rich_.Refs(), false);
+  std::vector<std::vector<double>> bad;
+  for (std::size_t cut : {std::size_t{1}, std::size_t{2}, good.size() / 4, good.size() / 2, good.size() - 1})
+    bad.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
+  for (double count : {1e12, -1.0, 1e300, std::nan(""), 2.5e9}) {
+    bad.push_back(good);
+    bad.back()[1] = count;  // the count of the magnetic line numbers
+  }
+  ProjectFixture open;
+  test::FillRichProject(open);
+  open.Extras.UtmZone = 11;
+  for (std::size_t i = 0; i < bad.size(); ++i) {
+    SCOPED_TRACE(i);
+    std::string error;
+    EXPECT_EQ(DecodeProject(bad[i], open.Refs(), error), ProjectReadResult::kCorrupt);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(open.Extras.UtmZone, 11);
+  }
+  ProjectFixture expected;
+  test::FillRichProject(expected);
+  expected.Extras.UtmZone = 11;
+  test::ExpectSameProject(open, expected);
+}
+
+TEST_F(ProjectFileTest, ZippedProjectBeyondTheBoundOrDamagedIsRefused) {
+  std::string error;
+  const auto written = SaveProjectFile(folder_ / "big.pvn", rich_.Refs(), false, true, error);
+  ASSERT_FALSE(written.empty()) << error;
+  const std::size_t size = ProjectBytes(EncodeProject(rich_.Refs(), false)).size();
+
+  ProjectFixture open;
+  open.Extras.UtmZone = 11;
+  EXPECT_EQ(ReadDataFile(written, open.Refs(), error, size - 1), OpenedAs::kNothing);
+  EXPECT_EQ(open.Extras.UtmZone, 11);
+  EXPECT_EQ(ReadDataFile(written, open.Refs(), error, size), OpenedAs::kProject) << error;
+
+  // A stream of zeros that inflates a thousandfold stops at the bound.
+  std::string bomb;
+  ASSERT_TRUE(CompressProjectBytes(std::string(4 << 20, '\0'), bomb, error));
+  std::string inflated = "unchanged";
+  EXPECT_FALSE(InflateProjectBytes(bomb, 1 << 16, inflated, error));
+  EXPECT_EQ(inflated, "unchanged");
+
+  // A damaged stream.
+  std::string zipped;
+  ASSERT_TRUE(CompressProjectBytes(ProjectBytes(EncodeProject(rich_.Refs(), false)), zipped, error));
+  for (std::size_t cut : {std::size_t{0}, std::size_t{3}, zipped.size() / 2, zipped.size() - 1}) {
+    SCOPED_TRACE(cut);
+    EXPECT_FALSE(InflateProjectBytes(zipped.substr(0, cut), kMaxInflatedProjectBytes, inflated, error));
+  }
+}
+
+// The zipped form is a plain zlib stream of the project's bytes in 1024-byte blocks.
+TEST_F(ProjectFileTest, ZippedFormIsAZlibStreamOfTheProjectBytes) {
+  const std::string bytes = ProjectBytes(EncodeProject(rich_.Refs(), false));
+  std::string zipped, back, error;
+  ASSERT_TRUE(CompressProjectBytes(bytes, zipped, error));
+  EXPECT_EQ(static_cast<unsigned char>(zipped[0]), 0x78);  // zlib header, deflate with 32K window
+  EXPECT_EQ(static_cast<unsigned char>(zipped[1]), 0xDA);  // best compression
+  ASSERT_TRUE(InflateProjectBytes(zipped, bytes.size(), back, error));
+  EXPECT_EQ(back, bytes);
+}
+
+TEST_F(ProjectFileTest, FailedSaveKeepsTheExistingFile) {
+  std::string error;
+  ASSERT_FALSE(SaveProjectFile(folder_ / "keep.pvn", rich_.Refs(), false, false, error).empty());
+  const auto before = std::filesystem::file_size(folder_ / "keep.pvn");
+  ProjectFixture empty;
+  std::filesystem::create_directory(folder_ / "keep.pvn.writing");  // the temporary cannot be created
+  EXPECT_TRUE(SaveProjectFile(folder_ / "keep.pvn", empty.Refs(), false, false, error).empty());
+  EXPECT_EQ(std::filesystem::file_size(folder_ / "keep.pvn"), before);
+}
+
+
+// The layout written out record by record from the record table, for a fresh state holding one
+// gravity point, two settings and one line name: a misplaced record shows here, which a round trip
+// through the same code cannot show.
+TEST(ProjectLayout, RecordsFollowTheTableInOrder) {
+  ProjectFixture p;
+  obspoint point;
+  for (int s = 0; s < kObsSlotCount; ++s) point[s] = 100 + s;
+  point.SetLineNumber(7);
+  p.Data.ObsPoints[1] = {point};
+  p.Data.ObsSettings = {1, 2};
+  p.Extras.Window.LineNames[1] = {"ab"};
+  const double M = MissingValue;
+  std::vector<double> e;
+  auto add = [&e](std::initializer_list<double> values) { e.insert(e.end(), values); };
+  auto zeros = [&e](int n) { e.insert(e.end(), static_cast<std::size_t>(n), 0.0); };
+  add({1209});                                          // 1 version
+  add({0, 0, 0, 1, 2, 'a', 'b'});                       // 2 line numbers and names of both fields
+  add({0});                                             // 3 blanking polygon
+  add({0, 0, 0, 0, 0, 0, 1, 3, 2, 50, 0, 0});           // 4-15
+  add({0, 0});                                          // 16 survey lines of both fields
+  add({2, 1, 2});                                       // 17 settings
+  add({0, 1, 100, 101, 104, 105, 106, 107, 102, 103, 115, 109, 110, 111, 7, 108});  // 18 points
+  add({0, 0, 0});                                       // 19-21
+  add({0, 3, 2, 1, 0, 0.1, 1, 10, 0, 1, 1});            // 22-32
+  add({-50, 50, -5, 5, 0.1, 0.01, 1});                  // 33
+  add({0, 0, 0.01, 0.01, 0, 0});                        // 34-38
+  add({0, 0, 0, 0}), zeros(20), add({0, 0, 0, -1});     // 39 3D background
+  add({0, 0, 0, 0, 0, 0, 0, 0, 0, 0});                  // 40 data map background
+  add({0, 0});                                          // 41, 42
+  add({1e30, -1e30, 1e30, -1e30, 1e30, -1e30});         // 43 model extent
+  add({0, 0, 0, 0, 0, 0, 1});                           // 44-47
+  for (int param = 0; param < 2; ++param) add({0, 0, 0, 0, 1, 0, 0, 1, 0, 0, M});  // 48
+  add({0, 0, 0, 0, 0, 0, 0, 50, 0, 0, 1, 0, 0});        // 49-56
+  zeros(3 * 4);                                         // 57 isosurfaces and cut planes
+  zeros(4 * 6);                                         // 58 stored models
+  zeros(20);                                            // 59 view strings
+  add({0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 30, 0});           // 60-70
+  add({1, 0, 0, 0, 0, 0, 0});                           // 71-74
+  zeros(7 + 2);                                         // 75, 76 style texts
+  add({0, 0, 0, 0, 0, 0, M, M, 1, 1, 1, 0});            // 77-85
+  EXPECT_EQ(EncodeProject(p.Refs(), false), e);
+}
+
+// The shipped sample opens as a project with both fields, a mesh and the block's model, and its data
+// are the block's response: at (100, 80) the volume integrals of G rho z / r^3 and of the vertical
+// dipole field over the block, by scipy.integrate.tplquad, are 0.117447303 mGal and 60.2287928 nT.
+TEST(SampleProject, HoldsTheResponseOfTheBuriedBlock) {
+  test::ProjectFixture p;
+  std::string error;
+  const auto sample = std::filesystem::path(PELVANOR_EXAMPLES) / "buried_block.pvn";
+  ASSERT_EQ(ReadDataFile(sample, p.Refs(), error), OpenedAs::kProject) << error;
+  ASSERT_EQ(p.Data.ObsPoints[0].size(), 210u);
+  ASSERT_EQ(p.Data.ObsPoints[1].size(), 210u);
+  EXPECT_FALSE(p.Mesh.NodeMesh3D.empty());
+  EXPECT_FALSE(p.Model.CellValues[1].empty());
+  const auto at = [](const tdata& points, double x, double y) {
+    for (const obspoint& q : points)
+      if (q[kSlotX] == x && q[kSlotY] == y) return q[kSlotObserved];
+    return MissingValue;
+  };
+  EXPECT_NEAR(at(p.Data.ObsPoints[1], 100, 80), 0.117447303, 0.117447303 * 0.01);
+  EXPECT_NEAR(at(p.Data.ObsPoints[0], 100, 80), 60.2287928, 60.2287928 * 0.01);
+}
+
+}  // namespace
+}  // namespace pelvanor::data

@@ -1,0 +1,236 @@
+#include "data/text_data_file.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "data/obs_settings.h"
+#include "model/model_text.h"
+#include "numerics/number_text.h"
+#include "numerics/tokenisers.h"
+
+namespace pelvanor::data {
+namespace {
+
+constexpr const char* kFieldWords[kFieldCount] = {"mag", "grav"};
+constexpr const char* kEol = "\r\n";
+
+std::vector<std::string> LowerLines(std::string_view text, std::vector<std::string>& original) {
+  std::vector<std::string> lower;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string line(text.substr(start, end - start));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    std::string low = line;
+    std::transform(low.begin(), low.end(), low.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    original.push_back(std::move(line));
+    lower.push_back(std::move(low));
+    start = end + 1;
+  }
+  return lower;
+}
+
+bool Has(const std::string& line, const char* word) { return line.find(word) != std::string::npos; }
+
+// Cell of the duplicate grid: squares as wide as the duplicate distance.
+std::int64_t Cell(double v) {
+  const double c = std::floor(v / std::sqrt(kDuplicateDistanceSquared));
+  return c > -9e18 && c < 9e18 ? static_cast<std::int64_t>(c) : (c > 0 ? INT64_MAX : INT64_MIN);
+}
+
+// Keeps points and finds an earlier one that a new row repeats, through a grid of cells.
+class DuplicateFilter {
+ public:
+  bool Repeats(const obspoint& p, const tdata& kept) const {
+    const std::int64_t cx = Cell(p[kSlotX]), cy = Cell(p[kSlotY]);
+    for (std::int64_t dx = -1; dx <= 1; ++dx)
+      for (std::int64_t dy = -1; dy <= 1; ++dy) {
+        const auto it = cells_.find({cx + dx, cy + dy});
+        if (it == cells_.end()) continue;
+        for (std::size_t i : it->second) {
+          const double ex = kept[i][kSlotX] - p[kSlotX], ey = kept[i][kSlotY] - p[kSlotY];
+          if (ex * ex + ey * ey < kDuplicateDistanceSquared && kept[i][kSlotOwnHeight] == p[kSlotOwnHeight]) return true;
+        }
+      }
+    return false;
+  }
+  void Add(const obspoint& p, std::size_t index) { cells_[{Cell(p[kSlotX]), Cell(p[kSlotY])}].push_back(index); }
+
+ private:
+  std::map<std::pair<std::int64_t, std::int64_t>, std::vector<std::size_t>> cells_;
+};
+
+std::optional<obspoint> RowPoint(const arofdoubleM& v) {
+  const double line = std::nearbyint(v[0]);
+  if (!(line >= std::numeric_limits<std::int32_t>::min() && line <= std::numeric_limits<std::int32_t>::max()))
+    return std::nullopt;
+  obspoint p;  // slots 3, 6, 7, 9-13 start at 0
+  p.SetLineNumber(static_cast<std::int32_t>(line));
+  p[kSlotX] = v[1];
+  p[kSlotY] = v[2];
+  p[kSlotObserved] = v[3];
+  p[kSlotZ] = p[kSlotSurface] = v[4];
+  const double weight = v.size() > 5 ? std::fabs(v[5]) : 0.0;
+  p[kSlotWeight] = weight == 0.0 ? 1.0 : weight;
+  p[kSlotOwnHeight] = v.size() > 6 ? std::fabs(v[6]) : MissingValue;
+  return p;
+}
+
+// The rows of the first block of the field; nullopt when the text has no such block.
+std::optional<tdata> ReadBlock(const std::vector<std::string>& lower, const std::vector<std::string>& lines,
+                               const char* word) {
+  std::size_t i = 0;
+  while (i < lower.size() && !(Has(lower[i], "start_d") && Has(lower[i], word))) ++i;
+  if (i == lower.size()) return std::nullopt;
+  tdata kept;
+  DuplicateFilter filter;
+  arofdoubleM numbers;
+  for (++i; i < lower.size() && !(Has(lower[i], "end_d") && Has(lower[i], word)); ++i) {
+    SplitNumbers(lines[i], 0, numbers);
+    if (numbers.size() < 5) continue;
+    const std::optional<obspoint> p = RowPoint(numbers);
+    if (!p || filter.Repeats(*p, kept)) continue;
+    filter.Add(*p, kept.size());
+    kept.push_back(*p);
+  }
+  if (kept.empty()) return std::nullopt;
+  return kept;
+}
+
+aroffloat3dM ReadStations(const std::vector<std::string>& lines) {
+  aroffloat3dM stations;
+  arofdoubleM numbers;
+  for (const std::string& line : lines) {
+    if (!Has(line, "***")) continue;
+    SplitNumbers(line, 0, numbers);
+    if (numbers.size() < 2) continue;
+    stations.push_back(float3d{numbers[0], numbers[1], numbers.size() > 2 ? numbers[2] : MissingValue, 0.0, 0});
+  }
+  return stations;
+}
+
+// The settings of the block; nullopt when the text has no line holding "setting".
+std::optional<arofdoubleM> ReadSettings(const std::vector<std::string>& lower, const std::vector<std::string>& lines) {
+  std::size_t i = 0;
+  while (i < lower.size() && !Has(lower[i], "setting")) ++i;
+  if (i == lower.size()) return std::nullopt;
+  arofdoubleM settings;
+  for (++i; i < lower.size() && !Has(lower[i], "end_setting"); ++i) {
+    arofstrM tokens = Tokenise(lines[i]);
+    std::erase(tokens, std::string());
+    if (tokens.size() < kMinSettingsTokens) continue;
+    settings.clear();
+    for (const std::string& t : tokens) settings.push_back(ParseNumber(t));
+  }
+  if (!settings.empty()) NormaliseObsSettings(settings);
+  return settings;
+}
+
+std::string Shortest(double v) {
+  if (v == MissingValue || !std::isfinite(v)) return "*";
+  char buffer[32];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
+  return std::string(buffer, r.ptr);
+}
+
+void WriteBlock(std::string& out, const tdata& points, int field, int valueSlot) {
+  out += std::string("start_d_") + kFieldWords[field] + kEol;
+  for (const obspoint& p : points) {
+    out += std::to_string(p.LineNumber());
+    for (int slot : {int{kSlotX}, int{kSlotY}, valueSlot, int{kSlotZ}, int{kSlotWeight}}) out += ' ' + FormatDataValue(p[slot]);
+    if (p[kSlotOwnHeight] != MissingValue) out += ' ' + FormatDataValue(p[kSlotOwnHeight]);
+    out += kEol;
+  }
+  out += std::string("end_d_") + kFieldWords[field] + kEol;
+}
+
+}  // namespace
+
+std::string FormatDataValue(double value) {
+  if (!std::isfinite(value)) value = MissingValue;
+  char buffer[40];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific, 16);
+  const std::string_view text(buffer, static_cast<std::size_t>(r.ptr - buffer));
+  const std::size_t e = text.find('e');
+  const std::string_view digits = text.substr(e + 2);
+  std::string out(1, std::signbit(value) && value != 0.0 ? '-' : ' ');
+  out.append(text.substr(0, e));
+  out.push_back('E');
+  out.push_back(text[e + 1]);
+  for (std::size_t n = digits.size(); n < 4; ++n) out.push_back('0');
+  out.append(digits);
+  return out;
+}
+
+std::string TextDataText(const DataState& data, const std::array<bool, 2>& parameterEnabled, bool hasObservedData,
+                         bool observed) {
+  std::string out;
+  for (int field = 0; field < kFieldCount; ++field) {
+    if (!parameterEnabled[static_cast<std::size_t>(field)] || (observed && !hasObservedData)) continue;
+    WriteBlock(out, data.ObsPoints[static_cast<std::size_t>(field)], field, observed ? kSlotObserved : kSlotCalculated);
+  }
+  for (const float3d& s : data.ExternalPoints) {
+    out += "*** " + FormatDataValue(s.x) + ' ' + FormatDataValue(s.y);
+    if (s.z != MissingValue) out += ' ' + FormatDataValue(s.z);
+    out += kEol;
+  }
+  out += std::string("start_setting") + kEol;
+  for (std::size_t i = 0; i < data.ObsSettings.size(); ++i) {
+    if (i > 0) out += ' ';
+    out += Shortest(data.ObsSettings[i]);
+  }
+  out += std::string(kEol) + "end_setting" + kEol;
+  return out;
+}
+
+bool WriteTextDataFile(const std::filesystem::path& path, const DataState& data,
+                       const std::array<bool, 2>& parameterEnabled, bool hasObservedData, bool observed,
+                       std::string& error) {
+  std::filesystem::path target = path;
+  target.replace_extension(".pvn");
+  return model::WriteFileAtomically(target.string(), TextDataText(data, parameterEnabled, hasObservedData, observed),
+                                    error);
+}
+
+bool ReadTextData(std::string_view text, DataState& data, std::array<bool, 2>& parameterEnabled) {
+  std::vector<std::string> lines;
+  const std::vector<std::string> lower = LowerLines(text, lines);
+  std::array<std::optional<tdata>, kFieldCount> blocks;
+  for (int field = 0; field < kFieldCount; ++field) blocks[static_cast<std::size_t>(field)] = ReadBlock(lower, lines, kFieldWords[field]);
+  if (!blocks[0] && !blocks[1]) return false;
+  const std::optional<arofdoubleM> settings = ReadSettings(lower, lines);
+  for (std::size_t field = 0; field < kFieldCount; ++field) {
+    parameterEnabled[field] = blocks[field].has_value();
+    data.ObsPoints[field] = blocks[field] ? std::move(*blocks[field]) : tdata{};
+  }
+  data.ExternalPoints = ReadStations(lines);
+  if (settings) data.ObsSettings = *settings;
+  return true;
+}
+
+bool ReadTextDataFile(const std::filesystem::path& path, DataState& data, std::array<bool, 2>& parameterEnabled,
+                      std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot open " + path.string();
+    return false;
+  }
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad() || !ReadTextData(text, data, parameterEnabled)) {
+    error = "no data block in " + path.string();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace pelvanor::data
