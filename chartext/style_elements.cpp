@@ -62,7 +62,7 @@ std::string ReplaceCharByBlank(std::string_view text, char character) {
 
 bool ReadElementInt(std::string_view field, int& value) {
   const double number = chart::ParseChartNumber(field);
-  if (number == chart::MissingValue) return false;
+  if (number == MissingValue) return false;
   const double rounded = std::nearbyint(number);
   if (rounded < -2147483648.0 || rounded > 2147483647.0) return false;
   value = static_cast<int>(rounded);
