@@ -78,24 +78,31 @@ complexM NodePair(const View3DModel& model, const View3DState& state, int i, int
                   ValueOpacity(state, model.ActiveParameter, v)};
 }
 
-void FaceCornerPairs(const View3DModel& model, const View3DState& state, int i, int j, int k,
-                     arofcomplexM& pairs, int kind) {
+void QuadCorner(int kind, int i, int j, int k, int c, int& ni, int& nj, int& nk) {
   // Steps of (u, w) in node indices for the corners (u,w), (u+1,w), (u+1,w+1), (u,w+1).
   static constexpr int du[4] = {0, 1, 1, 0};
   static constexpr int dw[4] = {0, 0, 1, 1};
+  ni = i;
+  nj = j;
+  nk = k;
+  if (kind == 0) {
+    ni += du[c];
+    nk += dw[c];
+  } else if (kind == 1) {
+    nj += du[c];
+    nk += dw[c];
+  } else {
+    ni += du[c];
+    nj += dw[c];
+  }
+}
+
+void FaceCornerPairs(const View3DModel& model, const View3DState& state, int i, int j, int k,
+                     arofcomplexM& pairs, int kind) {
   pairs.resize(4);
   for (int c = 0; c < 4; ++c) {
-    int ni = i, nj = j, nk = k;
-    if (kind == 0) {
-      ni += du[c];
-      nk += dw[c];
-    } else if (kind == 1) {
-      nj += du[c];
-      nk += dw[c];
-    } else {
-      ni += du[c];
-      nj += dw[c];
-    }
+    int ni, nj, nk;
+    QuadCorner(kind, i, j, k, c, ni, nj, nk);
     pairs[c] = NodePair(model, state, ni, nj, nk);
   }
 }
