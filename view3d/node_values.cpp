@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "numerics/interpolation.h"
+#include "view3d/section_colours.h"
 
 namespace pelvanor {
 
@@ -57,12 +58,8 @@ double NodeValue(const View3DModel& model, const View3DState& state, int i, int 
 
 double ValueToTexCoord(const View3DState& state, int p, double v) {
   p = p == 1 ? 1 : 0;
-  const double lo = std::min(state.ColorRange[p].min, state.ColorRange[p].max);
-  const double hi = std::max(state.ColorRange[p].min, state.ColorRange[p].max);
-  if (!(hi > lo)) return 0.5;
-  v = std::clamp(v, lo, hi);
-  const double t = state.ColorScaleLog[p] && lo > 0.0 ? std::log(hi / v) / std::log(hi / lo)
-                                                        : (hi - v) / (hi - lo);
+  double t;
+  if (!ColourScalePosition(state.ColorRange[p].min, state.ColorRange[p].max, state.ColorScaleLog[p], v, t)) return 0.5;
   return std::min(0.99, std::max(t, 0.01));
 }
 
