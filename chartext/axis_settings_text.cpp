@@ -17,9 +17,7 @@ namespace {
 
 constexpr size_t MinimumFieldCount = 32;
 
-std::string Int(int value) { return std::to_string(value); }
-std::string Bool(bool value) { return value ? "1" : "0"; }
-std::string Rounded(double value) { return Int(static_cast<int>(std::nearbyint(value))); }
+std::string Rounded(double value) { return IntText(static_cast<int>(std::nearbyint(value))); }
 
 }  // namespace
 
@@ -27,26 +25,25 @@ std::string AxisSettingsToText(const TChartAxis& a) {
   std::string caption = a.Title.Caption;
   std::replace(caption.begin(), caption.end(), ' ', '*');
   std::vector<std::string> fields = {
-      Bool(a.Automatic), PenToText(a.Axis), PenToText(a.Grid), Bool(a.GridCentered), Bool(a.Inverted),
-      Bool(a.Horizontal), Bool(a.OtherSide), Bool(a.Labels), Int(a.LabelsAlign), Int(a.LabelsAngle),
-      Bool(a.LabelsExponent), FontToText(a.LabelsFont), Bool(a.LabelsMultiLine), Bool(a.LabelsOnAxis),
-      Int(a.LabelsSeparation), Int(a.LabelsSize), Int(a.LabelStyle), Bool(a.Logarithmic), Int(a.MaximumOffset),
-      Int(a.MinimumOffset), PenToText(a.MinorGrid), Int(a.MinorTickCount), Int(a.MinorTickLength),
-      PenToText(a.MinorTicks), Rounded(a.StartPosition), Rounded(a.EndPosition), Rounded(a.PositionPercent),
-      Int(a.PositionUnits), Bool(a.RoundFirstLabel), Int(a.TickInnerLength), Int(a.TickLength),
-      PenToText(a.Ticks), PenToText(a.TicksInner), Bool(a.TickOnLabelsOnly), Int(a.Title.Angle),
-      FontToText(a.Title.Font), Bool(a.Title.Visible), Int(a.TitleSize), Bool(a.Visible), Int(a.LinLogDecades),
-      Bool(a.RoundedLimits), Bool(a.UseMinDecade), FormatGeneral15(a.MinDecade), Bool(a.AutomaticMinimum),
-      Bool(a.AutomaticMaximum), FormatGeneral15(a.LogarithmicBase), FormatGeneral15(a.Increment),
-      FormatGeneral15(a.FixedAutoMin), FormatGeneral15(a.FixedAutoMax), FormatGeneral15(a.Minimum),
-      FormatGeneral15(a.Maximum), Bool(a.ResetFormatOnLog), Bool(a.FixedAutoRange), caption};
+      BoolText(a.Automatic), PenToText(a.Axis), PenToText(a.Grid), BoolText(a.GridCentered), BoolText(a.Inverted),
+      BoolText(a.Horizontal), BoolText(a.OtherSide), BoolText(a.Labels), IntText(a.LabelsAlign), IntText(a.LabelsAngle),
+      BoolText(a.LabelsExponent), FontToText(a.LabelsFont), BoolText(a.LabelsMultiLine), BoolText(a.LabelsOnAxis),
+      IntText(a.LabelsSeparation), IntText(a.LabelsSize), IntText(a.LabelStyle), BoolText(a.Logarithmic),
+      IntText(a.MaximumOffset), IntText(a.MinimumOffset), PenToText(a.MinorGrid), IntText(a.MinorTickCount),
+      IntText(a.MinorTickLength), PenToText(a.MinorTicks), Rounded(a.StartPosition), Rounded(a.EndPosition),
+      Rounded(a.PositionPercent), IntText(a.PositionUnits), BoolText(a.RoundFirstLabel), IntText(a.TickInnerLength),
+      IntText(a.TickLength), PenToText(a.Ticks), PenToText(a.TicksInner), BoolText(a.TickOnLabelsOnly),
+      IntText(a.Title.Angle), FontToText(a.Title.Font), BoolText(a.Title.Visible), IntText(a.TitleSize),
+      BoolText(a.Visible), IntText(a.LinLogDecades), BoolText(a.RoundedLimits), BoolText(a.UseMinDecade),
+      FormatGeneral15(a.MinDecade), BoolText(a.AutomaticMinimum), BoolText(a.AutomaticMaximum),
+      FormatGeneral15(a.LogarithmicBase), FormatGeneral15(a.Increment), FormatGeneral15(a.FixedAutoMin),
+      FormatGeneral15(a.FixedAutoMax), FormatGeneral15(a.Minimum), FormatGeneral15(a.Maximum),
+      BoolText(a.ResetFormatOnLog), BoolText(a.FixedAutoRange), caption};
   if (a.ParentChart) {
-    fields.push_back(Bool(a.ParentChart->AxisBehind));
-    fields.push_back(Bool(a.DrawRuler));
+    fields.push_back(BoolText(a.ParentChart->AxisBehind));
+    fields.push_back(BoolText(a.DrawRuler));
   }
-  std::string text;
-  for (size_t i = 0; i < fields.size(); ++i) text += (i ? "~" : "") + fields[i];
-  return text;
+  return JoinFields(fields, '~');
 }
 
 bool AxisSettingsFromText(TChartAxis& axis, std::string_view text, bool withOrientation) {

@@ -22,8 +22,6 @@ std::string Lower(std::string_view text) {
   return result;
 }
 
-std::string Int(int value) { return std::to_string(value); }
-std::string Bool(bool value) { return value ? "1" : "0"; }
 
 // The part of a series that its style string carries; read into a copy, then stored at once.
 struct TSeriesStyle {
@@ -73,15 +71,15 @@ struct TSeriesStyle {
 std::vector<std::string> CommonFields(const TChartSeries& s) {
   const TSeriesMarks& m = s.Marks;
   const TMarksCallout& c = m.Callout;
-  return {Int(s.SeriesColor), Int(s.SeriesColor), Bool(s.ColorEachPoint), BrushToText(s.Brush), PenToText(s.Pen),
-          Int(s.Cursor), Int(m.Angle), PenToText(m.Arrow), Int(m.ArrowLength), Int(c.Length), Bool(c.Visible),
-          PenToText(c.Arrow), Int(c.ArrowHead), Int(c.ArrowHeadSize), Int(c.Distance), Int(c.Style),
-          Int(c.Brush.Color), BrushToText(c.Brush), Int(c.HorizSize), PenToText(c.Pen), Int(c.VertSize),
-          PenToText(c.Pen), GradientToText(c.Gradient), Int(m.BackColor), Int(m.Bevel), Int(m.BevelWidth),
-          BrushToText(m.Brush), Bool(m.Clip), Int(m.Color), FontToText(m.Font), PenToText(m.Frame),
-          GradientToText(m.Gradient), Bool(m.MultiLine), Int(m.ShapeStyle), Int(m.Style), Bool(m.Visible),
-          PenToText(m.Frame), Int(m.Transparency), ShadowToText(m.Shadow), Bool(s.SinglePoint),
-          Bool(m.Transparent), s.TypeName()};
+  return {IntText(s.SeriesColor), IntText(s.SeriesColor), BoolText(s.ColorEachPoint), BrushToText(s.Brush),
+          PenToText(s.Pen), IntText(s.Cursor), IntText(m.Angle), PenToText(m.Arrow), IntText(m.ArrowLength),
+          IntText(c.Length), BoolText(c.Visible), PenToText(c.Arrow), IntText(c.ArrowHead), IntText(c.ArrowHeadSize),
+          IntText(c.Distance), IntText(c.Style), IntText(c.Brush.Color), BrushToText(c.Brush), IntText(c.HorizSize),
+          PenToText(c.Pen), IntText(c.VertSize), PenToText(c.Pen), GradientToText(c.Gradient), IntText(m.BackColor),
+          IntText(m.Bevel), IntText(m.BevelWidth), BrushToText(m.Brush), BoolText(m.Clip), IntText(m.Color),
+          FontToText(m.Font), PenToText(m.Frame), GradientToText(m.Gradient), BoolText(m.MultiLine),
+          IntText(m.ShapeStyle), IntText(m.Style), BoolText(m.Visible), PenToText(m.Frame), IntText(m.Transparency),
+          ShadowToText(m.Shadow), BoolText(s.SinglePoint), BoolText(m.Transparent), s.TypeName()};
 }
 
 void ReadCommonFields(TStyleFieldReader& r, TSeriesStyle& s) {
@@ -132,8 +130,9 @@ void ReadCommonFields(TStyleFieldReader& r, TSeriesStyle& s) {
 }
 
 std::vector<std::string> PointerFields(const TSeriesPointer& p) {
-  return {Int(p.Brush.Color), BrushToText(p.Brush), Bool(p.Dark3D), GradientToText(p.Gradient), Int(p.HorizSize),
-          PenToText(p.Pen), Int(p.Style), Int(p.VertSize), Bool(p.Visible), PenToText(p.Pen)};
+  return {IntText(p.Brush.Color), BrushToText(p.Brush), BoolText(p.Dark3D), GradientToText(p.Gradient),
+          IntText(p.HorizSize), PenToText(p.Pen), IntText(p.Style), IntText(p.VertSize), BoolText(p.Visible),
+          PenToText(p.Pen)};
 }
 
 void ReadPointerFields(TStyleFieldReader& r, size_t first, TSeriesPointer& p) {
@@ -172,7 +171,8 @@ std::string SeriesStyleToText(const TChartSeries* series) {
   if (pointer) {
     fields.push_back(PenToText(series->Pen));  // LinePen
   } else if (const auto* e = dynamic_cast<const TErrorSeries*>(series)) {
-    for (std::string f : {PenToText(e->ErrorPen), Int(e->ErrorStyle), Int(e->ErrorWidth), Int(e->ErrorWidthUnits)})
+    for (std::string f :
+         {PenToText(e->ErrorPen), IntText(e->ErrorStyle), IntText(e->ErrorWidth), IntText(e->ErrorWidthUnits)})
       fields.push_back(f);
   }
   if (pointer) {
@@ -181,11 +181,9 @@ std::string SeriesStyleToText(const TChartSeries* series) {
   } else {
     fields.push_back("0");
   }
-  fields.push_back(Int(series->Marks.DrawEvery));
+  fields.push_back(IntText(series->Marks.DrawEvery));
   fields.push_back(series->ShowErrorBars ? "iserr" : "isnerr");
-  std::string text;
-  for (size_t i = 0; i < fields.size(); ++i) text += (i ? "~" : "") + fields[i];
-  return text;
+  return JoinFields(fields, '~');
 }
 
 bool SeriesStyleFromText(TChartSeries* series, std::string_view text) {

@@ -9,17 +9,6 @@ namespace pelvanor::chartext {
 
 namespace {
 
-std::string Join(const std::vector<std::string>& fields, char separator) {
-  std::string text;
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (i) text += separator;
-    text += fields[i];
-  }
-  return text;
-}
-
-std::string Int(int value) { return std::to_string(value); }
-std::string Bool(bool value) { return value ? "1" : "0"; }
 
 // Reads the integer fields of an element into the given targets, all or nothing.
 bool ReadInts(const std::vector<std::string_view>& fields, const std::vector<int*>& targets) {
@@ -54,6 +43,18 @@ std::vector<std::string_view> SplitFields(std::string_view text, char separator)
   }
 }
 
+std::string JoinFields(const std::vector<std::string>& fields, char separator) {
+  std::string text;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    if (i) text += separator;
+    text += fields[i];
+  }
+  return text;
+}
+
+std::string IntText(int value) { return std::to_string(value); }
+std::string BoolText(bool value) { return value ? "1" : "0"; }
+
 std::string ReplaceCharByBlank(std::string_view text, char character) {
   std::string result(text);
   std::replace(result.begin(), result.end(), character, ' ');
@@ -62,14 +63,16 @@ std::string ReplaceCharByBlank(std::string_view text, char character) {
 
 bool ReadElementInt(std::string_view field, int& value) {
   const double number = chart::ParseChartNumber(field);
-  if (number == chart::MissingValue) return false;
+  if (number == MissingValue) return false;
   const double rounded = std::nearbyint(number);
   if (rounded < -2147483648.0 || rounded > 2147483647.0) return false;
   value = static_cast<int>(rounded);
   return true;
 }
 
-std::string BrushToText(const TChartBrush& brush) { return Join({Int(brush.Color), Int(brush.Style)}, '#'); }
+std::string BrushToText(const TChartBrush& brush) {
+  return JoinFields({IntText(brush.Color), IntText(brush.Style)}, '#');
+}
 
 bool BrushFromText(std::string_view text, TChartBrush& brush) {
   TChartBrush read = brush;
@@ -79,9 +82,9 @@ bool BrushFromText(std::string_view text, TChartBrush& brush) {
 }
 
 std::string GradientToText(const TChartGradient& g) {
-  return Join({Int(g.Balance), Int(g.Direction), Int(g.RadialX), Int(g.MidColor), Int(g.EndColor), Int(g.RadialY),
-               Int(g.StartColor), Bool(g.Visible)},
-              '$');
+  return JoinFields({IntText(g.Balance), IntText(g.Direction), IntText(g.RadialX), IntText(g.MidColor),
+                     IntText(g.EndColor), IntText(g.RadialY), IntText(g.StartColor), BoolText(g.Visible)},
+                    '$');
 }
 
 bool GradientFromText(std::string_view text, TChartGradient& gradient) {
@@ -96,9 +99,9 @@ bool GradientFromText(std::string_view text, TChartGradient& gradient) {
 }
 
 std::string PenToText(const TChartPen& p) {
-  return Join({Int(p.Color), Bool(p.SmallDots), Int(p.EndStyle), Bool(p.Visible), Int(p.Style), Int(p.Mode),
-               Int(p.Width)},
-              '&');
+  return JoinFields({IntText(p.Color), BoolText(p.SmallDots), IntText(p.EndStyle), BoolText(p.Visible),
+                     IntText(p.Style), IntText(p.Mode), IntText(p.Width)},
+                    '&');
 }
 
 bool PenFromText(std::string_view text, TChartPen& pen) {
@@ -114,9 +117,9 @@ bool PenFromText(std::string_view text, TChartPen& pen) {
 }
 
 std::string ShadowToText(const TTeeShadow& s) {
-  return Join({Int(std::max(s.HorizSize, s.VertSize)), Int(s.Color), Int(s.HorizSize), Int(s.Transparency),
-               Int(s.VertSize)},
-              '@');
+  return JoinFields({IntText(std::max(s.HorizSize, s.VertSize)), IntText(s.Color), IntText(s.HorizSize),
+                     IntText(s.Transparency), IntText(s.VertSize)},
+                    '@');
 }
 
 bool ShadowFromText(std::string_view text, TTeeShadow& shadow) {
@@ -132,12 +135,12 @@ bool ShadowFromText(std::string_view text, TTeeShadow& shadow) {
 }
 
 std::string FontToText(const TTeeFont& f) {
-  std::string style = Bool(f.Bold) + Bool(f.Italic) + Bool(f.Underline) + Bool(f.StrikeOut);
+  std::string style = BoolText(f.Bold) + BoolText(f.Italic) + BoolText(f.Underline) + BoolText(f.StrikeOut);
   std::string name = f.Name;
   std::replace(name.begin(), name.end(), ' ', '*');
-  return Join({Int(f.Charset), Int(f.Color), Int(f.Height), Int(f.InterCharSize), Int(f.Size),
-               Int(f.PixelsPerInch), "0", Int(f.Pitch), GradientToText(f.Gradient), style, name},
-              '^');
+  return JoinFields({IntText(f.Charset), IntText(f.Color), IntText(f.Height), IntText(f.InterCharSize), IntText(f.Size),
+                     IntText(f.PixelsPerInch), "0", IntText(f.Pitch), GradientToText(f.Gradient), style, name},
+                    '^');
 }
 
 bool FontFromText(std::string_view text, TTeeFont& font) {

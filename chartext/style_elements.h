@@ -19,6 +19,11 @@ using chart::TTeeShadow;
 
 // Cuts text at every separator, keeping empty fields, so that positions never shift.
 std::vector<std::string_view> SplitFields(std::string_view text, char separator);
+// Joins fields with the separator between them (none before the first or after the last).
+std::string JoinFields(const std::vector<std::string>& fields, char separator);
+// Field text of an integer ("-12") and of a boolean ("1" or "0").
+std::string IntText(int value);
+std::string BoolText(bool value);
 // Returns the text with every occurrence of the character replaced by a blank.
 std::string ReplaceCharByBlank(std::string_view text, char character);
 // Reads an element field: a number (first "," as decimal point) rounded half to even to an int.

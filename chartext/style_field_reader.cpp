@@ -17,7 +17,7 @@ void TStyleFieldReader::Bool(size_t n, bool& value) {
 void TStyleFieldReader::Float(size_t n, double& value) {
   if (!Has(n)) return;
   const double number = chart::ParseChartNumber(Fields[n - 1]);
-  if (number == chart::MissingValue && Fields[n - 1].find("123456789") == std::string_view::npos) Clean = false;
+  if (number == MissingValue && Fields[n - 1].find("123456789") == std::string_view::npos) Clean = false;
   else value = number;
 }
 

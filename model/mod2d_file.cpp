@@ -16,25 +16,20 @@ namespace pelvanor::model {
 
 namespace {
 
-bool Fail(std::string& error, const std::string& why) {
-  error = DamagedFile(why);
-  return false;
-}
-
 bool ReadBlock(const std::vector<std::string>& lines, std::size_t& l, Mod2dContent& c, std::string& error) {
   if (c.xGrid.size() < 2 || c.zGrid.size() < 2)
-    return Fail(error, "\"paramvalues\" comes before \"x_grid\" and \"z_grid\".");
+    return FailDamaged(error, "\"paramvalues\" comes before \"x_grid\" and \"z_grid\".");
   arofdoubleM numbers;
   SplitNumbers(lines[l], 0, numbers);
   long long n;
-  if (numbers.empty() || !CountOf(numbers[0], 0, 1LL << 30, n)) return Fail(error, "\"paramvalues\" has no block number.");
+  if (numbers.empty() || !CountOf(numbers[0], 0, 1LL << 30, n)) return FailDamaged(error, "\"paramvalues\" has no block number.");
   const std::size_t columns = c.xGrid.size() - 1, rows = c.zGrid.size() - 1;
-  if (lines.size() - l - 1 < columns) return Fail(error, "the file ends inside a value block.");
+  if (lines.size() - l - 1 < columns) return FailDamaged(error, "the file ends inside a value block.");
   ararofdoubleM block(columns);
   for (std::size_t i = 0; i < columns; ++i) {
     SplitNumbers(lines[l + 1 + i], 0, numbers);
     if (numbers.size() < rows)
-      return Fail(error, "column " + std::to_string(i + 1) + " holds fewer than " + std::to_string(rows) + " values.");
+      return FailDamaged(error, "column " + std::to_string(i + 1) + " holds fewer than " + std::to_string(rows) + " values.");
     block[i].assign(numbers.begin(), numbers.begin() + rows);
   }
   c.blocks[static_cast<int>(n)] = std::move(block);
@@ -44,7 +39,7 @@ bool ReadBlock(const std::vector<std::string>& lines, std::size_t& l, Mod2dConte
 
 // The numbers of the line after a keyword line.
 bool NextLineNumbers(const std::vector<std::string>& lines, std::size_t& l, arofdoubleM& numbers, std::string& error) {
-  if (l + 1 >= lines.size()) return Fail(error, "the file ends after \"" + lines[l] + "\".");
+  if (l + 1 >= lines.size()) return FailDamaged(error, "the file ends after \"" + lines[l] + "\".");
   SplitNumbers(lines[++l], 0, numbers);
   return true;
 }
@@ -58,29 +53,18 @@ bool ReadMod2d(const std::string& fileName, Mod2dContent& content, std::string& 
   if (!ReadLowerCaseLines(fileName, lines, error)) return false;
   Mod2dContent c;
   c.unit = UnitOfLines(lines);
-  arofdoubleM numbers;
   for (std::size_t l = 0; l < lines.size(); ++l) {
     const std::string& line = lines[l];
     bool ok = true;
-    if (HasKeyword(line, "paramnumb")) {
-      SplitNumbers(line, 0, numbers);
-      long long n = 0;
-      if (!c.hasParamCount && !numbers.empty() && CountOf(numbers.back(), 0, 1LL << 30, n))
-        c.hasParamCount = true, c.paramCount = static_cast<int>(n);
-    } else if (HasKeyword(line, "paramname")) {
-      SplitNumbers(line, 0, numbers);
-      long long n;
-      if (!numbers.empty() && CountOf(numbers[0], 0, 1LL << 30, n)) c.names[static_cast<int>(n)] = LastWord(line);
-    } else if (HasKeyword(line, "paramvalues")) {
+    if (ReadParameterLine(line, c.hasParamCount, c.paramCount, c.names)) continue;
+    if (HasKeyword(line, "paramvalues")) {
       ok = ReadBlock(lines, l, c, error);
     } else if (HasKeyword(line, "geocoord") || HasKeyword(line, "gcoord")) {
       SplitNumbers(line, 0, c.geocoord);
     } else if (HasKeyword(line, "topoc")) {
-      SplitNumbers(line, 0, numbers);
-      if (!numbers.empty()) c.topoCoeff = numbers[0];
+      ReadFirstNumber(line, c.topoCoeff);
     } else if (HasKeyword(line, "topo_shift")) {
-      SplitNumbers(line, 0, numbers);
-      if (!numbers.empty()) c.topoShift = numbers[0];
+      ReadFirstNumber(line, c.topoShift);
     } else if (HasKeyword(line, "x_grid")) {
       ok = NextLineNumbers(lines, l, c.xGrid, error);
     } else if (HasKeyword(line, "z_grid")) {
@@ -91,10 +75,12 @@ bool ReadMod2d(const std::string& fileName, Mod2dContent& content, std::string& 
     if (!ok) return false;
   }
   if (c.xGrid.size() < 2 || !(c.xGrid.back() != c.xGrid.front()))
-    return Fail(error, "\"x_grid\" needs at least two different positions.");
-  if (c.zGrid.size() < 2 || !(c.zGrid.back() > 0)) return Fail(error, "\"z_grid\" needs depths down to a positive bottom.");
+    return FailDamaged(error, "\"x_grid\" needs at least two different positions.");
+  if (c.zGrid.size() < 2 || !(c.zGrid.back() > 0))
+    return FailDamaged(error, "\"z_grid\" needs depths down to a positive bottom.");
   if (c.topoGrid.empty()) c.topoGrid.assign(c.xGrid.size(), 0.0);
-  if (c.topoGrid.size() != c.xGrid.size()) return Fail(error, "\"topo_grid\" and \"x_grid\" differ in length.");
+  if (c.topoGrid.size() != c.xGrid.size())
+    return FailDamaged(error, "\"topo_grid\" and \"x_grid\" differ in length.");
   content = std::move(c);
   return true;
 }
@@ -140,7 +126,7 @@ bool ExportMod2d(const ModelState& state, const mesh::MeshState& mesh, const Mod
   for (int p = 0; p < kParameterCount; ++p) {
     if (!state.ParameterEnabled[p]) continue;
     const std::string sn = std::to_string(++n);
-    t += "paramname " + sn + " : " + ParameterShortName[p] + crlf + "islog " + sn + " : no" + crlf;
+    t += ParameterHeading(sn, ParameterShortName[p]);
     t += "minmaxCS " + sn + " : " + LongReals({range.re, range.im}) + crlf;
     ararofdoubleM values;
     ararofcomplexM limits;
@@ -150,11 +136,7 @@ bool ExportMod2d(const ModelState& state, const mesh::MeshState& mesh, const Mod
     for (const auto& column : values) t += LongReals(column) + crlf;
     for (int bound = 0; bound < 2; ++bound) {
       t += (bound ? "parammax " : "parammin ") + sn + " : " + crlf;
-      for (const auto& column : limits) {
-        arofdoubleM v;
-        for (const complexM& m : column) v.push_back(bound ? m.im : m.re);
-        t += LongReals(v) + crlf;
-      }
+      for (const auto& column : limits) t += LimitReals(column, bound) + crlf;
     }
   }
   return WriteFileAtomically(WithExtension(fileName, ".mod2d"), t, error);

@@ -17,11 +17,6 @@ namespace pelvanor::model {
 
 namespace {
 
-bool Fail(std::string& error, const std::string& why) {
-  error = DamagedFile(why);
-  return false;
-}
-
 // The "xyt_grid" line at l and the node lines after it.
 bool ReadGrid(const std::vector<std::string>& lines, std::size_t& l, Mod3dContent& c, std::string& error) {
   arofdoubleM numbers;
@@ -29,17 +24,17 @@ bool ReadGrid(const std::vector<std::string>& lines, std::size_t& l, Mod3dConten
   long long n1, n2, n3;
   if (numbers.size() < 3 || !CountOf(numbers[0], 2, 1LL << 30, n1) || !CountOf(numbers[1], 2, 1LL << 30, n2) ||
       !CountOf(numbers[2], 2, 1LL << 30, n3))
-    return Fail(error, "the node counts of \"xyt_grid\" are not whole numbers of at least 2.");
+    return FailDamaged(error, "the node counts of \"xyt_grid\" are not whole numbers of at least 2.");
   if ((n1 - 1) * (n2 - 1) > kMaxFileModelCells || (n1 - 1) * (n2 - 1) * (n3 - 1) > kMaxFileModelCells)
-    return Fail(error, "the model has more cells than " + std::to_string(kMaxFileModelCells) + ".");
+    return FailDamaged(error, "the model has more cells than " + std::to_string(kMaxFileModelCells) + ".");
   if (static_cast<long long>(lines.size() - l - 1) < n1)
-    return Fail(error, "the file ends inside the node grid.");
+    return FailDamaged(error, "the file ends inside the node grid.");
   araroffloat3dM surface;
   surface.reserve(n1);
   for (long long i = 0; i < n1; ++i) {
     SplitNumbers(lines[l + 1 + i], 0, numbers);
     if (static_cast<long long>(numbers.size()) < 3 * n2)
-      return Fail(error, "node line " + std::to_string(i + 1) + " holds fewer than " + std::to_string(n2) + " nodes.");
+      return FailDamaged(error, "node line " + std::to_string(i + 1) + " holds fewer than " + std::to_string(n2) + " nodes.");
     aroffloat3dM row(n2);
     for (long long j = 0; j < n2; ++j) row[j] = {numbers[3 * j], numbers[3 * j + 1], numbers[3 * j + 2], 0, 0};
     surface.push_back(std::move(row));
@@ -53,13 +48,13 @@ bool ReadGrid(const std::vector<std::string>& lines, std::size_t& l, Mod3dConten
 // The "paramvalues" line at l and the nx * ny value lines after it.
 bool ReadBlock(const std::vector<std::string>& lines, std::size_t& l, Mod3dContent& c, std::string& error) {
   if (c.surface.empty() || c.depths.empty())
-    return Fail(error, "\"paramvalues\" comes before the node grid and the depth list.");
+    return FailDamaged(error, "\"paramvalues\" comes before the node grid and the depth list.");
   arofdoubleM numbers;
   SplitNumbers(lines[l], 0, numbers);
   long long n;
-  if (numbers.empty() || !CountOf(numbers[0], 0, 1LL << 30, n)) return Fail(error, "\"paramvalues\" has no block number.");
+  if (numbers.empty() || !CountOf(numbers[0], 0, 1LL << 30, n)) return FailDamaged(error, "\"paramvalues\" has no block number.");
   const long long columns = static_cast<long long>(c.nx) * c.ny;
-  if (static_cast<long long>(lines.size() - l - 1) < columns) return Fail(error, "the file ends inside a value block.");
+  if (static_cast<long long>(lines.size() - l - 1) < columns) return FailDamaged(error, "the file ends inside a value block.");
   arararofdoubleM block(c.nx, ararofdoubleM(c.ny, arofdoubleM(c.nz, 0.0)));
   std::size_t next = l + 1;
   for (int i = 0; i < c.nx; ++i)
@@ -114,38 +109,28 @@ bool ReadMod3d(const std::string& fileName, Mod3dContent& content, std::string& 
   if (!ReadLowerCaseLines(fileName, lines, error)) return false;
   Mod3dContent c;
   c.unit = UnitOfLines(lines);
-  arofdoubleM numbers;
   for (std::size_t l = 0; l < lines.size(); ++l) {
     const std::string& line = lines[l];
-    if (HasKeyword(line, "paramnumb")) {
-      SplitNumbers(line, 0, numbers);
-      long long n = 0;
-      if (!c.hasParamCount && !numbers.empty() && CountOf(numbers.back(), 0, 1LL << 30, n))
-        c.hasParamCount = true, c.paramCount = static_cast<int>(n);
-    } else if (HasKeyword(line, "paramname")) {
-      SplitNumbers(line, 0, numbers);
-      long long n;
-      if (!numbers.empty() && CountOf(numbers[0], 0, 1LL << 30, n)) c.names[static_cast<int>(n)] = LastWord(line);
-    } else if (HasKeyword(line, "paramvalues")) {
+    if (ReadParameterLine(line, c.hasParamCount, c.paramCount, c.names)) continue;
+    if (HasKeyword(line, "paramvalues")) {
       if (!ReadBlock(lines, l, c, error)) return false;
     } else if (HasKeyword(line, "topoc")) {
-      SplitNumbers(line, 0, numbers);
-      if (!numbers.empty()) c.topoCoeff = numbers[0];
+      ReadFirstNumber(line, c.topoCoeff);
     } else if (HasKeyword(line, "xyt_grid")) {
       if (!ReadGrid(lines, l, c, error)) return false;
     } else if (HasKeyword(line, "z_grid")) {
-      if (l + 1 >= lines.size()) return Fail(error, "the file ends after \"z_grid\".");
+      if (l + 1 >= lines.size()) return FailDamaged(error, "the file ends after \"z_grid\".");
       SplitNumbers(lines[++l], 0, c.depths);
-      if (c.surface.empty()) return Fail(error, "\"z_grid\" comes before the node grid.");
+      if (c.surface.empty()) return FailDamaged(error, "\"z_grid\" comes before the node grid.");
       if (static_cast<int>(c.depths.size()) != c.nz + 1)
-        return Fail(error, "\"z_grid\" holds " + std::to_string(c.depths.size()) + " depths for " +
-                               std::to_string(c.nz + 1) + " node rows.");
+        return FailDamaged(error, "\"z_grid\" holds " + std::to_string(c.depths.size()) + " depths for " +
+                                      std::to_string(c.nz + 1) + " node rows.");
       if (!(c.depths.back() > 0) || !std::isfinite(c.depths.back()))
-        return Fail(error, "the last depth of \"z_grid\" is not a positive number.");
+        return FailDamaged(error, "the last depth of \"z_grid\" is not a positive number.");
     }
   }
-  if (c.surface.empty()) return Fail(error, "it holds no node grid (\"xyt_grid\").");
-  if (c.depths.empty()) return Fail(error, "it holds no depth list (\"z_grid\").");
+  if (c.surface.empty()) return FailDamaged(error, "it holds no node grid (\"xyt_grid\").");
+  if (c.depths.empty()) return FailDamaged(error, "it holds no depth list (\"z_grid\").");
   content = std::move(c);
   return true;
 }
@@ -179,18 +164,14 @@ bool ExportMod3d(const ModelState& state, const mesh::MeshState& mesh, const std
   for (int p = 0; p < kParameterCount; ++p) {
     if (!state.ParameterEnabled[p]) continue;
     const std::string sn = std::to_string(++n);
-    t += "paramname " + sn + " : " + ParameterShortName[p] + crlf + "islog " + sn + " : no" + crlf;
+    t += ParameterHeading(sn, ParameterShortName[p]);
     t += "paramvalues " + sn + " : " + crlf;
     for (const auto& plane : state.CellValues[p])
       for (const auto& column : plane) t += LongReals(column) + crlf;
     for (int bound = 0; bound < 2; ++bound) {
       t += (bound ? "parammax " : "parammin ") + sn + " : " + crlf;
       for (const auto& plane : state.CellLimits[p])
-        for (const auto& column : plane) {
-          arofdoubleM v;
-          for (const complexM& m : column) v.push_back(bound ? m.im : m.re);
-          t += LongReals(v) + crlf;
-        }
+        for (const auto& column : plane) t += LimitReals(column, bound) + crlf;
     }
   }
   return WriteFileAtomically(WithExtension(fileName, ".mod3d"), t, error);

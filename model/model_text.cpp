@@ -108,6 +108,44 @@ std::string LastWord(const std::string& line) {
 
 std::string DamagedFile(const std::string& why) { return "The model file is damaged: " + why; }
 
+bool FailDamaged(std::string& error, const std::string& why) {
+  error = DamagedFile(why);
+  return false;
+}
+
+bool ReadParameterLine(const std::string& line, bool& hasParamCount, int& paramCount, std::map<int, std::string>& names) {
+  arofdoubleM numbers;
+  long long n = 0;
+  if (HasKeyword(line, "paramnumb")) {
+    SplitNumbers(line, 0, numbers);
+    if (!hasParamCount && !numbers.empty() && CountOf(numbers.back(), 0, 1LL << 30, n))
+      hasParamCount = true, paramCount = static_cast<int>(n);
+    return true;
+  }
+  if (HasKeyword(line, "paramname")) {
+    SplitNumbers(line, 0, numbers);
+    if (!numbers.empty() && CountOf(numbers[0], 0, 1LL << 30, n)) names[static_cast<int>(n)] = LastWord(line);
+    return true;
+  }
+  return false;
+}
+
+void ReadFirstNumber(const std::string& line, double& value) {
+  arofdoubleM numbers;
+  SplitNumbers(line, 0, numbers);
+  if (!numbers.empty()) value = numbers[0];
+}
+
+std::string ParameterHeading(const std::string& sn, const std::string& name) {
+  return "paramname " + sn + " : " + name + "\r\n" + "islog " + sn + " : no\r\n";
+}
+
+std::string LimitReals(const arofcomplexM& column, int bound) {
+  arofdoubleM values;
+  for (const complexM& m : column) values.push_back(bound ? m.im : m.re);
+  return LongReals(values);
+}
+
 std::string SoftwareLine(const std::string& programFileName) {
   return std::filesystem::path(programFileName).replace_extension("").string() + ".";
 }

@@ -2,6 +2,7 @@
 // Shared text handling of the model files: reading a file as lower-cased lines, the number
 // forms they are written in, and writing a file through a temporary name.
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +46,23 @@ std::string LastWord(const std::string& line);
 
 // The message of a damaged model file: "The model file is damaged: " + why.
 std::string DamagedFile(const std::string& why);
+
+// Sets error to DamagedFile(why) and returns false, for the readers' early exits.
+bool FailDamaged(std::string& error, const std::string& why);
+
+// Reads a "paramnumb" line (the first count only: hasParamCount, paramCount from its last
+// number) or a "paramname" line (names[n] = its last word, n its first number). True when the
+// line is either of them, whether or not its numbers read.
+bool ReadParameterLine(const std::string& line, bool& hasParamCount, int& paramCount, std::map<int, std::string>& names);
+
+// value = the first number of the line; value untouched when the line holds none.
+void ReadFirstNumber(const std::string& line, double& value);
+
+// The heading lines of parameter block sn: "paramname sn : name" and "islog sn : no", CR LF each.
+std::string ParameterHeading(const std::string& sn, const std::string& name);
+
+// LongReals of the lower (bound 0) or upper (bound 1) limits of a column of (lower, upper) pairs.
+std::string LimitReals(const arofcomplexM& column, int bound);
 
 // "software: " line content for a program file name: its extension replaced by "." ("Pelvanor"
 // gives "Pelvanor.").

@@ -10,26 +10,6 @@ namespace pelvanor {
 
 namespace {
 
-// The node indices of corner c (0..3) of the quad of plane kind at first node (i, j, k):
-// kind 0 XZ (x, z vary), 1 YZ (y, z vary), 2 XY (x, y vary); corners (u,w) (u+1,w) (u+1,w+1) (u,w+1).
-void QuadCorner(int kind, int i, int j, int k, int c, int& ni, int& nj, int& nk) {
-  static constexpr int du[4] = {0, 1, 1, 0};
-  static constexpr int dw[4] = {0, 0, 1, 1};
-  ni = i;
-  nj = j;
-  nk = k;
-  if (kind == 0) {
-    ni += du[c];
-    nk += dw[c];
-  } else if (kind == 1) {
-    nj += du[c];
-    nk += dw[c];
-  } else {
-    ni += du[c];
-    nj += dw[c];
-  }
-}
-
 double PlaneSign(const SceneFrame& f, int kind) {
   return kind == 0 ? f.XZSign[0] : kind == 1 ? f.YZSign[0] : f.XYSign[0];
 }

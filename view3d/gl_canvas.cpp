@@ -26,6 +26,23 @@ void DrawOneFace(TGLCanvas& canvas, const aroffloat3dM& corners, int face) {
   for (int k = 0; k < 4; ++k) canvas.Vertex(corners[c[k]]);
 }
 
+// Sends quad A B C D as one GL quad with its normal; corner(k) runs before vertex k (colour,
+// texture coordinate).
+template <class CornerSetup>
+void SendQuad(TGLCanvas& canvas, const float3d& A, const float3d& B, const float3d& C, const float3d& D,
+              CornerSetup corner) {
+  arofdoubleM n;
+  QuadNormal(A, B, C, D, n);
+  canvas.GL.Begin(GLPrimitive::Quads);
+  SendNormal(canvas, n);
+  const float3d* corners[4] = {&A, &B, &C, &D};
+  for (int k = 0; k < 4; ++k) {
+    corner(k);
+    canvas.Vertex(*corners[k]);
+  }
+  canvas.GL.End();
+}
+
 }  // namespace
 
 void TGLCanvas::SetColor(TColor colour, double alpha) {
@@ -264,16 +281,8 @@ void DrawCellQuadShaded(TGLCanvas& canvas, int mode, const float3d& A, const flo
   }
   const float alpha = canvas.Alpha;
   canvas.GL.ShadeModel(true);
-  arofdoubleM n;
-  QuadNormal(A, B, C, D, n);
-  canvas.GL.Begin(GLPrimitive::Quads);
-  SendNormal(canvas, n);
-  const float3d* corners[4] = {&A, &B, &C, &D};
-  for (int k = 0; k < 4; ++k) {
-    canvas.SetColor(static_cast<TColor>(std::nearbyint(pairs[k].re)), pairs[k].im);
-    canvas.Vertex(*corners[k]);
-  }
-  canvas.GL.End();
+  SendQuad(canvas, A, B, C, D,
+           [&](int k) { canvas.SetColor(static_cast<TColor>(std::nearbyint(pairs[k].re)), pairs[k].im); });
   canvas.GL.ShadeModel(false);
   canvas.Alpha = alpha;
 }
@@ -282,17 +291,10 @@ void DrawCellQuadTextured(TGLCanvas& canvas, const float3d& A, const float3d& B,
                           const float3d& D, const arofcomplexM& pairs) {
   if (pairs.size() < 4) return;
   const float alpha = canvas.Alpha;
-  arofdoubleM n;
-  QuadNormal(A, B, C, D, n);
-  canvas.GL.Begin(GLPrimitive::Quads);
-  SendNormal(canvas, n);
-  const float3d* corners[4] = {&A, &B, &C, &D};
-  for (int k = 0; k < 4; ++k) {
+  SendQuad(canvas, A, B, C, D, [&](int k) {
     canvas.SetColor(0xFFFFFF, pairs[k].im);
     canvas.GL.TexCoord1(pairs[k].re);
-    canvas.Vertex(*corners[k]);
-  }
-  canvas.GL.End();
+  });
   canvas.Alpha = alpha;
 }
 

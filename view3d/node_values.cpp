@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "numerics/interpolation.h"
+#include "view3d/section_colours.h"
 
 namespace pelvanor {
 
@@ -57,12 +58,8 @@ double NodeValue(const View3DModel& model, const View3DState& state, int i, int 
 
 double ValueToTexCoord(const View3DState& state, int p, double v) {
   p = p == 1 ? 1 : 0;
-  const double lo = std::min(state.ColorRange[p].min, state.ColorRange[p].max);
-  const double hi = std::max(state.ColorRange[p].min, state.ColorRange[p].max);
-  if (!(hi > lo)) return 0.5;
-  v = std::clamp(v, lo, hi);
-  const double t = state.ColorScaleLog[p] && lo > 0.0 ? std::log(hi / v) / std::log(hi / lo)
-                                                        : (hi - v) / (hi - lo);
+  double t;
+  if (!ColourScalePosition(state.ColorRange[p].min, state.ColorRange[p].max, state.ColorScaleLog[p], v, t)) return 0.5;
   return std::min(0.99, std::max(t, 0.01));
 }
 
@@ -78,24 +75,31 @@ complexM NodePair(const View3DModel& model, const View3DState& state, int i, int
                   ValueOpacity(state, model.ActiveParameter, v)};
 }
 
-void FaceCornerPairs(const View3DModel& model, const View3DState& state, int i, int j, int k,
-                     arofcomplexM& pairs, int kind) {
+void QuadCorner(int kind, int i, int j, int k, int c, int& ni, int& nj, int& nk) {
   // Steps of (u, w) in node indices for the corners (u,w), (u+1,w), (u+1,w+1), (u,w+1).
   static constexpr int du[4] = {0, 1, 1, 0};
   static constexpr int dw[4] = {0, 0, 1, 1};
+  ni = i;
+  nj = j;
+  nk = k;
+  if (kind == 0) {
+    ni += du[c];
+    nk += dw[c];
+  } else if (kind == 1) {
+    nj += du[c];
+    nk += dw[c];
+  } else {
+    ni += du[c];
+    nj += dw[c];
+  }
+}
+
+void FaceCornerPairs(const View3DModel& model, const View3DState& state, int i, int j, int k,
+                     arofcomplexM& pairs, int kind) {
   pairs.resize(4);
   for (int c = 0; c < 4; ++c) {
-    int ni = i, nj = j, nk = k;
-    if (kind == 0) {
-      ni += du[c];
-      nk += dw[c];
-    } else if (kind == 1) {
-      nj += du[c];
-      nk += dw[c];
-    } else {
-      ni += du[c];
-      nj += dw[c];
-    }
+    int ni, nj, nk;
+    QuadCorner(kind, i, j, k, c, ni, nj, nk);
     pairs[c] = NodePair(model, state, ni, nj, nk);
   }
 }

@@ -34,6 +34,11 @@ double ValueOpacity(const View3DState& state, int p, double v);
 // The corner pair of node (i, j, k): re = texture coordinate, im = opacity.
 complexM NodePair(const View3DModel& model, const View3DState& state, int i, int j, int k);
 
+// The node indices (ni, nj, nk) of corner c (0..3) of the node-plane quad of kind 0 (XZ: u = i,
+// w = k), 1 (YZ: u = j, w = k) or 2 (XY: u = i, w = j) whose first corner is node (i, j, k);
+// corners (u, w), (u+1, w), (u+1, w+1), (u, w+1).
+void QuadCorner(int kind, int i, int j, int k, int c, int& ni, int& nj, int& nk);
+
 // The four corner pairs of the node-plane quad of kind 0 (XZ: u = i, w = k), 1 (YZ: u = j,
 // w = k) or 2 (XY: u = i, w = j) whose first corner is node (i, j, k); corners (u, w),
 // (u+1, w), (u+1, w+1), (u, w+1).

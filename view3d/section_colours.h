@@ -17,6 +17,12 @@ struct SectionColourScale {
   TColor MeshColor = 0x808080;
 };
 
+// The position of v on a colour scale between bounds a and b (either order), 0 at the maximum
+// and 1 at the minimum: v clamped to the range; t = (max - v) / (max - min), or
+// ln(max / v) / ln(max / min) when logScale is set and min > 0. False (t untouched) for a range of
+// zero width or with a NaN bound.
+bool ColourScalePosition(double a, double b, bool logScale, double v, double& t);
+
 // The section's colour of v: v clamped to the range; index Round(N (max - v) / (max - min)),
 // or Round(N ln(max / v) / ln(max / min)) on a logarithmic scale (N = last palette index,
 // round half to even). A range of zero width gives the middle entry; a logarithmic scale with a

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
 #include "engine/point_kernel.h"
+#include "engine/tests/field_fixture.h"
 
 namespace engine {
 namespace {
+
+using testing_support::ReferenceField;
 
 // Corners of a cell over x1..x2, y1..y2 with depths tops[A][B] and bottoms[A][B].
 CellCorners Cell(double x1, double x2, double y1, double y2, const double tops[2][2], const double bottoms[2][2]) {
@@ -23,18 +25,6 @@ CellCorners Cell(double x1, double x2, double y1, double y2, const double tops[2
 CellCorners Box(double x1, double x2, double y1, double y2, double top, double bottom) {
   const double tops[2][2] = {{top, top}, {top, top}}, bottoms[2][2] = {{bottom, bottom}, {bottom, bottom}};
   return Cell(x1, x2, y1, y2, tops, bottoms);
-}
-
-FieldVectors ReferenceField() {
-  const double inc = 60 * std::numbers::pi / 180, dir = 20 * std::numbers::pi / 180;
-  FieldVectors f;
-  f.l = std::cos(dir) * std::cos(inc);
-  f.m = std::sin(dir) * std::cos(inc);
-  f.n = std::sin(inc);
-  f.Lm = f.l * 5;
-  f.Mm = f.m * 5;
-  f.Nm = f.n * 5;
-  return f;
 }
 
 struct Evaluation {

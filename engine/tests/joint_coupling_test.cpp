@@ -4,31 +4,29 @@
 
 #include <cmath>
 #include <functional>
-#include <random>
 
 #include "engine/cell_groups.h"
+#include "engine/tests/group_fixture.h"
 
 namespace engine {
 namespace {
+
+using testing_support::CellPerGroup;
+using testing_support::NormalisedCrossDerivative;
+using testing_support::RandomVector;
+using testing_support::StateWithGroups;
 
 using CellValue = std::function<double(int ix, int iy, int iz)>;
 
 // A state with an nx x ny x nz model; groupOf gives each cell's group (-1: none).
 EngineState GroupedState(int nx, int ny, int nz, const std::function<int(int, int, int)>& groupOf) {
-  EngineState state;
-  state.CellGroupIds.assign(nx, std::vector<std::vector<std::int32_t>>(ny, std::vector<std::int32_t>(nz)));
-  for (int ix = 0; ix < nx; ++ix)
-    for (int iy = 0; iy < ny; ++iy)
-      for (int iz = 0; iz < nz; ++iz) state.CellGroupIds[ix][iy][iz] = groupOf(ix, iy, iz);
-  BuildGroupMembers(state);
+  EngineState state = StateWithGroups(nx, ny, nz, groupOf);
   BuildForwardNeighbours(state);
   return state;
 }
 
 // One group per cell, numbered in ix, iy, iz loop order.
-EngineState CellPerGroupState(int nx, int ny, int nz) {
-  return GroupedState(nx, ny, nz, [=](int ix, int iy, int iz) { return (ix * ny + iy) * nz + iz; });
-}
+EngineState CellPerGroupState(int nx, int ny, int nz) { return GroupedState(nx, ny, nz, CellPerGroup(ny, nz)); }
 
 // The group vector of a cell function (groups take their first member's value).
 arofsinglem VectorOf(const EngineState& state, const CellValue& value) {
@@ -37,14 +35,6 @@ arofsinglem VectorOf(const EngineState& state, const CellValue& value) {
     const CellIndex c = state.Inversion.GroupMembers[g].front();
     v[g] = static_cast<float>(value(c.ix, c.iy, c.iz));
   }
-  return v;
-}
-
-arofsinglem RandomVector(std::size_t n, std::uint32_t seed, double scale = 1.0) {
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> u(-1.0, 1.0);
-  arofsinglem v(n);
-  for (float& x : v) x = static_cast<float>(scale * u(rng));
   return v;
 }
 
@@ -184,14 +174,9 @@ double CorrelationDerivative(const arofsinglem& a, const arofsinglem& b, std::si
   double ma = 0, mb = 0;
   for (std::size_t i = 0; i < a.size(); ++i) ma += a[i], mb += b[i];
   ma /= a.size(), mb /= b.size();
-  double saa = 0, sbb = 0, c = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    saa += (a[i] - ma) * (a[i] - ma);
-    sbb += (b[i] - mb) * (b[i] - mb);
-    c += (a[i] - ma) * (b[i] - mb);
-  }
-  const double root = std::sqrt(saa * sbb);
-  return -(c < 0 ? -1.0 : 1.0) * ((b[k] - mb) / root - c * (a[k] - ma) / (saa * root));
+  double c = 0;
+  const double derivative = NormalisedCrossDerivative(a, b, ma, mb, k, &c);
+  return -(c < 0 ? -1.0 : 1.0) * derivative;
 }
 
 TEST(JointCouplingTest, CorrelationResidualAndJacobianAgainstClosedForms) {

@@ -4,39 +4,27 @@
 
 #include <cmath>
 #include <functional>
-#include <random>
 
 #include "engine/cell_groups.h"
+#include "engine/tests/group_fixture.h"
 
 namespace engine {
 namespace {
 
+using testing_support::CellPerGroup;
+using testing_support::NormalisedCrossDerivative;
+using testing_support::RandomVector;
+using testing_support::StateWithGroups;
+
 // A state with an nx x ny x nz model whose cell groups come from groupOf (-1: none), the layered
 // term on, window W and skip z0; group weights 1.
 EngineState LayeredState(int nx, int ny, int nz, int W, int z0, const std::function<int(int, int, int)>& groupOf) {
-  EngineState state;
-  state.CellGroupIds.assign(nx, std::vector<std::vector<std::int32_t>>(ny, std::vector<std::int32_t>(nz)));
-  for (int ix = 0; ix < nx; ++ix)
-    for (int iy = 0; iy < ny; ++iy)
-      for (int iz = 0; iz < nz; ++iz) state.CellGroupIds[ix][iy][iz] = groupOf(ix, iy, iz);
-  BuildGroupMembers(state);
+  EngineState state = StateWithGroups(nx, ny, nz, groupOf);
   state.LayeredTermOn = true;
   state.LayeredTermWindowSize = W;
   state.LayeredTermSkipLayers = z0;
   state.Inversion.GroupWeight[0].assign(state.Inversion.GroupCount, 1.0f);
   return state;
-}
-
-std::function<int(int, int, int)> CellPerGroup(int ny, int nz) {
-  return [=](int ix, int iy, int iz) { return (ix * ny + iy) * nz + iz; };
-}
-
-arofsinglem RandomVector(std::size_t n, std::uint32_t seed) {
-  std::mt19937 rng(seed);
-  std::uniform_real_distribution<double> u(-1.0, 1.0);
-  arofsinglem v(n);
-  for (float& x : v) x = static_cast<float>(u(rng));
-  return v;
 }
 
 arofsinglem Residual(const EngineState& state, const arofsinglem& x) {
@@ -117,14 +105,7 @@ struct PairAnalytic {
   double DerivA(std::size_t k) const { return Deriv(A, B, k); }
   double DerivB(std::size_t k) const { return Deriv(B, A, k); }
   double Deriv(const std::vector<double>& own, const std::vector<double>& other, std::size_t k) const {
-    double so = 0, st = 0, cr = 0;
-    for (std::size_t i = 0; i < own.size(); ++i) {
-      so += (own[i] - c) * (own[i] - c);
-      st += (other[i] - c) * (other[i] - c);
-      cr += (own[i] - c) * (other[i] - c);
-    }
-    const double q = std::sqrt(so * st);
-    return -((other[k] - c) / q - cr * (own[k] - c) / (so * q));
+    return -NormalisedCrossDerivative(own, other, c, c, k);
   }
 };
 

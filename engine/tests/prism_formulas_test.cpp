@@ -5,27 +5,18 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/tests/field_fixture.h"
+
 namespace engine {
 namespace {
+
+using testing_support::ReferenceField;
 
 aszn Box(double x1, double x2, double y1, double y2, double top, double bottom) {
   aszn p;
   const double xs[5] = {x1, x2, x2, x1, x1}, ys[5] = {y1, y1, y2, y2, y1};
   for (int i = 0; i < 5; ++i) p[i] = {ys[i], xs[i], top, bottom};
   return p;
-}
-
-// Field of inclination 60 and direction angle 20 degrees from x, strength 50000 nT.
-FieldVectors ReferenceField() {
-  const double inc = 60 * std::numbers::pi / 180, dir = 20 * std::numbers::pi / 180;
-  FieldVectors f;
-  f.l = std::cos(dir) * std::cos(inc);
-  f.m = std::sin(dir) * std::cos(inc);
-  f.n = std::sin(inc);
-  f.Lm = f.l * 5;
-  f.Mm = f.m * 5;
-  f.Nm = f.n * 5;
-  return f;
 }
 
 // Box x 10..30, y -5..25, depth 20..45. References from engine/tests/data/forward_reference.py:

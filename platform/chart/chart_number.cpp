@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "numerics/number_text.h"
+
 namespace pelvanor::chart {
 
 namespace {
@@ -24,17 +26,7 @@ void StripZeros(std::string& text) {
 
 }  // namespace
 
-double ParseChartNumber(std::string_view text) {
-  std::string word(Trim(text));
-  if (const auto comma = word.find(','); comma != std::string::npos) word[comma] = '.';
-  const char* begin = word.data();
-  if (!word.empty() && word.front() == '+') ++begin;
-  double value = 0.0;
-  const auto [end, error] = std::from_chars(begin, word.data() + word.size(), value);
-  if (error != std::errc() || end != word.data() + word.size() || begin == end || !std::isfinite(value))
-    return MissingValue;
-  return value;
-}
+double ParseChartNumber(std::string_view text) { return ParseNumber(Trim(text)); }
 
 bool ParseChartInteger(std::string_view text, int& value) {
   text = Trim(text);
@@ -56,8 +48,7 @@ std::string FormatGeneral15(double value) {
     if (text.find('e') == std::string::npos) return text;
     // %g chose an exponent for small values; write them fixed-point instead.
     const int decimals = 15 - static_cast<int>(std::floor(std::log10(magnitude))) - 1;
-    std::snprintf(buffer, sizeof buffer, "%.*f", std::clamp(decimals, 0, 30), value);
-    text = buffer;
+    text = FormatNumberPlain(value, std::clamp(decimals, 0, 30));
     StripZeros(text);
     return text;
   }
@@ -78,11 +69,9 @@ std::string FormatAxisValue(double value, std::string_view format, int minDecima
   decimals = std::clamp(std::max(decimals, minDecimals), 0, 15);
   const bool thousands = format.substr(0, dot).find(',') != std::string_view::npos;
 
-  char buffer[400];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  std::string text(buffer);
+  // FormatNumberPlain writes a value that rounds to zero without its sign, so no "-0" is left.
+  std::string text = FormatNumberPlain(value, decimals);
   StripZeros(text);
-  if (text == "-0") text = "0";
   if (!thousands) return text;
   // Group the integer digits by three.
   const size_t start = text.front() == '-' ? 1 : 0;
@@ -94,8 +83,7 @@ std::string FormatAxisValue(double value, std::string_view format, int minDecima
     grouped += text[i];
   }
   grouped += text.substr(end);
-  text = grouped;
-  return text;
+  return grouped;
 }
 
 }  // namespace pelvanor::chart

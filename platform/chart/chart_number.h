@@ -1,17 +1,17 @@
-// Locale-free number text for the chart layer: reading numbers typed or stored with "." or ",",
-// the general 15-digit form of stored axis limits, and axis value formats such as "#,##0.###".
-// Qt-free and thread-safe (no state).
+// Number text the chart layer needs beyond numerics/number_text.h: numbers typed with blanks or
+// tabs around them, integer words, the general 15-digit form of stored axis limits, and axis
+// value formats such as "#,##0.###". Qt-free and thread-safe (no state).
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "numerics/missing_value.h"
+
 namespace pelvanor::chart {
 
-inline constexpr double MissingValue = 123456789.0;
-
-// Reads one number from text (surrounding blanks and tabs allowed; the first "," counts as the
-// decimal point). Returns MissingValue when the text is not a number.
+// Reads one number by ParseNumber (the first "," counts as the decimal point), blanks and tabs
+// around it allowed. Returns MissingValue when the text is not a number.
 double ParseChartNumber(std::string_view text);
 
 // Reads an integer word; false when the text is not a whole decimal integer (value untouched).
