@@ -76,7 +76,7 @@ public:
   void SetPanelText(int panel, const QString& text);
   QString PanelText(int panel) const;
 
-  // Engine control, as the Parts name it.
+  // Engine control: start, probe, run one task, end.
   EngineControl Engine;
   void StartEngine();
   int ProbeEngineAvx();
