@@ -1,6 +1,7 @@
 // The program `Pelvanor`: start-up checks, single instance, the main window and its message loop.
 #include "app/ui/main_form.h"
 #include "app/ui/main_run.h"
+#include "app/ui/model_view_binding.h"
 #include "app/ui/project_files.h"
 #include "app/ui/termination_signals.h"
 #include "app/startup_messages.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
   ProjectState project;
   TpvMainRun run(form, project);
   TpvProjectFiles files(form, project);
+  TpvModelViewBinding modelView(form, project, run, files);
   QObject::connect(&guard, &SingleInstanceGuard::ActivateRequested, &form, &TpvMainForm::Activate);
   CloseOnTerminationSignals(&form);
   form.show();

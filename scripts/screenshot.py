@@ -1,6 +1,7 @@
 """Starts Pelvanor on the current X display, waits for its window, saves a picture of it, closes it.
 
-Usage: screenshot.py <program> <output.png>. Run under Xvfb with a black background (-br): the
+Usage: screenshot.py <program> <output.png> [file]; the program opens the file (a project or data
+file) as when it is named on the command line. Run under Xvfb with a black background (-br): the
 picture is the screen cut to the part that is not black, which is the main window.
 """
 import os
@@ -14,11 +15,11 @@ from PIL import ImageGrab
 
 
 def main():
-    program, output = sys.argv[1], sys.argv[2]
+    program, output, opened = sys.argv[1], sys.argv[2], sys.argv[3:4]
     with tempfile.TemporaryDirectory() as runtime, tempfile.TemporaryDirectory() as data:
         os.chmod(runtime, 0o700)
         env = dict(os.environ, XDG_RUNTIME_DIR=runtime, XDG_DATA_HOME=data, QT_QPA_PLATFORM="xcb")
-        process = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        process = subprocess.Popen([program, *opened], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
             picture = None
             for _ in range(100):

@@ -1,0 +1,137 @@
+// The main window's 3D view bound to the project's model, under a real OpenGL context (Xvfb).
+#include "app/ui/model_view_binding.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QImage>
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "../../platform/tests/temp_folder.h"
+#include "app/ui/main_form.h"
+#include "app/ui/main_run.h"
+#include "app/ui/project_files.h"
+#include "platform/process_scan.h"
+
+namespace {
+
+class ModelViewBindingTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::filesystem::copy_file(FAKE_ENGINE, folder.Path() / "pelvanor64");
+    ::setenv("FAKE_ENGINE_MODE", "normal", 1);
+    MainFormEnvironment env;
+    env.ProgramFolder = QString::fromStdString(folder.Path().string());
+    env.ProgramPath = QString::fromStdString(folder.File("Pelvanor"));
+    env.ShowMessage = [](const QString&) {};
+    form = std::make_unique<TpvMainForm>(env);
+    run = std::make_unique<TpvMainRun>(*form, project);
+    files = std::make_unique<TpvProjectFiles>(*form, project);
+    files->ShowMessage = [](const QString&) {};
+    // Hooks set before the binding must keep running.
+    run->ShowModel = [this] { ++earlierShowModel; };
+    files->AfterOpen = [this](bool p) { earlierAfterOpen += p ? 1 : 100; };
+    binding = std::make_unique<TpvModelViewBinding>(*form, project, *run, *files);
+    form->resize(1200, 800);
+    form->show();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    binding.reset();
+    files.reset();
+    run.reset();
+    form.reset();
+    TerminateProcessesByExecutable(folder.File("pelvanor64"), 3, 500);
+  }
+  QImage Capture() {
+    QImage image = binding->View3DChart->CaptureFrame();
+    EXPECT_FALSE(image.isNull());
+    EXPECT_FALSE(binding->View3DChart->HadGLError());
+    return image.convertToFormat(QImage::Format_RGB32);
+  }
+
+  TempFolder folder;
+  ProjectState project;
+  std::unique_ptr<TpvMainForm> form;
+  std::unique_ptr<TpvMainRun> run;
+  std::unique_ptr<TpvProjectFiles> files;
+  std::unique_ptr<TpvModelViewBinding> binding;
+  int earlierShowModel = 0, earlierAfterOpen = 0;
+};
+
+int DifferentPixels(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return -1;
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+  return n;
+}
+
+TEST_F(ModelViewBindingTest, TheOpenedSampleProjectIsDrawnInThe3DPaneWithItsAxesFitted) {
+  ASSERT_TRUE(binding->View3DChart);
+  EXPECT_TRUE(form->Chart3->isAncestorOf(binding->View3DChart));
+  const QImage empty = Capture();
+  EXPECT_FALSE(binding->View3DChart->LastFrame().Drawn);
+
+  ASSERT_TRUE(files->OpenDataFile(PELVANOR_SAMPLE_PROJECT));
+  EXPECT_EQ(earlierAfterOpen, 1);
+  const auto& nodes = project.Model.ModelNodes;
+  ASSERT_FALSE(nodes.empty());
+  // The axes span the node grid: its first and last nodes along x and y, the top and the deepest node.
+  double zMax = -1e30;
+  for (const auto& plane : nodes)
+    for (const auto& column : plane)
+      for (const auto& node : column) zMax = std::max(zMax, static_cast<double>(node.z));
+  const auto& a = binding->View3D.Axes;
+  EXPECT_DOUBLE_EQ(a.BottomMin, nodes.front()[0][0].x);
+  EXPECT_DOUBLE_EQ(a.BottomMax, nodes.back()[0][0].x);
+  EXPECT_DOUBLE_EQ(a.DepthMin, nodes[0].front()[0].y);
+  EXPECT_DOUBLE_EQ(a.DepthMax, nodes[0].back()[0].y);
+  EXPECT_DOUBLE_EQ(a.LeftMax, zMax);
+
+  const QImage drawn = Capture();
+  EXPECT_TRUE(binding->View3DChart->LastFrame().Drawn);
+  EXPECT_GT(DifferentPixels(empty, drawn), drawn.width() * drawn.height() / 20);
+}
+
+// A model of 2 x 2 x 2 cells of 10 m whose cells all hold value.
+void SetUniformModel(ProjectState& project, double value) {
+  auto& m = project.Model;
+  m.ModelNodes.assign(3, pelvanor::araroffloat3dM(3, pelvanor::aroffloat3dM(3)));
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      for (int k = 0; k < 3; ++k) m.ModelNodes[i][j][k] = pelvanor::float3d{10.0 * i, 10.0 * j, 10.0 * k, 0, 0};
+  for (auto& cells : m.CellValues) cells.assign(2, pelvanor::ararofdoubleM(2, pelvanor::arofdoubleM(2, value)));
+}
+
+TEST_F(ModelViewBindingTest, ShowModelRedrawsTheNewModelAndFollowsColorscaleAuto) {
+  struct Case {
+    bool automatic;
+    pelvanor::ColourRange expected;
+  };
+  // Every cell 2: the automatic range is (2 / 1.2, 2 x 1.2); without "Colorscale auto" the start
+  // range (-100, 100) stays.
+  for (const Case& c : {Case{false, {-100, 100}}, Case{true, {2 / 1.2, 2 * 1.2}}}) {
+    SCOPED_TRACE(c.automatic);
+    form->Settings.ColorScaleAuto = c.automatic;
+    binding->View3D.ColorRange[0] = {-100, 100};
+    SetUniformModel(project, 2.0);
+    const int before = earlierShowModel;
+    run->ShowModel();
+    EXPECT_EQ(earlierShowModel, before + 1);
+    EXPECT_NEAR(binding->View3D.ColorRange[0].min, c.expected.min, 1e-12);
+    EXPECT_NEAR(binding->View3D.ColorRange[0].max, c.expected.max, 1e-12);
+    // The new node grid's shape refits the axes.
+    EXPECT_DOUBLE_EQ(binding->View3D.Axes.BottomMax, 20.0);
+    Capture();
+    EXPECT_TRUE(binding->View3DChart->LastFrame().Drawn);
+    project = ProjectState{};
+    run->ShowModel();  // the model is gone: nothing is drawn
+    Capture();
+    EXPECT_FALSE(binding->View3DChart->LastFrame().Drawn);
+  }
+}
+
+}  // namespace

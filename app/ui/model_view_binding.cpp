@@ -1,0 +1,86 @@
+#include "app/ui/model_view_binding.h"
+
+#include "app/ui/main_form.h"
+#include "app/ui/main_run.h"
+#include "app/ui/project_files.h"
+#include "view3d/node_values.h"
+
+#include <QFrame>
+#include <QOpenGLContext>
+#include <QVBoxLayout>
+#include <utility>
+
+namespace {
+
+// The hook calls previous (when set) and then next.
+template <class... Args>
+std::function<void(Args...)> Chain(std::function<void(Args...)> previous, std::function<void(Args...)> next) {
+  if (!previous) return next;
+  return [previous = std::move(previous), next = std::move(next)](Args... args) {
+    previous(args...);
+    next(args...);
+  };
+}
+
+// Whether the platform gives OpenGL contexts at all: an OpenGL widget on a platform without OpenGL
+// (the offscreen platform, an X server without GLX) crashes Qt when the window is flushed.
+bool OpenGLAvailable() {
+  QOpenGLContext probe;
+  return probe.create();
+}
+
+bool SameCounts(const pelvanor::CellCounts& a, const pelvanor::CellCounts& b) {
+  return a.nx == b.nx && a.ny == b.ny && a.nz == b.nz;
+}
+
+}  // namespace
+
+TpvModelViewBinding::TpvModelViewBinding(TpvMainForm& form, ProjectState& project, TpvMainRun& run,
+                                         TpvProjectFiles& files)
+    : form_(form), project_(project) {
+  pelvanor::Init3DView(View3D);
+  if (OpenGLAvailable()) {
+    View3DChart = new pelvanor::View3DWidget(View3D);
+    View3DChart->setObjectName("View3DChart");
+    auto* layout = new QVBoxLayout(form.Chart3);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(View3DChart);
+  }
+  run.ShowModel = Chain<>(std::move(run.ShowModel), std::function<void()>([this] { ShowModel(); }));
+  files.AfterOpen =
+      Chain<bool>(std::move(files.AfterOpen), std::function<void(bool)>([this](bool p) { AfterOpen(p); }));
+}
+
+TpvModelViewBinding::~TpvModelViewBinding() { delete View3DChart.data(); }
+
+pelvanor::View3DModel TpvModelViewBinding::CurrentModel() const {
+  const auto& m = project_.Model;
+  pelvanor::View3DModel model;
+  model.ModelNodes = &m.ModelNodes;
+  model.CellValues = &m.CellValues;
+  // -1 marks a parameter switch in progress; the view keeps showing the susceptibility then.
+  model.ActiveParameter = m.ActiveParameter == 1 ? 1 : 0;
+  model.ParameterEnabled = m.ParameterEnabled;
+  model.BlankMask = &m.BlankMask;
+  return model;
+}
+
+void TpvModelViewBinding::FitAxes(const pelvanor::View3DModel& model) {
+  if (pelvanor::FitAxesToMesh(View3D, project_.Model.ModelNodes, nullptr))
+    fittedCells_ = pelvanor::ModelCellCounts(model);
+}
+
+void TpvModelViewBinding::ShowModel() {
+  const pelvanor::View3DModel model = CurrentModel();
+  if (!SameCounts(pelvanor::ModelCellCounts(model), fittedCells_)) FitAxes(model);
+  if (form_.Settings.ColorScaleAuto) pelvanor::UpdateAutoColorRanges(View3D, model);
+  if (!View3DChart) return;
+  View3DChart->SetModel(model);
+  View3DChart->Redraw3DView();
+}
+
+void TpvModelViewBinding::AfterOpen(bool) {
+  View3D.CellCentres.clear();
+  FitAxes(CurrentModel());
+  ShowModel();
+}

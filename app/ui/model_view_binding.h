@@ -1,0 +1,48 @@
+#pragma once
+// The main window's 3D view bound to the project's model: the view state and the OpenGL widget in
+// the 3D pane, refreshed after every new model (each inversion step's result) and after every open.
+
+#include <QPointer>
+
+#include "app/project_state.h"
+#include "view3d/ui/view3d_widget.h"
+#include "view3d/view3d_model.h"
+#include "view3d/view3d_state.h"
+
+class TpvMainForm;
+class TpvMainRun;
+class TpvProjectFiles;
+
+class TpvModelViewBinding {
+public:
+  // Starts the 3D view (Init3DView), puts its widget into the form's 3D pane `Chart3` and chains
+  // ShowModel onto run's hook and AfterOpen onto files' hook (hooks already set are still called,
+  // first). Without OpenGL contexts (offscreen platform, X server without GLX) the pane stays empty
+  // and only the state is kept. form, project, run and files must outlive this object; create it
+  // after them. GUI thread only.
+  TpvModelViewBinding(TpvMainForm& form, ProjectState& project, TpvMainRun& run, TpvProjectFiles& files);
+  // Removes the widget from the pane (the widget reads View3D while it lives).
+  ~TpvModelViewBinding();
+  TpvModelViewBinding(const TpvModelViewBinding&) = delete;
+  TpvModelViewBinding& operator=(const TpvModelViewBinding&) = delete;
+
+  // The 3D view's state; the widget draws from it.
+  pelvanor::View3DState View3D;
+  // The 3D chart (owned by the pane; null without OpenGL or once the form has deleted it).
+  QPointer<pelvanor::View3DWidget> View3DChart;
+
+  // A new model: hands the project's model to the widget, sets the automatic colour ranges when
+  // "Colorscale auto" is checked, fits the axes when the node grid changed shape, and redraws.
+  void ShowModel();
+  // After a file was opened: the model was replaced, so the cell-centre cache is emptied and the
+  // axes are fitted to the new node grid; then as ShowModel.
+  void AfterOpen(bool project);
+
+private:
+  pelvanor::View3DModel CurrentModel() const;
+  void FitAxes(const pelvanor::View3DModel& model);
+
+  TpvMainForm& form_;
+  ProjectState& project_;
+  pelvanor::CellCounts fittedCells_;  // cell counts of the node grid the axes were last fitted to
+};
