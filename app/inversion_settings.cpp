@@ -67,6 +67,8 @@ bool OffLayersFromText(const std::string& text, int& value) {
   return true;
 }
 
+std::string NotAnIntegerMessage(const std::string& text) { return "'" + text + "' is not a valid integer value"; }
+
 void CheckJointInversion(InversionSettings& s, std::size_t magneticPoints, std::size_t gravityPoints) {
   if (magneticPoints == 0 || gravityPoints == 0) s.JointInversion = false;
 }

@@ -98,6 +98,9 @@ std::string PushingFactorCaption(const InversionSettings& s);
 double PushingFactorFromText(const std::string& text);
 // The answer of "Up OFF-layers num": true with the value when the text is a whole number.
 bool OffLayersFromText(const std::string& text, int& value);
+// The conversion error shown for a text that is not a whole number: "'abc' is not a valid integer
+// value".
+std::string NotAnIntegerMessage(const std::string& text);
 
 // "Joint inversion" is possible only when both fields have points; opening the "Cross-gradient"
 // submenu resets JointInversion otherwise.

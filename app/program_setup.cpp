@@ -64,6 +64,15 @@ void StoreSetup(const SetupView& v, InversionSettings& s, int f) {
   ParseWithin(v.SmoothnessRatio, 0.1, 10, s.SmoothnessRatio);
 }
 
+std::string SetupNumberError(const SetupView& v) {
+  for (const std::string* text :
+       {&v.Threshold, &v.Sharpness, &v.MinParameter, &v.MaxParameter, &v.SmoothingFactor, &v.SmoothnessRatio}) {
+    double ignored = 0;
+    if (!pelvanor::TryParseNumber(*text, ignored)) return "'" + *text + "' is not a valid number";
+  }
+  return {};
+}
+
 void ChooseMethod(int method, InversionSettings& s) {
   if (method == s.InversionMethod) return;
   s.InversionMethod = method;

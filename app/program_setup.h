@@ -35,6 +35,12 @@ SetupView LoadSetup(const InversionSettings& s, int activeField);
 // refused, because the engine cannot use them.
 void StoreSetup(const SetupView& view, InversionSettings& s, int activeField);
 
+// The message for the first text of the view that is no number at all ("'abc' is not a valid
+// number"), checked in the order threshold, sharpness, minimum, maximum, smoothing factor,
+// smoothness ratio; empty when every text parses. Numbers outside their bounds are not reported
+// here: StoreSetup keeps the setting for them.
+std::string SetupNumberError(const SetupView& view);
+
 // A method chosen in the dialog takes effect at once; "Focused" also sets the smoothness reference
 // to median.
 void ChooseMethod(int method, InversionSettings& s);

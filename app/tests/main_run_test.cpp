@@ -7,6 +7,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -24,6 +26,9 @@
 #include "app/ui/setup_form.h"
 #include "data/obs_settings.h"
 #include "exchange/control_files.h"
+#include "mesh/mesh_options.h"
+#include "mesh/node_mesh_3d.h"
+#include "mesh/station_triangulation.h"
 #include "platform/process_scan.h"
 
 namespace {
@@ -120,6 +125,61 @@ protected:
     project.Model.CellValues[f].assign(kNx, pelvanor::ararofdoubleM(kNy, pelvanor::arofdoubleM(kNz, 0.0)));
   }
 
+  // The engine's response of one cell of 0.5 g/cm3 at x 50..100, y 100..150, z 25..50 in the
+  // gravity points' calculated values.
+  void ExpectGravityOfOneCell() {
+    double largest = 0;
+    for (const data::obspoint& p : project.Data.ObsPoints[1])
+      largest = std::max(largest, PrismGravity(50, 100, 100, 150, 25, 50, 0.5, p[0], p[1], -0.1));
+    ASSERT_GT(largest, 0.01);
+    for (const data::obspoint& p : project.Data.ObsPoints[1]) {
+      const double expected = PrismGravity(50, 100, 100, 150, 25, 50, 0.5, p[0], p[1], -0.1);
+      EXPECT_NEAR(p[data::kSlotCalculated], expected, 0.01 * largest) << p[0] << " " << p[1];
+    }
+  }
+
+  // Replaces the hand-made mesh by one the mesh library builds over the same 4 x 4 cells on flat
+  // ground, with depth rows 0, 25, 50, 75 (start height 25, increment 1), and its settings vector.
+  void BuildLibraryMesh() {
+    namespace mesh = pelvanor::mesh;
+    mesh::MeshState& m = project.Mesh;
+    m.MeshNodesXY.assign(kNx + 1, pelvanor::arofcomplexM(kNy + 1));
+    m.MeshStations.clear();
+    for (int i = 0; i <= kNx; ++i)
+      for (int j = 0; j <= kNy; ++j) {
+        m.MeshNodesXY[i][j] = {i * kCell, j * kCell};
+        mesh::MeshStation s;
+        s.x = s.wx = i * kCell;
+        s.y = s.wy = j * kCell;
+        m.MeshStations.push_back(s);
+      }
+    mesh::TriangulateStations(m);
+    m.BasicDirection1 = 0;
+    m.BasicDirection2 = 900;
+    m.MeshSettings = mesh::GetMeshSettings(LibraryMeshOptions(), m);
+    pelvanor::LDLState solver;
+    std::string error;
+    ASSERT_TRUE(mesh::BuildNodeMesh3D(m, LibraryMeshOptions(), project.Data.ObsSettings, solver, error)) << error;
+  }
+  static pelvanor::mesh::MeshOptions LibraryMeshOptions() {
+    pelvanor::mesh::MeshOptions o;
+    o.zRows = kNz;
+    o.startHeightText = "25";
+    o.incrementText = "1";
+    return o;
+  }
+
+  // Applies "Infinite nodes" with infinite mode on, 5000 m and 45 %.
+  void ApplyInfiniteNodes() {
+    QTimer::singleShot(0, [this] {
+      run->inffrm->CheckBox1->setChecked(true);
+      run->inffrm->Edit1->setText("5000");
+      run->inffrm->SpinEdit1->setValue(45);
+      run->inffrm->accept();
+    });
+    run->Infiniteborders1Click();
+  }
+
   static bool Finite(const pelvanor::arararofdoubleM& model) {
     for (const auto& plane : model)
       for (const auto& column : plane)
@@ -141,14 +201,7 @@ TEST_F(MainRunTest, ForwardTaskStoresTheEngineResponse) {
   project.Model.CellValues[1][1][2][1] = 0.5;  // one cell of 0.5 g/cm3 at 25..50 m
   run->SpeedButton6Click();
   EXPECT_TRUE(project.Exchange.HasCalculatedData);
-  double largest = 0;
-  for (const data::obspoint& p : project.Data.ObsPoints[1])
-    largest = std::max(largest, PrismGravity(50, 100, 100, 150, 25, 50, 0.5, p[0], p[1], -0.1));
-  ASSERT_GT(largest, 0.01);
-  for (const data::obspoint& p : project.Data.ObsPoints[1]) {
-    const double expected = PrismGravity(50, 100, 100, 150, 25, 50, 0.5, p[0], p[1], -0.1);
-    EXPECT_NEAR(p[data::kSlotCalculated], expected, 0.01 * largest) << p[0] << " " << p[1];
-  }
+  ExpectGravityOfOneCell();
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "resp64.bin"));
   EXPECT_EQ(project.Exchange.SensitivityCache[1].size(), 1u);  // the engine now holds the matrix
   // A second forward task reuses the matrix and gives the same values.
@@ -207,9 +260,88 @@ TEST_F(MainRunTest, JointInversionUpdatesBothFields) {
   ASSERT_GE(misfits.size(), 1u) << form->PanelText(7).toStdString();
   EXPECT_TRUE(Finite(project.Model.CellValues[0]));
   EXPECT_TRUE(Finite(project.Model.CellValues[1]));
-  // The other field's calculated values came back with every result (their size depends on the
-  // engine's joint runner).
+  // The other field's calculated values came back with every result.
   for (const data::obspoint& p : project.Data.ObsPoints[0]) EXPECT_NE(p[data::kSlotCalculated], 777.0);
+  // Both fields' calculated values are real responses: finite, not all zero, and what a forward
+  // task computes for the returned model of that field.
+  for (int f : {0, 1}) {
+    SCOPED_TRACE(f);
+    const data::tdata joint = project.Data.ObsPoints[f];
+    double largest = 0;
+    for (const data::obspoint& p : joint) {
+      ASSERT_TRUE(std::isfinite(p[data::kSlotCalculated]));
+      largest = std::max(largest, std::fabs(p[data::kSlotCalculated]));
+    }
+    ASSERT_GT(largest, 0.0);
+    project.Model.ActiveParameter = f;
+    run->SpeedButton6Click();
+    for (std::size_t i = 0; i < joint.size(); ++i)
+      EXPECT_NEAR(project.Data.ObsPoints[f][i][data::kSlotCalculated], joint[i][data::kSlotCalculated], 1e-3 * largest)
+          << i;
+  }
+}
+
+TEST_F(MainRunTest, FastTransformFollowsItsStepsAndReturnsModelAndResponses) {
+  ObserveTrueModel(1, 0.4);
+  std::vector<int> gauge;
+  std::vector<QString> statusAtStep;  // panel 7 when the gauge moved
+  QObject::connect(form->ProgressGauge, &QProgressBar::valueChanged, form.get(), [&](int value) {
+    gauge.push_back(value);
+    statusAtStep.push_back(form->PanelText(7));
+  });
+  // 50 passes of 2 % each (the step line of 100 leaves the gauge where it is), then back to 0.
+  std::vector<int> expectedTail;
+  for (int percent = 2; percent < 100; percent += 2) expectedTail.push_back(percent);
+  expectedTail.push_back(0);
+  for (bool compact : {false, true}) {
+    SCOPED_TRACE(compact ? "compact probability" : "probability");
+    project.Model.CellValues[1].assign(kNx, pelvanor::ararofdoubleM(kNy, pelvanor::arofdoubleM(kNz, 0.0)));
+    for (data::obspoint& p : project.Data.ObsPoints[1]) p[data::kSlotCalculated] = 0;
+    run->UpdateMisfit();
+    const double zeroModelMisfit = project.Exchange.MisfitPercent[1];
+    misfits.clear();
+    gauge.clear();
+    statusAtStep.clear();
+    (compact ? run->Compactprobabilityinversion1 : run->Probabilityinversion1)->trigger();
+    run->SpeedButton8MouseDown(Qt::LeftButton);
+
+    std::string seen;
+    for (std::size_t i = 0; i < gauge.size(); ++i) seen += std::to_string(gauge[i]) + ":" + statusAtStep[i].toStdString() + " ";
+    ASSERT_GE(gauge.size(), expectedTail.size()) << seen;
+    EXPECT_EQ(std::vector<int>(gauge.end() - static_cast<std::ptrdiff_t>(expectedTail.size()), gauge.end()),
+              expectedTail);
+    EXPECT_EQ(statusAtStep[statusAtStep.size() - 2], "Transformation 96%");
+    EXPECT_EQ(statusAtStep.back(), "Transformation 100%");
+    EXPECT_EQ(form->ProgressGauge->value(), 0);
+    EXPECT_EQ(form->PanelText(7), "");
+    EXPECT_EQ(project.Inversion.InversionMethod, 0);  // the variant was written for the task only
+    for (const char* button : {"SpeedButton6", "SpeedButton8", "abcToolbarButton1"})
+      EXPECT_TRUE(form->ToolButtons[button]->isEnabled()) << button;
+
+    // One result: a model within the density bounds that lowers the misfit.
+    ASSERT_EQ(misfits.size(), 1u);
+    EXPECT_LT(misfits.back(), zeroModelMisfit);
+    double largestCell = 0;
+    for (const auto& plane : project.Model.CellValues[1])
+      for (const auto& column : plane)
+        for (double v : column) {
+          EXPECT_GE(v, project.Inversion.DensityMin);
+          EXPECT_LE(v, project.Inversion.DensityMax);
+          largestCell = std::max(largestCell, std::fabs(v));
+        }
+    EXPECT_TRUE(Finite(project.Model.CellValues[1]));
+    EXPECT_GT(largestCell, 0.0);
+    // The calculated values are the engine's response of the returned model.
+    const data::tdata transformed = project.Data.ObsPoints[1];
+    double largest = 0;
+    for (const data::obspoint& p : transformed) largest = std::max(largest, std::fabs(p[data::kSlotCalculated]));
+    ASSERT_GT(largest, 0.0);
+    run->SpeedButton6Click();
+    for (std::size_t i = 0; i < transformed.size(); ++i)
+      EXPECT_NEAR(project.Data.ObsPoints[1][i][data::kSlotCalculated], transformed[i][data::kSlotCalculated],
+                  1e-3 * largest)
+          << i;
+  }
 }
 
 TEST_F(MainRunTest, ObservationSettingsElevationChangeEmptiesTheCachesEvenWhenHeightsAreKept) {
@@ -262,6 +394,74 @@ TEST_F(MainRunTest, InfiniteNodesDialog) {
   EXPECT_TRUE(form->MenuItem("Infiniteborders1")->isChecked());
 }
 
+TEST_F(MainRunTest, InfiniteNodesRebuildsThePaddingOfTheNodeMesh) {
+  BuildLibraryMesh();
+  const pelvanor::arararoffloat3dM before = project.Mesh.NodeMesh3D;
+  ASSERT_EQ(before.size(), static_cast<std::size_t>(kNx + 3));
+  ApplyInfiniteNodes();
+  EXPECT_EQ(form->PanelText(7), "");
+  const pelvanor::arararoffloat3dM& after = project.Mesh.NodeMesh3D;
+  ASSERT_EQ(after.size(), before.size());
+  // Far bottom 0.45 x 5000 m below the deepest row (75 m) on flat ground; the padding rows
+  // 5000 x 1.1^1.1 m beyond the edges; the model's nodes stay where they were.
+  const double padding = 5000 * std::pow(1.1, 1.1);
+  for (std::size_t i = 0; i < after.size(); ++i)
+    for (std::size_t j = 0; j < after[i].size(); ++j) {
+      ASSERT_EQ(after[i][j].size(), static_cast<std::size_t>(kNz + 2));
+      EXPECT_NEAR(after[i][j][kNz + 1].z, 75 + 2250, 1e-6);
+      const bool inner = i > 0 && j > 0 && i < kNx + 2 && j < kNy + 2;
+      for (int k = 0; inner && k <= kNz; ++k) EXPECT_EQ(after[i][j][k], before[i][j][k]);
+    }
+  EXPECT_NEAR(after[0][2][0].x, -padding, 1e-6);
+  EXPECT_NEAR(after[kNx + 2][2][0].x, kNx * kCell + padding, 1e-6);
+  EXPECT_NEAR(after[2][kNy + 2][0].y, kNy * kCell + padding, 1e-6);
+  // The engine takes the rebuilt mesh (sent again: the caches were emptied).
+  project.Model.ActiveParameter = 1;
+  project.Model.CellValues[1][1][2][1] = 0.5;
+  run->SpeedButton6Click();
+  EXPECT_EQ(project.Exchange.SensitivityCache[1].size(), 1u);
+  ExpectGravityOfOneCell();
+}
+
+TEST_F(MainRunTest, NodeMeshRebuildFailureKeepsTheMeshAndShowsWhy) {
+  namespace mesh = pelvanor::mesh;
+  struct Case {
+    const char* name;
+    void (*spoil)(mesh::MeshState&);
+    const char* error;  // part of the status text
+  } cases[] = {
+      {"settings vector too short", [](mesh::MeshState& m) { m.MeshSettings.resize(10); }, ""},
+      {"settings of another layer count",
+       [](mesh::MeshState& m) {
+         mesh::MeshOptions o = LibraryMeshOptions();
+         o.zRows = kNz + 1;
+         m.MeshSettings = mesh::GetMeshSettings(o, m);
+       },
+       "does not fit the model"},
+      {"settings of other depths",
+       [](mesh::MeshState& m) {
+         mesh::MeshOptions o = LibraryMeshOptions();
+         o.startHeightText = "20";
+         m.MeshSettings = mesh::GetMeshSettings(o, m);
+       },
+       "does not fit the model"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BuildLibraryMesh();
+    c.spoil(project.Mesh);
+    const pelvanor::arararoffloat3dM before = project.Mesh.NodeMesh3D;
+    const pelvanor::arofdoubleM depthList = project.Mesh.DepthList, settings = project.Mesh.MeshSettings;
+    form->SetPanelText(7, "");
+    ApplyInfiniteNodes();
+    EXPECT_TRUE(form->PanelText(7).contains(c.error)) << form->PanelText(7).toStdString();
+    EXPECT_FALSE(form->PanelText(7).isEmpty());
+    EXPECT_EQ(project.Mesh.NodeMesh3D, before);
+    EXPECT_EQ(project.Mesh.DepthList, depthList);
+    EXPECT_EQ(project.Mesh.MeshSettings, settings);
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -294,6 +494,34 @@ TEST_F(MainRunTest, ProgramSetupDialog) {
   EXPECT_EQ(project.Inversion.DensityMin, -5);
   EXPECT_EQ(project.Inversion.DensityMax, 1);
   EXPECT_EQ(project.Inversion.FocusingSharpness, 0.01);
+  EXPECT_EQ(project.Inversion.SmoothnessRatio, 2);
+}
+
+TEST_F(MainRunTest, ProgramSetupReportsATypedTextThatIsNoNumber) {
+  project.Model.ActiveParameter = 1;
+  std::vector<std::string> errors;
+  run->ShowError = [&](const std::string& message) { errors.push_back(message); };
+  QTimer::singleShot(0, [&] {
+    TSetupForm& f = *run->SetupForm;
+    f.ComboBox4->setEditText("2");  // valid, but nothing is stored while another text is refused
+    f.Edit3->setText("0.5x");
+    f.abcPicBtn1Click();
+    EXPECT_EQ(errors, std::vector<std::string>{"'0.5x' is not a valid number"});
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(project.Inversion.SmoothnessRatio, 1);
+    EXPECT_EQ(project.Inversion.FocusingThreshold[1], InversionSettings().FocusingThreshold[1]);
+    // A grid cell that is not a whole number: the conversion error, and the cell shows the size.
+    f.CheckBox15->click();
+    f.AdvStringGrid1->item(1, 1)->setText("abc");
+    EXPECT_EQ(errors.back(), "'abc' is not a valid integer value");
+    EXPECT_EQ(f.AdvStringGrid1->item(1, 1)->text(), "1");
+    EXPECT_EQ(project.Model.LayerGrouping[1].x, 1);
+    f.Edit3->setText("0.5");
+    f.abcPicBtn1Click();
+  });
+  run->Programsetup1Click();
+  EXPECT_EQ(errors.size(), 2u);
+  EXPECT_EQ(project.Inversion.FocusingThreshold[1], 0.5);
   EXPECT_EQ(project.Inversion.SmoothnessRatio, 2);
 }
 

@@ -54,6 +54,27 @@ TEST(ProgramSetup, StoreKeepsValuesOutsideTheirBounds) {
   }
 }
 
+TEST(ProgramSetup, TextsThatAreNoNumberAreNamed) {
+  struct Case {
+    const char* name;
+    void (*edit)(SetupView&);
+    const char* error;
+  } cases[] = {
+      {"loaded view", [](SetupView&) {}, ""},
+      {"comma and out of range are numbers", [](SetupView& v) { v.Threshold = std::string("0,5"); v.SmoothnessRatio = std::string("20"); }, ""},
+      {"threshold", [](SetupView& v) { v.Threshold = std::string("0.5x"); }, "'0.5x' is not a valid number"},
+      {"empty maximum", [](SetupView& v) { v.MaxParameter.clear(); }, "'' is not a valid number"},
+      {"first of two", [](SetupView& v) { v.Sharpness = std::string("a"); v.SmoothingFactor = std::string("b"); }, "'a' is not a valid number"},
+      {"smoothness ratio", [](SetupView& v) { v.SmoothnessRatio = std::string("one"); }, "'one' is not a valid number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetupView v = LoadSetup(InversionSettings(), 0);
+    c.edit(v);
+    EXPECT_EQ(SetupNumberError(v), c.error);
+  }
+}
+
 TEST(ProgramSetup, FocusedSetsMedianReference) {
   InversionSettings s;
   ChooseMethod(kMethodFocused, s);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "../../platform/tests/temp_folder.h"
 #include "exchange/result_file.h"
 
 namespace {
@@ -51,14 +52,12 @@ TEST(Misfit, UpdateWithoutObservedDataLeavesItUncomputed) {
 
 // A program folder holding one fixture as "resp64.bin".
 struct Folder {
-  std::filesystem::path path = std::filesystem::temp_directory_path() / "pelvanor_result_reader_test";
+  TempFolder temp;  // of its own: tests run in parallel
+  std::filesystem::path path = temp.Path();
   explicit Folder(const char* fixture) {
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
     if (fixture)
       std::filesystem::copy_file(std::filesystem::path(PELVANOR_TEST_DATA) / fixture, path / exchange::kResultFileName);
   }
-  ~Folder() { std::filesystem::remove_all(path); }
 };
 
 struct Project {

@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "../../platform/tests/temp_folder.h"
 #include "data/obs_settings.h"
 
 namespace {
@@ -233,8 +234,8 @@ const TaskCase kCases[] = {
 };
 
 TEST(TaskBuilder, TaskFilesDecodeToTheExpectedItems) {
-  const auto folder = std::filesystem::temp_directory_path() / "pelvanor_task_builder_test";
-  std::filesystem::create_directories(folder);
+  const TempFolder temp;  // of its own: tests run in parallel
+  const std::filesystem::path& folder = temp.Path();
   for (const TaskCase& c : kCases) {
     SCOPED_TRACE(c.name);
     Project p;
@@ -250,7 +251,6 @@ TEST(TaskBuilder, TaskFilesDecodeToTheExpectedItems) {
     EXPECT_EQ(p.Questions, c.questions);
     EXPECT_EQ(p.GroupRebuilds, c.mode == 1 ? 1 : 0);
   }
-  std::filesystem::remove_all(folder);
 }
 
 TEST(TaskBuilder, CachesMarkedHeldAfterTheMeshWasSent) {

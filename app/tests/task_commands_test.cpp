@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../../platform/tests/temp_folder.h"
 #include "exchange/control_files.h"
 
 namespace {
@@ -22,7 +23,8 @@ TEST(TaskCommands, InversionTookText) {
 }
 
 struct Harness {
-  std::filesystem::path folder = std::filesystem::temp_directory_path() / "pelvanor_task_commands_test";
+  TempFolder temp;  // of its own: tests run in parallel
+  std::filesystem::path folder = temp.Path();
   TaskExchangeState run;
   std::vector<std::string> log;
   std::string status;
@@ -31,11 +33,8 @@ struct Harness {
   TaskCommands* commands = nullptr;
 
   Harness() {
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
     for (const char* name : {"resp64.bin", "resp64.bi1", "calc64.bin", "calc64.bi1"}) std::ofstream(folder / name);
   }
-  ~Harness() { std::filesystem::remove_all(folder); }
 
   TaskCommandHooks Hooks() {
     TaskCommandHooks h;

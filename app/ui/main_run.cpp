@@ -9,9 +9,11 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QThread>
 #include <QToolButton>
 
+#include "app/node_mesh_rebuild.h"
 #include "app/program_setup.h"
 #include "app/result_reader.h"
 #include "app/ui/infinite_nodes_form.h"
@@ -80,8 +82,9 @@ TpvMainRun::TpvMainRun(TpvMainForm& form, ProjectState& project)
     return MemoryEstimateText(project_.Data.ObsPoints[0].size(), project_.Data.ObsPoints[1].size(), nx, ny, nz,
                               AvailableMemoryBytes());
   };
+  setup.ShowError = [this](const std::string& message) { Warn(message); };
   SetupForm = new TSetupForm(std::move(setup), &form);
-
+  RebuildNodeMesh = [this] { RebuildNodeMesh3D(); };
 
   form_.ReadResultFile = [this] { ReadResultFile(); };
   form_.ClearSensitivityCaches = [this] { ClearSensitivityCaches(project_.Exchange); };
@@ -107,7 +110,10 @@ TaskCommandHooks TpvMainRun::CommandHooks() {
   hooks.ShowInversionRunning = [this](bool running) {
     form_.ToolButtons["abcToolbarButton1"]->setText(running ? "Stop" : "Inversion");
   };
-  hooks.SetGauge = [this](int value) { form_.Engine.SetGaugePosition(value); };
+  hooks.SetGauge = [this](int value) {
+    form_.ProgressGauge->setValue(value);
+    form_.Engine.SetGaugePosition(value);
+  };
   hooks.SetStatusText = [this](const std::string& s) { form_.SetPanelText(7, Text(s)); };
   hooks.StatusText = [this] { return form_.PanelText(7).toStdString(); };
   hooks.ClearRmsChart = [this] { rmsiter->ClearSeries(); };
@@ -133,6 +139,13 @@ bool TpvMainRun::Input(const QString& caption, const QString& prompt, QString& t
   const QString answer = QInputDialog::getText(&form_, caption, prompt, QLineEdit::Normal, text, &ok);
   if (ok) text = answer;
   return ok;
+}
+
+void TpvMainRun::Warn(const std::string& message) {
+  if (ShowError)
+    ShowError(message);
+  else
+    QMessageBox::warning(&form_, "", Text(message));
 }
 
 bool TpvMainRun::WriteTask(int mode, int method) {
@@ -292,7 +305,7 @@ void TpvMainRun::WireMenus() {
     QString answer = QString::number(s.CrossGradientOffLayers);
     if (!Input("Num of independent upper layers 0..10", "", answer)) return;
     if (!OffLayersFromText(answer.toStdString(), s.CrossGradientOffLayers))
-      QMessageBox::warning(&form_, "", "'" + answer + "' is not a valid integer value");
+      Warn(NotAnIntegerMessage(answer.toStdString()));
   });
   on("Infiniteborders1Click", [this] { Infiniteborders1Click(); });
   on("Observationsetup1Click", [this] { Observationsetup1Click(); });
@@ -309,6 +322,13 @@ void TpvMainRun::Infiniteborders1Click() {
   ClearSensitivityCaches(project_.Exchange);
   SyncChecks();
   if (RebuildNodeMesh) RebuildNodeMesh();
+}
+
+bool TpvMainRun::RebuildNodeMesh3D() {
+  std::string error;
+  if (::RebuildNodeMesh3D(project_.Mesh, project_.Data.ObsSettings, Numerics.LDL, error)) return true;
+  form_.SetPanelText(7, Text(error));
+  return false;
 }
 
 void TpvMainRun::Observationsetup1Click() {

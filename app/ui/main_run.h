@@ -8,6 +8,7 @@
 
 #include "app/project_state.h"
 #include "app/task_commands.h"
+#include "numerics/numerics_state.h"
 
 class QAction;
 class QMenu;
@@ -27,13 +28,17 @@ public:
   // Hooks of subsystems built later; each may stay empty.
   std::function<void()> ShowData;         // redraw the data views after new calculated values
   std::function<void()> ShowModel;        // redraw the model views after a new model
-  std::function<void()> RebuildNodeMesh;  // collect the mesh stations and rebuild the node mesh
   std::function<void()> ComputeXYDerivatives;
+  // Rebuilds the node mesh after "Infinite nodes" was applied. Set to RebuildNodeMesh3D of this
+  // object; the mesh constructor replaces it with one that also collects the mesh stations again.
+  std::function<void()> RebuildNodeMesh;
   // Questions to the user ("Would you like to calculate XY derivatives", "Operation will remove all
   // heights,continue?"); Yes/No boxes when empty.
   std::function<bool(const std::string&)> Confirm;
   // Input boxes (caption, prompt, text in and out); true on OK. A QInputDialog when empty.
   std::function<bool(const QString& caption, const QString& prompt, QString& text)> InputQuery;
+  // Error messages to the user (a conversion error of a typed text); a warning box when empty.
+  std::function<void(const std::string&)> ShowError;
 
   // The main window's commands.
   void SpeedButton6Click();         // "Forward problem"
@@ -49,10 +54,16 @@ public:
   void ReadResultFile();
   // Recomputes the active field's misfit and shows it in status panel 6.
   void UpdateMisfit();
+  // Rebuilds the padded node mesh from the current XY mesh and the mesh settings with the
+  // current infinity settings (RebuildNodeMesh3D of app/node_mesh_rebuild.h). On failure the
+  // error goes to status panel 7 and the mesh stays as it was; returns whether it was rebuilt.
+  bool RebuildNodeMesh3D();
 
   bool HasObservedData() const;
   bool HasMesh() const;
   TaskCommands& Commands() { return commands_; }
+  // The numerics library's state of the program (LDL factor and solver pools).
+  pelvanor::NumericsState Numerics;
   // The error of the last result read or task write (empty when none).
   const std::string& LastError() const { return lastError_; }
 
@@ -72,6 +83,7 @@ private:
   bool WriteTask(int mode, int method);
   bool Ask(const std::string& question);
   bool Input(const QString& caption, const QString& prompt, QString& text);
+  void Warn(const std::string& message);
   void Check(const char* item, bool checked);
   void SyncChecks();
 

@@ -9,6 +9,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
@@ -196,7 +197,18 @@ SetupView TSetupForm::View() const {
 
 void TSetupForm::StoreSettings() { StoreSetup(View(), *ctx_.Settings, ctx_.ActiveField ? ctx_.ActiveField() : 0); }
 
+void TSetupForm::ShowError(const std::string& message) {
+  if (ctx_.ShowError)
+    ctx_.ShowError(message);
+  else
+    QMessageBox::warning(this, windowTitle(), Text(message));
+}
+
 void TSetupForm::abcPicBtn1Click() {
+  if (const std::string error = SetupNumberError(View()); !error.empty()) {
+    ShowError(error);
+    return;
+  }
   StoreSettings();
   LoadSettings();
   accept();
@@ -279,14 +291,18 @@ void TSetupForm::FillGrid() {
 
 void TSetupForm::AdvStringGrid1CellValidate(int row, int column) {
   if (filling_ || !ctx_.LayerGrouping || row < 0 || static_cast<std::size_t>(row) >= ctx_.LayerGrouping->size()) return;
+  const QString text = AdvStringGrid1->item(row, column)->text();
   bool ok = false;
-  const int value = AdvStringGrid1->item(row, column)->text().trimmed().toInt(&ok);
+  const int value = text.trimmed().toInt(&ok);
   const std::size_t layer = static_cast<std::size_t>(row);
-  if (ok) {
-    if (column == 1) SetGroupXSize(*ctx_.LayerGrouping, layer, value);
-    if (column == 2) SetGroupYSize(*ctx_.LayerGrouping, layer, value);
-    if (column == 3) SetLayerGroup(*ctx_.LayerGrouping, layer, value - 1);
+  if (!ok) {
+    RefreshGrouping();  // the cell shows the stored value again
+    ShowError(NotAnIntegerMessage(text.toStdString()));
+    return;
   }
+  if (column == 1) SetGroupXSize(*ctx_.LayerGrouping, layer, value);
+  if (column == 2) SetGroupYSize(*ctx_.LayerGrouping, layer, value);
+  if (column == 3) SetLayerGroup(*ctx_.LayerGrouping, layer, value - 1);
   RefreshGrouping();
 }
 

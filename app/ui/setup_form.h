@@ -33,6 +33,8 @@ public:
     std::function<void(const std::string&)> SetStatusText;  // status panel 7
     std::function<std::string()> StatusSummary;      // "<points> points,  " text without the tail
     std::function<std::string()> MemoryEstimate;
+    // Tells the user why a typed text was not taken; a warning box when empty.
+    std::function<void(const std::string&)> ShowError;
   };
 
   explicit TSetupForm(Context context, QWidget* parent = nullptr);
@@ -43,7 +45,9 @@ public:
   void RefreshGrouping();
 
   // Handlers.
-  void abcPicBtn1Click();  // "Apply": store, load again, close
+  // "Apply": store, load again, close. A text that is no number is reported and the dialog stays
+  // open with nothing stored.
+  void abcPicBtn1Click();
   void abcPicBtn2Click();  // "Cancel"
   void CheckBox1Click();
   void ComboBox4Change();
@@ -69,6 +73,7 @@ protected:
 private:
   SetupView View() const;
   void FillGrid();
+  void ShowError(const std::string& message);
   Context ctx_;
   bool filling_ = false;
 };
