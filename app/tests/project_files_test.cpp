@@ -122,7 +122,7 @@ TEST_F(ProjectFilesTest, CommandLineOpensAProjectButNotAZippedOne) {
     SCOPED_TRACE(name);
     const std::string path = WriteProject(name, 35);
     Make(QString::fromStdString(path));
-    Spin(300);
+    Spin(1300);  // the timer fires once, a second after the window's creation
     EXPECT_EQ(files->Extras.UtmZone, std::string(name) == "start.pvn" ? 35 : 30);
     form.reset();
     TerminateProcessesByExecutable(folder.File("pelvanor64"), 3, 500);

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "app/project_opening.h"
 #include "app/ui/main_form.h"
 #include "data/project_open.h"
 #include "data/text_data_file.h"
@@ -89,11 +90,16 @@ bool TpvProjectFiles::OpenDataFile(const QString& fileName) {
     return false;
   }
   OpenedAsProject = opened == pelvanor::data::OpenedAs::kProject;
-  if (!OpenedAsProject) PrepareTextOpen(project_, Extras.Window);
+  pelvanor::model::ModelViews noViews;
+  pelvanor::model::ModelViews& views = Views ? *Views : noViews;
+  if (OpenedAsProject) {
+    FinishProjectRead(project_);
+  } else if (std::string buildError; !FinishTextRead(project_, Extras, views, buildError)) {
+    ShowMessage(QString::fromStdString("The model was not built over the mesh: " + buildError));
+  }
+  FinishOpen(project_, Extras.Window, views);
   ApplyWindowValues();
   resultsSinceOpen_ = false;
-  // The engine's matrices belong to the previous mesh.
-  ClearSensitivityCaches(project_.Exchange);
   CurrentDataFile = fileName;
   if (AddsToRecentList(PathOf(fileName))) form_.AddRecentFile(fileName);
   form_.setWindowTitle(QString::fromStdString(ProjectCaption(PathOf(fileName))));
