@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 
@@ -98,6 +99,7 @@ bool TpvProjectFiles::OpenDataFile(const QString& fileName) {
     ShowMessage(QString::fromStdString("The model was not built over the mesh: " + buildError));
   }
   FinishOpen(project_, Extras.Window, views);
+  ShowFieldModeButtons();
   ApplyWindowValues();
   resultsSinceOpen_ = false;
   CurrentDataFile = fileName;
@@ -107,6 +109,20 @@ bool TpvProjectFiles::OpenDataFile(const QString& fileName) {
     if (QAction* item = form_.MenuItem(name)) item->setEnabled(true);
   if (AfterOpen) AfterOpen(OpenedAsProject);
   return true;
+}
+
+void TpvProjectFiles::ShowFieldModeButtons() {
+  const auto& m = project_.Model;
+  QToolButton* magnetic = form_.ToolButtons.at("SpeedButton5");
+  QToolButton* gravity = form_.ToolButtons.at("SpeedButton7");
+  magnetic->setChecked(m.ActiveParameter != 1);
+  gravity->setChecked(m.ActiveParameter == 1);
+  // The field switch is offered only when the project holds both fields.
+  const bool both = m.ParameterEnabled[0] && m.ParameterEnabled[1];
+  for (QAction* item : form_.ToolBar1->actions()) {
+    QWidget* widget = form_.ToolBar1->widgetForAction(item);
+    if (widget == magnetic || widget == gravity) item->setVisible(both);
+  }
 }
 
 void TpvProjectFiles::Openfile1Click() {

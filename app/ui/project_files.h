@@ -62,6 +62,8 @@ private:
   pelvanor::data::ProjectRefs Refs();
   void GatherWindowValues();
   void ApplyWindowValues();
+  // "Magnetic mode" and "Gravity mode": down by the active parameter, shown with both fields only.
+  void ShowFieldModeButtons();
   QString RunSaveDialog(int& filter, bool& zipped);
 
   TpvMainForm& form_;
