@@ -61,7 +61,10 @@ bool BuildModelOverMesh(ProjectState& project, std::string& error) {
 
 pelvanor::ararofboolM ActiveFieldBlankMask(ProjectState& project) { return BlankMaskOver(project.Model, project.Data); }
 
-void FinishProjectRead(ProjectState& project) {
+void FinishProjectRead(ProjectState& project, model::ModelViews& views) {
+  model::CallHook(views.hooks.ClearBackgrounds);
+  model::CallHook(views.hooks.ClearCarotage);
+  model::CallHook(views.hooks.ResetViews);
   std::string tooShort;  // such a vector cannot come from this program; the options stay
   mesh::ApplyMeshSettings(project.Mesh.MeshSettings, project.MeshOptions, project.Mesh, tooShort);
   project.Mesh.StationTriangleCount = 0;

@@ -14,11 +14,13 @@
 // is checked, else from the points of the active parameter's field; empty without model nodes.
 pelvanor::ararofboolM ActiveFieldBlankMask(ProjectState& project);
 
-// After a binary or zipped project was read: the mesh constructor's options take the stored mesh
+// After a binary or zipped project was read: the views let go of the former model (hooks
+// ClearBackgrounds, ClearCarotage and ResetViews; the model state itself is the file's), the mesh
+// constructor's options take the stored mesh
 // settings (and the mesh state its basic directions; a vector too short for the options is left
 // out and the options stay as they were), the station triangulation is marked absent so that the
 // next mesh rebuild triangulates again, and BlankMask is rebuilt (ActiveFieldBlankMask).
-void FinishProjectRead(ProjectState& project);
+void FinishProjectRead(ProjectState& project, pelvanor::model::ModelViews& views);
 
 // After a text data file was read (the data side, PrepareTextOpen, included): the model views are
 // reset for a new model (hooks of views), the 3D zoom becomes 50, blank cells are no longer shown,

@@ -59,7 +59,11 @@ TEST(ProjectOpening, AProjectReadRestoresTheMeshOptionsAndRebuildsTheBlankMask) 
   ProjectState opened;
   opened.Mesh.StationTriangleCount = 5;
   ASSERT_EQ(data::ReadDataFile(path, {opened.Data, opened.Model, opened.Mesh, extras}, error), data::OpenedAs::kProject);
-  FinishProjectRead(opened);
+  int resets = 0;
+  model::ModelViews views;
+  views.hooks.ResetViews = [&] { ++resets; };
+  FinishProjectRead(opened, views);
+  EXPECT_EQ(resets, 1);
   EXPECT_EQ(opened.MeshOptions.meshType, mesh::MeshType::Regular);
   EXPECT_EQ(opened.MeshOptions.zRows, 7);
   EXPECT_EQ(mesh::GetMeshSettings(opened.MeshOptions, opened.Mesh), saved.Mesh.MeshSettings);
@@ -73,7 +77,7 @@ TEST(ProjectOpening, AProjectReadRestoresTheMeshOptionsAndRebuildsTheBlankMask) 
   // A settings vector too short for the options leaves them as they are.
   opened.Mesh.MeshSettings.resize(10);
   opened.MeshOptions.zRows = 9;
-  FinishProjectRead(opened);
+  FinishProjectRead(opened, views);
   EXPECT_EQ(opened.MeshOptions.zRows, 9);
 }
 

@@ -94,7 +94,7 @@ bool TpvProjectFiles::OpenDataFile(const QString& fileName) {
   pelvanor::model::ModelViews noViews;
   pelvanor::model::ModelViews& views = Views ? *Views : noViews;
   if (OpenedAsProject) {
-    FinishProjectRead(project_);
+    FinishProjectRead(project_, views);
   } else if (std::string buildError; !FinishTextRead(project_, Extras, views, buildError)) {
     ShowMessage(QString::fromStdString("The model was not built over the mesh: " + buildError));
   }
