@@ -81,6 +81,12 @@ bool OpensFromCommandLine(const std::filesystem::path& fileName) {
   return Lower(fileName.extension().string()) == ".pvn";
 }
 
+std::string CommandLinePath(const std::vector<std::string>& arguments) {
+  std::string path;
+  for (const std::string& argument : arguments) path += (path.empty() ? "" : " ") + argument;
+  return path;
+}
+
 void PrepareTextOpen(ProjectState& project, pelvanor::data::ProjectWindowValues& window) {
   using namespace pelvanor;
   window.HasObservedData = true;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/inversion_settings.h"
 #include "app/project_state.h"
@@ -26,6 +27,11 @@ bool AddsToRecentList(const std::filesystem::path& fileName);
 
 // The project named on the command line is opened only when its lower-cased extension is ".pvn".
 bool OpensFromCommandLine(const std::filesystem::path& fileName);
+
+// The path named by the program's arguments (those after the program name): the file association
+// passes the path unquoted, so a path with blanks arrives split into several arguments; they are
+// joined back with single blanks. Empty without arguments.
+std::string CommandLinePath(const std::vector<std::string>& arguments);
 
 // Points of one field above which a text open switches the data map to "Points map".
 inline constexpr std::size_t kPointsMapThreshold = 2001;

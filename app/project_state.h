@@ -6,6 +6,7 @@
 #include "app/task_builder.h"
 #include "app/task_exchange_state.h"
 #include "data/data_state.h"
+#include "mesh/mesh_options.h"
 #include "mesh/mesh_state.h"
 #include "model/model_state.h"
 
@@ -18,6 +19,10 @@ struct ProjectState {
   // A-priori boundaries of the "Set apriori boundaries " dialog, one flag per cell, layer first
   // [k][i][j]; empty without boundaries.
   pelvanor::arararofboolM AprioriBoundaryMasks;
+  // The mesh constructor's options (its controls), and whether rebuilding the mesh or loading data
+  // also rebuilds the 3D node mesh.
+  pelvanor::mesh::MeshOptions MeshOptions;
+  bool AutoBuild3DMesh = true;
 };
 
 // The model side of a task, referring to project.

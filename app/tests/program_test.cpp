@@ -1,4 +1,5 @@
 // The program `Pelvanor` as a whole, run as its own process on a copy of the program folder.
+#include "data/project_open.h"
 #include "platform/child_process.h"
 #include "platform/process_scan.h"
 #include "../../platform/tests/temp_folder.h"
@@ -140,4 +141,35 @@ TEST(Program, ACrashedFirstInstanceBlocksNoLaterStart) {
   ::kill(next.Pid(), SIGTERM);
   EXPECT_TRUE(WaitFor([&] { return !next.IsRunning(); }, next));
   EXPECT_EQ(next.EndDescription(), "exit code 0");
+}
+
+// The file association passes a path unquoted: a project whose path holds blanks arrives as several
+// arguments and still opens (it enters the recent list of the settings file).
+TEST(Program, OpensACommandLineProjectWhosePathHoldsBlanks) {
+  TempFolder folder, runtime, dataHome, data;
+  ::chmod(runtime.Path().c_str(), 0700);
+  ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+  ::setenv("XDG_DATA_HOME", dataHome.Path().c_str(), 1);
+  ::setenv("FAKE_ENGINE_MODE", "normal", 1);
+  const std::string program = folder.File("Pelvanor");
+  const std::string engine = folder.File("pelvanor64");
+  std::filesystem::copy_file(PELVANOR_BIN_DIR "/Pelvanor", program);
+  std::filesystem::copy_file(FAKE_ENGINE, engine);
+  std::filesystem::create_directory(data.Path() / "my surveys");
+  pelvanor::data::DataState d;
+  pelvanor::model::ModelState m;
+  pelvanor::mesh::MeshState mesh;
+  pelvanor::data::ProjectExtras extras;
+  std::string error;
+  const auto path = pelvanor::data::SaveProjectFile(data.Path() / "my surveys" / "block A.pvn", {d, m, mesh, extras},
+                                                    false, false, error);
+  ASSERT_FALSE(path.empty()) << error;
+
+  ChildProcess first;
+  CleanUp cleanUp(engine, {&first});
+  ASSERT_TRUE(first.Start(program, {(data.Path() / "my").string(), "surveys/block", "A.pvn"}, folder.Path().string()));
+  EXPECT_TRUE(WaitFor([&] { return Content(folder.File("Pelvanor.in")).find(path.string()) != std::string::npos; },
+                      first));
+  ::kill(first.Pid(), SIGTERM);
+  EXPECT_TRUE(WaitFor([&] { return !first.IsRunning(); }, first));
 }

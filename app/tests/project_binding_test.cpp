@@ -80,3 +80,15 @@ TEST(ProjectBinding, TextOpenSwitchesToThePointsMapAboveTheThreshold) {
     EXPECT_EQ(project.Data.ObsSettings.size(), 25u);
   }
 }
+
+TEST(ProjectBinding, CommandLineArgumentsSplitAtBlanksAreJoinedIntoOnePath) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* path;
+  } cases[] = {
+      {{}, ""},
+      {{"/data/survey.pvn"}, "/data/survey.pvn"},
+      {{"/home/me/My", "surveys/block", "A.pvn"}, "/home/me/My surveys/block A.pvn"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CommandLinePath(c.arguments), c.path);
+}

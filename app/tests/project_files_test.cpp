@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -122,12 +124,39 @@ TEST_F(ProjectFilesTest, CommandLineOpensAProjectButNotAZippedOne) {
     SCOPED_TRACE(name);
     const std::string path = WriteProject(name, 35);
     Make(QString::fromStdString(path));
-    Spin(300);
+    Spin(1300);  // the timer fires once, a second after the window's creation
     EXPECT_EQ(files->Extras.UtmZone, std::string(name) == "start.pvn" ? 35 : 30);
     form.reset();
     TerminateProcessesByExecutable(folder.File("pelvanor64"), 3, 500);
     std::filesystem::remove(folder.Path() / "pelvanor64");
   }
+}
+
+TEST_F(ProjectFilesTest, FieldModeButtonsFollowTheOpenedProject) {
+  Make();
+  auto modeShown = [&](const char* name) {
+    for (QAction* item : form->ToolBar1->actions())
+      if (form->ToolBar1->widgetForAction(item) == form->ToolButtons.at(name)) return item->isVisible();
+    return false;
+  };
+  ProjectState p;
+  p.Mesh.MeshNodesXY = {{{0, 0}}};
+  p.Model.ParameterEnabled = {false, true};
+  p.Model.ActiveParameter = 1;
+  pelvanor::data::ProjectExtras extras;
+  std::string error;
+  const auto gravityOnly =
+      pelvanor::data::SaveProjectFile(data.Path() / "g.pvn", {p.Data, p.Model, p.Mesh, extras}, false, false, error);
+  ASSERT_TRUE(files->OpenDataFile(QString::fromStdString(gravityOnly.string())));
+  EXPECT_TRUE(form->ToolButtons.at("SpeedButton7")->isChecked());
+  EXPECT_FALSE(form->ToolButtons.at("SpeedButton5")->isChecked());
+  EXPECT_FALSE(modeShown("SpeedButton5"));
+  EXPECT_FALSE(modeShown("SpeedButton7"));
+
+  ASSERT_TRUE(files->OpenDataFile(QString::fromStdString(WriteProject("both.pvn", 30))));
+  EXPECT_TRUE(form->ToolButtons.at("SpeedButton5")->isChecked());
+  EXPECT_TRUE(modeShown("SpeedButton5"));
+  EXPECT_TRUE(modeShown("SpeedButton7"));
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 
+#include "app/project_opening.h"
 #include "app/ui/main_form.h"
 #include "data/project_open.h"
 #include "data/text_data_file.h"
@@ -89,11 +91,17 @@ bool TpvProjectFiles::OpenDataFile(const QString& fileName) {
     return false;
   }
   OpenedAsProject = opened == pelvanor::data::OpenedAs::kProject;
-  if (!OpenedAsProject) PrepareTextOpen(project_, Extras.Window);
+  pelvanor::model::ModelViews noViews;
+  pelvanor::model::ModelViews& views = Views ? *Views : noViews;
+  if (OpenedAsProject) {
+    FinishProjectRead(project_, views);
+  } else if (std::string buildError; !FinishTextRead(project_, Extras, views, buildError)) {
+    ShowMessage(QString::fromStdString("The model was not built over the mesh: " + buildError));
+  }
+  FinishOpen(project_, Extras.Window, views);
+  ShowFieldModeButtons();
   ApplyWindowValues();
   resultsSinceOpen_ = false;
-  // The engine's matrices belong to the previous mesh.
-  ClearSensitivityCaches(project_.Exchange);
   CurrentDataFile = fileName;
   if (AddsToRecentList(PathOf(fileName))) form_.AddRecentFile(fileName);
   form_.setWindowTitle(QString::fromStdString(ProjectCaption(PathOf(fileName))));
@@ -101,6 +109,20 @@ bool TpvProjectFiles::OpenDataFile(const QString& fileName) {
     if (QAction* item = form_.MenuItem(name)) item->setEnabled(true);
   if (AfterOpen) AfterOpen(OpenedAsProject);
   return true;
+}
+
+void TpvProjectFiles::ShowFieldModeButtons() {
+  const auto& m = project_.Model;
+  QToolButton* magnetic = form_.ToolButtons.at("SpeedButton5");
+  QToolButton* gravity = form_.ToolButtons.at("SpeedButton7");
+  magnetic->setChecked(m.ActiveParameter != 1);
+  gravity->setChecked(m.ActiveParameter == 1);
+  // The field switch is offered only when the project holds both fields.
+  const bool both = m.ParameterEnabled[0] && m.ParameterEnabled[1];
+  for (QAction* item : form_.ToolBar1->actions()) {
+    QWidget* widget = form_.ToolBar1->widgetForAction(item);
+    if (widget == magnetic || widget == gravity) item->setVisible(both);
+  }
 }
 
 void TpvProjectFiles::Openfile1Click() {

@@ -10,6 +10,7 @@
 #include "app/project_binding.h"
 #include "app/project_state.h"
 #include "data/project_file.h"
+#include "model/model_views.h"
 
 class TpvMainForm;
 
@@ -35,6 +36,8 @@ public:
   std::function<QString(int& filter, bool& zipped)> ChooseSaveFile;
   std::function<SaveAnswer()> AskSaveChanges;
   std::function<void(const QString&)> ShowMessage;
+  // The model views whose hooks an open calls (reset, axes); null: none yet.
+  pelvanor::model::ModelViews* Views = nullptr;
   // Redraws the views after an open (project true for a project file); may stay empty.
   std::function<void(bool project)> AfterOpen;
 
@@ -59,6 +62,8 @@ private:
   pelvanor::data::ProjectRefs Refs();
   void GatherWindowValues();
   void ApplyWindowValues();
+  // "Magnetic mode" and "Gravity mode": down by the active parameter, shown with both fields only.
+  void ShowFieldModeButtons();
   QString RunSaveDialog(int& filter, bool& zipped);
 
   TpvMainForm& form_;

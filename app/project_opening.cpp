@@ -1,0 +1,96 @@
+#include "app/project_opening.h"
+
+#include <utility>
+
+#include "app/project_binding.h"
+#include "data/project_file.h"
+#include "mesh/depth_layers.h"
+#include "mesh/mesh_options.h"
+#include "mesh/node_mesh_3d.h"
+#include "model/blank_mask.h"
+#include "model/model_arrays.h"
+#include "model/model_commands.h"
+#include "model/model_fills.h"
+
+namespace {
+
+using namespace pelvanor;
+
+pelvanor::ararofboolM BlankMaskOver(model::ModelState& model, const data::DataState& data) {
+  arofcomplexM points;
+  for (const data::obspoint& p : data.ObsPoints[model.ActiveParameter == 1 ? 1 : 0])
+    points.push_back({p[data::kSlotX], p[data::kSlotY]});
+  return model::BuildBlankMask(model, model.ModelNodes, points);
+}
+
+// "One line": every cell layer is one group across the line, and the section shows the plane
+// along it.
+void GroupLayersAcrossTheLine(model::ModelState& model) {
+  const int nx = model::CellCountX(model), ny = model::CellCountY(model), nz = model::CellCountZ(model);
+  const bool alongX = ny < nx;
+  model.LayerGrouping.clear();
+  for (int k = 0; k < nz; ++k) model.LayerGrouping.push_back(alongX ? model::apoint3{1, ny, k} : model::apoint3{nx, 1, k});
+  model.SectionPlaneKind = alongX ? 0 : 1;
+}
+
+// The model over the existing XY mesh: node depths, model arrays, the engine's node mesh, the
+// half-space fill and the blank mask, built on copies and taken over when every step succeeded.
+bool BuildModelOverMesh(ProjectState& project, std::string& error) {
+  mesh::MeshState meshState = project.Mesh;
+  model::ModelState modelState = project.Model;
+  LDLState solver;
+  arararofdoubleM depths;
+  if (!mesh::BuildNodeDepths(meshState, meshState.MeshNodesXY, project.MeshOptions, solver, depths, error)) return false;
+  meshState.NodeDepths = std::move(depths);
+  if (!model::BuildModelArrays(modelState, meshState.MeshNodesXY, meshState.NodeDepths)) {
+    error = "the node depths do not match the mesh";
+    return false;
+  }
+  if (project.AutoBuild3DMesh &&
+      !mesh::BuildNodeMesh3D(meshState, project.MeshOptions, project.Data.ObsSettings, solver, error))
+    return false;
+  for (int p = 0; p < model::kParameterCount; ++p) model::FillHalfspace(modelState, p);
+  modelState.BlankMask = BlankMaskOver(modelState, project.Data);
+  if (project.MeshOptions.meshType == mesh::MeshType::OneLine) GroupLayersAcrossTheLine(modelState);
+  project.Mesh = std::move(meshState);
+  project.Model = std::move(modelState);
+  return true;
+}
+
+}  // namespace
+
+pelvanor::ararofboolM ActiveFieldBlankMask(ProjectState& project) { return BlankMaskOver(project.Model, project.Data); }
+
+void FinishProjectRead(ProjectState& project, model::ModelViews& views) {
+  model::CallHook(views.hooks.ClearBackgrounds);
+  model::CallHook(views.hooks.ClearCarotage);
+  model::CallHook(views.hooks.ResetViews);
+  std::string tooShort;  // such a vector cannot come from this program; the options stay
+  mesh::ApplyMeshSettings(project.Mesh.MeshSettings, project.MeshOptions, project.Mesh, tooShort);
+  project.Mesh.StationTriangleCount = 0;
+  project.Model.BlankMask = ActiveFieldBlankMask(project);
+}
+
+bool FinishTextRead(ProjectState& project, data::ProjectExtras& extras, model::ModelViews& views, std::string& error) {
+  PrepareTextOpen(project, extras.Window);
+  model::ResetModelViews(project.Model, views);
+  extras.View3D.Zoom = data::kDefaultView3DZoom;
+  project.Model.BlankCells = false;
+  project.Mesh.TopoTriangleCount = 0;
+  project.Mesh.MeshFirstBuild = true;
+  project.Mesh.SurveyRotation = 0;
+  extras.SurveyRotationUndo = 0;
+  for (auto& lines : extras.SurveyLineSets) lines.clear();
+  std::string tooShort;
+  mesh::ApplyMeshSettings(project.Mesh.MeshSettings, project.MeshOptions, project.Mesh, tooShort);
+  extras.Window.TwoDMode = project.MeshOptions.meshType == mesh::MeshType::OneLine;
+  if (project.Mesh.MeshNodesXY.empty()) return true;
+  return BuildModelOverMesh(project, error);
+}
+
+void FinishOpen(ProjectState& project, data::ProjectWindowValues& window, model::ModelViews& views) {
+  if (project.MeshOptions.meshType == mesh::MeshType::OneLine) window.DataMapKind = kPointsMapKind;
+  model::FitAxesToMesh(project.Model, views);
+  ClearSensitivityCaches(project.Exchange);
+  window.ViewsReady = true;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// What the open routine does to the project after a reader has accepted a file, without windows:
+// the mesh constructor's options and the masks after a project file, the reset and the model
+// built over an existing mesh after a text data file, and the steps every open shares. The
+// windows then redraw from the state. Qt-free; GUI thread only.
+
+#include <string>
+
+#include "app/project_state.h"
+#include "data/project_records.h"
+#include "model/model_views.h"
+
+// The plan mask of the model's nodes (true = blanked) from the blanking polygon when its menu item
+// is checked, else from the points of the active parameter's field; empty without model nodes.
+pelvanor::ararofboolM ActiveFieldBlankMask(ProjectState& project);
+
+// After a binary or zipped project was read: the views let go of the former model (hooks
+// ClearBackgrounds, ClearCarotage and ResetViews; the model state itself is the file's), the mesh
+// constructor's options take the stored mesh
+// settings (and the mesh state its basic directions; a vector too short for the options is left
+// out and the options stay as they were), the station triangulation is marked absent so that the
+// next mesh rebuild triangulates again, and BlankMask is rebuilt (ActiveFieldBlankMask).
+void FinishProjectRead(ProjectState& project, pelvanor::model::ModelViews& views);
+
+// After a text data file was read (the data side, PrepareTextOpen, included): the model views are
+// reset for a new model (hooks of views), the 3D zoom becomes 50, blank cells are no longer shown,
+// the topography triangulation is discarded, the survey lines are emptied, the mesh takes the
+// survey directions anew (MeshFirstBuild, no rotation) and the options take the kept mesh
+// settings. When a mesh exists, the model is built over it: node depths, model arrays, the 3D node
+// mesh (when AutoBuild3DMesh is set), both parameters filled with their
+// half-space, BlankMask from the new points; with "One line" as survey type the "2D mode" item is
+// set and every cell layer is grouped across the line. A failing build leaves mesh and model as
+// they were and returns false with error set; everything before it has been done.
+bool FinishTextRead(ProjectState& project, pelvanor::data::ProjectExtras& extras, pelvanor::model::ModelViews& views,
+                    std::string& error);
+
+// Every successful open: the points map with the survey type "One line", the model's extent and
+// the axes fitted to it (hook FitAxesToMesh), the engine's sensitivity matrices dropped (the next
+// task carries the mesh) and the views marked ready.
+void FinishOpen(ProjectState& project, pelvanor::data::ProjectWindowValues& window, pelvanor::model::ModelViews& views);
