@@ -57,12 +57,19 @@ struct TChartClickedPart {
 
 enum TPanningMode : int { pmNone = 0, pmHorizontal, pmVertical, pmBoth };
 
-// A chart tool, drawn before the series in the order of the tools list.
+// A chart tool, drawn in the order of the tools list: before the series, or after them when
+// InFront says so. Active tools see the chart's mouse events before the chart does; a tool that
+// returns true from MouseDown takes the press (no click dispatch, zoom or panning follows), and
+// one that returns true from MouseMove asks for a repaint.
 class TChartTool {
  public:
   virtual ~TChartTool() = default;
   bool Active = true;
   virtual void Draw(QPainter& painter, const TChartModel& chart) const = 0;
+  virtual bool InFront() const { return false; }
+  virtual bool MouseDown(TChartModel&, int /*button*/, int /*shift*/, int /*x*/, int /*y*/) { return false; }
+  virtual bool MouseMove(TChartModel&, int /*shift*/, int /*x*/, int /*y*/) { return false; }
+  virtual void MouseUp(TChartModel&, int /*x*/, int /*y*/) {}
 };
 
 // Flags shared by all charts of the program (one instance owned by the application).
