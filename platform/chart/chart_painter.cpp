@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/chart/chart_hooks.h"
+#include "platform/chart/chart_legend_scroll_bar.h"
 
 namespace pelvanor::chart {
 
@@ -101,6 +102,12 @@ QRect LayoutTitles(QPainter& painter, TChartModel& chart, QRect area) {
 
 constexpr int LegendSymbolWidth = 20, LegendCheckSize = 10;
 
+const TLegendScrollBar* ActiveLegendScrollBar(const TChartModel& chart) {
+  for (const auto& tool : chart.ToolList())
+    if (const auto* bar = dynamic_cast<const TLegendScrollBar*>(tool.get()); bar && bar->Active) return bar;
+  return nullptr;
+}
+
 QRect LayoutLegend(QPainter& painter, TChartModel& chart, QRect area) {
   TChartLegend& legend = chart.Legend;
   legend.Items.clear();
@@ -115,16 +122,27 @@ QRect LayoutLegend(QPainter& painter, TChartModel& chart, QRect area) {
     itemHeight = std::max(itemHeight, e.Height + 2);
     legend.Items.push_back({&series, {}, {}});
   }
+  legend.ItemCount = static_cast<int>(legend.Items.size());
+  legend.ShownRows = legend.ItemCount;
   if (legend.Items.empty()) return area;
+  const TLegendScrollBar* scrollBar = ActiveLegendScrollBar(chart);
   const int check = legend.CheckBoxes ? LegendCheckSize + 4 : 0;
-  const int width = 4 + check + LegendSymbolWidth + 4 + textWidth + 4;
-  const int height = 4 + itemHeight * static_cast<int>(legend.Items.size()) + 2;
+  const int width = 4 + check + LegendSymbolWidth + 4 + textWidth + 4 + (scrollBar ? scrollBar->BarSize() : 0);
   int left = area.left() + area.width() - width, top = area.top();
   if (legend.CustomPosition) {
     left = legend.Left;
     top = legend.Top;
   }
   if (chart.OnGetLegendPos) chart.OnGetLegendPos(left, top);
+  if (scrollBar) {
+    // With a scroll bar the legend lists the rows that fit above the bottom of the chart area.
+    const int rows = std::max(1, (area.top() + area.height() - top - 6) / std::max(1, itemHeight));
+    legend.ShownRows = std::min(rows, legend.ItemCount);
+    legend.FirstValue = std::clamp(legend.FirstValue, 0, legend.ItemCount - legend.ShownRows);
+    legend.Items.erase(legend.Items.begin() + legend.FirstValue + legend.ShownRows, legend.Items.end());
+    legend.Items.erase(legend.Items.begin(), legend.Items.begin() + legend.FirstValue);
+  }
+  const int height = 4 + itemHeight * static_cast<int>(legend.Items.size()) + 2;
   legend.Rect = {left, top, left + width, top + height};
   for (size_t i = 0; i < legend.Items.size(); ++i) {
     const int y = top + 4 + itemHeight * static_cast<int>(i);
@@ -604,11 +622,11 @@ void DrawChart(QPainter& painter, TChartModel& chart, const QRect& target) {
     if (tool->Active && !tool->InFront()) tool->Draw(painter, chart);
   if (chart.OnBeforeDrawSeries) chart.OnBeforeDrawSeries(painter);
   DrawSeries(painter, chart);
-  for (const auto& tool : chart.ToolList())
-    if (tool->Active && tool->InFront()) tool->Draw(painter, chart);
   if (!chart.AxisBehind)
     for (size_t i = 0; i < axes.size(); ++i) DrawAxis(painter, chart, *axes[i], paints[i]);
   DrawLegend(painter, chart);
+  for (const auto& tool : chart.ToolList())
+    if (tool->Active && tool->InFront()) tool->Draw(painter, chart);
   for (const TChartTitle* title : {&chart.Title, &chart.SubTitle, &chart.Foot, &chart.SubFoot})
     if (title->Visible && !title->Text.empty())
       DrawCaption(painter, chart, title->Rect.Left, title->Rect.Top, title->Text, title->Font);

@@ -145,7 +145,10 @@ void TChart::mousePressEvent(QMouseEvent* event) {
   if (OnMouseDown) OnMouseDown(button, shift, x, y);
   if (CancelMouse) return;
   for (const auto& tool : ToolList())
-    if (tool->Active && tool->MouseDown(*this, button, shift, x, y)) return;
+    if (tool->Active && tool->MouseDown(*this, button, shift, x, y)) {
+      Repaint();
+      return;
+    }
   if (DispatchClick(button, shift, x, y) || CancelMouse) return;
   if (!ChartRect.Contains(x, y)) return;
   if (button == mbLeft && AllowZoom) Drag = TDrag::Zoom;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/chart/chart_image_tool.h"
+#include "platform/chart/chart_legend_scroll_bar.h"
 #include "platform/chart/chart_painter.h"
 #include "platform/chart/chart_point_tools.h"
 #include "platform/chart/chart_widget.h"
@@ -152,6 +153,47 @@ TEST(ChartPainter, AreaBarAndHighLowSeriesFillTheirShapes) {
     chart.CalcAxisRanges();
     EXPECT_DOUBLE_EQ(chart.LeftAxis.Minimum, 2);  // the automatic range spans the lows
   }
+}
+
+TEST(ChartLegendScrollBar, ListsTheRowsThatFitAndPagesThroughThem) {
+  TChartModel chart;
+  for (int i = 0; i < 30; ++i) {
+    auto& series = chart.AddSeries(std::make_unique<TPointSeries>());
+    series.Title = std::to_string(i);
+    series.AddXY(i, i);
+  }
+  RenderChart(chart, QSize(400, 200));
+  EXPECT_EQ(chart.Legend.Items.size(), 30u);  // no scroll bar: every series is listed
+
+  auto& bar = chart.AddTool(std::make_unique<TLegendScrollBar>());
+  bar.ThumbColor = clRed;
+  QImage image = RenderChart(chart, QSize(400, 200));
+  const TChartLegend& legend = chart.Legend;
+  EXPECT_EQ(legend.ItemCount, 30);
+  ASSERT_GT(legend.ShownRows, 2);
+  ASSERT_LT(legend.ShownRows, 30);
+  EXPECT_EQ(static_cast<int>(legend.Items.size()), legend.ShownRows);
+  EXPECT_LE(legend.Rect.Bottom, 200);
+  EXPECT_EQ(legend.Items.front().Series, &chart.Series(0));
+  TRectI thumb = bar.ThumbRect(chart);
+  EXPECT_TRUE(IsRed(image.pixel(thumb.Left + 2, thumb.Top + 2)));
+  EXPECT_FALSE(IsRed(image.pixel(thumb.Left + 2, thumb.Bottom + 4)));
+
+  // Below the thumb: the next page; pressing on to the end stops at the last page; above: back.
+  const TRectI track = bar.BarRect(chart);
+  EXPECT_FALSE(bar.MouseDown(chart, mbLeft, 0, track.Left - 3, track.Bottom - 2));  // beside the bar
+  ASSERT_TRUE(bar.MouseDown(chart, mbLeft, 0, track.Left + 2, track.Bottom - 2));
+  const int page = legend.ShownRows;
+  EXPECT_EQ(legend.FirstValue, page);
+  RenderChart(chart, QSize(400, 200));
+  EXPECT_EQ(legend.Items.front().Series, &chart.Series(page));
+  for (int i = 0; i < 10; ++i) bar.MouseDown(chart, mbLeft, 0, track.Left + 2, track.Bottom - 1);
+  EXPECT_EQ(legend.FirstValue, 30 - legend.ShownRows);
+  RenderChart(chart, QSize(400, 200));
+  EXPECT_EQ(legend.Items.back().Series, &chart.Series(29));
+  thumb = bar.ThumbRect(chart);
+  bar.MouseDown(chart, mbLeft, 0, track.Left + 2, thumb.Top - 1);
+  EXPECT_EQ(legend.FirstValue, 30 - 2 * legend.ShownRows);
 }
 
 TEST(ChartPainter, LayoutStoresGeometryForHitTests) {
