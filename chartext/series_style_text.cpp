@@ -36,16 +36,25 @@ struct TSeriesStyle {
   std::optional<TSeriesPointer> Pointer;
   TChartPen ErrorPen;
   int ErrorStyle = 0, ErrorWidth = 0, ErrorWidthUnits = 0;
+  TChartBrush HighBrush, LowBrush;
+  TChartPen HighPen, LowPen;
+  int Transparency;
 
   explicit TSeriesStyle(const TChartSeries& s)
       : SeriesColor(s.SeriesColor), ColorEachPoint(s.ColorEachPoint), Brush(s.Brush), Pen(s.Pen), Cursor(s.Cursor),
-        Marks(s.Marks), SinglePoint(s.SinglePoint), ShowErrorBars(s.ShowErrorBars) {
+        Marks(s.Marks), SinglePoint(s.SinglePoint), ShowErrorBars(s.ShowErrorBars), Transparency(s.Transparency) {
     if (const TSeriesPointer* p = s.PointerOrNull()) Pointer = *p;
     if (const auto* e = dynamic_cast<const TErrorSeries*>(&s)) {
       ErrorPen = e->ErrorPen;
       ErrorStyle = e->ErrorStyle;
       ErrorWidth = e->ErrorWidth;
       ErrorWidthUnits = e->ErrorWidthUnits;
+    }
+    if (const auto* h = dynamic_cast<const THighLowSeries*>(&s)) {
+      HighBrush = h->HighBrush;
+      HighPen = h->HighPen;
+      LowBrush = h->LowBrush;
+      LowPen = h->LowPen;
     }
   }
 
@@ -65,6 +74,13 @@ struct TSeriesStyle {
       e->ErrorWidth = ErrorWidth;
       e->ErrorWidthUnits = ErrorWidthUnits;
     }
+    if (auto* h = dynamic_cast<THighLowSeries*>(&s)) {
+      h->HighBrush = HighBrush;
+      h->HighPen = HighPen;
+      h->LowBrush = LowBrush;
+      h->LowPen = LowPen;
+    }
+    s.Transparency = Transparency;
   }
 };
 
@@ -174,6 +190,10 @@ std::string SeriesStyleToText(const TChartSeries* series) {
     for (std::string f :
          {PenToText(e->ErrorPen), IntText(e->ErrorStyle), IntText(e->ErrorWidth), IntText(e->ErrorWidthUnits)})
       fields.push_back(f);
+  } else if (const auto* h = dynamic_cast<const THighLowSeries*>(series)) {
+    for (std::string f : {BrushToText(h->HighBrush), PenToText(h->HighPen), BrushToText(h->LowBrush),
+                          PenToText(h->LowPen), IntText(h->Transparency)})
+      fields.push_back(f);
   }
   if (pointer) {
     fields.push_back("1");
@@ -210,8 +230,17 @@ bool SeriesStyleFromText(TChartSeries* series, std::string_view text) {
     r.Int(45, style.ErrorWidth);
     r.Int(46, style.ErrorWidthUnits);
     if (r.Has(48)) r.Int(48, style.Marks.DrawEvery);
+  } else if (dynamic_cast<const THighLowSeries*>(series)) {
+    r.Brush(43, style.HighBrush);
+    r.Pen(44, style.HighPen);
+    r.Brush(45, style.LowBrush);
+    r.Pen(46, style.LowPen);
+    r.Int(47, style.Transparency);
+    if (r.Has(49)) r.Int(49, style.Marks.DrawEvery);
   }
-  if (style.Pointer || dynamic_cast<const TErrorSeries*>(series))
+  const bool hasTail = style.Pointer || dynamic_cast<const TErrorSeries*>(series) ||
+                       dynamic_cast<const THighLowSeries*>(series);
+  if (hasTail)
     for (size_t n = 1; n <= r.Count(); ++n) {
       const std::string_view word = r.Word(n);
       if (word.find("isnerr") != std::string_view::npos) style.ShowErrorBars = false;

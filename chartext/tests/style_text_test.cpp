@@ -94,6 +94,62 @@ void Restyle(TChartSeries& s) {
     p->Visible = true;
     p->Brush.Color = 0x00FFFF;
   }
+  if (auto* h = dynamic_cast<THighLowSeries*>(&s)) {
+    h->HighBrush = {clGreen, bsDiagCross};
+    h->HighPen = {clRed, false, esFlat, true, psDot, pmCopy, 3};
+    h->LowBrush = {clBlue, bsSolid};
+    h->LowPen.Visible = false;
+    h->Transparency = 40;
+  }
+}
+
+TEST(SeriesStyleText, HighLowTail) {
+  THighLowSeries styled;
+  Restyle(styled);
+  const auto fields = Fields(SeriesStyleToText(&styled));
+  ASSERT_EQ(fields.size(), 50u);
+  EXPECT_EQ(fields[41], "High-Low");
+  EXPECT_EQ(fields[42], "32768#7");             // HighBrush
+  EXPECT_EQ(fields[43], "255&0&2&1&2&4&3");     // HighPen
+  EXPECT_EQ(fields[44], "16711680#0");          // LowBrush
+  EXPECT_EQ(fields[45], PenToText(styled.LowPen));
+  EXPECT_EQ(fields[46], "40");                  // Transparency
+  EXPECT_EQ(fields[47], "0");                   // no pointer
+  EXPECT_EQ(fields[48], "3");                   // DrawEvery
+  EXPECT_EQ(fields[49], "iserr");
+
+  THighLowSeries back;
+  ASSERT_TRUE(SeriesStyleFromText(&back, Join(fields)));
+  EXPECT_EQ(back.HighBrush, styled.HighBrush);
+  EXPECT_EQ(back.HighPen, styled.HighPen);
+  EXPECT_EQ(back.LowBrush, styled.LowBrush);
+  EXPECT_EQ(back.LowPen, styled.LowPen);
+  EXPECT_EQ(back.Transparency, 40);
+  EXPECT_EQ(back.Marks.DrawEvery, 3);
+  EXPECT_TRUE(back.ShowErrorBars);
+
+  // A string that ends after the tail keeps DrawEvery; a bad tail element changes nothing.
+  THighLowSeries shortTail;
+  SeriesStyleFromText(&shortTail, Join({fields.begin(), fields.begin() + 47}));
+  EXPECT_EQ(shortTail.HighPen, styled.HighPen);
+  EXPECT_EQ(shortTail.Marks.DrawEvery, 1);
+  auto bad = fields;
+  bad[44] = "x#1";
+  THighLowSeries untouched;
+  const std::string before = SeriesStyleToText(&untouched);
+  SeriesStyleFromText(&untouched, Join(bad));
+  EXPECT_EQ(SeriesStyleToText(&untouched), before);
+
+  // High-low strings and line strings do not fit each other's series.
+  TLineSeries line;
+  const std::string lineBefore = SeriesStyleToText(&line);
+  SeriesStyleFromText(&line, Join(fields));
+  EXPECT_EQ(SeriesStyleToText(&line), lineBefore);
+  TLineSeries styledLine;
+  Restyle(styledLine);
+  THighLowSeries highLow;
+  SeriesStyleFromText(&highLow, SeriesStyleToText(&styledLine));
+  EXPECT_EQ(SeriesStyleToText(&highLow), before);
 }
 
 TEST(SeriesStyleText, RoundTripForEveryKind) {
@@ -107,6 +163,9 @@ TEST(SeriesStyleText, RoundTripForEveryKind) {
       {"point", [] { return std::make_unique<TPointSeries>(); }, 56, true},
       {"map", [] { return std::make_unique<TMapSeries>(); }, 45, true},
       {"error", [] { return std::make_unique<TErrorSeries>(); }, 49, false},
+      {"area", [] { return std::make_unique<TAreaSeries>(); }, 45, true},
+      {"bar", [] { return std::make_unique<TBarSeries>(); }, 45, true},
+      {"high-low", [] { return std::make_unique<THighLowSeries>(); }, 50, true},
   };
   for (const auto& kind : kinds) {
     SCOPED_TRACE(kind.name);

@@ -37,6 +37,7 @@ void TChartAxis::SetMinMax(double minimum, double maximum) {
   Automatic = AutomaticMinimum = AutomaticMaximum = false;
   Minimum = std::min(minimum, maximum);
   Maximum = std::max(minimum, maximum);
+  if (OnChange) OnChange(*this);
 }
 
 void TChartAxis::SetLogarithmic(bool value) {
@@ -45,6 +46,7 @@ void TChartAxis::SetLogarithmic(bool value) {
   if (ResetFormatOnLog) AxisValuesFormat = "##0.###";
   if (!Logarithmic) LinLogMode = false;
   if (ParentChart) ParentChart->CalcAxisRanges();
+  if (OnChange) OnChange(*this);
 }
 
 double TChartAxis::ScaleForward(double value) const {

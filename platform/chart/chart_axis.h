@@ -3,6 +3,7 @@
 // Not thread-safe: an axis belongs to one chart on the GUI thread.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -90,10 +91,13 @@ class TChartAxis {
   TRectI AxisRect;                 // line, ticks and labels, for hit tests
 
   TChartModel* ParentChart = nullptr;  // the owning chart; null for an axis outside a chart
+  // Called after the range or the scale was changed through SetMinMax (zoom, scroll, panning),
+  // SetLogarithmic or an undone zoom; not for the automatic range the chart takes while drawing.
+  std::function<void(TChartAxis&)> OnChange;
 
   int IAxisSize() const { return IEndPos - IStartPos; }
 
-  // Sets Minimum and Maximum and turns the automatic range off (as a zoom does).
+  // Sets Minimum and Maximum and turns the automatic range off (as a zoom does); then OnChange.
   void SetMinMax(double minimum, double maximum);
   // Switches the logarithmic scale; resets the value format when ResetFormatOnLog is set and
   // recomputes the owning chart's ranges.

@@ -109,6 +109,8 @@ void TChartModel::UndoZoom() {
   }
   SavedAxes.reset();
   CalcAxisRanges();
+  for (TChartAxis* axis : axes)
+    if (axis->OnChange) axis->OnChange(*axis);
 }
 
 void TChartModel::Pan(int fromX, int fromY, int toX, int toY) {

@@ -37,12 +37,15 @@ struct TChartLegend {
   int Left = 0, Top = 0;
   bool FrameVisible = true;
   bool ResizeChart = true;
+  int FirstValue = 0;  // the first series listed when a legend scroll bar limits the rows
   TRectI Rect;  // last drawing
+  int ItemCount = 0;   // last drawing: series that belong in the legend
+  int ShownRows = 0;   // last drawing: how many of them are listed, from FirstValue on
   struct TItem {
     TChartSeries* Series = nullptr;
     TRectI Rect, CheckRect;
   };
-  std::vector<TItem> Items;  // last drawing
+  std::vector<TItem> Items;  // last drawing: the listed series
 };
 
 // Parts of a chart that the hit test tells apart.
@@ -57,12 +60,19 @@ struct TChartClickedPart {
 
 enum TPanningMode : int { pmNone = 0, pmHorizontal, pmVertical, pmBoth };
 
-// A chart tool, drawn before the series in the order of the tools list.
+// A chart tool, drawn in the order of the tools list: before the series, or after them when
+// InFront says so. Active tools see the window's mouse events after its OnMouse handlers and
+// before the click dispatch, zoom and panning; a tool that returns true from MouseDown takes the
+// press (none of those follow), and one that returns true from MouseMove asks for a repaint.
 class TChartTool {
  public:
   virtual ~TChartTool() = default;
   bool Active = true;
   virtual void Draw(QPainter& painter, const TChartModel& chart) const = 0;
+  virtual bool InFront() const { return false; }
+  virtual bool MouseDown(TChartModel&, int /*button*/, int /*shift*/, int /*x*/, int /*y*/) { return false; }
+  virtual bool MouseMove(TChartModel&, int /*shift*/, int /*x*/, int /*y*/) { return false; }
+  virtual void MouseUp(TChartModel&, int /*x*/, int /*y*/) {}
 };
 
 // Flags shared by all charts of the program (one instance owned by the application).

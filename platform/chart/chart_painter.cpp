@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/chart/chart_hooks.h"
+#include "platform/chart/chart_legend_scroll_bar.h"
 
 namespace pelvanor::chart {
 
@@ -101,6 +102,12 @@ QRect LayoutTitles(QPainter& painter, TChartModel& chart, QRect area) {
 
 constexpr int LegendSymbolWidth = 20, LegendCheckSize = 10;
 
+const TLegendScrollBar* ActiveLegendScrollBar(const TChartModel& chart) {
+  for (const auto& tool : chart.ToolList())
+    if (const auto* bar = dynamic_cast<const TLegendScrollBar*>(tool.get()); bar && bar->Active) return bar;
+  return nullptr;
+}
+
 QRect LayoutLegend(QPainter& painter, TChartModel& chart, QRect area) {
   TChartLegend& legend = chart.Legend;
   legend.Items.clear();
@@ -115,16 +122,27 @@ QRect LayoutLegend(QPainter& painter, TChartModel& chart, QRect area) {
     itemHeight = std::max(itemHeight, e.Height + 2);
     legend.Items.push_back({&series, {}, {}});
   }
+  legend.ItemCount = static_cast<int>(legend.Items.size());
+  legend.ShownRows = legend.ItemCount;
   if (legend.Items.empty()) return area;
+  const TLegendScrollBar* scrollBar = ActiveLegendScrollBar(chart);
   const int check = legend.CheckBoxes ? LegendCheckSize + 4 : 0;
-  const int width = 4 + check + LegendSymbolWidth + 4 + textWidth + 4;
-  const int height = 4 + itemHeight * static_cast<int>(legend.Items.size()) + 2;
+  const int width = 4 + check + LegendSymbolWidth + 4 + textWidth + 4 + (scrollBar ? scrollBar->BarSize() : 0);
   int left = area.left() + area.width() - width, top = area.top();
   if (legend.CustomPosition) {
     left = legend.Left;
     top = legend.Top;
   }
   if (chart.OnGetLegendPos) chart.OnGetLegendPos(left, top);
+  if (scrollBar) {
+    // With a scroll bar the legend lists the rows that fit above the bottom of the chart area.
+    const int rows = std::max(1, (area.top() + area.height() - top - 6) / std::max(1, itemHeight));
+    legend.ShownRows = std::min(rows, legend.ItemCount);
+    legend.FirstValue = std::clamp(legend.FirstValue, 0, legend.ItemCount - legend.ShownRows);
+    legend.Items.erase(legend.Items.begin() + legend.FirstValue + legend.ShownRows, legend.Items.end());
+    legend.Items.erase(legend.Items.begin(), legend.Items.begin() + legend.FirstValue);
+  }
+  const int height = 4 + itemHeight * static_cast<int>(legend.Items.size()) + 2;
   legend.Rect = {left, top, left + width, top + height};
   for (size_t i = 0; i < legend.Items.size(); ++i) {
     const int y = top + 4 + itemHeight * static_cast<int>(i);
@@ -388,6 +406,58 @@ void DrawErrorSeries(QPainter& painter, const TErrorSeries& series) {
   }
 }
 
+void DrawAreaSeries(QPainter& painter, const TAreaSeries& series) {
+  const int n = series.Count();
+  if (n == 0) return;
+  const TChartAxis& vertical = *series.GetVertAxis();
+  const int bottom = vertical.CalcPosValue(vertical.Minimum);
+  QPolygon area;
+  area << QPoint(series.CalcXPos(0), bottom);
+  for (int i = 0; i < n; ++i) area << QPoint(series.CalcXPos(i), series.CalcYPos(i));
+  area << QPoint(series.CalcXPos(n - 1), bottom);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(ToQBrush(series.Brush, series.SeriesColor));
+  painter.drawPolygon(area);
+  painter.setPen(ToQPen(series.AreaLinesPen));
+  for (int i = 0; i < n; ++i) painter.drawLine(series.CalcXPos(i), bottom, series.CalcXPos(i), series.CalcYPos(i));
+  painter.setPen(ToQPen(series.Pen));
+  painter.drawPolyline(area.mid(1, n));
+}
+
+void DrawBarSeries(QPainter& painter, const TBarSeries& series) {
+  const int half = series.HalfBarWidth(), origin = series.CalcYPosValue(series.YOrigin);
+  painter.setPen(ToQPen(series.Pen));
+  for (int i = 0; i < series.Count(); ++i) {
+    const TColor color = series.PointColor(i);
+    if (color == clNone) continue;
+    painter.setBrush(ToQBrush(series.Brush, color));
+    const int x = series.CalcXPos(i), y = series.CalcYPos(i);
+    painter.drawRect(QRect(QPoint(x - half, std::min(y, origin)), QPoint(x + half, std::max(y, origin))));
+  }
+}
+
+void DrawHighLowSeries(QPainter& painter, const THighLowSeries& series) {
+  const int n = series.Count();
+  const auto low = [&](int i) { return i < static_cast<int>(series.LowValues.size()) ? series.LowValues[i] : series.YValue(i); };
+  painter.setPen(Qt::NoPen);
+  for (int i = 1; i < n; ++i) {
+    const bool highAbove = series.YValue(i - 1) + series.YValue(i) >= low(i - 1) + low(i);
+    painter.setBrush(ToQBrush(highAbove ? series.HighBrush : series.LowBrush, clDefault));
+    const int x0 = series.CalcXPos(i - 1), x1 = series.CalcXPos(i);
+    painter.drawPolygon(QPolygon({QPoint(x0, series.CalcYPos(i - 1)), QPoint(x1, series.CalcYPos(i)),
+                                  QPoint(x1, series.CalcYPosValue(low(i))), QPoint(x0, series.CalcYPosValue(low(i - 1)))}));
+  }
+  QPolygon highs, lows;
+  for (int i = 0; i < n; ++i) {
+    highs << QPoint(series.CalcXPos(i), series.CalcYPos(i));
+    lows << QPoint(series.CalcXPos(i), series.CalcYPosValue(low(i)));
+  }
+  painter.setPen(ToQPen(series.HighPen));
+  painter.drawPolyline(highs);
+  painter.setPen(ToQPen(series.LowPen));
+  painter.drawPolyline(lows);
+}
+
 void DrawMapSeries(QPainter& painter, const TMapSeries& series) {
   painter.setPen(ToQPen(series.Pen));
   for (const auto& shape : series.Shapes) {
@@ -410,6 +480,9 @@ void DrawSeries(QPainter& painter, const TChartModel& chart) {
     if (const auto* line = dynamic_cast<const TCustomLineSeries*>(&series)) DrawLineSeries(painter, chart, *line);
     else if (const auto* error = dynamic_cast<const TErrorSeries*>(&series)) DrawErrorSeries(painter, *error);
     else if (const auto* map = dynamic_cast<const TMapSeries*>(&series)) DrawMapSeries(painter, *map);
+    else if (const auto* area = dynamic_cast<const TAreaSeries*>(&series)) DrawAreaSeries(painter, *area);
+    else if (const auto* bar = dynamic_cast<const TBarSeries*>(&series)) DrawBarSeries(painter, *bar);
+    else if (const auto* highLow = dynamic_cast<const THighLowSeries*>(&series)) DrawHighLowSeries(painter, *highLow);
     DrawMarks(painter, chart, series);
   }
   painter.restore();
@@ -546,12 +619,14 @@ void DrawChart(QPainter& painter, TChartModel& chart, const QRect& target) {
   if (chart.AxisBehind)
     for (size_t i = 0; i < axes.size(); ++i) DrawAxis(painter, chart, *axes[i], paints[i]);
   for (const auto& tool : chart.ToolList())
-    if (tool->Active) tool->Draw(painter, chart);
+    if (tool->Active && !tool->InFront()) tool->Draw(painter, chart);
   if (chart.OnBeforeDrawSeries) chart.OnBeforeDrawSeries(painter);
   DrawSeries(painter, chart);
   if (!chart.AxisBehind)
     for (size_t i = 0; i < axes.size(); ++i) DrawAxis(painter, chart, *axes[i], paints[i]);
   DrawLegend(painter, chart);
+  for (const auto& tool : chart.ToolList())
+    if (tool->Active && tool->InFront()) tool->Draw(painter, chart);
   for (const TChartTitle* title : {&chart.Title, &chart.SubTitle, &chart.Foot, &chart.SubFoot})
     if (title->Visible && !title->Text.empty())
       DrawCaption(painter, chart, title->Rect.Left, title->Rect.Top, title->Text, title->Font);

@@ -131,6 +131,75 @@ TLineSeries::TLineSeries() {
 
 TPointSeries::TPointSeries() { Pen.Visible = false; }
 
+TAreaSeries::TAreaSeries() {
+  SinglePoint = false;
+  AreaLinesPen.Visible = false;
+}
+
+int TAreaSeries::Clicked(int x, int y) const {
+  if (!ParentChart) return -1;
+  // Inside the filled band between two neighbouring points: the point on the nearer side.
+  const int bottom = GetVertAxis()->CalcPosValue(GetVertAxis()->Minimum);
+  for (int i = 1; i < Count(); ++i) {
+    const int x0 = CalcXPos(i - 1), x1 = CalcXPos(i);
+    if (x < std::min(x0, x1) || x > std::max(x0, x1) || x0 == x1) continue;
+    const double top = CalcYPos(i - 1) + double(CalcYPos(i) - CalcYPos(i - 1)) * (x - x0) / (x1 - x0);
+    if (y >= std::min(top, double(bottom)) - 3 && y <= std::max(top, double(bottom)) + 3)
+      return std::abs(x - x0) <= std::abs(x - x1) ? i - 1 : i;
+  }
+  return TChartSeries::Clicked(x, y);
+}
+
+TBarSeries::TBarSeries() { Pen.Color = clBlack; }
+
+int TBarSeries::HalfBarWidth() const {
+  const TChartAxis* axis = GetHorizAxis();
+  const int room = axis ? std::abs(axis->IAxisSize()) / std::max(1, Count()) : 0;
+  return std::max(1, room * std::clamp(BarWidthPercent, 1, 100) / 200);
+}
+
+bool TBarSeries::YRange(double& minimum, double& maximum) const {
+  if (!TChartSeries::YRange(minimum, maximum)) return false;
+  minimum = std::min(minimum, YOrigin);
+  maximum = std::max(maximum, YOrigin);
+  return true;
+}
+
+int TBarSeries::Clicked(int x, int y) const {
+  if (!ParentChart) return -1;
+  const int half = HalfBarWidth(), origin = CalcYPosValue(YOrigin);
+  for (int i = Count() - 1; i >= 0; --i) {
+    const int top = CalcYPos(i);
+    if (std::abs(x - CalcXPos(i)) <= half && y >= std::min(top, origin) && y <= std::max(top, origin)) return i;
+  }
+  return -1;
+}
+
+THighLowSeries::THighLowSeries() {
+  HighBrush.Style = LowBrush.Style = bsClear;
+  LowPen.Color = clRed;
+}
+
+int THighLowSeries::AddHighLow(double x, double high, double low, const std::string& label, TColor color) {
+  LowValues.resize(XValues.size(), 0.0);
+  LowValues.push_back(low);
+  return AddXY(x, high, label, color);
+}
+
+void THighLowSeries::Clear() {
+  TChartSeries::Clear();
+  LowValues.clear();
+}
+
+bool THighLowSeries::YRange(double& minimum, double& maximum) const {
+  const bool highs = TChartSeries::YRange(minimum, maximum);
+  double lo = 0.0, hi = 0.0;
+  if (!Extent(LowValues, lo, hi)) return highs;
+  minimum = highs ? std::min(minimum, lo) : lo;
+  maximum = highs ? std::max(maximum, hi) : hi;
+  return true;
+}
+
 TErrorSeries::TErrorSeries() { ErrorPen.Color = clBlack; }
 
 int TErrorSeries::AddXYError(double x, double y, double error, const std::string& label, TColor color) {

@@ -1,5 +1,5 @@
 // Chart series: the values they hold, their look (pen, brush, pointer, marks) and their hit tests.
-// Qt-free. Kinds: line, point, error-bar and map series. A series belongs to one chart on the GUI
+// Qt-free. Kinds: line, point, area, bar, high-low, error-bar and map series. A series belongs to one chart on the GUI
 // thread; the chart that holds it sets ParentChart.
 #pragma once
 
@@ -174,6 +174,50 @@ class TPointSeries : public TCustomLineSeries {
   std::string TypeName() const override { return "Point"; }
   std::string ClassName() const override { return "TPointSeries"; }
   bool DrawsLine() const override { return false; }
+};
+
+// A line filled down to the bottom of its vertical axis; Pen is the line along the points,
+// AreaLinesPen the vertical lines at each point. No pointer.
+class TAreaSeries : public TChartSeries {
+ public:
+  TAreaSeries();
+  std::string TypeName() const override { return "Area"; }
+  std::string ClassName() const override { return "TAreaSeries"; }
+  TChartPen AreaLinesPen;
+  int Clicked(int x, int y) const override;
+};
+
+// One bar per point from the origin value YOrigin to y, BarWidthPercent of the room a point has
+// along the horizontal axis; filled with Brush in the point's colour, framed with Pen.
+class TBarSeries : public TChartSeries {
+ public:
+  TBarSeries();
+  std::string TypeName() const override { return "Bar"; }
+  std::string ClassName() const override { return "TBarSeries"; }
+  int BarWidthPercent = 70;
+  double YOrigin = 0.0;
+  // Half the bar width in pixels for the current axis geometry (at least 1).
+  int HalfBarWidth() const;
+  bool YRange(double& minimum, double& maximum) const override;
+  int Clicked(int x, int y) const override;
+};
+
+// A high and a low value per point (YValues hold the highs, LowValues the lows): two lines
+// drawn with HighPen and LowPen, the band between them filled with HighBrush where the high value
+// lies above the low one and with LowBrush elsewhere.
+class THighLowSeries : public TChartSeries {
+ public:
+  THighLowSeries();
+  std::string TypeName() const override { return "High-Low"; }
+  std::string ClassName() const override { return "THighLowSeries"; }
+  TChartBrush HighBrush, LowBrush;
+  TChartPen HighPen, LowPen;
+  std::vector<double> LowValues;
+  int AddHighLow(double x, double high, double low, const std::string& label = {}, TColor color = clDefault);
+  double HighValue(int index) const { return YValue(index); }
+  double LowValue(int index) const { return LowValues.at(index); }
+  void Clear() override;
+  bool YRange(double& minimum, double& maximum) const override;
 };
 
 // Points with a symmetric error (x, y, error); drawn as error bars around y.

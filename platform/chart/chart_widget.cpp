@@ -5,11 +5,15 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QCursor>
+#include <QTimer>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
 
 #include "platform/chart/chart_image_tool.h"
 #include "platform/chart/chart_painter.h"
+#include "platform/chart/chart_point_tools.h"
 
 namespace pelvanor::chart {
 
@@ -139,7 +143,13 @@ void TChart::mousePressEvent(QMouseEvent* event) {
   const TShiftState shift = ShiftOf(event->modifiers(), event->buttons());
   CancelMouse = false;
   if (OnMouseDown) OnMouseDown(button, shift, x, y);
-  if (CancelMouse || DispatchClick(button, shift, x, y) || CancelMouse) return;
+  if (CancelMouse) return;
+  for (const auto& tool : ToolList())
+    if (tool->Active && tool->MouseDown(*this, button, shift, x, y)) {
+      Repaint();
+      return;
+    }
+  if (DispatchClick(button, shift, x, y) || CancelMouse) return;
   if (!ChartRect.Contains(x, y)) return;
   if (button == mbLeft && AllowZoom) Drag = TDrag::Zoom;
   else if (button == mbRight && AllowPanning != pmNone) Drag = TDrag::Pan;
@@ -148,7 +158,15 @@ void TChart::mousePressEvent(QMouseEvent* event) {
 
 void TChart::mouseMoveEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
-  if (OnMouseMove) OnMouseMove(ShiftOf(event->modifiers(), event->buttons()), p.x(), p.y());
+  const TShiftState shift = ShiftOf(event->modifiers(), event->buttons());
+  if (OnMouseMove) OnMouseMove(shift, p.x(), p.y());
+  bool repaint = false;
+  for (const auto& tool : ToolList()) {
+    if (!tool->Active || !tool->MouseMove(*this, shift, p.x(), p.y())) continue;
+    if (const auto* tip = dynamic_cast<const TMarksTipTool*>(tool.get())) ShowMarksTip(*tip);
+    else repaint = true;
+  }
+  if (repaint) Repaint();
   if (Drag == TDrag::Pan) {
     Pan(DragLast.x(), DragLast.y(), p.x(), p.y());
     if (OnScroll) OnScroll();
@@ -161,6 +179,8 @@ void TChart::mouseMoveEvent(QMouseEvent* event) {
 
 void TChart::mouseReleaseEvent(QMouseEvent* event) {
   const QPoint p = event->position().toPoint();
+  for (const auto& tool : ToolList())
+    if (tool->Active) tool->MouseUp(*this, p.x(), p.y());
   if (Drag == TDrag::Zoom) {
     // Dragging right and down zooms in; dragging left or up undoes the zoom.
     if (p.x() > DragStart.x() + 3 && p.y() > DragStart.y() + 3) {
@@ -193,6 +213,19 @@ void TChart::wheelEvent(QWheelEvent* event) {
   for (TChartAxis* axis : {&LeftAxis, &RightAxis}) axis->Scroll(axis->IStartPos, axis->IStartPos + step);
   if (OnScroll) OnScroll();
   Repaint();
+}
+
+void TChart::ShowMarksTip(const TMarksTipTool& tool) {
+  QToolTip::hideText();
+  if (tool.Text.empty()) return;
+  // The tip shows after the tool's delay if the mouse still rests on the same text.
+  const QString text = QString::fromStdString(tool.Text);
+  QTimer::singleShot(std::max(0, tool.Delay), this, [this, &tool, text] {
+    bool present = false;
+    for (const auto& t : ToolList()) present = present || t.get() == &tool;
+    if (present && tool.Active && QString::fromStdString(tool.Text) == text)
+      QToolTip::showText(QCursor::pos(), text, this);
+  });
 }
 
 void TChart::resizeEvent(QResizeEvent*) {

@@ -15,6 +15,8 @@ class QPrinter;
 
 namespace pelvanor::chart {
 
+class TMarksTipTool;
+
 class TChart : public QWidget, public TChartModel {
  public:
   // layer: the program's shared chart flags (not owned; may be null for the defaults).
@@ -71,6 +73,7 @@ class TChart : public QWidget, public TChartModel {
   TDrag Drag = TDrag::None;
   QPoint DragStart, DragLast;
   bool DispatchClick(TMouseButton button, TShiftState shift, int x, int y);
+  void ShowMarksTip(const TMarksTipTool& tool);
 };
 
 }  // namespace pelvanor::chart

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/chart/chart_image_tool.h"
+#include "platform/chart/chart_legend_scroll_bar.h"
 #include "platform/chart/chart_painter.h"
+#include "platform/chart/chart_point_tools.h"
 #include "platform/chart/chart_widget.h"
 #include "platform/chart/tests/qt_environment.h"
 
@@ -82,6 +84,116 @@ TEST(ChartPainter, ErrorSeriesBarsSpanTheError) {
   const int x2 = errors.CalcXPos(1);
   EXPECT_TRUE(IsRed(image.pixel(x2, chart.LeftAxis.CalcPosValue(4.9))));
   EXPECT_FALSE(IsRed(image.pixel(x2, chart.LeftAxis.CalcPosValue(5.5))));
+}
+
+// A chart with fixed axes 0..10, no grid and no legend, for the series kinds below.
+void SetUpEmptyChart(TChartModel& chart) {
+  chart.Legend.Visible = false;
+  chart.BottomAxis.SetMinMax(0, 10);
+  chart.LeftAxis.SetMinMax(0, 10);
+  chart.LeftAxis.Grid.Visible = chart.BottomAxis.Grid.Visible = false;
+}
+
+bool IsColour(QRgb p, QColor c) {
+  return std::abs(qRed(p) - c.red()) < 30 && std::abs(qGreen(p) - c.green()) < 30 && std::abs(qBlue(p) - c.blue()) < 30;
+}
+
+TEST(ChartPainter, AreaBarAndHighLowSeriesFillTheirShapes) {
+  const QColor teal(64, 128, 128);  // colour 8421440
+  {
+    SCOPED_TRACE("area");
+    TChartModel chart;
+    SetUpEmptyChart(chart);
+    auto& area = chart.AddSeries(std::make_unique<TAreaSeries>());
+    area.SeriesColor = 8421440;
+    area.AddXY(0, 6);
+    area.AddXY(10, 6);
+    const QImage image = RenderChart(chart, QSize(400, 300));
+    for (double x : {1.0, 5.0, 9.0}) {
+      EXPECT_TRUE(IsColour(image.pixel(chart.BottomAxis.CalcPosValue(x), chart.LeftAxis.CalcPosValue(3)), teal));
+      EXPECT_EQ(image.pixel(chart.BottomAxis.CalcPosValue(x), chart.LeftAxis.CalcPosValue(8)) & 0xFFFFFF, 0xFFFFFFu);
+    }
+  }
+  {
+    SCOPED_TRACE("bar");
+    TChartModel chart;
+    SetUpEmptyChart(chart);
+    auto& bars = chart.AddSeries(std::make_unique<TBarSeries>());
+    bars.SeriesColor = clRed;
+    bars.AddXY(2, 4);
+    bars.AddXY(6, 8, "", clBlue);
+    const QImage image = RenderChart(chart, QSize(400, 300));
+    const auto at = [&](double x, double y) { return image.pixel(chart.BottomAxis.CalcPosValue(x), chart.LeftAxis.CalcPosValue(y)); };
+    EXPECT_TRUE(IsRed(at(2, 2)));
+    EXPECT_TRUE(IsColour(at(6, 7), Qt::blue));
+    EXPECT_EQ(at(2, 6) & 0xFFFFFF, 0xFFFFFFu);  // above the bar
+    EXPECT_EQ(at(4, 2) & 0xFFFFFF, 0xFFFFFFu);  // between the bars
+    EXPECT_EQ(bars.Clicked(chart.BottomAxis.CalcPosValue(6), chart.LeftAxis.CalcPosValue(1)), 1);
+    EXPECT_EQ(bars.Clicked(chart.BottomAxis.CalcPosValue(6), chart.LeftAxis.CalcPosValue(9)), -1);
+  }
+  {
+    SCOPED_TRACE("high-low");
+    TChartModel chart;
+    SetUpEmptyChart(chart);
+    auto& band = chart.AddSeries(std::make_unique<THighLowSeries>());
+    band.HighPen.Color = clRed;
+    band.HighPen.Width = 3;
+    band.LowPen.Color = clBlue;
+    band.LowPen.Width = 3;
+    band.HighBrush = {RGBColor(0, 200, 0), bsSolid};
+    band.AddHighLow(0, 8, 2);
+    band.AddHighLow(10, 8, 2);
+    const QImage image = RenderChart(chart, QSize(400, 300));
+    const int x = chart.BottomAxis.CalcPosValue(5);
+    EXPECT_TRUE(IsRed(image.pixel(x, chart.LeftAxis.CalcPosValue(8))));
+    EXPECT_TRUE(IsColour(image.pixel(x, chart.LeftAxis.CalcPosValue(2)), Qt::blue));
+    EXPECT_TRUE(IsColour(image.pixel(x, chart.LeftAxis.CalcPosValue(5)), QColor(0, 200, 0)));
+    EXPECT_EQ(image.pixel(x, chart.LeftAxis.CalcPosValue(9)) & 0xFFFFFF, 0xFFFFFFu);
+    chart.LeftAxis.Automatic = true;
+    chart.CalcAxisRanges();
+    EXPECT_DOUBLE_EQ(chart.LeftAxis.Minimum, 2);  // the automatic range spans the lows
+  }
+}
+
+TEST(ChartLegendScrollBar, ListsTheRowsThatFitAndPagesThroughThem) {
+  TChartModel chart;
+  for (int i = 0; i < 30; ++i) {
+    auto& series = chart.AddSeries(std::make_unique<TPointSeries>());
+    series.Title = std::to_string(i);
+    series.AddXY(i, i);
+  }
+  RenderChart(chart, QSize(400, 200));
+  EXPECT_EQ(chart.Legend.Items.size(), 30u);  // no scroll bar: every series is listed
+
+  auto& bar = chart.AddTool(std::make_unique<TLegendScrollBar>());
+  bar.ThumbColor = clRed;
+  QImage image = RenderChart(chart, QSize(400, 200));
+  const TChartLegend& legend = chart.Legend;
+  EXPECT_EQ(legend.ItemCount, 30);
+  ASSERT_GT(legend.ShownRows, 2);
+  ASSERT_LT(legend.ShownRows, 30);
+  EXPECT_EQ(static_cast<int>(legend.Items.size()), legend.ShownRows);
+  EXPECT_LE(legend.Rect.Bottom, 200);
+  EXPECT_EQ(legend.Items.front().Series, &chart.Series(0));
+  TRectI thumb = bar.ThumbRect(chart);
+  EXPECT_TRUE(IsRed(image.pixel(thumb.Left + 2, thumb.Top + 2)));
+  EXPECT_FALSE(IsRed(image.pixel(thumb.Left + 2, thumb.Bottom + 4)));
+
+  // Below the thumb: the next page; pressing on to the end stops at the last page; above: back.
+  const TRectI track = bar.BarRect(chart);
+  EXPECT_FALSE(bar.MouseDown(chart, mbLeft, 0, track.Left - 3, track.Bottom - 2));  // beside the bar
+  ASSERT_TRUE(bar.MouseDown(chart, mbLeft, 0, track.Left + 2, track.Bottom - 2));
+  const int page = legend.ShownRows;
+  EXPECT_EQ(legend.FirstValue, page);
+  RenderChart(chart, QSize(400, 200));
+  EXPECT_EQ(legend.Items.front().Series, &chart.Series(page));
+  for (int i = 0; i < 10; ++i) bar.MouseDown(chart, mbLeft, 0, track.Left + 2, track.Bottom - 1);
+  EXPECT_EQ(legend.FirstValue, 30 - legend.ShownRows);
+  RenderChart(chart, QSize(400, 200));
+  EXPECT_EQ(legend.Items.back().Series, &chart.Series(29));
+  thumb = bar.ThumbRect(chart);
+  bar.MouseDown(chart, mbLeft, 0, track.Left + 2, thumb.Top - 1);
+  EXPECT_EQ(legend.FirstValue, 30 - 2 * legend.ShownRows);
 }
 
 TEST(ChartPainter, LayoutStoresGeometryForHitTests) {
@@ -254,6 +366,23 @@ TEST(ChartWidget, MouseZoomPanClicksAndLegendChecks) {
   SendMouse(chart, QEvent::MouseButtonPress, QPoint(check.Left + 2, check.Top + 2));
   EXPECT_EQ(checks, 1);
   EXPECT_FALSE(chart.Series(0).Active);
+
+  // A drag-point tool takes the press on its point: the point follows and no zoom starts.
+  chart.Series(0).Active = true;
+  static_cast<TLineSeries&>(chart.Series(0)).Pointer.Visible = true;  // points are grabbed by their markers
+  auto& drag = chart.AddTool(std::make_unique<TDragPointTool>());
+  drag.Series = &chart.Series(0);
+  drag.DragStyle = dsY;
+  chart.TeeCreateBitmap();
+  const QPoint node(chart.Series(0).CalcXPos(1), chart.Series(0).CalcYPos(1));
+  const QPoint lower = node + QPoint(0, 60);
+  SendMouse(chart, QEvent::MouseButtonPress, node);
+  SendMouse(chart, QEvent::MouseMove, lower);
+  SendMouse(chart, QEvent::MouseButtonRelease, lower);
+  EXPECT_EQ(zooms, 1);
+  EXPECT_NEAR(chart.Series(0).YValue(1), chart.LeftAxis.CalcPosPoint(lower.y()), 1e-9);
+  EXPECT_DOUBLE_EQ(chart.Series(0).XValue(1), 10.0);
+  EXPECT_EQ(drag.Dragged, -1);
 
   // A handler that cancels the mouse action stops the zoom.
   chart.OnMouseDown = [&](TMouseButton, TShiftState, int, int) { chart.CancelMouse = true; };
