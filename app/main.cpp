@@ -1,4 +1,5 @@
 // The program `Pelvanor`: start-up checks, single instance, the main window and its message loop.
+#include "app/project_binding.h"
 #include "app/ui/main_form.h"
 #include "app/ui/main_run.h"
 #include "app/ui/model_view_binding.h"
@@ -14,6 +15,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <clocale>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -45,7 +48,8 @@ int main(int argc, char** argv) {
   environment.ProgramFolder = programFolder;
   environment.ProgramPath = programPath;
   environment.UserDataHome = QString::fromStdString(UserDataHome());
-  environment.CommandLineProject = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  environment.CommandLineProject = QString::fromLocal8Bit(CommandLinePath(arguments).c_str());
   environment.ShowMessage = ShowMessage;
   TpvMainForm form(environment);
   ProjectState project;

@@ -4,7 +4,6 @@
 
 #include "app/menu_hint.h"
 #include "app/menu_table.h"
-#include "app/project_binding.h"
 #include "app/startup_messages.h"
 #include "app/ui/help_form.h"
 #include "app/ui/tracked_menu.h"
@@ -340,14 +339,7 @@ void TpvMainForm::Showprogress1Click() { Settings.ShowProgress = MenuItem("Showp
 void TpvMainForm::Colorscaleauto1Click() { Settings.ColorScaleAuto = MenuItem("Colorscaleauto1")->isChecked(); }
 
 void TpvMainForm::Timer1Timer() {
-  // The environment names the first argument; a path with blanks arrives split over the following ones.
-  QString path = env_.CommandLineProject;
-  const QStringList arguments = QCoreApplication::arguments();
-  if (arguments.size() > 2 && arguments.at(1) == path) {
-    std::vector<std::string> parts;
-    for (const QString& argument : arguments.mid(1)) parts.push_back(argument.toStdString());
-    path = QString::fromStdString(CommandLinePath(parts));
-  }
+  const QString path = env_.CommandLineProject;
   // Only a ".pvn" project is opened from the command line (never a zipped one).
   if (OpenDataFile && QFileInfo(path).suffix().toLower() == "pvn") OpenDataFile(path);
 }
