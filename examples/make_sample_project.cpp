@@ -12,6 +12,7 @@
 
 #include "data/obs_settings.h"
 #include "data/project_open.h"
+#include "mesh/mesh_options.h"
 #include "mesh/node_mesh_3d.h"
 
 namespace {
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   meshState.MeshFirstBuild = false;
+  meshState.MeshSettings = mesh::GetMeshSettings(options, meshState);  // so the mesh can be rebuilt
 
   // The model's nodes are the padded mesh without its padding; the block's cells get its values.
   const auto& padded = meshState.NodeMesh3D;

@@ -1,4 +1,5 @@
 #include "app/project_opening.h"
+#include "app/node_mesh_rebuild.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +198,20 @@ TEST(ProjectOpening, EveryOpenFitsTheExtentDropsTheEngineMatricesAndReadiesTheVi
   EXPECT_TRUE(p.Exchange.SensitivityCache[1].empty());
   EXPECT_TRUE(window.ViewsReady);
   EXPECT_EQ(window.DataMapKind, 0);
+}
+
+// The shipped sample keeps the mesh settings its mesh was built with, so "Infinite nodes" can
+// rebuild its node mesh without moving a model node.
+TEST(ProjectOpening, TheSampleProjectsNodeMeshCanBeRebuilt) {
+  ProjectState p;
+  data::ProjectExtras extras;
+  std::string error;
+  const auto sample = std::filesystem::path(PELVANOR_EXAMPLES) / "buried_block.pvn";
+  ASSERT_EQ(data::ReadDataFile(sample, {p.Data, p.Model, p.Mesh, extras}, error), data::OpenedAs::kProject) << error;
+  const auto before = p.Mesh.NodeMesh3D;
+  LDLState solver;
+  ASSERT_TRUE(RebuildNodeMesh3D(p.Mesh, p.Data.ObsSettings, solver, error)) << error;
+  EXPECT_EQ(p.Mesh.NodeMesh3D.size(), before.size());
 }
 
 }  // namespace
