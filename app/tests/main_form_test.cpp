@@ -81,6 +81,14 @@ TEST_F(MainFormTest, NoSettingsFileGivesDefaultsAndClosingWritesTheKeys) {
   EXPECT_TRUE(form->MenuItem("Showprogress1")->isChecked());
   EXPECT_TRUE(form->MenuItem("Colorscaleauto1")->isChecked());
   EXPECT_EQ(form->ProjectInfoTexts.size(), 100u);
+  // The two colour ramps (TColor 0x00BBGGRR): white, then yellow or green halfway, then red or blue.
+  ASSERT_EQ(form->PaletteWhiteYellowRed.size(), 101u);
+  ASSERT_EQ(form->PaletteWhiteGreenBlue.size(), 101u);
+  EXPECT_EQ(form->PaletteWhiteYellowRed[0], 0xFFFFFF);
+  EXPECT_EQ(form->PaletteWhiteYellowRed[50], 0x00FFFF);
+  EXPECT_EQ(form->PaletteWhiteYellowRed[100], 0x0000FF);
+  EXPECT_EQ(form->PaletteWhiteGreenBlue[50], 0x00FF00);
+  EXPECT_EQ(form->PaletteWhiteGreenBlue[100], 0xFF0000);
 
   form->MenuItem("Showprogress1")->trigger();
   EXPECT_FALSE(form->Settings.ShowProgress);

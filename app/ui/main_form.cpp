@@ -7,6 +7,7 @@
 #include "app/startup_messages.h"
 #include "app/ui/help_form.h"
 #include "app/ui/tracked_menu.h"
+#include "numerics/palettes.h"
 #include "platform/file_association.h"
 
 #include <QApplication>
@@ -108,6 +109,10 @@ TpvMainForm::~TpvMainForm() { FormDestroy(); }
 void TpvMainForm::FormCreate() {
   Settings.ServerAddress = ini_.ReadString("common", "server", Settings.ServerAddress);
   ProjectInfoTexts.assign(100, std::string());
+  using pelvanor::MakeTColor;
+  const pelvanor::TColor white = MakeTColor(255, 255, 255);
+  pelvanor::MakePalette(100, {white, MakeTColor(255, 255, 0), MakeTColor(255, 0, 0)}, PaletteWhiteYellowRed);
+  pelvanor::MakePalette(100, {white, MakeTColor(0, 255, 0), MakeTColor(0, 0, 255)}, PaletteWhiteGreenBlue);
   for (const char* name : {"Buffer1", "Options1", "Operations1"}) MenuItem(name)->setEnabled(false);
   if (!env_.UserDataHome.isEmpty())
     RegisterFileAssociation(env_.UserDataHome.toStdString(), env_.ProgramPath.toStdString(), "Pelvanor data");

@@ -5,6 +5,7 @@
 #include "app/engine_control.h"
 #include "app/program_settings.h"
 #include "app/recent_files.h"
+#include "numerics/arrays.h"
 #include "platform/ini_file.h"
 
 #include <QMainWindow>
@@ -52,6 +53,10 @@ public:
   ProgramSettings Settings;
   // The 100 texts of "Project information ".
   std::vector<std::string> ProjectInfoTexts;
+  // The colour ramps of the data views, 101 colours each (TColor): white-yellow-red and
+  // white-green-blue.
+  pelvanor::arofintM PaletteWhiteYellowRed;
+  pelvanor::arofintM PaletteWhiteGreenBlue;
   bool HasObservedData = false;
   bool HasCalculatedData = false;
 
