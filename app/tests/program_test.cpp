@@ -48,26 +48,38 @@ std::string Content(const std::string& path) {
   return s.str();
 }
 
+// A fresh program folder holding copies of the program and of an engine file, with the user's
+// runtime and data folders of its own (single-instance socket, file association).
+struct ProgramFolder {
+  explicit ProgramFolder(const std::string& engineFile) {
+    ::chmod(runtime.Path().c_str(), 0700);
+    ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+    ::setenv("XDG_DATA_HOME", dataHome.Path().c_str(), 1);
+    ::setenv("FAKE_ENGINE_MODE", "normal", 1);
+    std::filesystem::copy_file(PELVANOR_BIN_DIR "/Pelvanor", program);
+    std::filesystem::copy_file(engineFile, engine);
+  }
+  std::string Path() const { return folder.Path().string(); }
+
+  TempFolder folder, runtime, dataHome;
+  const std::string program = folder.File("Pelvanor");
+  const std::string engine = folder.File("pelvanor64");
+};
+
 // Runs the program with the given engine file in a fresh program folder, starts a second instance,
 // then ends the first with SIGTERM.
 void CheckProgramLifecycle(const std::string& engineFile) {
-  TempFolder folder, runtime, dataHome;
-  ::chmod(runtime.Path().c_str(), 0700);
-  ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
-  ::setenv("XDG_DATA_HOME", dataHome.Path().c_str(), 1);
-  ::setenv("FAKE_ENGINE_MODE", "normal", 1);
-  const std::string program = folder.File("Pelvanor");
-  const std::string engine = folder.File("pelvanor64");
-  std::filesystem::copy_file(PELVANOR_BIN_DIR "/Pelvanor", program);
-  std::filesystem::copy_file(engineFile, engine);
+  ProgramFolder f(engineFile);
+  const std::string& program = f.program;
+  const std::string& engine = f.engine;
 
   ChildProcess first, second;
   CleanUp cleanUp(engine, {&first, &second});
-  ASSERT_TRUE(first.Start(program, {}, folder.Path().string()));
+  ASSERT_TRUE(first.Start(program, {}, f.Path()));
   ASSERT_TRUE(WaitFor([&] { return FindProcessesByExecutable(engine).size() == 1; }, first));
   const auto enginePid = FindProcessesByExecutable(engine);
 
-  ASSERT_TRUE(second.Start(program, {}, folder.Path().string()));
+  ASSERT_TRUE(second.Start(program, {}, f.Path()));
   ASSERT_TRUE(WaitFor([&] { return !second.IsRunning(); }, second));
   EXPECT_EQ(second.EndDescription(), "exit code 0");
   EXPECT_EQ(FindProcessesByExecutable(engine), enginePid);  // no second engine
@@ -77,10 +89,10 @@ void CheckProgramLifecycle(const std::string& engineFile) {
   ASSERT_TRUE(WaitFor([&] { return !first.IsRunning(); }, first));
   EXPECT_EQ(first.EndDescription(), "exit code 0");
   EXPECT_TRUE(WaitFor([&] { return !IsProcessRunning(engine); }, first, 5000));
-  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "term.bin"));  // the engine took the end request
-  std::string ini = Content(folder.File("Pelvanor.in"));
+  EXPECT_FALSE(std::filesystem::exists(f.folder.Path() / "term.bin"));  // the engine took the end request
+  std::string ini = Content(f.folder.File("Pelvanor.in"));
   EXPECT_NE(ini.find("Showprogress=1"), std::string::npos) << ini;
-  EXPECT_TRUE(std::filesystem::exists(dataHome.Path() / "applications/pelvanor.desktop"));
+  EXPECT_TRUE(std::filesystem::exists(f.dataHome.Path() / "applications/pelvanor.desktop"));
 }
 
 }  // namespace
@@ -90,21 +102,16 @@ TEST(Program, SingleInstanceEngineAndOrderlyCloseWithTheStandInEngine) { CheckPr
 TEST(Program, SingleInstanceEngineAndOrderlyCloseWithTheEngine) { CheckProgramLifecycle(PELVANOR_BIN_DIR "/pelvanor64"); }
 
 TEST(Program, EndsAnEngineLeftOverFromACrashedRun) {
-  TempFolder folder, runtime, dataHome;
-  ::chmod(runtime.Path().c_str(), 0700);
-  ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
-  ::setenv("XDG_DATA_HOME", dataHome.Path().c_str(), 1);
-  const std::string program = folder.File("Pelvanor");
-  const std::string engine = folder.File("pelvanor64");
-  std::filesystem::copy_file(PELVANOR_BIN_DIR "/Pelvanor", program);
-  std::filesystem::copy_file(FAKE_ENGINE, engine);
+  ProgramFolder f(FAKE_ENGINE);
+  const std::string& program = f.program;
+  const std::string& engine = f.engine;
 
   ::setenv("FAKE_ENGINE_MODE", "deaf", 1);  // busy: it would never take "term.bin"
   ChildProcess leftover, first;
   CleanUp cleanUp(engine, {&first});
-  ASSERT_TRUE(leftover.Start(engine, {}, folder.Path().string()));
+  ASSERT_TRUE(leftover.Start(engine, {}, f.Path()));
   ::setenv("FAKE_ENGINE_MODE", "normal", 1);
-  ASSERT_TRUE(first.Start(program, {}, folder.Path().string()));
+  ASSERT_TRUE(first.Start(program, {}, f.Path()));
   ASSERT_TRUE(WaitFor([&] { return !leftover.IsRunning(); }, first));
   ASSERT_TRUE(WaitFor([&] { return FindProcessesByExecutable(engine).size() == 1; }, first));
   EXPECT_NE(FindProcessesByExecutable(engine)[0], leftover.Pid());
@@ -114,25 +121,19 @@ TEST(Program, EndsAnEngineLeftOverFromACrashedRun) {
 }
 
 TEST(Program, ACrashedFirstInstanceBlocksNoLaterStart) {
-  TempFolder folder, runtime, dataHome;
-  ::chmod(runtime.Path().c_str(), 0700);
-  ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
-  ::setenv("XDG_DATA_HOME", dataHome.Path().c_str(), 1);
-  ::setenv("FAKE_ENGINE_MODE", "normal", 1);
-  const std::string program = folder.File("Pelvanor");
-  const std::string engine = folder.File("pelvanor64");
-  std::filesystem::copy_file(PELVANOR_BIN_DIR "/Pelvanor", program);
-  std::filesystem::copy_file(FAKE_ENGINE, engine);
+  ProgramFolder f(FAKE_ENGINE);
+  const std::string& program = f.program;
+  const std::string& engine = f.engine;
 
   ChildProcess crashed, next;
   CleanUp cleanUp(engine, {&crashed, &next});
-  ASSERT_TRUE(crashed.Start(program, {}, folder.Path().string()));
+  ASSERT_TRUE(crashed.Start(program, {}, f.Path()));
   ASSERT_TRUE(WaitFor([&] { return FindProcessesByExecutable(engine).size() == 1; }, crashed));
   const auto oldEngine = FindProcessesByExecutable(engine);
   ::kill(crashed.Pid(), SIGKILL);
   ASSERT_TRUE(WaitFor([&] { return !crashed.IsRunning(); }, crashed));
 
-  ASSERT_TRUE(next.Start(program, {}, folder.Path().string()));
+  ASSERT_TRUE(next.Start(program, {}, f.Path()));
   ASSERT_TRUE(WaitFor([&] {
     auto running = FindProcessesByExecutable(engine);
     return running.size() == 1 && running != oldEngine;
@@ -146,15 +147,10 @@ TEST(Program, ACrashedFirstInstanceBlocksNoLaterStart) {
 // The file association passes a path unquoted: a project whose path holds blanks arrives as several
 // arguments and still opens (it enters the recent list of the settings file).
 TEST(Program, OpensACommandLineProjectWhosePathHoldsBlanks) {
-  TempFolder folder, runtime, dataHome, data;
-  ::chmod(runtime.Path().c_str(), 0700);
-  ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
-  ::setenv("XDG_DATA_HOME", dataHome.Path().c_str(), 1);
-  ::setenv("FAKE_ENGINE_MODE", "normal", 1);
-  const std::string program = folder.File("Pelvanor");
-  const std::string engine = folder.File("pelvanor64");
-  std::filesystem::copy_file(PELVANOR_BIN_DIR "/Pelvanor", program);
-  std::filesystem::copy_file(FAKE_ENGINE, engine);
+  TempFolder data;
+  ProgramFolder f(FAKE_ENGINE);
+  const std::string& program = f.program;
+  const std::string& engine = f.engine;
   std::filesystem::create_directory(data.Path() / "my surveys");
   pelvanor::data::DataState d;
   pelvanor::model::ModelState m;
@@ -167,8 +163,8 @@ TEST(Program, OpensACommandLineProjectWhosePathHoldsBlanks) {
 
   ChildProcess first;
   CleanUp cleanUp(engine, {&first});
-  ASSERT_TRUE(first.Start(program, {(data.Path() / "my").string(), "surveys/block", "A.pvn"}, folder.Path().string()));
-  EXPECT_TRUE(WaitFor([&] { return Content(folder.File("Pelvanor.in")).find(path.string()) != std::string::npos; },
+  ASSERT_TRUE(first.Start(program, {(data.Path() / "my").string(), "surveys/block", "A.pvn"}, f.Path()));
+  EXPECT_TRUE(WaitFor([&] { return Content(f.folder.File("Pelvanor.in")).find(path.string()) != std::string::npos; },
                       first));
   ::kill(first.Pid(), SIGTERM);
   EXPECT_TRUE(WaitFor([&] { return !first.IsRunning(); }, first));
