@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "numerics/lane_dot.h"
 #include "numerics/number_text.h"
 #include "numerics/worker_pool.h"
 
@@ -24,20 +25,6 @@ double SumOfSquares(const arofdoubleM& a) { return DotProduct(a, a); }
 
 void AddScaledArray(arofdoubleM& a, const arofdoubleM& b, double k) {
   for (size_t i = 0; i < a.size(); ++i) a[i] += k * b[i];
-}
-
-// Row dot product in four double lanes (the pooled products).
-double RowDotFast(const arofdoubleM& row, const arofdoubleM& x, size_t m) {
-  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-  size_t k = 0;
-  for (; k + 4 <= m; k += 4) {
-    s0 += row[k] * x[k];
-    s1 += row[k + 1] * x[k + 1];
-    s2 += row[k + 2] * x[k + 2];
-    s3 += row[k + 3] * x[k + 3];
-  }
-  for (; k < m; ++k) s0 += row[k] * x[k];
-  return (s0 + s1) + (s2 + s3);
 }
 
 double RowDotExtended(const arofdoubleM& row, const arofdoubleM& x, size_t m) {
@@ -77,7 +64,7 @@ class TMyThreaditer final : public PoolWorker {
     const size_t end = std::min((k + 1) * jobs_.chunk, jobs_.rows);
     for (size_t j = k * jobs_.chunk; j < end; ++j) {
       if (jobs_.operation == Operation::RowProducts) {
-        (*jobs_.output)[j] = RowDotFast(a[j], in, jobs_.columns);
+        (*jobs_.output)[j] = LaneDot(a[j].data(), in.data(), jobs_.columns);
       } else {
         arofdoubleM& acc = jobs_.partial[static_cast<size_t>(Index)];
         const double f = in[j];

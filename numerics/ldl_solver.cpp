@@ -4,6 +4,8 @@
 #include <atomic>
 #include <thread>
 
+#include "numerics/lane_dot.h"
+
 namespace pelvanor {
 namespace {
 
@@ -12,20 +14,6 @@ inline void CpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_ia32_pause();
 #endif
-}
-
-// Sum of x[k] * y[k] for k < n in four double lanes (the pooled path's fast products).
-double DotFast(const double* x, const double* y, size_t n) {
-  double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-  size_t k = 0;
-  for (; k + 4 <= n; k += 4) {
-    s0 += x[k] * y[k];
-    s1 += x[k + 1] * y[k + 1];
-    s2 += x[k + 2] * y[k + 2];
-    s3 += x[k + 3] * y[k + 3];
-  }
-  for (; k < n; ++k) s0 += x[k] * y[k];
-  return (s0 + s1) + (s2 + s3);
 }
 
 // Sum of x[k] * y[k] for k in [from, to), accumulated in extended precision.
@@ -41,7 +29,7 @@ void FormProducts(ararofdoubleM& a, size_t i, size_t from, size_t to, bool fast)
   double* row = a[i].data();
   for (size_t j = std::max<size_t>(from, 1); j < to; ++j) {
     const double* other = a[j].data();
-    row[j] = fast ? a[j][i] - DotFast(row, other, j)
+    row[j] = fast ? a[j][i] - LaneDot(row, other, j)
                   : static_cast<double>(static_cast<long double>(a[j][i]) - DotExtended(row, other, 0, j));
   }
 }
