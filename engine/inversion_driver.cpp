@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/cell_groups.h"
+#include "engine/derived_outputs.h"
 #include "engine/group_products.h"
 #include "engine/group_scaling.h"
 #include "engine/joint_coupling.h"
@@ -304,7 +305,7 @@ bool RunInversion(EngineContext& context) {
   context.status.Status("inversion done");
   Yield();
   Publish(context);
-  if (state.DerivedOutputRequest != -1) context.status.Status(kDerivedNotAvailableStatus);
+  if (state.DerivedOutputRequest != -1) PublishDerivedOutputs(context, [&] { Publish(context); });
   ClearStopRequest(state);
   Yield();
   return true;

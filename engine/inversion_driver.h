@@ -6,7 +6,8 @@
 // ("Iteration N", "Smoothing factor optimization ...", "Done 100%, Iter N, RMS R") and a result file
 // ("resp64.bin" written as "resp64.bi1" and renamed, then "[[mdupdate]"); a stop request
 // ("stop.tmp") ends the run after the current search; the end writes "stopped" (on a stop),
-// "inversion done" and the final result, and deletes "stop.tmp".
+// "inversion done" and the final result, then, when `DerivedOutputRequest` is not -1, the extra
+// results of the final model (derived_outputs.h), and deletes "stop.tmp".
 //
 // Joint inversion (JointActive) inverts both fields together: every per-field step runs for
 // ActiveField and then with the fields exchanged, the update equations of both are solved as one
@@ -14,16 +15,11 @@
 // sum of both fields'. The layered term (LayeredTermOn, single-field runs) enters the operator,
 // the misfit and its Jacobian every iteration (layered_term.h).
 //
-// Not part of this engine yet, reported by a status line and left out rather than mis-run: the
-// derived outputs of the final model. The fast transformation (methods 10, 11) is dispatched
-// elsewhere by the main loop.
+// The fast transformation (methods 10, 11) is dispatched elsewhere by the main loop.
 
 #include "engine/task_runners.h"
 
 namespace engine {
-
-inline constexpr const char* kDerivedNotAvailableStatus =
-    "Derived outputs are not available in this engine";
 
 // RunInversion: the runner of the main loop's inversion slot (the loop writes
 // "[[endcalculation]" afterwards). Returns false, with nothing published, only when the

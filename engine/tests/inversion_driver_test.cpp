@@ -1,11 +1,14 @@
 // The inversion driver end to end in the engine: a synthetic block recovered by every method,
-// bounds, the stop request, a failed search and the status-line sequence.
+// bounds, the stop request, a failed search, the status-line sequence and the extra results of the
+// final model.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <regex>
 
+#include "engine/derived_outputs.h"
 #include "engine/inversion_driver.h"
 #include "engine/tests/inversion_scene.h"
 #include "exchange/result_file.h"
@@ -150,16 +153,139 @@ TEST(InversionDriver, ModelWithoutInvertedCellsStaysAsItIs) {
   ExpectPublishedResult(scene);
 }
 
-// Switches this engine does not run yet are named in a status line and left out; the run goes on.
-TEST(InversionDriver, SwitchesNotRunYetAreReported) {
-  InversionScene scene(kFieldGravity);
+// The responses of the state's final model at its points with every tag set to `tag`, computed by
+// a separate engine state that builds its own matrix. Magnetic tag 4 is the tag-0 response of a
+// vertical inducing field (inclination 90, declination and azimuth 0).
+std::vector<double> ReferenceResponses(const EngineState& s, std::size_t pointCount, int tag) {
+  testing_support::ForwardRig ref;
+  EngineState& r = ref.state;
+  const int f = s.ActiveField;
+  r.ActiveField = f;
+  r.OtherField = s.OtherField;
+  r.MeshNodes = s.MeshNodes;
+  r.InfiniteBorders = s.InfiniteBorders;
+  r.ModelValues[f] = s.ModelValues[f];
+  r.TaskSettings = s.TaskSettings;
+  r.FieldPoints[f].assign(s.FieldPoints[f].begin(), s.FieldPoints[f].begin() + static_cast<long>(pointCount));
+  int computedTag = tag;
+  if (tag == 4) {
+    r.TaskSettings[1] = r.TaskSettings[3] = 0;
+    r.TaskSettings[5] = 90;
+    computedTag = 0;
+  }
+  for (datapoint& p : r.FieldPoints[f]) p.tag = computedTag;
+  EXPECT_TRUE(ComputeResponse(ref.context, r.InfiniteBorders));
+  std::vector<double> values;
+  for (const datapoint& p : r.FieldPoints[f]) values.push_back(p.response);
+  return values;
+}
+
+void ExpectNearValues(const std::vector<double>& actual, const std::vector<double>& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  double peak = 0;
+  for (double v : expected) peak = std::max(peak, std::fabs(v));
+  ASSERT_GT(peak, 0.0);
+  for (std::size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 1e-6 * peak) << "point " << i;
+}
+
+// Magnetic scenes get an inclined inducing field, so that the reduction to the pole differs from
+// the field itself; the matrix is then built anew for it.
+void IncludeInclinedField(InversionScene& scene) {
   EngineState& s = scene.rig.state;
-  s.IterationLimit = 1;
-  s.DerivedOutputRequest = 0;
-  ASSERT_TRUE(RunInversion(scene.rig.context));
-  const std::vector<std::string> lines = scene.rig.TakeLines();
-  EXPECT_TRUE(HasLine(lines, std::string("[[status]") + kDerivedNotAvailableStatus));
-  EXPECT_TRUE(HasLine(lines, "[[status]inversion done"));
+  if (s.ActiveField != kFieldMagnetic) return;
+  s.TaskSettings[1] = 10;
+  s.TaskSettings[3] = 20;
+  s.TaskSettings[5] = 60;
+  s.MatrixState[kFieldMagnetic] = -1;
+}
+
+// With a derived-output request the inversion publishes, after its final result, the x derivative,
+// the vertical derivative and (magnetic) the field reduced to the pole of the final model. The
+// engine then holds the task's points and settings again and no matrix of the other tags: a
+// following forward task without a mesh gives the plain field response of the final model.
+TEST(InversionDriver, DerivedOutputsFollowTheFinalResultAndLeaveNoStaleMatrix) {
+  for (int field : {kFieldMagnetic, kFieldGravity}) {
+    SCOPED_TRACE(field);
+    InversionScene scene(field);
+    EngineState& s = scene.rig.state;
+    IncludeInclinedField(scene);
+    s.IterationLimit = 1;
+    s.DerivedOutputRequest = 0;
+    scene.rig.TakeLines();
+    ASSERT_TRUE(RunInversion(scene.rig.context));
+    const std::vector<std::string> lines = scene.rig.TakeLines();
+    const auto done = std::find(lines.begin(), lines.end(), "[[status]inversion done");
+    ASSERT_NE(done, lines.end());
+    EXPECT_EQ(std::count(done, lines.end(), std::string("[[mdupdate]")), field == kFieldMagnetic ? 4 : 3);
+    EXPECT_EQ(lines.back(), "[[mdupdate]");
+
+    // The last result file carries the last extra result.
+    const std::size_t n = s.FieldPoints[field].size();
+    std::array<std::size_t, 2> points{};
+    points[static_cast<std::size_t>(field)] = n;
+    exchange::ResultFileData result;
+    std::string error;
+    ASSERT_TRUE(exchange::LoadResultFile(scene.Folder() / "resp64.bin", points, false, result, error)) << error;
+    EXPECT_EQ(result.ActiveModel, s.ModelValues[field]);
+    std::vector<double> published;
+    for (const auto& v : result.ActiveValues) published.push_back(v.value);
+    ExpectNearValues(published, ReferenceResponses(s, n, field == kFieldMagnetic ? 4 : 3));
+
+    // The task's points and settings are back; the next task without a mesh rebuilds the matrix.
+    for (const datapoint& p : s.FieldPoints[field]) EXPECT_EQ(p.tag, 0);
+    EXPECT_EQ(s.TaskSettings[5], field == kFieldMagnetic ? 60.0 : 0.0);
+    EXPECT_TRUE(s.SensitivityMatrix[field].empty());
+    std::vector<double> finalResponses;
+    for (const datapoint& p : s.FieldPoints[field]) finalResponses.push_back(p.response);
+    s.TaskMode = 0;
+    s.MatrixState[field] = 0;
+    for (datapoint& p : s.FieldPoints[field]) p.response = 0;
+    ASSERT_TRUE(RunForwardResponse(scene.rig.context));
+    std::vector<double> forward;
+    for (const datapoint& p : s.FieldPoints[field]) forward.push_back(p.response);
+    ExpectNearValues(forward, finalResponses);
+    ExpectNearValues(forward, ReferenceResponses(s, n, 0));
+  }
+}
+
+// Each extra result, caught as it is published: trailing derivative rows of the task are cut
+// (the x and y components in the middle stay), every point carries the result's tag and the
+// values are those of a separate forward computation of the model with that tag.
+TEST(InversionDriver, DerivedOutputsAreTheForwardResponsesOfTheirTags) {
+  for (int field : {kFieldMagnetic, kFieldGravity}) {
+    SCOPED_TRACE(field);
+    InversionScene scene(field);
+    EngineState& s = scene.rig.state;
+    IncludeInclinedField(scene);
+    s.ModelValues[field][3][4][1] = 1.0;
+    s.InfiniteBorders = true;
+    tdata& points = s.FieldPoints[field];
+    if (field == kFieldMagnetic) points[50].tag = 5;  // a component row among the field rows stays
+    const std::size_t fieldRows = points.size();
+    points.push_back(testing_support::Point(20, 20, -1, 1));
+    points.push_back(testing_support::Point(30, 20, -1, 3));
+    const tdata taskPoints = points;
+    const std::vector<double> taskSettings = s.TaskSettings;
+
+    std::vector<tdata> publications;
+    PublishDerivedOutputs(scene.rig.context, [&] { publications.push_back(s.FieldPoints[field]); });
+    const std::vector<int> tags = field == kFieldMagnetic ? std::vector<int>{1, 3, 4} : std::vector<int>{1, 3};
+    ASSERT_EQ(publications.size(), tags.size());
+    for (std::size_t i = 0; i < tags.size(); ++i) {
+      SCOPED_TRACE(tags[i]);
+      ASSERT_EQ(publications[i].size(), fieldRows);
+      std::vector<double> values;
+      for (const datapoint& p : publications[i]) {
+        EXPECT_EQ(p.tag, tags[i]);
+        values.push_back(p.response);
+      }
+      ExpectNearValues(values, ReferenceResponses(s, fieldRows, tags[i]));
+    }
+    ASSERT_EQ(s.FieldPoints[field].size(), taskPoints.size());
+    for (std::size_t i = 0; i < taskPoints.size(); ++i) EXPECT_EQ(s.FieldPoints[field][i].tag, taskPoints[i].tag);
+    EXPECT_EQ(s.TaskSettings, taskSettings);
+    EXPECT_TRUE(s.SensitivityMatrix[field].empty());
+  }
 }
 
 // A joint task answers with the joint result layout: the other field's model and its responses.
