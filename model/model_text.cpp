@@ -70,10 +70,15 @@ std::string WithExtension(const std::string& fileName, const std::string& ext) {
 }
 
 bool WriteFileAtomically(const std::string& fileName, const std::string& text, std::string& error) {
+  return WriteFileAtomically(fileName, [&text](std::ostream& out) { out << text; }, error);
+}
+
+bool WriteFileAtomically(const std::string& fileName, const std::function<void(std::ostream&)>& write,
+                         std::string& error) {
   const std::string temporary = fileName + ".writing";
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (out) out << text;
+    if (out) write(out);
     if (out) out.flush();
     if (!out) {
       out.close();

@@ -2,6 +2,8 @@
 // Shared text handling of the model files: reading a file as lower-cased lines, the number
 // forms they are written in, and writing a file through a temporary name.
 
+#include <functional>
+#include <iosfwd>
 #include <map>
 #include <string>
 #include <string_view>
@@ -34,6 +36,10 @@ std::string WithExtension(const std::string& fileName, const std::string& ext);
 // Writes text to fileName through a temporary file that is renamed; a failure leaves an
 // existing file as it was. False with error set on failure.
 bool WriteFileAtomically(const std::string& fileName, const std::string& text, std::string& error);
+// As above, for content that write streams into the temporary file (large tables are not held
+// in memory). The error reads "Cannot write " + fileName.
+bool WriteFileAtomically(const std::string& fileName, const std::function<void(std::ostream&)>& write,
+                         std::string& error);
 
 // True when the (lower-cased) line holds the keyword anywhere.
 inline bool HasKeyword(const std::string& line, const char* keyword) { return line.find(keyword) != std::string::npos; }

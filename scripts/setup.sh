@@ -9,7 +9,7 @@ packages=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # independent numeric references for tests
-  python3 python3-numpy python3-scipy libeigen3-dev
+  python3 python3-numpy python3-scipy python3-vtk9 libeigen3-dev
   # numerics
   libalglib-dev zlib1g-dev
   # main program: Qt 6 widgets and OpenGL, run headless under Xvfb in tests

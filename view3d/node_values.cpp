@@ -30,30 +30,40 @@ double CellValueAt(const View3DModel& model, int /*p*/, int i, int j, int k) {
   return ActiveCells(model)[std::min(i, c.nx - 1)][std::min(j, c.ny - 1)][std::min(k, c.nz - 1)];
 }
 
-double NodeValue(const View3DModel& model, const View3DState& state, int i, int j, int k) {
-  const CellCounts c = Dims(model);
-  const auto& cells = ActiveCells(model);
-  double values[8];
-  int n = 0;
-  bool allPositive = true;
-  for (int di = -1; di <= 0; ++di)
-    for (int dj = -1; dj <= 0; ++dj)
-      for (int dk = -1; dk <= 0; ++dk) {
-        const int ci = std::clamp(i + di, 0, c.nx - 1);
-        const int cj = std::clamp(j + dj, 0, c.ny - 1);
-        const int ck = std::clamp(k + dk, 0, c.nz - 1);
-        values[n] = cells[ci][cj][ck];
-        allPositive = allPositive && values[n] > 0.0;
-        ++n;
-      }
-  const bool logScale = state.ColorScaleLog[model.ActiveParameter == 1 ? 1 : 0];
+double CellMean(const double* values, int n, bool logScale) {
+  const bool allPositive = std::all_of(values, values + n, [](double v) { return v > 0.0; });
   double sum = 0.0;
   if (logScale && allPositive) {
-    for (double v : values) sum += std::log(v);
-    return std::exp(sum / 8.0);
+    for (int c = 0; c < n; ++c) sum += std::log(values[c]);
+    return std::exp(sum / n);
   }
-  for (double v : values) sum += v;
-  return sum / 8.0;
+  for (int c = 0; c < n; ++c) sum += values[c];
+  return sum / n;
+}
+
+double NodeMean(const arararofdoubleM& cells, int i, int j, int k, bool logScale) {
+  const int nx = static_cast<int>(cells.size()), ny = static_cast<int>(cells[0].size()),
+            nz = static_cast<int>(cells[0][0].size());
+  double values[8];
+  int n = 0;
+  for (int di = -1; di <= 0; ++di)
+    for (int dj = -1; dj <= 0; ++dj)
+      for (int dk = -1; dk <= 0; ++dk)
+        values[n++] = cells[std::clamp(i + di, 0, nx - 1)][std::clamp(j + dj, 0, ny - 1)][std::clamp(k + dk, 0, nz - 1)];
+  return CellMean(values, n, logScale);
+}
+
+double PlaneNodeMean(const ararofdoubleM& cells, int a, int b, bool logScale) {
+  const int n1 = static_cast<int>(cells.size()), n2 = static_cast<int>(cells[0].size());
+  double values[4];
+  int n = 0;
+  for (int da = -1; da <= 0; ++da)
+    for (int db = -1; db <= 0; ++db) values[n++] = cells[std::clamp(a + da, 0, n1 - 1)][std::clamp(b + db, 0, n2 - 1)];
+  return CellMean(values, n, logScale);
+}
+
+double NodeValue(const View3DModel& model, const View3DState& state, int i, int j, int k) {
+  return NodeMean(ActiveCells(model), i, j, k, state.ColorScaleLog[model.ActiveParameter == 1 ? 1 : 0]);
 }
 
 double ValueToTexCoord(const View3DState& state, int p, double v) {

@@ -16,9 +16,19 @@ namespace pelvanor {
 // accepts (the scene checks it once per drawing).
 double CellValueAt(const View3DModel& model, int p, int i, int j, int k);
 
-// The value at node (i, j, k): the mean of the eight cells (i-1 or i, j-1 or j, k-1 or k),
-// each index clamped to the cells that exist. With the active parameter's ColorScaleLog set,
-// the geometric mean; when a cell value is <= 0 the plain mean is used instead.
+// The node-value rule of the 3D view and the model exports: the mean of n cell values; with
+// logScale the geometric mean, but the plain mean when a value is <= 0 (no logarithm exists).
+double CellMean(const double* values, int n, bool logScale);
+
+// The value at node (i, j, k) of a cell array [nx][ny][nz] (not empty): CellMean of the eight
+// cells (i-1 or i, j-1 or j, k-1 or k), each index clamped to the cells that exist.
+double NodeMean(const arararofdoubleM& cells, int i, int j, int k, bool logScale);
+
+// The value at node (a, b) of a plane of cells [n1][n2] (not empty): CellMean of the four cells
+// (a-1 or a, b-1 or b), each index clamped to the cells that exist.
+double PlaneNodeMean(const ararofdoubleM& cells, int a, int b, bool logScale);
+
+// NodeMean of the active parameter's cells, on the scale of its ColorScaleLog.
 double NodeValue(const View3DModel& model, const View3DState& state, int i, int j, int k);
 
 // The palette coordinate of v for parameter p: v clamped to ColorRange[p];

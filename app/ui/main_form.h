@@ -59,6 +59,8 @@ public:
   pelvanor::arofintM PaletteWhiteGreenBlue;
   bool HasObservedData = false;
   bool HasCalculatedData = false;
+  // The survey line the main views show: an index into the active field's line lists.
+  int CurrentLine = 0;
 
   // Hooks of other subsystems. AskSaveProject: false keeps the window open (Cancel). OpenDataFile:
   // opens a project or data file (recent items and Timer1 are enabled only when set).

@@ -15,11 +15,13 @@
 #include "app/ui/main_form.h"
 #include "data/project_open.h"
 #include "data/text_data_file.h"
+#include "view3d/model_tables.h"
 
 namespace {
 
 const QStringList kSaveFilters = {"Project file [*.pvn] (*.pvn)", "Project with calculated [*.pvn] (*.pvn)",
-                                  "Observed[*.pvn] (*.pvn)", "Calculated data [*.pvn] (*.pvn)"};
+                                  "Observed[*.pvn] (*.pvn)",      "Calculated data [*.pvn] (*.pvn)",
+                                  "XYZV [*.dat] (*.dat)",         "XYZ [*.dat] (*.dat)"};
 
 std::filesystem::path PathOf(const QString& name) { return std::filesystem::path(name.toStdString()); }
 
@@ -178,6 +180,11 @@ SaveOutcome TpvProjectFiles::SaveAs(const QString& fileName, int filter, bool zi
   } else if (filter == 3 || filter == 4) {
     saved = pelvanor::data::WriteTextDataFile(PathOf(fileName), project_.Data, project_.Model.ParameterEnabled,
                                               form_.HasObservedData, filter == 3, error);
+  } else if (filter == 5) {
+    saved = pelvanor::ExportNodeTable(PathOf(fileName).string(), project_.Model, error);
+  } else if (filter == 6) {
+    saved = pelvanor::ExportSectionTable(PathOf(fileName).string(), project_.Model, project_.Model.SectionPlaneKind,
+                                         project_.Model.SectionPlaneIndex, error);
   } else {
     error = "unknown file type";
   }

@@ -30,8 +30,9 @@ public:
   bool OpenedAsProject = false;
 
   // Dialogs and messages; tests replace them. ChooseSaveFile gets the filter index (1 project,
-  // 2 project with calculated, 3 observed, 4 calculated data) and the "zipped" box to start from
-  // and returns the chosen name (empty: cancelled) with both updated.
+  // 2 project with calculated, 3 observed, 4 calculated data, 5 the model's node table
+  // "XYZV [*.dat]", 6 the table of the section's plane "XYZ [*.dat]") and the "zipped" box to
+  // start from and returns the chosen name (empty: cancelled) with both updated.
   std::function<QString()> ChooseOpenFile;
   std::function<QString(int& filter, bool& zipped)> ChooseSaveFile;
   std::function<SaveAnswer()> AskSaveChanges;
@@ -48,7 +49,7 @@ public:
   void Openfile1Click();
   // "Save file" / "Save data": only with a mesh; the save dialog, then the chosen form.
   SaveOutcome Savefile1Click();
-  // Saves in the form filter (1-4) to fileName (see ChooseSaveFile).
+  // Saves in the form filter (1-6) to fileName (see ChooseSaveFile).
   SaveOutcome SaveAs(const QString& fileName, int filter, bool zipped);
   // "Edit file": the current data file in the desktop's text editor.
   void Editfile1Click();
