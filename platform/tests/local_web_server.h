@@ -30,8 +30,10 @@ public:
   int Port() const { return port_; }
   std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
 
-  // Writes a file to be served; modified: its modification time (seconds since 1970), if not 0.
+  // Writes a file to be served (name may hold folders); modified: its modification time (seconds
+  // since 1970), if not 0.
   void Serve(const std::string& name, const std::string& content, std::int64_t modified = 0) const {
+    std::filesystem::create_directories(std::filesystem::path(folder_.File(name)).parent_path());
     std::ofstream(folder_.File(name), std::ios::binary) << content;
     if (modified != 0)
       std::filesystem::last_write_time(folder_.File(name),

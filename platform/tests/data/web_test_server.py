@@ -3,7 +3,7 @@
 Usage: web_test_server.py <folder>. Serves the files of the folder (with their modification time
 as Last-Modified) on a free port, which it prints first as "port <n>". Then it prints one line per
 request: "GET <path>", a tab, the User-Agent, and for each query parameter a tab and
-"<name>=<value>" decoded (UTF-8). Special paths: "/silent" never answers. The server ends after
+"<name>=<value>" decoded (UTF-8). Paths that begin with "/silent" are never answered. The server ends after
 five minutes at the latest, so an interrupted test leaves nothing running.
 """
 import functools
@@ -21,7 +21,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         line = "\t".join([f"GET {url.path}", self.headers.get("User-Agent", ""), *fields])
         sys.stdout.buffer.write(line.encode("utf-8") + b"\n")
         sys.stdout.flush()
-        if url.path == "/silent":
+        if url.path.startswith("/silent"):
             time.sleep(300)
             return
         super().do_GET()
