@@ -7,11 +7,12 @@
 #include "platform/ini_file.h"
 #include "platform/process_scan.h"
 #include "../../platform/tests/local_web_server.h"
+#include "../../platform/tests/spin_until.h"
 #include "../../platform/tests/temp_folder.h"
+#include "local_noon.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -21,28 +22,6 @@
 #include <memory>
 
 namespace {
-
-template <class Condition>
-bool SpinUntil(Condition condition, int ms = 20000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
-
-// The moment of local noon of a date: its local date is that date in any time zone.
-std::time_t LocalNoon(const CalendarDate& d) {
-  std::tm noon{};
-  noon.tm_year = d.Year - 1900;
-  noon.tm_mon = d.Month - 1;
-  noon.tm_mday = d.Day;
-  noon.tm_hour = 12;
-  noon.tm_isdst = -1;
-  return std::mktime(&noon);
-}
 
 void SetModified(const std::string& path, std::time_t moment) {
   std::filesystem::last_write_time(
@@ -87,7 +66,7 @@ protected:
     web->TotalTimeoutMs = 10000;
   }
 
-  bool Settle() { return SpinUntil([this] { return web->PendingRequests() == 0; }); }
+  bool Settle() { return SpinUntil([this] { return web->PendingRequests() == 0; }, 20000); }
 
   // Runs Sendmessagetous1Click; fill acts on the window once it is shown (nullptr: it must not show).
   void SendMessage(const std::function<void(Tmsjfrm&)>& fill) {

@@ -1,4 +1,5 @@
 #include "app/update_check.h"
+#include "local_noon.h"
 
 #include <gtest/gtest.h>
 
@@ -6,16 +7,10 @@ namespace {
 
 // A reply whose archive is dated at local noon of date, so its local date is that date in any time zone.
 WebResult ArchiveReply(const CalendarDate& date, long status = 200) {
-  std::tm noon{};
-  noon.tm_year = date.Year - 1900;
-  noon.tm_mon = date.Month - 1;
-  noon.tm_mday = date.Day;
-  noon.tm_hour = 12;
-  noon.tm_isdst = -1;
   WebResult r;
   r.Completed = true;
   r.Status = status;
-  r.LastModified = std::mktime(&noon);
+  r.LastModified = LocalNoon(date);
   return r;
 }
 

@@ -2,9 +2,9 @@
 #include "platform/web_request.h"
 #include "platform/web_tasks.h"
 #include "local_web_server.h"
+#include "spin_until.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -35,17 +35,6 @@ int ClosedPort() {
   ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
   ::close(s);
   return ntohs(a.sin_port);
-}
-
-template <class Condition>
-bool SpinUntil(Condition condition, int ms = 20000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
 }
 
 }  // namespace
@@ -151,7 +140,7 @@ TEST(WebTasks, ResultsArriveOnTheOwnersThreadWhileItsEventLoopRuns) {
   QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
   timer.start(20);
   EXPECT_EQ(tasks.Pending(), 2);
-  ASSERT_TRUE(SpinUntil([&] { return tasks.Pending() == 0; }));
+  ASSERT_TRUE(SpinUntil([&] { return tasks.Pending() == 0; }, 20000));
   EXPECT_EQ(order, (std::vector<std::string>{"A", "silent timed out"}));
   EXPECT_EQ(deliveredOn, QCoreApplication::instance()->thread());
   EXPECT_GT(ticks, 5);  // the loop kept running while the silent server was waited for
