@@ -6,7 +6,6 @@
 #include "../../platform/tests/temp_folder.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
