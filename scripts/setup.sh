@@ -17,6 +17,8 @@ packages=(
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri xvfb xauth fonts-dejavu-core
   # file association of project files, checked by the tests; screenshots under Xvfb
   shared-mime-info desktop-file-utils python3-pil
+  # web requests (news, update check, messages, maps): libcurl with the system's CA certificates
+  libcurl4-openssl-dev ca-certificates
 )
 
 missing=()
