@@ -68,17 +68,17 @@ std::vector<TLabelSpan> LabelSpans(const QFontMetrics& metrics, const TChartAxis
   return spans;
 }
 
-// Free pixels kept between two neighbouring labels: LabelsSeparation percent of the larger one,
-// at least two.
-int LabelGap(const TChartAxis& axis, const TLabelSpan& a, const TLabelSpan& b) {
+// Free pixels kept between two neighbouring labels, so that they read apart: one digit's width
+// plus LabelsSeparation percent of the larger label.
+int LabelGap(const QFontMetrics& metrics, const TChartAxis& axis, const TLabelSpan& a, const TLabelSpan& b) {
   const int along = std::max(a.To - a.From, b.To - b.From);
-  return 2 + along * std::max(0, axis.LabelsSeparation) / 100;
+  return metrics.horizontalAdvance(QLatin1Char('0')) + along * std::max(0, axis.LabelsSeparation) / 100;
 }
 
 bool LabelsCollide(const QFontMetrics& metrics, const TChartAxis& axis, const std::vector<TAxisLabel>& labels) {
   const std::vector<TLabelSpan> spans = LabelSpans(metrics, axis, labels);
   for (size_t i = 1; i < spans.size(); ++i)
-    if (spans[i - 1].To + LabelGap(axis, spans[i - 1], spans[i]) > spans[i].From) return true;
+    if (spans[i - 1].To + LabelGap(metrics, axis, spans[i - 1], spans[i]) > spans[i].From) return true;
   return false;
 }
 
@@ -92,7 +92,7 @@ std::vector<TAxisLabel> WithoutCollisions(const QFontMetrics& metrics, const TCh
   std::optional<TLabelSpan> last;
   for (const auto& label : labels) {
     const std::vector<TLabelSpan> span = LabelSpans(metrics, axis, {label});
-    if (!span.empty() && last && last->To + LabelGap(axis, *last, span[0]) > span[0].From) continue;
+    if (!span.empty() && last && last->To + LabelGap(metrics, axis, *last, span[0]) > span[0].From) continue;
     if (!span.empty()) last = span[0];
     kept.push_back(label);
   }
