@@ -34,7 +34,7 @@ struct TaskCommandHooks {
 
 inline constexpr const char* kNotEnoughMemory = "Not enough memory to run task";
 // Status texts of a command pressed before what it needs is there.
-inline constexpr const char* kNeedsMesh = "No mesh: open a project or build a mesh";
+inline constexpr const char* kNeedsMesh = "No mesh: open a project or build one";
 inline constexpr const char* kNeedsObservedData = "No data: open a project or data file";
 
 // "Inversion took 2 minutes,5 seconds": hours and minutes only when not 0, whole days dropped.

@@ -18,6 +18,7 @@ Trmsiter::Trmsiter(QWidget* parent) : QWidget(parent, Qt::Tool) {
   Chart1 = new TChart(this);
   Chart1->setObjectName("Chart1");
   layout->addWidget(Chart1);
+  Chart1->Legend.Visible = false;  // one untitled curve
   Series1 = &Chart1->AddSeries(std::make_unique<TLineSeries>());
 }
 
