@@ -99,7 +99,12 @@ void FinishOpen(ProjectState& project, data::ProjectWindowValues& window, model:
 
 namespace {
 
-std::string Quoted(const std::filesystem::path& fileName) { return "\"" + fileName.string() + "\""; }
+std::string Quoted(const std::filesystem::path& fileName) {
+  std::string quoted(1, '"');
+  quoted += fileName.string();
+  quoted += '"';
+  return quoted;
+}
 
 }  // namespace
 

@@ -1,6 +1,5 @@
 #include "app/ui/main_form.h"
 
-
 #include "app/menu_hint.h"
 #include "app/menu_table.h"
 #include "app/project_opening.h"
