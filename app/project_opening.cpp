@@ -1,9 +1,11 @@
 #include "app/project_opening.h"
 
+#include <system_error>
 #include <utility>
 
 #include "app/project_binding.h"
 #include "data/project_file.h"
+#include "data/project_open.h"
 #include "mesh/depth_layers.h"
 #include "mesh/mesh_options.h"
 #include "mesh/node_mesh_3d.h"
@@ -93,4 +95,34 @@ void FinishOpen(ProjectState& project, data::ProjectWindowValues& window, model:
   model::FitAxesToMesh(project.Model, views);
   ClearSensitivityCaches(project.Exchange);
   window.ViewsReady = true;
+}
+
+namespace {
+
+std::string Quoted(const std::filesystem::path& fileName) {
+  std::string quoted(1, '"');
+  quoted += fileName.string();
+  quoted += '"';
+  return quoted;
+}
+
+}  // namespace
+
+std::string RefusedOpenMessage(const std::filesystem::path& fileName) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(fileName, ec);
+  if (!std::filesystem::exists(status)) return Quoted(fileName) + " does not exist.";
+  if (std::filesystem::is_directory(status)) return Quoted(fileName) + " is a folder, not a Pelvanor project or data file.";
+  const bool empty = std::filesystem::is_regular_file(status) && std::filesystem::file_size(fileName, ec) == 0 && !ec;
+  return std::string(data::kErrorInDataFile) + "\n" + Quoted(fileName) +
+         (empty ? " is empty." : " is not a Pelvanor project or data file.");
+}
+
+std::string CommandLineOpenRefusal(const std::filesystem::path& fileName) {
+  if (OpensFromCommandLine(fileName)) return {};
+  std::error_code ec;
+  if (!std::filesystem::exists(fileName, ec)) return Quoted(fileName) + " does not exist.";
+  if (data::IsZippedProjectName(fileName))
+    return Quoted(fileName) + " is a zipped project; open it with File > \"Open file\".";
+  return Quoted(fileName) + " was not opened: only a Pelvanor project (.pvn) is opened at start-up.";
 }

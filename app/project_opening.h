@@ -4,6 +4,7 @@
 // built over an existing mesh after a text data file, and the steps every open shares. The
 // windows then redraw from the state. Qt-free; GUI thread only.
 
+#include <filesystem>
 #include <string>
 
 #include "app/project_state.h"
@@ -38,3 +39,12 @@ bool FinishTextRead(ProjectState& project, pelvanor::data::ProjectExtras& extras
 // the axes fitted to it (hook FitAxesToMesh), the engine's sensitivity matrices dropped (the next
 // task carries the mesh) and the views marked ready.
 void FinishOpen(ProjectState& project, pelvanor::data::ProjectWindowValues& window, pelvanor::model::ModelViews& views);
+
+// Why a file could not be opened, for the user, naming the file as given: a name that does not
+// exist and a folder are told as such; a file the readers refused gets "Error in data file..."
+// and the reason (empty, or neither a Pelvanor project nor a data file).
+std::string RefusedOpenMessage(const std::filesystem::path& fileName);
+
+// Why a file named on the command line is not opened at start-up, where only a project ".pvn" is
+// opened (a zipped project is left to "Open file"); empty when it is such a name.
+std::string CommandLineOpenRefusal(const std::filesystem::path& fileName);

@@ -75,8 +75,16 @@ void TaskCommands::ReportMemory(bool clearOtherwise) {
     Call(hooks_.SetStatusText, std::string());
 }
 
+bool TaskCommands::Ready(bool needsObservedData, bool needsMesh) {
+  const char* missing = nullptr;
+  if (needsObservedData && !(hooks_.HasObservedData && hooks_.HasObservedData())) missing = kNeedsObservedData;
+  else if (needsMesh && !(hooks_.HasMesh && hooks_.HasMesh())) missing = kNeedsMesh;
+  if (missing) Call(hooks_.SetStatusText, std::string(missing));
+  return !missing;
+}
+
 bool TaskCommands::ForwardProblem() {
-  if (inversionRunning_ || !hooks_.HasMesh || !hooks_.HasMesh()) return false;
+  if (inversionRunning_ || !Ready(false, true)) return false;
   PrepareEngine();
   RemoveFiles({exchange::kResultFileName, exchange::kResultTempFileName, exchange::kTaskFileName,
                exchange::kTaskTempFileName});
@@ -93,8 +101,7 @@ bool TaskCommands::ForwardProblem() {
 }
 
 bool TaskCommands::StartInversion() {
-  const bool observed = hooks_.HasObservedData && hooks_.HasObservedData();
-  if (!observed || !hooks_.HasMesh || !hooks_.HasMesh()) return false;
+  if (!Ready(true, true)) return false;
   if (inversionRunning_) return RequestStop();
   PrepareEngine();
   RemoveFiles({exchange::kResultFileName, exchange::kResultTempFileName, exchange::kTaskFileName,
@@ -122,8 +129,7 @@ bool TaskCommands::StartInversion() {
 }
 
 bool TaskCommands::FastTransform() {
-  const bool observed = hooks_.HasObservedData && hooks_.HasObservedData();
-  if (!observed || !hooks_.HasMesh || !hooks_.HasMesh()) return false;
+  if (!Ready(true, true)) return false;
   if (inversionRunning_) return RequestStop();
   PrepareEngine();
   RemoveFiles({exchange::kResultFileName, exchange::kResultTempFileName});

@@ -33,6 +33,9 @@ struct TaskCommandHooks {
 };
 
 inline constexpr const char* kNotEnoughMemory = "Not enough memory to run task";
+// Status texts of a command pressed before what it needs is there.
+inline constexpr const char* kNeedsMesh = "No mesh: open a project or build one";
+inline constexpr const char* kNeedsObservedData = "No data: open a project or data file";
 
 // "Inversion took 2 minutes,5 seconds": hours and minutes only when not 0, whole days dropped.
 std::string InversionTookText(double seconds);
@@ -41,12 +44,17 @@ class TaskCommands {
 public:
   TaskCommands(std::filesystem::path programFolder, TaskExchangeState& run, TaskCommandHooks hooks);
 
-  // "Forward problem". Returns false when it did nothing (no mesh) or the task failed to start.
+  // "Forward problem". Returns false when it did nothing (no mesh, said in the status text) or the
+  // task failed to start.
   bool ForwardProblem();
   // "Start inversion"; while an inversion runs, the stop request ("stop.tmp").
   bool StartInversion();
   // "Fast transform" (left button): the probability transform of the checked variant.
   bool FastTransform();
+
+  // True when observed data (if needsObservedData) and a mesh (if needsMesh) are there; otherwise
+  // says what is missing in the status text (kNeedsObservedData before kNeedsMesh).
+  bool Ready(bool needsObservedData, bool needsMesh);
 
   bool InversionRunning() const { return inversionRunning_; }
   // The variant of "Fast transform": "Compact probability inversion" checked (else "Probability

@@ -63,6 +63,13 @@ bool IsZippedProjectName(const std::filesystem::path& path) {
 
 OpenedAs ReadDataFile(const std::filesystem::path& path, const ProjectRefs& target, std::string& error,
                       std::size_t maxInflatedBytes) {
+  // Folders and special files are refused before any reader touches them (reading a folder fails
+  // with an exception of the stream library).
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    error = path.string() + " is not a file";
+    return OpenedAs::kNothing;
+  }
   if (IsZippedProjectName(path)) return ReadZippedProject(path, target, error, maxInflatedBytes);
   std::string projectError;
   if (ReadProjectFile(path, target, projectError) == ProjectReadResult::kRead) return OpenedAs::kProject;

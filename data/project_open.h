@@ -24,10 +24,11 @@ inline constexpr const char* kErrorInDataFile = "Error in data file...";
 // True when the lower-cased extension of path contains "pvnz".
 bool IsZippedProjectName(const std::filesystem::path& path);
 
-// Reads path into target. A name whose extension contains "pvnz" is inflated (at most
-// maxInflatedBytes) and read as a project; any other file is read as a binary project, and when
-// that is refused as a text data file (which replaces target.Data's points, stations and settings
-// and target.Model.ParameterEnabled). Any refusal leaves every state as it was and sets error.
+// Reads path into target. Anything but a regular file (a folder, a device) is refused. A name whose
+// extension contains "pvnz" is inflated (at most maxInflatedBytes) and read as a project; any other
+// file is read as a binary project, and when that is refused as a text data file (which replaces
+// target.Data's points, stations and settings and target.Model.ParameterEnabled). Any refusal
+// leaves every state as it was and sets error.
 OpenedAs ReadDataFile(const std::filesystem::path& path, const ProjectRefs& target, std::string& error,
                       std::size_t maxInflatedBytes = kMaxInflatedProjectBytes);
 

@@ -1,9 +1,10 @@
 // Test main for window tests: the application object exists while tests run (created in a test
 // environment, so listing the tests needs no Qt platform).
 #include <QApplication>
-#include <clocale>
 #include <gtest/gtest.h>
 #include <memory>
+
+#include "platform/tests/qt_test_process.h"
 
 namespace {
 int argcStore = 1;
@@ -14,11 +15,12 @@ class QtEnvironment : public ::testing::Environment {
 public:
   void SetUp() override {
     app_ = std::make_unique<QApplication>(argcStore, argvStore);
-    std::setlocale(LC_NUMERIC, "C");
+    QtTestProcess::UseProgramNumberFormat();
   }
   void TearDown() override { app_.reset(); }
 
 private:
+  QtTestProcess process_;  // outlives the application object
   std::unique_ptr<QApplication> app_;
 };
 }  // namespace

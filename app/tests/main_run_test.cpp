@@ -21,10 +21,13 @@
 #include "app/ui/infinite_nodes_form.h"
 #include "app/ui/main_form.h"
 #include "app/ui/observation_settings_form.h"
+#include "app/ui/project_files.h"
 #include "app/ui/rms_window.h"
 #include "platform/chart/chart_widget.h"
 #include "app/ui/setup_form.h"
 #include "data/obs_settings.h"
+#include "data/project_open.h"
+#include "numerics/number_text.h"
 #include "exchange/control_files.h"
 #include "mesh/mesh_options.h"
 #include "mesh/node_mesh_3d.h"
@@ -230,6 +233,54 @@ TEST_F(MainRunTest, InversionChangesTheModelAndLowersTheMisfit) {
   EXPECT_EQ(run->rmsiter->Series1->YValues.back(), misfits.back());
   EXPECT_TRUE(run->rmsiter->isVisible());
   EXPECT_NE(form->PanelText(6), "*");
+}
+
+TEST_F(MainRunTest, MisfitWindowShowsOnlyTheLastInversionBesideThe3DPaneAndEmptiesOnOpen) {
+  form->show();
+  ObserveTrueModel(1, 0.4);
+  project.Inversion.MaxIterations = 3;
+  run->abcToolbarButton1Click();
+  ASSERT_GE(misfits.size(), 1u) << form->PanelText(7).toStdString();
+  misfits.clear();
+  project.Inversion.MaxIterations = 2;
+  run->abcToolbarButton1Click();
+  const std::vector<double> second = misfits;
+  ASSERT_GE(second.size(), 1u);
+  run->SpeedButton8MouseDown(Qt::LeftButton);
+  ASSERT_GT(misfits.size(), second.size()) << "the fast transform brought no result";
+  // The fast transform's misfit is in panel 6, not in the window.
+  EXPECT_EQ(form->PanelText(6).toStdString(), pelvanor::FormatNumber(misfits.back(), 0, 1));
+  pelvanor::chart::TLineSeries& series = *run->rmsiter->Series1;
+  ASSERT_EQ(series.Count(), static_cast<int>(second.size()));
+  for (int i = 0; i < series.Count(); ++i) {
+    EXPECT_EQ(series.XValue(i), i + 1.0);
+    EXPECT_EQ(series.YValues[static_cast<std::size_t>(i)], second[static_cast<std::size_t>(i)]);
+  }
+  ASSERT_TRUE(run->rmsiter->isVisible());
+  const QRect pane(form->Chart3->mapToGlobal(QPoint(0, 0)), form->Chart3->size());
+  EXPECT_FALSE(run->rmsiter->frameGeometry().intersects(pane));
+
+  // Opening a project empties the window.
+  TpvProjectFiles files(*form, project);
+  files.ShowMessage = [](const QString& text) { ADD_FAILURE() << text.toStdString(); };
+  std::string error;
+  const auto saved = data::SaveProjectFile(folder.Path() / "opened.pvn",
+                                           {project.Data, project.Model, project.Mesh, files.Extras}, false, false,
+                                           error);
+  ASSERT_FALSE(saved.empty()) << error;
+  ASSERT_TRUE(files.OpenDataFile(QString::fromStdString(saved.string())));
+  EXPECT_EQ(series.Count(), 0);
+}
+
+TEST(MisfitWindowPlace, BesideTheMainWindowWhenThereIsRoomElseLeftOfThePane) {
+  const QSize frame(320, 260);
+  const QRect screen(0, 0, 1920, 1080);
+  // Room right of the main window: there, top level with the pane.
+  EXPECT_EQ(PlaceBesidePane(QRect(100, 50, 1100, 720), QRect(650, 120, 540, 300), frame, screen), QPoint(1200, 120));
+  // A maximised window: left of the pane, over the data map.
+  EXPECT_EQ(PlaceBesidePane(QRect(0, 0, 1920, 1080), QRect(960, 80, 960, 500), frame, screen), QPoint(640, 80));
+  // A pane too low for the window keeps it on the screen.
+  EXPECT_EQ(PlaceBesidePane(QRect(0, 0, 1920, 1080), QRect(960, 900, 960, 100), frame, screen), QPoint(640, 820));
 }
 
 TEST_F(MainRunTest, StopRequestEndsTheInversionWithAValidModel) {

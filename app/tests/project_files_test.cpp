@@ -114,9 +114,78 @@ TEST_F(ProjectFilesTest, OpeningSetsCaptionAndRecentListAndRefusalsChangeNothing
   const auto bad = data.Path() / "bad.pvn";
   std::ofstream(bad) << "nothing to read here\n";
   EXPECT_FALSE(files->OpenDataFile(QString::fromStdString(bad.string())));
-  EXPECT_EQ(messages.back(), "Error in data file...");
+  EXPECT_EQ(messages.back(), "Error in data file...\n\"" + bad.string() + "\" is not a Pelvanor project or data file.");
   EXPECT_EQ(files->Extras.UtmZone, 34);
   EXPECT_EQ(form->windowTitle(), "Pelvanor - [other.pvnz]");
+}
+
+TEST_F(ProjectFilesTest, WrongFilesAreNamedWithTheReasonAndChangeNothing) {
+  Make();
+  const std::string opened = WriteProject("survey.pvn", 33);
+  ASSERT_TRUE(files->OpenDataFile(QString::fromStdString(opened)));
+  const auto& kept = project.Data.ObsPoints;
+  const auto dir = data.Path();
+  std::ofstream(dir / "notes.pvn") << "line one\nstart_setting\n1 2 3\n";
+  std::ofstream(dir / "picture.png", std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+  std::ofstream(dir / "empty.pvn");
+  std::filesystem::create_directory(dir / "folder.pvn");
+  const std::string error = "Error in data file...\n\"";
+  const struct {
+    std::string name, message;
+  } cases[] = {
+      {"notes.pvn", error + (dir / "notes.pvn").string() + "\" is not a Pelvanor project or data file."},
+      {"picture.png", error + (dir / "picture.png").string() + "\" is not a Pelvanor project or data file."},
+      {"empty.pvn", error + (dir / "empty.pvn").string() + "\" is empty."},
+      {"missing.pvn", "\"" + (dir / "missing.pvn").string() + "\" does not exist."},
+      {"folder.pvn", "\"" + (dir / "folder.pvn").string() + "\" is a folder, not a Pelvanor project or data file."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.clear();
+    const auto before = kept;
+    EXPECT_FALSE(files->OpenDataFile(QString::fromStdString((dir / c.name).string())));
+    EXPECT_EQ(messages, std::vector<std::string>{c.message});
+    EXPECT_EQ(kept, before);
+    EXPECT_EQ(files->Extras.UtmZone, 33);
+    EXPECT_EQ(files->CurrentDataFile.toStdString(), opened);
+    EXPECT_EQ(form->windowTitle(), "Pelvanor - [survey.pvn]");
+    EXPECT_EQ(form->Recent1->actions().size(), 1);
+  }
+  // "Open file" with a name that does not exist says so and opens nothing.
+  messages.clear();
+  files->ChooseOpenFile = [&] { return QString::fromStdString((dir / "gone.pvn").string()); };
+  files->Openfile1Click();
+  EXPECT_EQ(messages, std::vector<std::string>{"\"" + (dir / "gone.pvn").string() + "\" does not exist."});
+  // "Open file" with a picture gives the reader's refusal.
+  messages.clear();
+  files->ChooseOpenFile = [&] { return QString::fromStdString((dir / "picture.png").string()); };
+  files->Openfile1Click();
+  EXPECT_EQ(messages, std::vector<std::string>{cases[1].message});
+}
+
+TEST_F(ProjectFilesTest, CommandLineFilesThatCannotBeOpenedAreNamedAndTheProgramRunsOn) {
+  std::ofstream(data.Path() / "picture.png") << "not a project";
+  const std::string zipped = WriteProject("start.pvnz", 35);
+  const struct {
+    std::string path, message;
+  } cases[] = {
+      {(data.Path() / "picture.png").string(),
+       "\"" + (data.Path() / "picture.png").string() + "\" was not opened: only a Pelvanor project (.pvn) is opened at start-up."},
+      {zipped, "\"" + zipped + "\" is a zipped project; open it with File > \"Open file\"."},
+      {(data.Path() / "gone.pvn").string(), "\"" + (data.Path() / "gone.pvn").string() + "\" does not exist."},
+      {(data.Path() / "gone.txt").string(), "\"" + (data.Path() / "gone.txt").string() + "\" does not exist."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    messages.clear();
+    Make(QString::fromStdString(c.path));
+    form->Timer1Timer();
+    EXPECT_EQ(messages, std::vector<std::string>{c.message});
+    EXPECT_EQ(form->windowTitle(), "Pelvanor");
+    form.reset();
+    TerminateProcessesByExecutable(folder.File("pelvanor64"), 3, 500);
+    std::filesystem::remove(folder.Path() / "pelvanor64");
+  }
 }
 
 TEST_F(ProjectFilesTest, CommandLineOpensAProjectButNotAZippedOne) {

@@ -74,6 +74,35 @@ TEST(TaskCommands, ForwardClearsOldFilesAndCachesOfAStoppedEngine) {
   EXPECT_EQ(h.status, kNotEnoughMemory);
 }
 
+TEST(TaskCommands, CommandsWithoutDataOrMeshSaySoAndRunNothing) {
+  struct Case {
+    const char* name;
+    bool data, mesh;
+    std::function<bool(TaskCommands&)> command;
+    const char* status;
+  };
+  const Case cases[] = {
+      {"forward, no mesh", true, false, [](TaskCommands& c) { return c.ForwardProblem(); }, kNeedsMesh},
+      {"forward, no project", false, false, [](TaskCommands& c) { return c.ForwardProblem(); }, kNeedsMesh},
+      {"inversion, no project", false, false, [](TaskCommands& c) { return c.StartInversion(); }, kNeedsObservedData},
+      {"inversion, no mesh", true, false, [](TaskCommands& c) { return c.StartInversion(); }, kNeedsMesh},
+      {"fast transform, no data", false, true, [](TaskCommands& c) { return c.FastTransform(); }, kNeedsObservedData},
+      {"fast transform, no mesh", true, false, [](TaskCommands& c) { return c.FastTransform(); }, kNeedsMesh},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Harness h;
+    TaskCommandHooks hooks = h.Hooks();
+    hooks.HasObservedData = [&] { return c.data; };
+    hooks.HasMesh = [&] { return c.mesh; };
+    TaskCommands commands(h.folder, h.run, hooks);
+    EXPECT_FALSE(c.command(commands));
+    EXPECT_EQ(h.status, c.status);
+    EXPECT_TRUE(h.log.empty());
+    EXPECT_TRUE(std::filesystem::exists(h.folder / "resp64.bin"));  // nothing was prepared either
+  }
+}
+
 TEST(TaskCommands, SecondPressDuringAnInversionRequestsTheStop) {
   Harness h;
   h.engineRunning = true;

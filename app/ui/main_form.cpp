@@ -1,9 +1,8 @@
 #include "app/ui/main_form.h"
 
-#include <QFileInfo>
-
 #include "app/menu_hint.h"
 #include "app/menu_table.h"
+#include "app/project_opening.h"
 #include "app/startup_messages.h"
 #include "app/ui/help_form.h"
 #include "app/ui/tracked_menu.h"
@@ -345,8 +344,11 @@ void TpvMainForm::Colorscaleauto1Click() { Settings.ColorScaleAuto = MenuItem("C
 
 void TpvMainForm::Timer1Timer() {
   const QString path = env_.CommandLineProject;
-  // Only a ".pvn" project is opened from the command line (never a zipped one).
-  if (OpenDataFile && QFileInfo(path).suffix().toLower() == "pvn") OpenDataFile(path);
+  if (path.isEmpty() || !OpenDataFile) return;
+  // Only a ".pvn" project is opened from the command line; any other file is named and left.
+  const std::string refusal = CommandLineOpenRefusal(path.toStdString());
+  if (refusal.empty()) OpenDataFile(path);
+  else env_.ShowMessage(Text(refusal));
 }
 
 void TpvMainForm::AddRecentFile(const QString& path) {

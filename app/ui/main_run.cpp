@@ -167,7 +167,8 @@ void TpvMainRun::ReadResultFile() {
   hooks.ShowData = ShowData;
   hooks.InversionStep = [this](double misfit) {
     UpdateMisfit();
-    rmsiter->AddMisfit(misfit, form_.Settings.ShowProgress, form_);
+    // Only the iterations of an inversion are plotted; a fast transform's misfit shows in panel 6.
+    if (commands_.InversionRunning()) rmsiter->AddMisfit(misfit, form_.Settings.ShowProgress, *form_.Chart3);
     if (ShowModel) ShowModel();
   };
   hooks.Sleep = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
@@ -194,7 +195,7 @@ void TpvMainRun::SpeedButton6Click() { commands_.ForwardProblem(); }
 void TpvMainRun::abcToolbarButton1Click() { commands_.StartInversion(); }
 
 void TpvMainRun::SpeedButton8MouseDown(Qt::MouseButton button) {
-  if (!HasObservedData()) return;
+  if (!commands_.Ready(true, false)) return;
   if (button == Qt::RightButton || button == Qt::MiddleButton) {
     PopupMenu1->popup(QCursor::pos());
     return;

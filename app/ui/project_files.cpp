@@ -13,6 +13,7 @@
 
 #include "app/project_opening.h"
 #include "app/ui/main_form.h"
+#include "app/ui/rms_window.h"
 #include "data/project_open.h"
 #include "data/text_data_file.h"
 #include "view3d/model_tables.h"
@@ -89,7 +90,7 @@ bool TpvProjectFiles::OpenDataFile(const QString& fileName) {
   std::string error;
   const auto opened = pelvanor::data::ReadDataFile(PathOf(fileName), Refs(), error);
   if (opened == pelvanor::data::OpenedAs::kNothing) {
-    ShowMessage(pelvanor::data::kErrorInDataFile);
+    ShowMessage(QString::fromStdString(RefusedOpenMessage(PathOf(fileName))));
     return false;
   }
   OpenedAsProject = opened == pelvanor::data::OpenedAs::kProject;
@@ -104,6 +105,8 @@ bool TpvProjectFiles::OpenDataFile(const QString& fileName) {
   ShowFieldModeButtons();
   ApplyWindowValues();
   resultsSinceOpen_ = false;
+  // The misfit curve belongs to the project that was open before.
+  if (auto* rms = form_.findChild<Trmsiter*>()) rms->ClearSeries();
   CurrentDataFile = fileName;
   if (AddsToRecentList(PathOf(fileName))) form_.AddRecentFile(fileName);
   form_.setWindowTitle(QString::fromStdString(ProjectCaption(PathOf(fileName))));
@@ -131,7 +134,7 @@ void TpvProjectFiles::Openfile1Click() {
   const QString name = ChooseOpenFile();
   if (name.isEmpty()) return;
   if (!QFileInfo::exists(name)) {
-    ShowMessage("filename contains incorrect symbols");
+    ShowMessage(QString::fromStdString(RefusedOpenMessage(PathOf(name))));
     return;
   }
   form_.OpenDataFile(name);

@@ -42,10 +42,12 @@ public:
   // Redraws the views after an open (project true for a project file); may stay empty.
   std::function<void(bool project)> AfterOpen;
 
-  // The open routine: reads a zipped, binary or text file into the project; on refusal shows
-  // "Error in data file..." and changes nothing. Returns true when something was read.
+  // The open routine: reads a zipped, binary or text file into the project; on refusal shows why
+  // (RefusedOpenMessage) and changes nothing. After a read the "RMS vs iteration" window of the
+  // form (when there is one) is emptied. Returns true when something was read.
   bool OpenDataFile(const QString& fileName);
-  // "Open file" / "Open data": the open dialog, then OpenDataFile.
+  // "Open file" / "Open data": the open dialog, then OpenDataFile; a name that does not exist is
+  // reported as such.
   void Openfile1Click();
   // "Save file" / "Save data": only with a mesh; the save dialog, then the chosen form.
   SaveOutcome Savefile1Click();

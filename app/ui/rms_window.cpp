@@ -1,6 +1,8 @@
 #include "app/ui/rms_window.h"
 
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/chart/chart_widget.h"
 
@@ -16,15 +18,24 @@ Trmsiter::Trmsiter(QWidget* parent) : QWidget(parent, Qt::Tool) {
   Chart1 = new TChart(this);
   Chart1->setObjectName("Chart1");
   layout->addWidget(Chart1);
+  Chart1->Legend.Visible = false;  // one untitled curve
   Series1 = &Chart1->AddSeries(std::make_unique<TLineSeries>());
 }
 
-void Trmsiter::AddMisfit(double misfitPercent, bool showProgress, const QWidget& mainWindow) {
+QPoint PlaceBesidePane(const QRect& mainFrame, const QRect& pane, const QSize& frame, const QRect& screen) {
+  const int top = std::clamp(pane.top(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - frame.height()));
+  if (mainFrame.right() + frame.width() <= screen.right()) return {mainFrame.right() + 1, top};
+  return {std::max(screen.left(), pane.left() - frame.width()), top};
+}
+
+void Trmsiter::AddMisfit(double misfitPercent, bool showProgress, const QWidget& pane3D) {
   if (Series1->Count() == 0) {
     if (showProgress && !isVisible()) {
-      const QRect frame = mainWindow.frameGeometry();
-      move(frame.right() - frameGeometry().width() + 1, frame.top());
-      show();
+      const QRect pane(pane3D.mapToGlobal(QPoint(0, 0)), pane3D.size());
+      const QScreen* screen = pane3D.screen();
+      const QRect available = screen ? screen->availableGeometry() : pane3D.window()->frameGeometry();
+      show();  // shown first, so that the frame around it counts in its size
+      move(PlaceBesidePane(pane3D.window()->frameGeometry(), pane, frameGeometry().size(), available));
     }
     Series1->AddXY(1, misfitPercent);
   } else {

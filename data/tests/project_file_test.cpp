@@ -183,6 +183,20 @@ TEST_F(ProjectFileTest, ZippedProjectBeyondTheBoundOrDamagedIsRefused) {
   }
 }
 
+TEST_F(ProjectFileTest, FoldersAndMissingNamesAreRefusedWithoutReading) {
+  std::filesystem::create_directories(folder_ / "folder.pvn");
+  std::filesystem::create_directories(folder_ / "folder.pvnz");
+  ProjectFixture open;
+  open.Extras.UtmZone = 11;
+  for (const char* name : {"folder.pvn", "folder.pvnz", "missing.pvn"}) {
+    SCOPED_TRACE(name);
+    std::string error;
+    EXPECT_EQ(ReadDataFile(folder_ / name, open.Refs(), error), OpenedAs::kNothing);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(open.Extras.UtmZone, 11);
+  }
+}
+
 // The zipped form is a plain zlib stream of the project's bytes in 1024-byte blocks.
 TEST_F(ProjectFileTest, ZippedFormIsAZlibStreamOfTheProjectBytes) {
   const std::string bytes = ProjectBytes(EncodeProject(rich_.Refs(), false));

@@ -20,10 +20,12 @@ datapoint Point(int tag, double response) {
 class ResultOutputTest : public testing::Test {
  protected:
   void SetUp() override {
-    state_.ExchangeFolder = std::filesystem::temp_directory_path() / ("pelvanor_result_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(state_.ExchangeFolder);
+    folder_ = std::filesystem::temp_directory_path() / ("pelvanor_result_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder_);
+    state_.ExchangeFolder = folder_;
   }
-  void TearDown() override { std::filesystem::remove_all(state_.ExchangeFolder); }
+  // The folder made for the test, also when a test pointed the engine elsewhere.
+  void TearDown() override { std::filesystem::remove_all(folder_); }
 
   std::vector<double> PublishedRecords() {
     std::vector<double> records;
@@ -33,6 +35,7 @@ class ResultOutputTest : public testing::Test {
     return records;
   }
 
+  std::filesystem::path folder_;
   EngineState state_;
 };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 
 #include "platform/chart/chart_hooks.h"
 #include "platform/chart/chart_legend_scroll_bar.h"
@@ -44,6 +45,79 @@ std::vector<double> AxisMinorTicks(const TChartModel& chart, const TChartAxis& a
   return axis.LinearOrLogMinorTicks(labels);
 }
 
+bool InsideAxis(const TChartAxis& axis, int pos) {
+  return pos >= std::min(axis.IStartPos, axis.IEndPos) && pos <= std::max(axis.IStartPos, axis.IEndPos);
+}
+
+// Where a drawn label lies along its axis, in pixels: [From, To), as DrawAxis places its text.
+struct TLabelSpan {
+  int From = 0, To = 0;
+};
+
+// The spans of the labels that are drawn (those inside the axis), in pixel order.
+std::vector<TLabelSpan> LabelSpans(const QFontMetrics& metrics, const TChartAxis& axis,
+                                   const std::vector<TAxisLabel>& labels) {
+  std::vector<TLabelSpan> spans;
+  for (const auto& label : labels) {
+    const int pos = axis.CalcPosValue(label.Value);
+    if (!InsideAxis(axis, pos)) continue;
+    const int along = axis.Horizontal ? metrics.horizontalAdvance(ToQString(label.Text)) : metrics.height();
+    spans.push_back({pos - along / 2, pos - along / 2 + along});
+  }
+  std::sort(spans.begin(), spans.end(), [](const TLabelSpan& a, const TLabelSpan& b) { return a.From < b.From; });
+  return spans;
+}
+
+// Free pixels kept between two neighbouring labels, so that they read apart: one digit's width
+// plus LabelsSeparation percent of the larger label.
+int LabelGap(const QFontMetrics& metrics, const TChartAxis& axis, const TLabelSpan& a, const TLabelSpan& b) {
+  const int along = std::max(a.To - a.From, b.To - b.From);
+  return metrics.horizontalAdvance(QLatin1Char('0')) + along * std::max(0, axis.LabelsSeparation) / 100;
+}
+
+bool LabelsCollide(const QFontMetrics& metrics, const TChartAxis& axis, const std::vector<TAxisLabel>& labels) {
+  const std::vector<TLabelSpan> spans = LabelSpans(metrics, axis, labels);
+  for (size_t i = 1; i < spans.size(); ++i)
+    if (spans[i - 1].To + LabelGap(metrics, axis, spans[i - 1], spans[i]) > spans[i].From) return true;
+  return false;
+}
+
+// The labels whose text would run into the label kept before them (in pixel order) are left out.
+std::vector<TAxisLabel> WithoutCollisions(const QFontMetrics& metrics, const TChartAxis& axis,
+                                          std::vector<TAxisLabel> labels) {
+  std::sort(labels.begin(), labels.end(), [&](const TAxisLabel& a, const TAxisLabel& b) {
+    return axis.CalcPosValue(a.Value) < axis.CalcPosValue(b.Value);
+  });
+  std::vector<TAxisLabel> kept;
+  std::optional<TLabelSpan> last;
+  for (const auto& label : labels) {
+    const std::vector<TLabelSpan> span = LabelSpans(metrics, axis, {label});
+    if (!span.empty() && last && last->To + LabelGap(metrics, axis, *last, span[0]) > span[0].From) continue;
+    if (!span.empty()) last = span[0];
+    kept.push_back(label);
+  }
+  return kept;
+}
+
+// Labels of an axis whose pixel geometry is set, none of whose texts run into another: the label
+// count starts from an estimate on the texts of the limits and shrinks, so the automatic increment
+// grows, until the labels fit; labels that still collide at the widest increment are left out.
+std::vector<TAxisLabel> FittedAxisLabels(const TChartModel& chart, const TChartAxis& axis,
+                                         const QFontMetrics& metrics) {
+  const int size = std::max(1, std::abs(axis.IAxisSize()));
+  const int widest = std::max(metrics.horizontalAdvance(ToQString(axis.LabelText(axis.Minimum))),
+                              metrics.horizontalAdvance(ToQString(axis.LabelText(axis.Maximum))));
+  const int along = axis.Horizontal ? widest : metrics.height();
+  const int spaced = std::max(1, along + along * axis.LabelsSeparation / 100 + 4);
+  int maxLabels = std::max(2, size / spaced);
+  std::vector<TAxisLabel> labels = AxisLabels(chart, axis, maxLabels);
+  while (maxLabels > 1 && LabelsCollide(metrics, axis, labels)) {
+    maxLabels = std::max(1, std::min(maxLabels - 1, static_cast<int>(labels.size()) - 1));
+    labels = AxisLabels(chart, axis, maxLabels);
+  }
+  return WithoutCollisions(metrics, axis, std::move(labels));
+}
+
 bool ReservesTitle(const TChartAxis& axis) {
   return axis.Title.Visible && !axis.Title.Caption.empty() && !axis.TitlePlaced;
 }
@@ -53,14 +127,8 @@ TAxisPaint MeasureAxis(QPainter& painter, const TChartModel& chart, const TChart
   TAxisPaint paint;
   if (!axis.Visible) return paint;
   const QFontMetrics metrics(ToQFont(axis.LabelsFont), painter.device());
-  const int size = std::max(1, std::abs(axis.IAxisSize()));
   if (axis.Labels) {
-    // Estimate the label extent from the texts of the limits, then fit the label count to it.
-    const int widest = std::max(metrics.horizontalAdvance(ToQString(axis.LabelText(axis.Minimum))),
-                                metrics.horizontalAdvance(ToQString(axis.LabelText(axis.Maximum))));
-    const int along = axis.Horizontal ? widest : metrics.height();
-    const int spaced = std::max(1, along + along * axis.LabelsSeparation / 100 + 4);
-    paint.Labels = AxisLabels(chart, axis, std::max(2, size / spaced));
+    paint.Labels = FittedAxisLabels(chart, axis, metrics);
     int extent = axis.Horizontal ? metrics.height() : 0;
     if (!axis.Horizontal)
       for (const auto& label : paint.Labels) extent = std::max(extent, metrics.horizontalAdvance(ToQString(label.Text)));
@@ -194,9 +262,6 @@ std::array<TAxisPaint, 4> LayoutAxes(QPainter& painter, TChartModel& chart, cons
   return paints;
 }
 
-bool InsideAxis(const TChartAxis& axis, int pos) {
-  return pos >= std::min(axis.IStartPos, axis.IEndPos) && pos <= std::max(axis.IStartPos, axis.IEndPos);
-}
 
 void DrawGrid(QPainter& painter, const TChartModel& chart, const TChartAxis& axis, const TAxisPaint& paint) {
   if (!axis.Visible) return;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "platform/tests/qt_test_process.h"
+
 namespace {
 int argcStore = 1;
 char arg0[] = "pelvanor_platform_tests";
@@ -11,10 +13,14 @@ char* argvStore[] = {arg0, nullptr};
 
 class QtEnvironment : public ::testing::Environment {
 public:
-  void SetUp() override { app_ = std::make_unique<QCoreApplication>(argcStore, argvStore); }
+  void SetUp() override {
+    app_ = std::make_unique<QCoreApplication>(argcStore, argvStore);
+    QtTestProcess::UseProgramNumberFormat();
+  }
   void TearDown() override { app_.reset(); }
 
 private:
+  QtTestProcess process_;  // outlives the application object
   std::unique_ptr<QCoreApplication> app_;
 };
 }  // namespace

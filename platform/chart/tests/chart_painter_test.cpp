@@ -1,10 +1,13 @@
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QPrinter>
 #include <QImage>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "platform/chart/chart_image_tool.h"
 #include "platform/chart/chart_legend_scroll_bar.h"
@@ -211,6 +214,85 @@ TEST(ChartPainter, LayoutStoresGeometryForHitTests) {
   EXPECT_EQ(chart.CalcClickedPart((b.Left + b.Right) / 2, b.Bottom - 2).Part, cpAxis);
   const TRectI& l = chart.Legend.Items[0].Rect;
   EXPECT_EQ(chart.CalcClickedPart(l.Right - 3, (l.Top + l.Bottom) / 2).ASeries, &chart.Series(0));
+}
+
+// Hooks that only record where each axis label is drawn: [centre - half width, centre + half width]
+// along a horizontal axis, one line height around the position along a vertical one.
+class LabelRecorder : public TChartHooks {
+ public:
+  struct Span {
+    const TChartAxis* Axis;
+    int From, To;
+    std::string Text;
+  };
+  mutable std::vector<Span> Spans;
+  int LineHeight = 0;
+
+  void AdjustAxisRange(TChartAxis&) const override {}
+  std::vector<TAxisLabel> LinLogLabels(const TChartAxis&) const override { return {}; }
+  std::vector<double> LinLogMinorTicks(const TChartAxis&, const std::vector<TAxisLabel>&) const override { return {}; }
+  TTextExtent MarkupExtent(QPainter&, const std::string&, const TTeeFont&) const override { return {}; }
+  void DrawMarkup(QPainter&, int, int, const std::string&, const TTeeFont&) const override {}
+  bool DrawPlacedAxisTitle(QPainter&, const TChartModel&, const TChartAxis&) const override { return false; }
+  bool LabelLine(const TChartModel&, const TChartAxis& axis, std::string& text, int centre, int halfWidth) const override {
+    if (axis.Horizontal) Spans.push_back({&axis, centre - halfWidth, centre + halfWidth, text});
+    else Spans.push_back({&axis, centre - LineHeight / 2, centre + (LineHeight + 1) / 2, text});
+    return true;
+  }
+  void DrawPointExtras(QPainter&, const TChartSeries&, int, const TChartPen&) const override {}
+};
+
+TEST(ChartPainter, AxisLabelsNeverOverlap) {
+  struct Range {
+    double Min, Max, Factor;
+  };
+  // Short labels with fractional steps (the misfit window's iterations 1 and 2), long labels of
+  // large and small values, and labels of scaled displayed values.
+  const Range ranges[] = {{1, 2, 1}, {1, 3, 1}, {0, 123456789, 1}, {1e6, 1e6 + 1, 1},
+                          {-0.00123, 0.00456, 1}, {-987654.3, 12.5, 1}, {0, 1, 1e7}};
+  LabelRecorder recorder;
+  recorder.LineHeight = QFontMetrics(ToQFont(TChartModel().LeftAxis.LabelsFont)).height();
+  for (const Range& range : ranges) {
+    for (int width = 150; width <= 1000; width += 25) {
+      SCOPED_TRACE(::testing::Message() << range.Min << ".." << range.Max << " x" << range.Factor << ", " << width
+                                        << " px");
+      TChartModel chart;
+      chart.Hooks = &recorder;
+      chart.Legend.Visible = false;
+      for (TChartAxis* axis : {&chart.BottomAxis, &chart.LeftAxis}) {
+        axis->SetMinMax(range.Min, range.Max);
+        axis->DisplayFactor = range.Factor;
+      }
+      recorder.Spans.clear();
+      RenderChart(chart, QSize(width, width * 3 / 4));
+      for (const TChartAxis* axis : {&chart.BottomAxis, &chart.LeftAxis}) {
+        std::vector<LabelRecorder::Span> spans;
+        for (const auto& span : recorder.Spans)
+          if (span.Axis == axis) spans.push_back(span);
+        std::sort(spans.begin(), spans.end(), [](const auto& a, const auto& b) { return a.From < b.From; });
+        EXPECT_GE(spans.size(), width >= 300 ? 2u : 1u) << (axis->Horizontal ? "bottom" : "left");
+        for (size_t i = 1; i < spans.size(); ++i)
+          EXPECT_LT(spans[i - 1].To, spans[i].From)
+              << "\"" << spans[i - 1].Text << "\" runs into \"" << spans[i].Text << "\"";
+      }
+    }
+  }
+}
+
+TEST(ChartPainter, MisfitChartAtItsDefaultSizeKeepsItsBottomLabelsApart) {
+  // Two iterations in a chart of 320 x 240 pixels: the bottom labels fit without overlapping.
+  TChartModel chart;
+  LabelRecorder recorder;
+  chart.Hooks = &recorder;
+  auto& line = chart.AddSeries(std::make_unique<TLineSeries>());
+  line.AddXY(1, 40);
+  line.AddXY(2, 25);
+  RenderChart(chart, QSize(320, 240));
+  std::vector<LabelRecorder::Span> bottom;
+  for (const auto& span : recorder.Spans)
+    if (span.Axis == &chart.BottomAxis) bottom.push_back(span);
+  ASSERT_GE(bottom.size(), 2u);
+  for (size_t i = 1; i < bottom.size(); ++i) EXPECT_LT(bottom[i - 1].To, bottom[i].From);
 }
 
 TEST(ChartImageTool, PictureSpansTheCarrierAndFollowsInversion) {

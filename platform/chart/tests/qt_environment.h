@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "platform/tests/qt_test_process.h"
+
 namespace pelvanor::testing {
 
 class QtOffscreenEnvironment : public ::testing::Environment {
@@ -14,10 +16,12 @@ class QtOffscreenEnvironment : public ::testing::Environment {
     static char name[] = "chart_tests";
     static char* argv[] = {name, nullptr};
     if (!QApplication::instance()) App = std::make_unique<QApplication>(argc, argv);
+    QtTestProcess::UseProgramNumberFormat();
   }
   void TearDown() override { App.reset(); }
 
  private:
+  QtTestProcess Process;  // outlives the application object
   std::unique_ptr<QApplication> App;
 };
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/tests/qt_test_process.h"
 #include "view3d/depth_order.h"
 
 namespace pelvanor {
@@ -240,7 +241,9 @@ TEST_F(View3DRendering, SmoothColoursUseThePaletteTexture) {
 }  // namespace pelvanor
 
 int main(int argc, char** argv) {
+  QtTestProcess process;  // outlives the application object
   QApplication app(argc, argv);
+  QtTestProcess::UseProgramNumberFormat();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
