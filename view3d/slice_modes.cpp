@@ -46,13 +46,17 @@ arofintM Run(int count, bool ascending) {
 
 }  // namespace
 
-int MultiSlideDirection(const SceneContext& ctx) {
-  if (!ctx.State.MultiSlideAutomatic) return 0;
-  const double xy = FacePairArea(ctx, 2), xz = FacePairArea(ctx, 1), yz = FacePairArea(ctx, 0);
+int ChooseSliceDirection(double xy, double xz, double yz, int fallback) {
   if (xy >= xz && xy >= yz) return 2;
   if (xz >= xy && xz >= yz) return 0;
   if (yz >= xy && yz >= xz) return 1;
-  return ctx.Frame.SliceDirection;
+  return fallback;
+}
+
+int MultiSlideDirection(const SceneContext& ctx) {
+  if (!ctx.State.MultiSlideAutomatic) return 0;
+  return ChooseSliceDirection(FacePairArea(ctx, 2), FacePairArea(ctx, 1), FacePairArea(ctx, 0),
+                              ctx.Frame.SliceDirection);
 }
 
 SlicePlan PlanMultiSlide(const SceneContext& ctx, bool smooth) {

@@ -17,6 +17,11 @@ struct SlicePlan {
   bool FirstAscending = true, SecondAscending = true;
 };
 
+// The plane kind whose face pair has the largest screen area: 2 XY when xy is at least xz and yz,
+// else 0 XZ when xz is at least both others, else 1 YZ when yz is; fallback when none holds (an
+// area that does not compare, NaN).
+int ChooseSliceDirection(double xy, double xz, double yz, int fallback);
+
 // The slice direction: XZ when MultiSlideAutomatic is off; otherwise the kind of the opposite
 // face pair with the largest screen area (ties: XY, then XZ), or the scene's default slice
 // direction when the areas do not compare.

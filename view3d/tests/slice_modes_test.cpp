@@ -1,5 +1,6 @@
 #include "view3d/slice_modes.h"
 
+#include <cmath>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -64,6 +65,17 @@ TEST(MultiSlide, AutomaticDirectionFacesTheViewer) {
   }
 }
 
+TEST(MultiSlide, EqualAreasPreferXYThenXZ) {
+  const double nan = std::nan("");
+  struct Case {
+    double xy, xz, yz;
+    int direction;
+  } cases[] = {{5, 5, 5, 2}, {5, 5, 1, 2}, {1, 5, 5, 0}, {1, 5, 4, 0}, {1, 2, 3, 1}, {4, 1, 4, 2},
+               {nan, nan, nan, 7}, {nan, 1, 2, 7}};
+  for (const Case& c : cases)
+    EXPECT_EQ(ChooseSliceDirection(c.xy, c.xz, c.yz, 7), c.direction) << c.xy << " " << c.xz << " " << c.yz;
+}
+
 TEST(MultiSlide, BlankedColumnsAreSkipped) {
   SmallModel m(3, 3, 2, [](int, int, int) { return 1.0; });
   Scene s;
@@ -85,33 +97,31 @@ TEST(Isosurfaces, TriangleWindingDecidesVertexOrderAndNormalSign) {
   s.state.Camera = View3DCamera{0.0, 0.0, 100.0, 15.0};
   SceneProjection p;
   SceneContext ctx = MakeContext(s, m, p);
-  // Two windings of one triangle on the y = 0 face (x right, z down on the screen).
+  // A triangle on the y = 0 face, which faces the viewer: x to the right and z down on the screen,
+  // so a, b, c turns counter-clockwise in window points with y downwards and a, c, b clockwise. In
+  // OpenGL space the face is the plane z = -D(0); TriangleNormal(a, b, c) there is (0, 0, 1).
   const point4d a{0, 0, 0, 0}, b{20, 0, 0, 0}, c{0, 0, 20, 0};
-  for (bool swap : {false, true}) {
-    SCOPED_TRACE(swap);
+  struct Case {
+    const point4d *P1, *P2;
+    const point4d* sent[3];
+    double normalZ;
+  } cases[] = {{&b, &c, {&a, &b, &c}, -1.0},   // counter-clockwise: P0 P1 P2, normal negated
+               {&c, &b, {&b, &c, &a}, -1.0}};  // clockwise: P2 P1 P0, TriangleNormal(a, c, b) as is
+  for (const Case& t : cases) {
     s.gl.Calls.clear();
-    const point4d& P1 = swap ? c : b;
-    const point4d& P2 = swap ? b : c;
-    DrawIsoTriangle(ctx, a, P1, P2);
-    aroffloat3dM gl = {ModelToGLPoint(p, {a.x, a.y, a.z, 0, 0}), ModelToGLPoint(p, {P1.x, P1.y, P1.z, 0, 0}),
-                       ModelToGLPoint(p, {P2.x, P2.y, P2.z, 0, 0})};
-    aroffloat3dM window;
-    ProjectPointsToWindow(s.canvas, gl, window);
-    const bool front = IsCounterClockwise(window[0], window[1], window[2]);
-    const double v0[3] = {gl[0].x, gl[0].y, gl[0].z}, v1[3] = {gl[1].x, gl[1].y, gl[1].z},
-                 v2[3] = {gl[2].x, gl[2].y, gl[2].z};
-    arofdoubleM n;
-    TriangleNormal(n, v0, v1, v2);
+    DrawIsoTriangle(ctx, a, *t.P1, *t.P2);
     const auto& calls = s.gl.Calls;
     ASSERT_EQ(calls.size(), 6u);
+    EXPECT_EQ(calls[0].A, int(GLPrimitive::Triangles));
     EXPECT_EQ(calls[1].Op, "Normal");
-    const double sign = front ? -1.0 : 1.0;
-    EXPECT_DOUBLE_EQ(calls[1].A, sign * n[0]);
-    EXPECT_DOUBLE_EQ(calls[1].C, sign * n[2]);
-    const int order[3] = {front ? 0 : 2, 1, front ? 2 : 0};
-    for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(calls[2 + k].A, gl[order[k]].x);
-    // In window points with y downwards, a, b, c turn counter-clockwise; a, c, b the other way.
-    EXPECT_EQ(front, !swap);
+    EXPECT_NEAR(calls[1].A, 0.0, 1e-12);
+    EXPECT_NEAR(calls[1].B, 0.0, 1e-12);
+    EXPECT_DOUBLE_EQ(calls[1].C, t.normalZ);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_DOUBLE_EQ(calls[2 + k].A, p.B(t.sent[k]->x));
+      EXPECT_DOUBLE_EQ(calls[2 + k].B, -p.L(t.sent[k]->z));
+      EXPECT_DOUBLE_EQ(calls[2 + k].C, -p.D(0.0));
+    }
   }
 }
 
