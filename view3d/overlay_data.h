@@ -11,7 +11,7 @@
 
 namespace pelvanor {
 
-// One survey station: model x, y, z (depth down), its point flag (1 = on the current survey line)
+// One survey station: model x, y, z (depth down; MissingValue when unknown), its point flag (1 = on the current survey line)
 // and the observed and calculated values of the active parameter at the observation point of the
 // same index (MissingValue when there is no such point).
 struct StationMark {

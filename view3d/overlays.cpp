@@ -58,6 +58,7 @@ void DrawStations(SceneContext& ctx, const View3DOverlays& overlays) {
   TGLCanvas& canvas = ctx.Canvas;
   StartMarks(canvas);
   for (const StationMark& s : overlays.Stations) {
+    if (s.z == MissingValue) continue;  // a station without a height has no place in the box
     canvas.Brush.Color =
         StationColour(s, ctx.State.ShowStationsColored, overlays.DataViewKind, ctx.Colours);
     DrawMarkCube(ctx, s.x, s.y, s.z - 0.1, 2);

@@ -32,7 +32,7 @@ aroffloat3dM SectionFrameNodes(const arararoffloat3dM& nodes, int kind, int s);
 // CellGroups and the node grid (the faces' own borders are not included).
 std::vector<NodeSegment> CellGroupBoundaries(const arararoffloat3dM& nodes, const arararofintM& groups);
 
-// The stations (ShowSurveyPoints), the Euler solutions (tool window visible and solutions
+// The stations (ShowSurveyPoints; those whose z is MissingValue are left out), the Euler solutions (tool window visible and solutions
 // present) and the section frame (ShowCuttingPlane), in that order.
 void DrawSceneMarks(SceneContext& ctx);
 

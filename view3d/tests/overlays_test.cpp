@@ -73,7 +73,7 @@ TEST(Overlays, SceneDrawsTheMarksBeforeTheModelAndTheBoundariesAfter) {
   MakePalette(100, {0xFFFFFF, MakeTColor(255, 255, 0), MakeTColor(255, 0, 0)}, wyr);
   const ararofdoubleM solutions = {{5, 5, 5, 4, 9.99}, {5, 5, 5, -2, 10.0}, {5, 5, 5, 0, 1}};
   View3DOverlays overlays;
-  overlays.Stations = {StationMark{1, 1, 0, 1.0}, StationMark{2, 2, 0, 0.0}};
+  overlays.Stations = {StationMark{1, 1, 0, 1.0}, StationMark{3, 3, MissingValue, 1.0}, StationMark{2, 2, 0, 0.0}};
   overlays.EulerSolutions = &solutions;
   overlays.EulerValueMax = 4;
   overlays.Euler = EulerDisplay{true, "10"};
@@ -91,7 +91,8 @@ TEST(Overlays, SceneDrawsTheMarksBeforeTheModelAndTheBoundariesAfter) {
   s.state.ShowCuttingPlane = true;
   s.state.ShowCellGroups3D = true;
   s.Draw(m);
-  // Colours of the cubes, in drawing order: red and black stations, then the solutions with an
+  // Colours of the cubes, in drawing order: red and black stations (the one without a height is
+  // left out), then the solutions with an
   // error below 10: value 4 = the maximum (last green-blue colour) and value 0 (white).
   std::vector<std::array<double, 3>> cubeColours;
   const auto& calls = s.gl.Calls;
