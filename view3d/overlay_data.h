@@ -32,11 +32,12 @@ struct View3DOverlays {
   std::vector<StationMark> Stations;
   // The main window's data view kind: 1 shows calculated values, anything else observed ones.
   int DataViewKind = 0;
-  // Solutions of the Euler deconvolution (x, y, z, value, window error in percent; not owned) and
-  // the largest value over them.
+  // Solutions of the Euler deconvolution (x, y, z, value, window error in percent) and the largest
+  // value over them; not owned, read at every drawing.
   const ararofdoubleM* EulerSolutions = nullptr;
-  double EulerValueMax = 0.0;
-  EulerDisplay Euler;
+  const double* EulerValueMax = nullptr;
+  // The tool window's state, read at every drawing (not owned; null: the window is not there).
+  const EulerDisplay* Euler = nullptr;
   // 101-colour palettes of positive and of other solution values (not owned).
   const arofintM* PaletteWhiteGreenBlue = nullptr;
   const arofintM* PaletteWhiteYellowRed = nullptr;

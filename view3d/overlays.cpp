@@ -67,16 +67,16 @@ void DrawStations(SceneContext& ctx, const View3DOverlays& overlays) {
 }
 
 void DrawEulerSolutions(SceneContext& ctx, const View3DOverlays& overlays) {
-  if (!overlays.PaletteWhiteGreenBlue || !overlays.PaletteWhiteYellowRed) return;
+  if (!overlays.PaletteWhiteGreenBlue || !overlays.PaletteWhiteYellowRed || !overlays.EulerValueMax) return;
   TGLCanvas& canvas = ctx.Canvas;
   StartMarks(canvas);
-  const double threshold = ParseNumber(overlays.Euler.ErrorThresholdText);
+  const double threshold = ParseNumber(overlays.Euler->ErrorThresholdText);
   for (const arofdoubleM& s : *overlays.EulerSolutions) {
     if (s.size() < 5 || !(s[4] < threshold)) continue;
     const arofintM& palette = s[3] > 0 ? *overlays.PaletteWhiteGreenBlue : *overlays.PaletteWhiteYellowRed;
     if (palette.empty()) continue;
     const TColor colour =
-        palette[EulerPaletteIndex(s[3], overlays.EulerValueMax, static_cast<int>(palette.size()) - 1)];
+        palette[EulerPaletteIndex(s[3], *overlays.EulerValueMax, static_cast<int>(palette.size()) - 1)];
     canvas.Brush.Color = colour;
     canvas.Pen.Color = colour;
     DrawMarkCube(ctx, s[0], s[1], s[2], 1);
@@ -150,7 +150,7 @@ std::vector<NodeSegment> CellGroupBoundaries(const arararoffloat3dM& nodes, cons
 void DrawSceneMarks(SceneContext& ctx) {
   const View3DOverlays* overlays = ctx.Model.Overlays;
   if (overlays && ctx.State.ShowSurveyPoints && !overlays->Stations.empty()) DrawStations(ctx, *overlays);
-  if (overlays && overlays->Euler.Visible && overlays->EulerSolutions && !overlays->EulerSolutions->empty())
+  if (overlays && overlays->Euler && overlays->Euler->Visible && overlays->EulerSolutions && !overlays->EulerSolutions->empty())
     DrawEulerSolutions(ctx, *overlays);
   if (ctx.State.ShowCuttingPlane) DrawSectionFrame(ctx);
 }

@@ -106,7 +106,8 @@ void TpvModelViewBinding::FillOverlays() {
     overlays_.Stations.push_back(mark);
   }
   overlays_.EulerSolutions = &project_.Data.EulerSolutions;
-  overlays_.EulerValueMax = project_.Data.EulerMaxLevel;
+  overlays_.EulerValueMax = &project_.Data.EulerMaxLevel;
+  overlays_.Euler = &EulerWindow;
   overlays_.PaletteWhiteGreenBlue = &form_.PaletteWhiteGreenBlue;
   overlays_.PaletteWhiteYellowRed = &form_.PaletteWhiteYellowRed;
 }

@@ -75,8 +75,10 @@ TEST(Overlays, SceneDrawsTheMarksBeforeTheModelAndTheBoundariesAfter) {
   View3DOverlays overlays;
   overlays.Stations = {StationMark{1, 1, 0, 1.0}, StationMark{3, 3, MissingValue, 1.0}, StationMark{2, 2, 0, 0.0}};
   overlays.EulerSolutions = &solutions;
-  overlays.EulerValueMax = 4;
-  overlays.Euler = EulerDisplay{true, "10"};
+  const double valueMax = 4;
+  overlays.EulerValueMax = &valueMax;
+  const EulerDisplay window{true, "10"};
+  overlays.Euler = &window;
   overlays.PaletteWhiteGreenBlue = &wgb;
   overlays.PaletteWhiteYellowRed = &wyr;
   arararofintM groups(2, ararofintM(2, arofintM(2, 0)));
