@@ -91,9 +91,10 @@ int main(int argc, char** argv) {
   start = std::chrono::steady_clock::now();
   for (int f = 0; f < frames; ++f) Draw3DScene(canvas, state, model, colours, proj);
   const double inside = Seconds(start) / frames;
-  std::printf("\"Inside\" on %d x %d x %d cells: %.1f ms per frame (first frame %.1f ms), %.0f frames/s, "
-              "%ld vertices per frame\n",
-              nx, ny, nz, inside * 1e3, first * 1e3, 1.0 / inside, gl.Vertices / (frames + 1));
+  std::printf(
+      "\"Inside\" on %d x %d x %d cells: %.1f ms per frame (first frame %.1f ms), %.0f frames/s, "
+      "%ld vertices per frame\n",
+      nx, ny, nz, inside * 1e3, first * 1e3, 1.0 / inside, gl.Vertices / (frames + 1));
 
   state.IsosurfaceEnabled = {true, true, true};
   state.IsosurfaceValues = {25.0, 50.0, 75.0};
@@ -106,8 +107,9 @@ int main(int argc, char** argv) {
   const double extract = Seconds(start);
   size_t polygons = 0;
   for (const auto& list : state.IsosurfacePolygons) polygons += list.size();
-  std::printf("Isosurfaces on %d x %d x %d cells: node values (smoothness %d) %.1f ms, extraction of 3 "
-              "surfaces %.1f ms (%.1f ms each), %zu polygons\n",
-              nx, ny, nz, state.IsosurfaceSmoothness, nodeTime * 1e3, extract * 1e3, extract * 1e3 / 3, polygons);
+  std::printf(
+      "Isosurfaces on %d x %d x %d cells: node values (smoothness %d) %.1f ms, extraction of 3 "
+      "surfaces %.1f ms (%.1f ms each), %zu polygons\n",
+      nx, ny, nz, state.IsosurfaceSmoothness, nodeTime * 1e3, extract * 1e3, extract * 1e3 / 3, polygons);
   return 0;
 }

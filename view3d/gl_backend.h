@@ -9,7 +9,9 @@
 namespace pelvanor {
 
 enum class GLPrimitive { Quads, LineLoop, Polygon, Triangles, Lines };
-enum class GLCap { CullFace, Blend, Texture1D, Texture2D, LineStipple, DepthTest, Multisample, PolygonOffsetFill };
+enum class GLCap {
+  CullFace, Blend, Texture1D, Texture2D, LineStipple, DepthTest, Multisample, PolygonOffsetFill
+};
 
 class GLBackend {
  public:

@@ -52,7 +52,9 @@ bool PassesFilters(const SceneContext& ctx, const CellIndex& cell, double v) {
   return !(s.HideHalfSpace && std::fabs(v - LayerHalfspaceValue(ctx.Model, cell.c, ctx.Cells.nz)) < 1e-5);
 }
 
-arofintM SceneFaces(const SceneFrame& frame) { return arofintM(frame.FaceOrder.begin(), frame.FaceOrder.end()); }
+arofintM SceneFaces(const SceneFrame& frame) {
+  return arofintM(frame.FaceOrder.begin(), frame.FaceOrder.end());
+}
 
 }  // namespace
 

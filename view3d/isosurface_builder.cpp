@@ -27,9 +27,9 @@ int DiagonalKind(int a, int b) {
   struct Pair {
     int a, b, kind;
   };
-  static constexpr Pair pairs[] = {{0, 2, 0}, {1, 3, 0}, {2, 7, 1}, {3, 6, 1}, {4, 6, 2}, {5, 7, 2},
-                                   {0, 5, 3}, {1, 4, 3}, {0, 6, Body}, {1, 7, Body}, {2, 4, Body},
-                                   {3, 5, Body}};
+  static constexpr Pair pairs[] = {{0, 2, 0},    {1, 3, 0},    {2, 7, 1},    {3, 6, 1},
+                                   {4, 6, 2},    {5, 7, 2},    {0, 5, 3},    {1, 4, 3},
+                                   {0, 6, Body}, {1, 7, Body}, {2, 4, Body}, {3, 5, Body}};
   for (const Pair& p : pairs)
     if (p.a == a && p.b == b) return p.kind;
   return Plain;

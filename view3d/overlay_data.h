@@ -11,9 +11,9 @@
 
 namespace pelvanor {
 
-// One survey station: model x, y, z (depth down; MissingValue when unknown), its point flag (1 = on the current survey line)
-// and the observed and calculated values of the active parameter at the observation point of the
-// same index (MissingValue when there is no such point).
+// One survey station: model x, y, z (depth down; MissingValue when unknown), its point flag (1 = on the
+// current survey line) and the observed and calculated values of the active parameter at the observation
+// point of the same index (MissingValue when there is no such point).
 struct StationMark {
   double x = 0.0, y = 0.0, z = 0.0;
   double Flag = 0.0;

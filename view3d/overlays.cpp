@@ -59,8 +59,7 @@ void DrawStations(SceneContext& ctx, const View3DOverlays& overlays) {
   StartMarks(canvas);
   for (const StationMark& s : overlays.Stations) {
     if (s.z == MissingValue) continue;  // a station without a height has no place in the box
-    canvas.Brush.Color =
-        StationColour(s, ctx.State.ShowStationsColored, overlays.DataViewKind, ctx.Colours);
+    canvas.Brush.Color = StationColour(s, ctx.State.ShowStationsColored, overlays.DataViewKind, ctx.Colours);
     DrawMarkCube(ctx, s.x, s.y, s.z - 0.1, 2);
   }
   EndMarks(canvas);
@@ -87,8 +86,8 @@ void DrawEulerSolutions(SceneContext& ctx, const View3DOverlays& overlays) {
 void DrawSectionFrame(SceneContext& ctx) {
   TGLCanvas& canvas = ctx.Canvas;
   canvas.GL.Disable(GLCap::Texture1D);
-  const aroffloat3dM frame = SectionFrameNodes(*ctx.Model.ModelNodes, ctx.Model.SectionPlaneKind,
-                                               ctx.Model.SectionPlaneIndex);
+  const aroffloat3dM frame =
+      SectionFrameNodes(*ctx.Model.ModelNodes, ctx.Model.SectionPlaneKind, ctx.Model.SectionPlaneIndex);
   canvas.Pen = CanvasPen{Black, PenStyle::Solid, 3};
   canvas.ApplyPen();
   for (size_t i = 0; i + 1 < frame.size(); ++i) DrawPixelLine(canvas, frame[i], frame[i + 1]);
@@ -98,7 +97,8 @@ void DrawSectionFrame(SceneContext& ctx) {
 
 }  // namespace
 
-TColor StationColour(const StationMark& station, bool colored, int dataViewKind, const SectionColourScale& colours) {
+TColor StationColour(const StationMark& station, bool colored, int dataViewKind,
+                     const SectionColourScale& colours) {
   if (!colored) return station.Flag == 1.0 ? Red : Black;
   const double v = dataViewKind == 1 ? station.Calculated : station.Observed;
   return v == MissingValue ? Black : ValueToColor(colours, v);
@@ -129,7 +129,8 @@ std::vector<NodeSegment> CellGroupBoundaries(const arararoffloat3dM& nodes, cons
   if (groups.empty() || groups[0].empty() || groups[0][0].empty()) return lines;
   const int nx = static_cast<int>(groups.size()), ny = static_cast<int>(groups[0].size()),
             nz = static_cast<int>(groups[0][0].size());
-  const int faces[6][3] = {{0, 0, 0}, {0, ny - 1, ny}, {1, 0, 0}, {1, nx - 1, nx}, {2, 0, 0}, {2, nz - 1, nz}};
+  const int faces[6][3] = {{0, 0, 0},       {0, ny - 1, ny}, {1, 0, 0},
+                           {1, nx - 1, nx}, {2, 0, 0},       {2, nz - 1, nz}};
   for (const auto& face : faces) {
     ararofintM G;
     araroffloat3dM N;
@@ -150,7 +151,8 @@ std::vector<NodeSegment> CellGroupBoundaries(const arararoffloat3dM& nodes, cons
 void DrawSceneMarks(SceneContext& ctx) {
   const View3DOverlays* overlays = ctx.Model.Overlays;
   if (overlays && ctx.State.ShowSurveyPoints && !overlays->Stations.empty()) DrawStations(ctx, *overlays);
-  if (overlays && overlays->Euler && overlays->Euler->Visible && overlays->EulerSolutions && !overlays->EulerSolutions->empty())
+  if (overlays && overlays->Euler && overlays->Euler->Visible && overlays->EulerSolutions &&
+      !overlays->EulerSolutions->empty())
     DrawEulerSolutions(ctx, *overlays);
   if (ctx.State.ShowCuttingPlane) DrawSectionFrame(ctx);
 }

@@ -17,7 +17,8 @@ using NodeSegment = std::pair<float3d, float3d>;  // two model nodes
 // The colour of a station: with "Colored", the section colour of its observed value (calculated
 // when DataViewKind is 1), black when it has no such value; otherwise red for point flag 1 and
 // black for any other flag.
-TColor StationColour(const StationMark& station, bool colored, int dataViewKind, const SectionColourScale& colours);
+TColor StationColour(const StationMark& station, bool colored, int dataViewKind,
+                     const SectionColourScale& colours);
 
 // The palette index of an Euler solution value: Min(Round(|value| / valueMax * 99), lastIndex),
 // 0 when valueMax <= 0 (no positive solution to scale by).
@@ -32,8 +33,8 @@ aroffloat3dM SectionFrameNodes(const arararoffloat3dM& nodes, int kind, int s);
 // CellGroups and the node grid (the faces' own borders are not included).
 std::vector<NodeSegment> CellGroupBoundaries(const arararoffloat3dM& nodes, const arararofintM& groups);
 
-// The stations (ShowSurveyPoints; those whose z is MissingValue are left out), the Euler solutions (tool window visible and solutions
-// present) and the section frame (ShowCuttingPlane), in that order.
+// The stations (ShowSurveyPoints; those whose z is MissingValue are left out), the Euler solutions (tool
+// window visible and solutions present) and the section frame (ShowCuttingPlane), in that order.
 void DrawSceneMarks(SceneContext& ctx);
 
 // The cell-group boundaries in black (ShowCellGroups3D and the cell-grouping box checked).

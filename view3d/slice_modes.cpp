@@ -71,13 +71,16 @@ SlicePlan PlanMultiSlide(const SceneContext& ctx, bool smooth) {
   bool ascending = true;
   switch (plan.Direction) {
     case 0:
-      count = n.ny, ascending = yAscending, plan.FirstAscending = xAscending, plan.SecondAscending = zAscending;
+      count = n.ny, ascending = yAscending, plan.FirstAscending = xAscending,
+      plan.SecondAscending = zAscending;
       break;
     case 1:
-      count = n.nx, ascending = xAscending, plan.FirstAscending = yAscending, plan.SecondAscending = zAscending;
+      count = n.nx, ascending = xAscending, plan.FirstAscending = yAscending,
+      plan.SecondAscending = zAscending;
       break;
     default:
-      count = n.nz, ascending = zAscending, plan.FirstAscending = xAscending, plan.SecondAscending = yAscending;
+      count = n.nz, ascending = zAscending, plan.FirstAscending = xAscending,
+      plan.SecondAscending = yAscending;
   }
   plan.Planes = Run(smooth ? count + 1 : count, ascending);
   return plan;
@@ -95,7 +98,8 @@ void DrawMultiSlide(SceneContext& ctx, bool smooth) {
   if (kind == 2) slices.Frame.XYSign[0] = sliceAscending ? -1.0 : 1.0;
   const int firstCount = kind == 1 ? n.ny : n.nx;
   const int secondCount = kind == 2 ? n.ny : n.nz;
-  const arofintM first = Run(firstCount, plan.FirstAscending), second = Run(secondCount, plan.SecondAscending);
+  const arofintM first = Run(firstCount, plan.FirstAscending),
+                 second = Run(secondCount, plan.SecondAscending);
   SetMeshPen(slices);
   for (int s : plan.Planes)
     for (int a : first)
@@ -114,7 +118,8 @@ void DrawMultiSlide(SceneContext& ctx, bool smooth) {
 void DrawIsoTriangle(SceneContext& ctx, const point4d& P0, const point4d& P1, const point4d& P2) {
   aroffloat3dM gl(3), window;
   const point4d* p[3] = {&P0, &P1, &P2};
-  for (int c = 0; c < 3; ++c) gl[c] = ModelToGLPoint(ctx.Projection, float3d{p[c]->x, p[c]->y, p[c]->z, 0.0, 0});
+  for (int c = 0; c < 3; ++c)
+    gl[c] = ModelToGLPoint(ctx.Projection, float3d{p[c]->x, p[c]->y, p[c]->z, 0.0, 0});
   ProjectPointsToWindow(ctx.Canvas, gl, window);
   const bool front = IsCounterClockwise(window[0], window[1], window[2]);
   const double a[3] = {gl[0].x, gl[0].y, gl[0].z}, b[3] = {gl[1].x, gl[1].y, gl[1].z},
@@ -137,7 +142,8 @@ void DrawIsosurfaceMode(SceneContext& ctx) {
   View3DState& state = ctx.State;
   TGLCanvas& canvas = ctx.Canvas;
   bool emptyList = false;
-  for (int i = 0; i < 3; ++i) emptyList = emptyList || (state.IsosurfaceEnabled[i] && state.IsosurfacePolygons[i].empty());
+  for (int i = 0; i < 3; ++i)
+    emptyList = emptyList || (state.IsosurfaceEnabled[i] && state.IsosurfacePolygons[i].empty());
   if (emptyList) BuildIsosurfaces(state, ctx.Model);
   canvas.Brush.Style = BrushStyle::Solid;
   for (int i = 0; i < 3; ++i) {
@@ -148,7 +154,8 @@ void DrawIsosurfaceMode(SceneContext& ctx) {
       if (polygon.size() < 3) continue;
       DrawIsoTriangle(ctx, polygon[0], polygon[1], polygon[2]);
       if (polygon.size() >= 4) DrawIsoTriangle(ctx, polygon[2], polygon[3], polygon[0]);
-      for (size_t k = 4; k < polygon.size(); ++k) DrawIsoTriangle(ctx, polygon[0], polygon[k - 1], polygon[k]);
+      for (size_t k = 4; k < polygon.size(); ++k)
+        DrawIsoTriangle(ctx, polygon[0], polygon[k - 1], polygon[k]);
     }
   }
   if (!state.VolumeRender) return;

@@ -47,7 +47,8 @@ TEST(Inside, PassesRunNearToFarThenFarToNear) {
   ASSERT_EQ(cells.Opaque.size(), 9u);
   ASSERT_EQ(cells.Translucent.size(), 18u);
   auto depth = [&](int n) { return s.state.CellCentres[n].value; };
-  for (size_t i = 1; i < cells.Opaque.size(); ++i) EXPECT_LE(depth(cells.Opaque[i - 1]), depth(cells.Opaque[i]));
+  for (size_t i = 1; i < cells.Opaque.size(); ++i)
+    EXPECT_LE(depth(cells.Opaque[i - 1]), depth(cells.Opaque[i]));
   for (size_t i = 1; i < cells.Translucent.size(); ++i)
     EXPECT_GE(depth(cells.Translucent[i - 1]), depth(cells.Translucent[i]));
   // The drawing: pass 1 with depth writes and front faces culled, pass 2 blended without depth writes.

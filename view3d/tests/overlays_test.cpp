@@ -23,8 +23,8 @@ TEST(Overlays, StationColourByFlagOrByValue) {
     s.Flag = c.flag;
     EXPECT_EQ(StationColour(s, false, 0, colours), c.colour) << c.flag;
   }
-  s.Observed = 2.0;   // red, the maximum
-  s.Calculated = 0.0; // blue
+  s.Observed = 2.0;    // red, the maximum
+  s.Calculated = 0.0;  // blue
   EXPECT_EQ(StationColour(s, true, 0, colours), MakeTColor(255, 0, 0));
   EXPECT_EQ(StationColour(s, true, 1, colours), MakeTColor(0, 0, 255));
   // A station without an observation point is black.
@@ -36,7 +36,8 @@ TEST(Overlays, EulerPaletteIndex) {
     double value, max;
     int index;
   } cases[] = {{0, 10, 0}, {5, 10, 50}, {-5, 10, 50}, {10, 10, 99}, {25, 10, 100}, {3, 0, 0}, {3, -2, 0}};
-  for (const Case& c : cases) EXPECT_EQ(EulerPaletteIndex(c.value, c.max, 100), c.index) << c.value << " " << c.max;
+  for (const Case& c : cases)
+    EXPECT_EQ(EulerPaletteIndex(c.value, c.max, 100), c.index) << c.value << " " << c.max;
 }
 
 TEST(Overlays, SectionFrameOutlinesThePlane) {
@@ -62,7 +63,8 @@ TEST(Overlays, GroupBoundariesFollowSharedEdgesOnly) {
   for (const auto& [a, b] : lines) {
     const bool xEdge = a.x == 10 && b.x == 10 && std::min(a.y, b.y) == 0 && std::max(a.y, b.y) <= 10;
     const bool yEdge = a.y == 10 && b.y == 10 && std::min(a.x, b.x) == 0 && std::max(a.x, b.x) <= 10;
-    EXPECT_TRUE(xEdge || yEdge) << a.x << "," << a.y << "," << a.z << " - " << b.x << "," << b.y << "," << b.z;
+    EXPECT_TRUE(xEdge || yEdge) << a.x << "," << a.y << "," << a.z << " - " << b.x << "," << b.y << ","
+                                << b.z;
   }
 }
 
@@ -73,7 +75,8 @@ TEST(Overlays, SceneDrawsTheMarksBeforeTheModelAndTheBoundariesAfter) {
   MakePalette(100, {0xFFFFFF, MakeTColor(255, 255, 0), MakeTColor(255, 0, 0)}, wyr);
   const ararofdoubleM solutions = {{5, 5, 5, 4, 9.99}, {5, 5, 5, -2, 10.0}, {5, 5, 5, 0, 1}};
   View3DOverlays overlays;
-  overlays.Stations = {StationMark{1, 1, 0, 1.0}, StationMark{3, 3, MissingValue, 1.0}, StationMark{2, 2, 0, 0.0}};
+  overlays.Stations = {StationMark{1, 1, 0, 1.0}, StationMark{3, 3, MissingValue, 1.0},
+                       StationMark{2, 2, 0, 0.0}};
   overlays.EulerSolutions = &solutions;
   const double valueMax = 4;
   overlays.EulerValueMax = &valueMax;
@@ -118,7 +121,8 @@ TEST(Overlays, SceneDrawsTheMarksBeforeTheModelAndTheBoundariesAfter) {
   ASSERT_GT(narrow, lastQuads);
   int frameLines = 0, groupLines = 0;
   for (size_t i = wide; i < calls.size(); ++i)
-    if (calls[i].Op == "Begin" && calls[i].A == int(GLPrimitive::Lines)) ++(i < narrow ? frameLines : groupLines);
+    if (calls[i].Op == "Begin" && calls[i].A == int(GLPrimitive::Lines))
+      ++(i < narrow ? frameLines : groupLines);
   EXPECT_EQ(frameLines, 11);
   EXPECT_EQ(groupLines, 6);
 }

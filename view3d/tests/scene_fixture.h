@@ -70,7 +70,13 @@ inline SceneContext MakeContext(Scene& s, SmallModel& m, SceneProjection& p) {
   FitAxesToMesh(s.state, m.Nodes, nullptr);
   p = MakeSceneProjection(s.state, 400, 300);
   s.canvas.Projection = &p;
-  return SceneContext{s.canvas, s.state, m.View, s.colours, p, ModelCellCounts(m.View), ComputeSceneFrame(p, m.View, s.state)};
+  return SceneContext{s.canvas,
+                      s.state,
+                      m.View,
+                      s.colours,
+                      p,
+                      ModelCellCounts(m.View),
+                      ComputeSceneFrame(p, m.View, s.state)};
 }
 
 }  // namespace pelvanor::testing

@@ -70,8 +70,8 @@ TEST(MultiSlide, EqualAreasPreferXYThenXZ) {
   struct Case {
     double xy, xz, yz;
     int direction;
-  } cases[] = {{5, 5, 5, 2}, {5, 5, 1, 2}, {1, 5, 5, 0}, {1, 5, 4, 0}, {1, 2, 3, 1}, {4, 1, 4, 2},
-               {nan, nan, nan, 7}, {nan, 1, 2, 7}};
+  } cases[] = {{5, 5, 5, 2}, {5, 5, 1, 2}, {1, 5, 5, 0},       {1, 5, 4, 0},
+               {1, 2, 3, 1}, {4, 1, 4, 2}, {nan, nan, nan, 7}, {nan, 1, 2, 7}};
   for (const Case& c : cases)
     EXPECT_EQ(ChooseSliceDirection(c.xy, c.xz, c.yz, 7), c.direction) << c.xy << " " << c.xz << " " << c.yz;
 }
