@@ -15,6 +15,11 @@ struct DataState {
   // The observation settings (see obs_settings.h); empty until the first data load or the first
   // showing of the "Observation settings" dialog.
   arofdoubleM ObsSettings;
+  // Solutions of the Euler deconvolution, each x, y, z, value and window error in percent;
+  // refilled by every "Calculate" of its tool window. EulerMaxLevel: the largest value over them
+  // (0 when there are none).
+  ararofdoubleM EulerSolutions;
+  double EulerMaxLevel = 0.0;
 };
 
 }  // namespace pelvanor::data

@@ -10,44 +10,6 @@ namespace pelvanor {
 
 namespace {
 
-double PlaneSign(const SceneFrame& f, int kind) {
-  return kind == 0 ? f.XZSign[0] : kind == 1 ? f.YZSign[0] : f.XYSign[0];
-}
-
-void SetMeshPen(SceneContext& ctx) {
-  if (ctx.Colours.DisplayModelMesh) {
-    ctx.Canvas.Pen.Style = PenStyle::Solid;
-    ctx.Canvas.Pen.Color = ctx.Colours.MeshColor;
-  } else {
-    ctx.Canvas.Pen.Style = PenStyle::Clear;
-  }
-}
-
-// Draws the quad of plane kind whose first node is (i, j, k), coloured by cell (ci, cj, ck).
-// withOpacity: a plain quad takes the cell value's opacity as the canvas alpha while it draws.
-void DrawPlaneQuad(SceneContext& ctx, int kind, int i, int j, int k, int ci, int cj, int ck, bool withOpacity) {
-  const auto& nodes = *ctx.Model.ModelNodes;
-  float3d p[4];
-  for (int c = 0; c < 4; ++c) {
-    int ni, nj, nk;
-    QuadCorner(kind, i, j, k, c, ni, nj, nk);
-    p[c] = NodeToCanvas(ctx.Projection, nodes[ni][nj][nk]);
-  }
-  TGLCanvas& canvas = ctx.Canvas;
-  if (ctx.State.SmoothColors) {
-    arofcomplexM pairs;
-    FaceCornerPairs(ctx.Model, ctx.State, i, j, k, pairs, kind);
-    DrawCellQuadShaded(canvas, 1, p[0], p[1], p[2], p[3], pairs);
-    return;
-  }
-  const double v = CellValueAt(ctx.Model, ctx.Model.ActiveParameter, ci, cj, ck);
-  canvas.Brush.Color = ValueToColor(ctx.Colours, v);
-  const float previous = canvas.Alpha;
-  if (withOpacity) canvas.Alpha = static_cast<float>(ValueOpacity(ctx.State, ctx.Model.ActiveParameter, v));
-  DrawCellQuad(canvas, p[0], p[1], p[2], p[3], PlaneSign(ctx.Frame, kind));
-  canvas.Alpha = previous;
-}
-
 struct Panel {
   int Kind;             // 0 XZ, 2 XY, 1 YZ
   bool FirstHigh;       // first in-plane index >= its cut (else below)
@@ -64,20 +26,52 @@ constexpr Panel Panels[12] = {
     {1, false, false, {8, 13, 16, 18}}, {1, true, false, {13, 9, 18, 17}},
     {1, true, true, {18, 17, 10, 15}},  {1, false, true, {18, 15, 11, 16}}};
 
-bool Blanked(const SceneContext& ctx, int kind, int a, int b) {
+}  // namespace
+
+bool PlaneQuadBlanked(const SceneContext& ctx, int kind, int a, int b, int s) {
   if (!ctx.State.HideBlankCells || !ctx.Model.BlankMask || ctx.Model.BlankMask->empty()) return false;
-  const ararofboolM& mask = *ctx.Model.BlankMask;
-  auto at = [&mask](int i, int j) {
-    return i >= 0 && i < static_cast<int>(mask.size()) && j >= 0 &&
-           j < static_cast<int>(mask[i].size()) && mask[i][j];
-  };
-  const int cx = ctx.State.CutPlaneIndex[1], cy = ctx.State.CutPlaneIndex[0];
-  if (kind == 0) return at(a, cy) && at(a + 1, cy);
-  if (kind == 1) return at(cx, a) && at(cx, a + 1);
-  return at(a, b) && at(a + 1, b) && at(a + 1, b + 1) && at(a, b + 1);
+  const ararofboolM* mask = ctx.Model.BlankMask;
+  if (kind == 0) return NodeColumnBlanked(mask, a, s) && NodeColumnBlanked(mask, a + 1, s);
+  if (kind == 1) return NodeColumnBlanked(mask, s, a) && NodeColumnBlanked(mask, s, a + 1);
+  return PlanCellBlanked(mask, a, b);
 }
 
-}  // namespace
+double PlaneSign(const SceneFrame& f, int kind) {
+  return kind == 0 ? f.XZSign[0] : kind == 1 ? f.YZSign[0] : f.XYSign[0];
+}
+
+void SetMeshPen(SceneContext& ctx) {
+  if (ctx.Colours.DisplayModelMesh) {
+    ctx.Canvas.Pen.Style = PenStyle::Solid;
+    ctx.Canvas.Pen.Color = ctx.Colours.MeshColor;
+  } else {
+    ctx.Canvas.Pen.Style = PenStyle::Clear;
+  }
+}
+
+void DrawPlaneQuad(SceneContext& ctx, int kind, int i, int j, int k, int ci, int cj, int ck, bool withOpacity,
+                   bool smooth) {
+  const auto& nodes = *ctx.Model.ModelNodes;
+  float3d p[4];
+  for (int c = 0; c < 4; ++c) {
+    int ni, nj, nk;
+    QuadCorner(kind, i, j, k, c, ni, nj, nk);
+    p[c] = NodeToCanvas(ctx.Projection, nodes[ni][nj][nk]);
+  }
+  TGLCanvas& canvas = ctx.Canvas;
+  if (smooth) {
+    arofcomplexM pairs;
+    FaceCornerPairs(ctx.Model, ctx.State, i, j, k, pairs, kind);
+    DrawCellQuadShaded(canvas, 1, p[0], p[1], p[2], p[3], pairs);
+    return;
+  }
+  const double v = CellValueAt(ctx.Model, ctx.Model.ActiveParameter, ci, cj, ck);
+  canvas.Brush.Color = ValueToColor(ctx.Colours, v);
+  const float previous = canvas.Alpha;
+  if (withOpacity) canvas.Alpha = static_cast<float>(ValueOpacity(ctx.State, ctx.Model.ActiveParameter, v));
+  DrawCellQuad(canvas, p[0], p[1], p[2], p[3], PlaneSign(ctx.Frame, kind));
+  canvas.Alpha = previous;
+}
 
 void DrawPieCut(SceneContext& ctx) {
   const int nx = ctx.Cells.nx, ny = ctx.Cells.ny, nz = ctx.Cells.nz;
@@ -87,13 +81,13 @@ void DrawPieCut(SceneContext& ctx) {
   SetMeshPen(ctx);
   for (int j : {cy, ny})
     for (int i = cx; i < nx; ++i)
-      for (int k = cz; k < nz; ++k) DrawPlaneQuad(ctx, 0, i, j, k, i, j, k, false);
+      for (int k = cz; k < nz; ++k) DrawPlaneQuad(ctx, 0, i, j, k, i, j, k, false, ctx.State.SmoothColors);
   for (int k : {cz, nz})
     for (int i = cx; i < nx; ++i)
-      for (int j = cy; j < ny; ++j) DrawPlaneQuad(ctx, 2, i, j, k, i, j, k, false);
+      for (int j = cy; j < ny; ++j) DrawPlaneQuad(ctx, 2, i, j, k, i, j, k, false, ctx.State.SmoothColors);
   for (int i : {cx, nx})
     for (int j = cy; j < ny; ++j)
-      for (int k = cz; k < nz; ++k) DrawPlaneQuad(ctx, 1, i, j, k, i, j, k, false);
+      for (int k = cz; k < nz; ++k) DrawPlaneQuad(ctx, 1, i, j, k, i, j, k, false, ctx.State.SmoothColors);
   ctx.Canvas.Pen.Style = PenStyle::Solid;
 }
 
@@ -147,13 +141,13 @@ void DrawCrossPlanes(SceneContext& ctx) {
       if ((a >= cut1) != panel.FirstHigh) continue;
       for (int b = 0; b < n2; ++b) {
         if ((b >= cut2) != panel.SecondHigh) continue;
-        if (Blanked(ctx, panel.Kind, a, b)) continue;
+        if (PlaneQuadBlanked(ctx, panel.Kind, a, b, panel.Kind == 0 ? cy : cx)) continue;
         if (panel.Kind == 0)
-          DrawPlaneQuad(ctx, 0, a, cy, b, a, std::min(cy, ny - 1), b, true);
+          DrawPlaneQuad(ctx, 0, a, cy, b, a, std::min(cy, ny - 1), b, true, ctx.State.SmoothColors);
         else if (panel.Kind == 2)
-          DrawPlaneQuad(ctx, 2, a, b, cz, a, b, std::min(cz, nz - 1), true);
+          DrawPlaneQuad(ctx, 2, a, b, cz, a, b, std::min(cz, nz - 1), true, ctx.State.SmoothColors);
         else
-          DrawPlaneQuad(ctx, 1, cx, a, b, std::min(cx, nx - 1), a, b, true);
+          DrawPlaneQuad(ctx, 1, cx, a, b, std::min(cx, nx - 1), a, b, true, ctx.State.SmoothColors);
       }
     }
   }

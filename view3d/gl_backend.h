@@ -9,7 +9,9 @@
 namespace pelvanor {
 
 enum class GLPrimitive { Quads, LineLoop, Polygon, Triangles, Lines };
-enum class GLCap { CullFace, Blend, Texture1D, Texture2D, LineStipple, DepthTest, Multisample };
+enum class GLCap {
+  CullFace, Blend, Texture1D, Texture2D, LineStipple, DepthTest, Multisample, PolygonOffsetFill
+};
 
 class GLBackend {
  public:
@@ -27,6 +29,10 @@ class GLBackend {
   virtual void LineWidth(float width) = 0;
   virtual void LineStipple(int factor, uint16_t pattern) = 0;
   virtual void ShadeModel(bool smooth) = 0;
+  // Which faces culling removes: front faces when front is set, else back faces.
+  virtual void CullFace(bool front) = 0;
+  virtual void DepthMask(bool write) = 0;
+  virtual void PolygonOffset(float factor, float units) = 0;
   // Uploads width x height RGBA bytes with mipmaps (1D when oneD), repeat wrapping, linear
   // mipmap minification and modulate mode; returns the texture name (0 = failed).
   virtual unsigned UploadTexture(const std::vector<uint8_t>& rgba, int width, int height, bool oneD) = 0;

@@ -5,6 +5,9 @@
 
 #include "view3d/block_modes.h"
 #include "view3d/depth_order.h"
+#include "view3d/inside_mode.h"
+#include "view3d/overlays.h"
+#include "view3d/slice_modes.h"
 
 namespace pelvanor {
 
@@ -62,7 +65,7 @@ SceneFrame ComputeSceneFrame(const SceneProjection& proj, const View3DModel& mod
   return frame;
 }
 
-SceneFrame Draw3DScene(TGLCanvas& canvas, const View3DState& state, const View3DModel& model,
+SceneFrame Draw3DScene(TGLCanvas& canvas, View3DState& state, const View3DModel& model,
                        const SectionColourScale& colours, const SceneProjection& proj) {
   const CellCounts cells = ModelCellCounts(model);
   if (cells.nx == 0 || proj.Viewport[2] <= 0 || !(proj.BoxRight > proj.BoxLeft)) return SceneFrame{};
@@ -72,6 +75,10 @@ SceneFrame Draw3DScene(TGLCanvas& canvas, const View3DState& state, const View3D
 
   SceneContext ctx{canvas, state, model, colours, proj, cells, ComputeSceneFrame(proj, model, state)};
   ctx.Frame.Drawn = true;
+  const float alpha = canvas.Alpha;
+  canvas.Alpha = 0.0f;
+  DrawSceneMarks(ctx);
+  canvas.Alpha = alpha;
   const int mode = state.View3DMode;
   if (ctx.Frame.InsideSmooth) gl.Enable(GLCap::Texture1D);
   canvas.BeginBlending(mode != 0 && mode != 3 ? std::max(state.DefaultOpacity, 1) : 0);
@@ -81,9 +88,16 @@ SceneFrame Draw3DScene(TGLCanvas& canvas, const View3DState& state, const View3D
   } else {
     gl.Disable(GLCap::Texture1D);
   }
-  if (mode == 0) DrawPieCut(ctx);
-  if (mode == 4) DrawCrossPlanes(ctx);
+  switch (mode) {
+    case 0: DrawPieCut(ctx); break;
+    case 1: DrawInside(ctx); break;
+    case 2: DrawMultiSlide(ctx, state.SmoothColors); break;
+    case 3: DrawIsosurfaceMode(ctx); break;
+    case 4: DrawCrossPlanes(ctx); break;
+    default: break;
+  }
   canvas.EndBlending();
+  DrawCellGroupBoundaries(ctx);
   if (state.SmoothColors) canvas.EndTexture();
   gl.Disable(GLCap::Texture1D);
   canvas.Brush.Bitmap = nullptr;

@@ -28,7 +28,7 @@ struct SceneFrame {
 // Everything a display mode reads while it draws.
 struct SceneContext {
   TGLCanvas& Canvas;
-  const View3DState& State;
+  View3DState& State;  // modes write only its caches and rebuilt isosurface lists
   const View3DModel& Model;
   const SectionColourScale& Colours;
   const SceneProjection& Projection;
@@ -41,9 +41,13 @@ struct SceneContext {
 SceneFrame ComputeSceneFrame(const SceneProjection& proj, const View3DModel& model, const View3DState& state);
 
 // Draws the scene. Nothing (no call at all) without a model or with a chart area of zero width.
-// Modes 0 "Pie-cut" and 4 "Cross-planes" draw the model; other modes draw none.
-// canvas.Projection is set to proj for the drawing.
-SceneFrame Draw3DScene(TGLCanvas& canvas, const View3DState& state, const View3DModel& model,
+// First the marks (stations, Euler solutions, the section plane's frame), then the model in
+// modes 0 "Pie-cut", 1 "Inside", 2 "Multi-slide", 3 "Isosurface" (with the volume fog when
+// VolumeRender is set) and 4 "Cross-planes" (other modes draw no model), then the cell-group
+// boundaries. In mode 3 the enabled isosurfaces whose lists are empty (a new model, a reset) are
+// rebuilt first. canvas.Projection is set to proj for the drawing; the state's cell-centre cache,
+// draw order and isosurface lists may be updated.
+SceneFrame Draw3DScene(TGLCanvas& canvas, View3DState& state, const View3DModel& model,
                        const SectionColourScale& colours, const SceneProjection& proj);
 
 // A model node in canvas space: (B(x), L(z), D(y)).

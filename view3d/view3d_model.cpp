@@ -28,4 +28,14 @@ CellCounts ModelCellCounts(const View3DModel& model) {
   return c;
 }
 
+bool NodeColumnBlanked(const ararofboolM* mask, int i, int j) {
+  return mask && i >= 0 && i < static_cast<int>(mask->size()) && j >= 0 &&
+         j < static_cast<int>((*mask)[i].size()) && (*mask)[i][j];
+}
+
+bool PlanCellBlanked(const ararofboolM* mask, int i, int j) {
+  return NodeColumnBlanked(mask, i, j) && NodeColumnBlanked(mask, i + 1, j) &&
+         NodeColumnBlanked(mask, i + 1, j + 1) && NodeColumnBlanked(mask, i, j + 1);
+}
+
 }  // namespace pelvanor

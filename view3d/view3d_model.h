@@ -5,6 +5,7 @@
 #include <array>
 
 #include "numerics/arrays.h"
+#include "view3d/overlay_data.h"
 
 namespace pelvanor {
 
@@ -17,6 +18,17 @@ struct View3DModel {
   std::array<bool, 2> ParameterEnabled{true, true};
   // Plan node columns [nx+1][ny+1], true = blanked; null or empty when not built.
   const ararofboolM* BlankMask = nullptr;
+  // Half-space values (re = top, im = bottom) per parameter.
+  std::array<complexM, 2> HalfspaceValues{};
+  // The plane the 2D model section shows: kind 0 XZ, 1 YZ, 2 XY, -1 none; its node index.
+  int SectionPlaneKind = -1;
+  int SectionPlaneIndex = 0;
+  // Group number of every cell [nx][ny][nz] (null or empty: no groups), and whether the
+  // cell-grouping box of the inversion settings is checked.
+  const arararofintM* CellGroups = nullptr;
+  bool CellGroupingChecked = false;
+  // Stations and Euler solutions (null: none).
+  const View3DOverlays* Overlays = nullptr;
 };
 
 // Cell counts of the model.
@@ -27,5 +39,12 @@ struct CellCounts {
 // The cell counts of parameter 0's array, or all 0 when there is no model or the node grid
 // does not have one node more than cells along every axis (then nothing is drawn).
 CellCounts ModelCellCounts(const View3DModel& model);
+
+// Whether plan node column (i, j) is blanked: false without a mask or outside it.
+bool NodeColumnBlanked(const ararofboolM* mask, int i, int j);
+
+// Whether all four plan node columns of plan cell (i, j) are blanked: (i, j), (i+1, j),
+// (i+1, j+1), (i, j+1).
+bool PlanCellBlanked(const ararofboolM* mask, int i, int j);
 
 }  // namespace pelvanor

@@ -14,6 +14,7 @@
 #include "app/ui/main_run.h"
 #include "app/ui/project_files.h"
 #include "platform/process_scan.h"
+#include "view3d/depth_order.h"
 
 namespace {
 
@@ -132,6 +133,61 @@ TEST_F(ModelViewBindingTest, ShowModelRedrawsTheNewModelAndFollowsColorscaleAuto
     Capture();
     EXPECT_FALSE(binding->View3DChart->LastFrame().Drawn);
   }
+}
+
+TEST_F(ModelViewBindingTest, TheSampleBlockShowsInTheInsideMultiSlideAndIsosurfaceModes) {
+  ASSERT_TRUE(binding->View3DChart);
+  ASSERT_TRUE(files->OpenDataFile(PELVANOR_SAMPLE_PROJECT));
+  ASSERT_EQ(project.Model.ActiveParameter, 1);
+  // The density block of 0.5 g/cm^3 in a model of 0 over the colour range (0, 0.5): cells of 0
+  // hidden by the opacity curve, the first isosurface at its start value, 25 % of the range, over
+  // node values smoothed once (the block is one cell thick along y; more passes flatten it below).
+  form->Settings.ColorScaleAuto = false;
+  auto& view = binding->View3D;
+  view.ColorRange[1] = {0.0, 0.5};
+  view.OpacityTable[1] = {{0.0, 0.0}, {0.1, 0.0}, {0.2, 100.0}, {0.5, 100.0}};
+  view.IsosurfaceRange = {0.0, 0.5};
+  view.IsosurfaceSmoothness = 1;
+  pelvanor::ComputeIsosurfaceValues(view, false);
+  // The centre of one of the block's cells, and the middle of the block.
+  const auto& m = project.Model;
+  pelvanor::float3d centre, middle;
+  int blockCells = 0;
+  for (std::size_t i = 0; i + 1 < m.ModelNodes.size(); ++i)
+    for (std::size_t j = 0; j + 1 < m.ModelNodes[i].size(); ++j)
+      for (std::size_t k = 0; k + 1 < m.ModelNodes[i][j].size(); ++k)
+        if (m.CellValues[1][i][j][k] > 0.4) {
+          const auto &a = m.ModelNodes[i][j][k], &b = m.ModelNodes[i + 1][j + 1][k + 1];
+          centre = pelvanor::float3d{(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2, 0, 0};
+          middle.x += centre.x, middle.y += centre.y, middle.z += centre.z;
+          ++blockCells;
+        }
+  ASSERT_GT(blockCells, 0);
+  middle = pelvanor::float3d{middle.x / blockCells, middle.y / blockCells, middle.z / blockCells, 0, 0};
+  EXPECT_TRUE(view.IsosurfacePolygons[0].empty());  // emptied by the open
+  for (int mode : {1, 2, 3}) {
+    SCOPED_TRACE(mode);
+    view.View3DMode = mode;
+    run->ShowModel();
+    const QImage image = Capture();
+    const pelvanor::SceneProjection p = binding->View3DChart->CurrentProjection();
+    pelvanor::float3d w;
+    pelvanor::WindowPointOf(p, pelvanor::ModelToGLPoint(p, mode == 3 ? middle : centre), w);
+    const QRgb c = image.pixel(static_cast<int>(w.x), image.height() - 1 - static_cast<int>(w.y));
+    if (mode == 3) {
+      image.save(PELVANOR_GL_OUTPUT "/view3d_modes.png");
+      // The rainbow palette at a quarter of the range: between green and blue.
+      EXPECT_GT(qGreen(c) + qBlue(c), 2 * qRed(c) + 100);
+    } else {
+      EXPECT_GT(qRed(c), 110);  // the range's maximum: red
+      EXPECT_LT(qGreen(c), 70);
+      EXPECT_LT(qBlue(c), 70);
+    }
+    // Cells of value 0 are see-through: a corner of the model box stays white.
+    pelvanor::WindowPointOf(p, pelvanor::ModelToGLPoint(p, pelvanor::float3d{10, 10, 5, 0, 0}), w);
+    EXPECT_EQ(image.pixel(static_cast<int>(w.x), image.height() - 1 - static_cast<int>(w.y)), qRgb(255, 255, 255));
+  }
+  EXPECT_FALSE(view.IsosurfacePolygons[0].empty());
 }
 
 }  // namespace

@@ -79,6 +79,11 @@ pelvanor::View3DModel TpvModelViewBinding::CurrentModel() const {
   model.ActiveParameter = m.ActiveParameter == 1 ? 1 : 0;
   model.ParameterEnabled = m.ParameterEnabled;
   model.BlankMask = &m.BlankMask;
+  model.HalfspaceValues = m.HalfspaceValues;
+  model.SectionPlaneKind = m.SectionPlaneKind;
+  model.SectionPlaneIndex = m.SectionPlaneIndex;
+  model.CellGroups = &m.CellGroups;
+  model.Overlays = &overlays_;
   return model;
 }
 
@@ -87,7 +92,28 @@ void TpvModelViewBinding::FitAxes(const pelvanor::View3DModel& model) {
     fittedCells_ = pelvanor::ModelCellCounts(model);
 }
 
+void TpvModelViewBinding::FillOverlays() {
+  const int p = project_.Model.ActiveParameter == 1 ? 1 : 0;
+  const auto& points = project_.Data.ObsPoints[p];
+  overlays_.Stations.clear();
+  for (const pelvanor::mesh::MeshStation& s : project_.Mesh.MeshStations) {
+    pelvanor::StationMark mark{s.x, s.y, s.z};
+    const std::size_t i = overlays_.Stations.size();
+    if (i < points.size()) {
+      mark.Observed = points[i][pelvanor::data::kSlotObserved];
+      mark.Calculated = points[i][pelvanor::data::kSlotCalculated];
+    }
+    overlays_.Stations.push_back(mark);
+  }
+  overlays_.EulerSolutions = &project_.Data.EulerSolutions;
+  overlays_.EulerValueMax = &project_.Data.EulerMaxLevel;
+  overlays_.Euler = &EulerWindow;
+  overlays_.PaletteWhiteGreenBlue = &form_.PaletteWhiteGreenBlue;
+  overlays_.PaletteWhiteYellowRed = &form_.PaletteWhiteYellowRed;
+}
+
 void TpvModelViewBinding::ShowModel() {
+  FillOverlays();
   const pelvanor::View3DModel model = CurrentModel();
   if (!SameCounts(pelvanor::ModelCellCounts(model), fittedCells_)) FitAxes(model);
   if (form_.Settings.ColorScaleAuto) pelvanor::UpdateAutoColorRanges(View3D, model);
@@ -100,6 +126,7 @@ void TpvModelViewBinding::ShowModel() {
 
 void TpvModelViewBinding::AfterOpen(bool) {
   View3D.CellCentres.clear();
+  for (auto& polygons : View3D.IsosurfacePolygons) polygons.clear();
   FitAxes(CurrentModel());
   ShowModel();
 }

@@ -28,21 +28,28 @@ public:
 
   // The 3D view's state; the widget draws from it.
   pelvanor::View3DState View3D;
+  // What the "Euler deconvolution" tool window shows (its visibility and error threshold text);
+  // that window fills it and redraws the 3D view.
+  pelvanor::EulerDisplay EulerWindow;
   // The 3D chart (owned by the pane; null without OpenGL or once the form has deleted it).
   QPointer<pelvanor::View3DWidget> View3DChart;
 
-  // A new model: hands the project's model to the widget, sets the automatic colour ranges when
-  // "Colorscale auto" is checked, fits the axes when the node grid changed shape, and redraws.
+  // A new model: hands the project's model, stations and Euler solutions to the widget, sets the
+  // automatic colour ranges when "Colorscale auto" is checked, fits the axes when the node grid
+  // changed shape, and redraws.
   void ShowModel();
-  // After a file was opened: the model was replaced, so the cell-centre cache is emptied and the
-  // axes are fitted to the new node grid; then as ShowModel.
+  // After a file was opened: the model was replaced, so the cell-centre cache and the isosurface
+  // lists are emptied (the next drawing in "Isosurface" rebuilds them) and the axes are fitted to
+  // the new node grid; then as ShowModel.
   void AfterOpen(bool project);
 
 private:
   pelvanor::View3DModel CurrentModel() const;
+  void FillOverlays();
   void FitAxes(const pelvanor::View3DModel& model);
 
   TpvMainForm& form_;
   ProjectState& project_;
   pelvanor::CellCounts fittedCells_;  // cell counts of the node grid the axes were last fitted to
+  pelvanor::View3DOverlays overlays_;  // stations and Euler solutions the scene marks
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "recording_backend.h"
+#include "scene_fixture.h"
 #include "test_models.h"
 #include "view3d/depth_order.h"
 #include "view3d/node_values.h"
@@ -13,59 +14,10 @@
 namespace pelvanor {
 namespace {
 
-using testing::GLCall;
-using testing::RecordingBackend;
+using testing::FilledQuads;
+using testing::Quad;
+using testing::Scene;
 using testing::SmallModel;
-
-// The filled quads of a recording: their four OpenGL-space corners and fill colour.
-struct Quad {
-  float3d P[4];
-  double R, G, B, A;
-};
-
-std::vector<Quad> FilledQuads(const RecordingBackend& gl) {
-  std::vector<Quad> quads;
-  double colour[4] = {0, 0, 0, 0};
-  for (size_t i = 0; i < gl.Calls.size(); ++i) {
-    const GLCall& c = gl.Calls[i];
-    if (c.Op == "Color") std::copy_n(&c.A, 4, colour);
-    if (c.Op != "Begin" || c.A != int(GLPrimitive::Quads)) continue;
-    Quad q{};
-    int v = 0;
-    for (size_t j = i + 1; j < gl.Calls.size() && gl.Calls[j].Op != "End"; ++j) {
-      const GLCall& d = gl.Calls[j];
-      if (d.Op == "Vertex" && v < 4) q.P[v++] = float3d{d.A, d.B, d.C, 0, 0};
-    }
-    q.R = colour[0];
-    q.G = colour[1];
-    q.B = colour[2];
-    q.A = colour[3];
-    if (v == 4) quads.push_back(q);
-  }
-  return quads;
-}
-
-// Palette of three colours: entry 0 (maximum) red, 1 green, 2 (minimum) blue.
-SectionColourScale ThreeColours(double lo, double hi) {
-  SectionColourScale c;
-  c.ColorMin = lo;
-  c.ColorMax = hi;
-  c.Palette = {MakeTColor(255, 0, 0), MakeTColor(0, 255, 0), MakeTColor(0, 0, 255)};
-  c.DisplayModelMesh = false;
-  return c;
-}
-
-struct Scene {
-  RecordingBackend gl;
-  TGLCanvas canvas{gl};
-  View3DState state;
-  SectionColourScale colours = ThreeColours(0, 2);
-  SceneFrame Draw(SmallModel& m, int width = 400) {
-    FitAxesToMesh(state, m.Nodes, nullptr);
-    const SceneProjection p = MakeSceneProjection(state, width, 300);
-    return Draw3DScene(canvas, state, m.View, colours, p);
-  }
-};
 
 TEST(PieCut, CutsAtZeroDrawTheSixOuterFacesColouredByTheirRows) {
   // x cells < 2 value 0 (blue), the rest 2 (red).

@@ -31,6 +31,9 @@ class RecordingBackend : public GLBackend {
   void LineWidth(float w) override { Add("LineWidth", w); }
   void LineStipple(int f, uint16_t p) override { Add("LineStipple", f, p); }
   void ShadeModel(bool smooth) override { Add("ShadeModel", smooth); }
+  void CullFace(bool front) override { Add("CullFace", front); }
+  void DepthMask(bool write) override { Add("DepthMask", write); }
+  void PolygonOffset(float factor, float units) override { Add("PolygonOffset", factor, units); }
   unsigned UploadTexture(const std::vector<uint8_t>& rgba, int w, int h, bool oneD) override {
     Uploads.push_back(rgba);
     Add("Upload", w, h, oneD);

@@ -27,6 +27,7 @@ GLenum ToGL(GLCap c) {
     case GLCap::LineStipple: return GL_LINE_STIPPLE;
     case GLCap::DepthTest: return GL_DEPTH_TEST;
     case GLCap::Multisample: return GL_MULTISAMPLE;
+    case GLCap::PolygonOffsetFill: return GL_POLYGON_OFFSET_FILL;
   }
   return GL_BLEND;
 }
@@ -53,6 +54,9 @@ void QtGLBackend::Enable(GLCap cap) {
   if (cap == GLCap::Blend) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 void QtGLBackend::Disable(GLCap cap) { glDisable(ToGL(cap)); }
+void QtGLBackend::CullFace(bool front) { glCullFace(front ? GL_FRONT : GL_BACK); }
+void QtGLBackend::DepthMask(bool write) { glDepthMask(write ? GL_TRUE : GL_FALSE); }
+void QtGLBackend::PolygonOffset(float factor, float units) { glPolygonOffset(factor, units); }
 void QtGLBackend::LineWidth(float width) { glLineWidth(width); }
 void QtGLBackend::LineStipple(int factor, uint16_t pattern) { glLineStipple(factor, pattern); }
 void QtGLBackend::ShadeModel(bool smooth) { glShadeModel(smooth ? GL_SMOOTH : GL_FLAT); }

@@ -20,6 +20,9 @@ class QtGLBackend : public GLBackend {
   void LineWidth(float width) override;
   void LineStipple(int factor, uint16_t pattern) override;
   void ShadeModel(bool smooth) override;
+  void CullFace(bool front) override;
+  void DepthMask(bool write) override;
+  void PolygonOffset(float factor, float units) override;
   unsigned UploadTexture(const std::vector<uint8_t>& rgba, int width, int height, bool oneD) override;
   void BindTexture(bool oneD, unsigned name) override;
   void DeleteTextures(const std::vector<unsigned>& names) override;

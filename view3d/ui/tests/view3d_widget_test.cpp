@@ -41,18 +41,19 @@ struct TwoValuedModel {
   }
 };
 
-enum class Hue { Red, Blue, White, Other };
+enum class Hue { Red, Green, Blue, White, Other };
 
 Hue Classify(QRgb p) {
   const int r = qRed(p), g = qGreen(p), b = qBlue(p);
   if (r > 230 && g > 230 && b > 230) return Hue::White;
   if (r > 110 && g < 70 && b < 70) return Hue::Red;
   if (b > 110 && r < 70 && g < 70) return Hue::Blue;
+  if (g > 90 && r < 70 && b < 70) return Hue::Green;
   return Hue::Other;
 }
 
 const char* Name(Hue h) {
-  return h == Hue::Red ? "red" : h == Hue::Blue ? "blue" : h == Hue::White ? "white" : "other";
+  return h == Hue::Red ? "red" : h == Hue::Green ? "green" : h == Hue::Blue ? "blue" : h == Hue::White ? "white" : "other";
 }
 
 class View3DRendering : public ::testing::Test {
@@ -71,6 +72,7 @@ class View3DRendering : public ::testing::Test {
     colours.Palette = {MakeTColor(255, 0, 0), MakeTColor(0, 255, 0), MakeTColor(0, 0, 255)};
     colours.DisplayModelMesh = false;
     Widget->SetSectionColours(colours);
+    State.PaletteBitmap = PaletteToBitmap(colours.Palette);
     Widget->resize(640, 480);
     Widget->show();
     QApplication::processEvents();
@@ -235,6 +237,27 @@ TEST_F(View3DRendering, SmoothColoursUseThePaletteTexture) {
   Render(m, "piecut_smooth_reversed");
   EXPECT_HUE(Hue::Red, 50, 0, 100);
   EXPECT_HUE(Hue::Blue, 550, 0, 100);
+}
+
+TEST_F(View3DRendering, OtherModesShowTheBuriedBlock) {
+  // A 2 x 2 x 2 block of value 2 (red) in a model of 0; the opacity hides the 0 cells.
+  TwoValuedModel m([](int i, int j, int k) { return i >= 2 && i <= 3 && j >= 1 && j <= 2 && k >= 1 && k <= 2; });
+  State.Camera = View3DCamera{0, 345, 100, 15};
+  State.OpacityTable[0] = {{0, 0}, {1, 0}, {1.5, 100}, {2, 100}};
+  State.IsosurfaceSmoothness = 0;
+  State.IsosurfaceValues = {1.0, 0.0, 0.0};
+  struct Case {
+    int mode;
+    Hue block;
+  } cases[] = {{1, Hue::Red}, {2, Hue::Red}, {3, Hue::Green}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    State.View3DMode = c.mode;
+    Render(m, "mode" + std::to_string(c.mode));
+    EXPECT_HUE(c.block, 250, 150, 75);  // the centre of one of its cells
+    EXPECT_HUE(Hue::White, 50, 200, 100);  // a hidden cell of value 0
+  }
+  EXPECT_FALSE(State.IsosurfacePolygons[0].empty());  // rebuilt by the drawing
 }
 
 }  // namespace
