@@ -17,12 +17,18 @@ struct View3DModel {
   std::array<bool, 2> ParameterEnabled{true, true};
   // Plan node columns [nx+1][ny+1], true = blanked; null or empty when not built.
   const ararofboolM* BlankMask = nullptr;
+  // Node indices of the cutting planes, kept by the model: [0] along y (0..ny), [1] along x
+  // (0..nx), [2] along z; null: all 0.
+  const std::array<int, 3>* CutPlaneIndex = nullptr;
 };
 
 // Cell counts of the model.
 struct CellCounts {
   int nx = 0, ny = 0, nz = 0;
 };
+
+// The model's cut indices, all 0 when it has none.
+std::array<int, 3> CutPlanes(const View3DModel& model);
 
 // The cell counts of parameter 0's array, or all 0 when there is no model or the node grid
 // does not have one node more than cells along every axis (then nothing is drawn).

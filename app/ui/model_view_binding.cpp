@@ -3,6 +3,7 @@
 #include "app/ui/main_form.h"
 #include "app/ui/main_run.h"
 #include "app/ui/project_files.h"
+#include "app/view3d_record.h"
 #include "numerics/palettes.h"
 #include "view3d/canvas_bitmap.h"
 #include "view3d/node_values.h"
@@ -53,7 +54,7 @@ bool SameCounts(const pelvanor::CellCounts& a, const pelvanor::CellCounts& b) {
 
 TpvModelViewBinding::TpvModelViewBinding(TpvMainForm& form, ProjectState& project, TpvMainRun& run,
                                          TpvProjectFiles& files)
-    : form_(form), project_(project) {
+    : form_(form), project_(project), files_(files) {
   pelvanor::Init3DView(View3D);
   View3D.PaletteBitmap = pelvanor::PaletteToBitmap(DefaultColourScale(View3D, 0).Palette);
   if (OpenGLAvailable()) {
@@ -66,6 +67,10 @@ TpvModelViewBinding::TpvModelViewBinding(TpvMainForm& form, ProjectState& projec
   run.ShowModel = Chain<>(std::move(run.ShowModel), std::function<void()>([this] { ShowModel(); }));
   files.AfterOpen =
       Chain<bool>(std::move(files.AfterOpen), std::function<void(bool)>([this](bool p) { AfterOpen(p); }));
+  files.GatherViewValues = Chain<pelvanor::data::ProjectExtras&>(
+      std::move(files.GatherViewValues),
+      std::function<void(pelvanor::data::ProjectExtras&)>(
+          [this](pelvanor::data::ProjectExtras& extras) { StoreView3DRecord(View3D, extras.View3D); }));
 }
 
 TpvModelViewBinding::~TpvModelViewBinding() { delete View3DChart.data(); }
@@ -79,6 +84,7 @@ pelvanor::View3DModel TpvModelViewBinding::CurrentModel() const {
   model.ActiveParameter = m.ActiveParameter == 1 ? 1 : 0;
   model.ParameterEnabled = m.ParameterEnabled;
   model.BlankMask = &m.BlankMask;
+  model.CutPlaneIndex = &m.CutPlaneIndex;
   return model;
 }
 
@@ -99,7 +105,7 @@ void TpvModelViewBinding::ShowModel() {
 }
 
 void TpvModelViewBinding::AfterOpen(bool) {
-  View3D.CellCentres.clear();
+  ApplyView3DRecord(files_.Extras.View3D, View3D);
   FitAxes(CurrentModel());
   ShowModel();
 }

@@ -70,6 +70,7 @@ void TpvProjectFiles::GatherWindowValues() {
   w.MisfitPercent = project_.Exchange.MisfitPercent;
   w.ProjectInfoTexts.assign(form_.ProjectInfoTexts.begin(), form_.ProjectInfoTexts.end());
   Extras.Inversion = StoredInversion(project_.Inversion);
+  if (GatherViewValues) GatherViewValues(Extras);
 }
 
 void TpvProjectFiles::ApplyWindowValues() {

@@ -38,8 +38,12 @@ public:
   std::function<void(const QString&)> ShowMessage;
   // The model views whose hooks an open calls (reset, axes); null: none yet.
   pelvanor::model::ModelViews* Views = nullptr;
-  // Redraws the views after an open (project true for a project file); may stay empty.
+  // Redraws the views after an open (project true for a project file); may stay empty. The views
+  // take their values back from Extras there.
   std::function<void(bool project)> AfterOpen;
+  // Fills the views' records in Extras from the live views, before every save and open (a text
+  // file keeps them); may stay empty.
+  std::function<void(pelvanor::data::ProjectExtras&)> GatherViewValues;
 
   // The open routine: reads a zipped, binary or text file into the project; on refusal shows
   // "Error in data file..." and changes nothing. Returns true when something was read.
