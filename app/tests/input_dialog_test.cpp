@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <map>
 
-
 namespace {
 
 // Types into the open dialog's fields by name and closes it with OK (accept) or Cancel.
