@@ -47,6 +47,9 @@ public:
   bool StartInversion();
   // "Fast transform" (left button): the probability transform of the checked variant.
   bool FastTransform();
+  // The stop request ("stop.tmp"): a running inversion ends after its current iteration; the fast
+  // transform runs to its end.
+  bool RequestStop();
 
   bool InversionRunning() const { return inversionRunning_; }
   // The variant of "Fast transform": "Compact probability inversion" checked (else "Probability
@@ -57,7 +60,6 @@ public:
 
 private:
   void RemoveFiles(std::initializer_list<const char*> names) const;
-  bool RequestStop();
   void PrepareEngine();
   bool WriteAndRun(int mode, int method);
   void ReportMemory(bool clearOtherwise);

@@ -146,8 +146,14 @@ void TpvMainForm::ShowStartupMessages(int probe) {
 }
 
 bool TpvMainForm::FormCloseQuery() {
-  if (Engine.TaskRunning()) return false;  // the task's wait loop still runs under this window
-  if (AskSaveProject && !AskSaveProject()) return false;
+  if (closeAfterTask_) return false;  // already asked: the window closes when the task returns
+  if (!saveQuestionAnswered_ && AskSaveProject && !AskSaveProject()) return false;
+  if (Engine.TaskRunning()) {
+    // The task's wait loop runs under this window: stop the task and close once it has returned.
+    closeAfterTask_ = saveQuestionAnswered_ = true;
+    if (RequestTaskStop) RequestTaskStop();
+    return false;
+  }
   Settings.ShowProgress = MenuItem("Showprogress1")->isChecked();
   Settings.ColorScaleAuto = MenuItem("Colorscaleauto1")->isChecked();
   WriteProgramSettings(ini_, Settings);
@@ -329,7 +335,14 @@ int TpvMainForm::ProbeEngineAvx() { return Engine.ProbeEngineAvx(); }
 
 bool TpvMainForm::RunEngineTask() {
   Engine.SetGaugePosition(ProgressGauge->value());
-  return Engine.RunEngineTask();
+  const bool handed = Engine.RunEngineTask();
+  if (closeAfterTask_)
+    QTimer::singleShot(0, this, [this] {
+      closeAfterTask_ = false;
+      close();
+      saveQuestionAnswered_ = false;
+    });
+  return handed;
 }
 
 void TpvMainForm::CloseEngineHandles() { Engine.CloseEngineHandles(); }

@@ -68,6 +68,9 @@ public:
   std::function<void(const QString&)> OpenDataFile;
   std::function<void()> ReadResultFile;
   std::function<void()> ClearSensitivityCaches;
+  // Asks the running task to stop (the inversion's stop request); used when the window is closed
+  // while a task runs.
+  std::function<void()> RequestTaskStop;
 
   // Wires the click (or, for a submenu, opening) handler of the menu item with that handler name
   // from the menu table, and enables the item. Unknown names are ignored.
@@ -144,4 +147,8 @@ private:
   std::map<std::string, Handler> handlers_;
   std::vector<QLabel*> panels_;
   bool closed_ = false;
+  // Closing while a task runs: the save question was answered and the window closes once the
+  // task has returned.
+  bool closeAfterTask_ = false;
+  bool saveQuestionAnswered_ = false;
 };

@@ -88,6 +88,7 @@ TpvMainRun::TpvMainRun(TpvMainForm& form, ProjectState& project)
 
   form_.ReadResultFile = [this] { ReadResultFile(); };
   form_.ClearSensitivityCaches = [this] { ClearSensitivityCaches(project_.Exchange); };
+  form_.RequestTaskStop = [this] { commands_.RequestStop(); };
   WireButtons();
   WireMenus();
 }
