@@ -161,6 +161,28 @@ TEST_F(ProjectFilesTest, FieldModeButtonsFollowTheOpenedProject) {
   EXPECT_TRUE(modeShown("SpeedButton7"));
 }
 
+// After an open, status panel 6 shows the misfit of the project's active field.
+TEST_F(ProjectFilesTest, OpeningShowsTheActiveFieldsMisfit) {
+  Make();
+  for (const int active : {0, 1}) {
+    SCOPED_TRACE(active);
+    ProjectState p;
+    p.Mesh.MeshNodesXY = {{{0, 0}, {0, 10}}, {{10, 0}, {10, 10}}};
+    p.Data.ObsPoints[1].push_back(pelvanor::data::NewObsPoint(5, 5));
+    p.Model.ActiveParameter = active;
+    pelvanor::data::ProjectExtras extras;
+    extras.Window.HasObservedData = true;
+    extras.Window.MisfitPercent = {12.25, 7.5};
+    std::string error;
+    const auto path =
+        pelvanor::data::SaveProjectFile(data.Path() / "misfit.pvn", {p.Data, p.Model, p.Mesh, extras}, false, false, error);
+    ASSERT_FALSE(path.empty()) << error;
+    form->SetPanelText(6, "");
+    ASSERT_TRUE(files->OpenDataFile(QString::fromStdString(path.string())));
+    EXPECT_EQ(form->PanelText(6).toStdString(), active == 1 ? "7.5" : "12.2");
+  }
+}
+
 // A save and a reopen through the program keep the 3D view: its own values in the view state,
 // the cut indices and "Synchronous cut" in the model state, and the colour ranges beside them.
 TEST_F(ProjectFilesTest, SavingAndReopeningKeepsThe3DView) {

@@ -15,6 +15,7 @@
 #include "app/ui/main_form.h"
 #include "data/project_open.h"
 #include "data/text_data_file.h"
+#include "numerics/number_text.h"
 
 namespace {
 
@@ -102,6 +103,8 @@ bool TpvProjectFiles::OpenDataFile(const QString& fileName) {
   FinishOpen(project_, Extras.Window, views);
   ShowFieldModeButtons();
   ApplyWindowValues();
+  const double misfit = project_.Exchange.MisfitPercent[project_.Model.ActiveParameter == 1 ? 1 : 0];
+  form_.SetPanelText(6, QString::fromStdString(pelvanor::FormatNumber(misfit, 0, 1)));
   resultsSinceOpen_ = false;
   CurrentDataFile = fileName;
   if (AddsToRecentList(PathOf(fileName))) form_.AddRecentFile(fileName);
