@@ -161,6 +161,29 @@ TEST_F(ProjectFilesTest, FieldModeButtonsFollowTheOpenedProject) {
   EXPECT_TRUE(modeShown("SpeedButton7"));
 }
 
+// The save dialog starts on the filter chosen last; the closing question's save starts on
+// "Project file" and leaves the last choice in place.
+TEST_F(ProjectFilesTest, TheSaveDialogStartsOnTheFilterUsedLast) {
+  Make();
+  project.Mesh.MeshNodesXY = {{{0, 0}}};
+  std::vector<int> offered;
+  int choose = 3;
+  files->ChooseSaveFile = [&](int& filter, bool&) {
+    offered.push_back(filter);
+    filter = choose;
+    return QString::fromStdString((data.Path() / "saved.pvn").string());
+  };
+  files->Savefile1Click();  // "Observed"
+  choose = 1;
+  project.Exchange.HasCalculatedData = true;
+  files->AskSaveChanges = [] { return SaveAnswer::kYes; };
+  EXPECT_TRUE(files->AskSaveProject());
+  choose = 4;
+  files->Savefile1Click();
+  files->Savefile1Click();
+  EXPECT_EQ(offered, (std::vector<int>{1, 1, 3, 4}));
+}
+
 // After an open, status panel 6 shows the misfit of the project's active field.
 TEST_F(ProjectFilesTest, OpeningShowsTheActiveFieldsMisfit) {
   Make();

@@ -160,11 +160,12 @@ QString TpvProjectFiles::RunSaveDialog(int& filter, bool& zipped) {
 
 SaveOutcome TpvProjectFiles::Savefile1Click() {
   if (project_.Mesh.MeshNodesXY.empty()) return SaveOutcome::kNothingToSave;
-  int filter = 1;
+  int filter = SaveFilter;
   bool zipped = Zipped;
   const QString name = ChooseSaveFile(filter, zipped);
   if (name.isEmpty()) return SaveOutcome::kCancelled;
   Zipped = zipped;
+  SaveFilter = filter;
   return SaveAs(name, filter, zipped);
 }
 
@@ -200,5 +201,9 @@ void TpvProjectFiles::Editfile1Click() {
 
 bool TpvProjectFiles::AskSaveProject() {
   const bool changed = form_.HasCalculatedData || project_.Exchange.HasCalculatedData || resultsSinceOpen_;
-  return ::AskSaveProject(changed, AskSaveChanges, [this] { return Savefile1Click(); });
+  const int kept = SaveFilter;
+  SaveFilter = 1;
+  const bool close = ::AskSaveProject(changed, AskSaveChanges, [this] { return Savefile1Click(); });
+  SaveFilter = kept;
+  return close;
 }

@@ -61,6 +61,9 @@ public:
 
   // The "zipped" box: clear at start, kept from one save to the next.
   bool Zipped = false;
+  // The save dialog's filter (1-4): "Project file" at start, then the one chosen last; the closing
+  // question's save starts on "Project file" and leaves it as it was.
+  int SaveFilter = 1;
 
 private:
   pelvanor::data::ProjectRefs Refs();
