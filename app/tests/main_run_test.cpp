@@ -344,7 +344,7 @@ TEST_F(MainRunTest, FastTransformFollowsItsStepsAndReturnsModelAndResponses) {
     EXPECT_EQ(form->PanelText(7), "");
     EXPECT_EQ(project.Inversion.InversionMethod, 0);  // the variant was written for the task only
     for (const char* button : {"SpeedButton6", "SpeedButton8", "abcToolbarButton1"})
-      EXPECT_TRUE(form->ToolButtons[button]->isEnabled()) << button;
+      EXPECT_TRUE(form->ToolButton(button)->isEnabled()) << button;
 
     // One result: a model within the density bounds that lowers the misfit.
     ASSERT_EQ(misfits.size(), 1u);

@@ -73,12 +73,16 @@ public:
   std::function<void()> RequestTaskStop;
 
   // Wires the click (or, for a submenu, opening) handler of the menu item with that handler name
-  // from the menu table, and enables the item. Unknown names are ignored.
+  // from the menu table, and enables the item. A name the table does not hold throws
+  // std::logic_error: a misspelt handler fails when the window is wired, at start-up.
   void SetHandler(const std::string& handlerName, Handler handler);
 
   // Menu items and submenus by object name (nullptr when absent).
   QAction* MenuItem(const QString& name) const;
   QMenu* Submenu(const QString& name) const;
+  // A menu item or toolbar button that must exist; an unknown name throws std::logic_error.
+  QAction* RequiredMenuItem(const QString& name) const;
+  QToolButton* ToolButton(const QString& name) const;
 
   // Status bar panels 0..7: 0 and 2 icons, 1 cursor, 3 hints, 4 tool text, 5 gauge, 6 misfit, 7 engine.
   void SetPanelText(int panel, const QString& text);
@@ -111,7 +115,9 @@ public:
   QMenuBar* MainMenu1;
   QMenu* Recent1;
   QToolBar* ToolBar1;
-  std::map<QString, QToolButton*> ToolButtons;  // by object name: "SpeedButton1", "abcToolbarButton1", ...
+  // By object name: "SpeedButton1", "abcToolbarButton1", ... (read-only: an unknown name never
+  // gives a null button).
+  const std::map<QString, QToolButton*>& ToolButtons = toolButtons_;
   QComboBox* ComboBox1;
   QStatusBar* StatusBar1;
   QProgressBar* ProgressGauge;  // status panel 5
@@ -142,6 +148,7 @@ private:
   MainFormEnvironment env_;
   IniFile ini_;
   RecentFiles FileMenuOpens1;
+  std::map<QString, QToolButton*> toolButtons_;
   std::map<QString, QAction*> menuItems_;
   std::map<std::string, QAction*> itemsByHandler_;
   std::map<std::string, Handler> handlers_;

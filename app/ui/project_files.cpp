@@ -54,7 +54,7 @@ TpvProjectFiles::TpvProjectFiles(TpvMainForm& form, ProjectState& project)
   form_.SetHandler("Savefile1Click", [this] { Savefile1Click(); });
   form_.SetHandler("Editfile1Click", [this] { Editfile1Click(); });
   for (const char* name : {"SpeedButton2", "SpeedButton3"}) {
-    QToolButton* button = form_.ToolButtons.at(name);
+    QToolButton* button = form_.ToolButton(name);
     button->setEnabled(true);
     if (std::string(name) == "SpeedButton2") connect(button, &QToolButton::clicked, this, [this] { Openfile1Click(); });
     else connect(button, &QToolButton::clicked, this, [this] { Savefile1Click(); });
@@ -110,15 +110,15 @@ bool TpvProjectFiles::OpenDataFile(const QString& fileName) {
   if (AddsToRecentList(PathOf(fileName))) form_.AddRecentFile(fileName);
   form_.setWindowTitle(QString::fromStdString(ProjectCaption(PathOf(fileName))));
   for (const char* name : {"Buffer1", "Options1", "Operations1"})
-    if (QAction* item = form_.MenuItem(name)) item->setEnabled(true);
+    form_.RequiredMenuItem(name)->setEnabled(true);
   if (AfterOpen) AfterOpen(OpenedAsProject);
   return true;
 }
 
 void TpvProjectFiles::ShowFieldModeButtons() {
   const auto& m = project_.Model;
-  QToolButton* magnetic = form_.ToolButtons.at("SpeedButton5");
-  QToolButton* gravity = form_.ToolButtons.at("SpeedButton7");
+  QToolButton* magnetic = form_.ToolButton("SpeedButton5");
+  QToolButton* gravity = form_.ToolButton("SpeedButton7");
   magnetic->setChecked(m.ActiveParameter != 1);
   gravity->setChecked(m.ActiveParameter == 1);
   // The field switch is offered only when the project holds both fields.
