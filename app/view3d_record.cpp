@@ -45,5 +45,4 @@ void ApplyView3DRecord(const pelvanor::data::View3DValues& record, pelvanor::Vie
   for (auto& table : view.OpacityTable)
     if (table.empty())
       table.assign(pelvanor::OpacityTablePoints, pelvanor::complexM{0.0, static_cast<double>(view.DefaultOpacity)});
-  view.CellCentres.clear();
 }

@@ -106,6 +106,7 @@ void TpvModelViewBinding::ShowModel() {
 
 void TpvModelViewBinding::AfterOpen(bool) {
   ApplyView3DRecord(files_.Extras.View3D, View3D);
+  View3D.CellCentres.clear();
   FitAxes(CurrentModel());
   ShowModel();
 }
