@@ -137,3 +137,10 @@ bool SetGroupXSize(std::vector<LayerGroup>& grouping, std::size_t layer, int siz
 bool SetGroupYSize(std::vector<LayerGroup>& grouping, std::size_t layer, int size) {
   return SetGroupSize(grouping, layer, size, &LayerGroup::y);
 }
+
+bool SetWidthsDownFrom(std::vector<LayerGroup>& grouping, std::size_t layer, int size, bool xSize) {
+  const auto member = xSize ? &LayerGroup::x : &LayerGroup::y;
+  if (!SetGroupSize(grouping, layer, size, member)) return false;
+  for (std::size_t k = layer; k < grouping.size(); ++k) grouping[k].*member = size;
+  return true;
+}

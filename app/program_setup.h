@@ -67,3 +67,7 @@ bool SetLayerGroup(std::vector<LayerGroup>& grouping, std::size_t layer, int gro
 // Sets the x (or y) block size of every layer in the layer's group; sizes outside 1..19 refused.
 bool SetGroupXSize(std::vector<LayerGroup>& grouping, std::size_t layer, int size);
 bool SetGroupYSize(std::vector<LayerGroup>& grouping, std::size_t layer, int size);
+// "Set widths": the x (xSize) or y block size of the layer's group, then of that layer and every
+// layer below it, each alone (a layer above in the group of a lower layer keeps its size); sizes
+// outside 1..19 refused.
+bool SetWidthsDownFrom(std::vector<LayerGroup>& grouping, std::size_t layer, int size, bool xSize);

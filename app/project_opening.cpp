@@ -67,6 +67,7 @@ void FinishProjectRead(ProjectState& project, model::ModelViews& views) {
   model::CallHook(views.hooks.ClearBackgrounds);
   model::CallHook(views.hooks.ClearCarotage);
   model::CallHook(views.hooks.ResetViews);
+  if (!project.MeshOptionsBeforeProject) project.MeshOptionsBeforeProject = project.MeshOptions;
   std::string tooShort;  // such a vector cannot come from this program; the options stay
   mesh::ApplyMeshSettings(project.Mesh.MeshSettings, project.MeshOptions, project.Mesh, tooShort);
   project.Mesh.StationTriangleCount = 0;
@@ -83,8 +84,12 @@ bool FinishTextRead(ProjectState& project, data::ProjectExtras& extras, model::M
   project.Mesh.SurveyRotation = 0;
   extras.SurveyRotationUndo = 0;
   for (auto& lines : extras.SurveyLineSets) lines.clear();
-  std::string tooShort;
-  mesh::ApplyMeshSettings(project.Mesh.MeshSettings, project.MeshOptions, project.Mesh, tooShort);
+  // A new survey does not inherit the mesh options of a project opened before it.
+  if (project.MeshOptionsBeforeProject) {
+    project.MeshOptions = *project.MeshOptionsBeforeProject;
+    project.MeshOptionsBeforeProject.reset();
+    project.Mesh.MeshSettings = mesh::GetMeshSettings(project.MeshOptions, project.Mesh);
+  }
   extras.Window.TwoDMode = project.MeshOptions.meshType == mesh::MeshType::OneLine;
   if (project.Mesh.MeshNodesXY.empty()) return true;
   return BuildModelOverMesh(project, error);

@@ -17,21 +17,24 @@ pelvanor::ararofboolM ActiveFieldBlankMask(ProjectState& project);
 
 // After a binary or zipped project was read: the views let go of the former model (hooks
 // ClearBackgrounds, ClearCarotage and ResetViews; the model state itself is the file's), the mesh
-// constructor's options take the stored mesh
-// settings (and the mesh state its basic directions; a vector too short for the options is left
-// out and the options stay as they were), the station triangulation is marked absent so that the
-// next mesh rebuild triangulates again, and BlankMask is rebuilt (ActiveFieldBlankMask).
+// constructor's options take the stored mesh settings (and the mesh state its basic directions; a
+// vector too short for the options is left out and the options stay as they were), the options
+// from before the first of such opens are kept in MeshOptionsBeforeProject, the station
+// triangulation is marked absent so that the next mesh rebuild triangulates again, and BlankMask
+// is rebuilt (ActiveFieldBlankMask).
 void FinishProjectRead(ProjectState& project, pelvanor::model::ModelViews& views);
 
 // After a text data file was read (the data side, PrepareTextOpen, included): the model views are
 // reset for a new model (hooks of views), the 3D zoom becomes 50, blank cells are no longer shown,
 // the topography triangulation is discarded, the survey lines are emptied, the mesh takes the
-// survey directions anew (MeshFirstBuild, no rotation) and the options take the kept mesh
-// settings. When a mesh exists, the model is built over it: node depths, model arrays, the 3D node
-// mesh (when AutoBuild3DMesh is set), both parameters filled with their
-// half-space, BlankMask from the new points; with "One line" as survey type the "2D mode" item is
-// set and every cell layer is grouped across the line. A failing build leaves mesh and model as
-// they were and returns false with error set; everything before it has been done.
+// survey directions anew (MeshFirstBuild, no rotation), and the options go back to those from
+// before an opened project brought its own (MeshOptionsBeforeProject; the mesh settings vector
+// follows them), so a new survey never inherits a project's options. When a mesh exists, the
+// model is built over it: node depths, model arrays, the 3D node mesh (when AutoBuild3DMesh is
+// set), both parameters filled with their half-space, BlankMask from the new points; with "One
+// line" as survey type the "2D mode" item is set and every cell layer is grouped across the line.
+// A failing build leaves mesh and model as they were and returns false with error set;
+// everything before it has been done.
 bool FinishTextRead(ProjectState& project, pelvanor::data::ProjectExtras& extras, pelvanor::model::ModelViews& views,
                     std::string& error);
 

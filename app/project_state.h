@@ -2,6 +2,8 @@
 // The state of an open project that the task commands work on: observation data, model, mesh,
 // inversion settings and the exchange with the engine. Owned by the application; GUI thread only.
 
+#include <optional>
+
 #include "app/inversion_settings.h"
 #include "app/task_builder.h"
 #include "app/task_exchange_state.h"
@@ -23,6 +25,10 @@ struct ProjectState {
   // also rebuilds the 3D node mesh.
   pelvanor::mesh::MeshOptions MeshOptions;
   bool AutoBuild3DMesh = true;
+  // While MeshOptions hold the settings an opened project brought: the options before it (the
+  // user's, or the defaults), which a text data file opened next takes back. Empty otherwise; the
+  // mesh constructor empties it when the user sets the options.
+  std::optional<pelvanor::mesh::MeshOptions> MeshOptionsBeforeProject;
 };
 
 // The model side of a task, referring to project.

@@ -51,6 +51,9 @@ public:
   bool StartInversion();
   // "Fast transform" (left button): the probability transform of the checked variant.
   bool FastTransform();
+  // The stop request ("stop.tmp"): a running inversion ends after its current iteration; the fast
+  // transform runs to its end.
+  bool RequestStop();
 
   // True when observed data (if needsObservedData) and a mesh (if needsMesh) are there; otherwise
   // says what is missing in the status text (kNeedsObservedData before kNeedsMesh).
@@ -65,7 +68,6 @@ public:
 
 private:
   void RemoveFiles(std::initializer_list<const char*> names) const;
-  bool RequestStop();
   void PrepareEngine();
   bool WriteAndRun(int mode, int method);
   void ReportMemory(bool clearOtherwise);

@@ -93,7 +93,7 @@ struct EngineState {
   bool UseLineSearch = true;
   std::array<double, 2> LinLogThreshold{};  // slot 0 receives the active field's factor
   double OtherLinLogThreshold = 0.0;
-  Array3<std::int32_t> CellGroupIds;  // -1 = cell not inverted
+  Array3<std::int32_t> CellGroupIds;  // any negative number = cell not inverted
 
   // Sensitivity matrices, one per field, kept between tasks until a task asks for a new build.
   std::array<kernel, 2> SensitivityMatrix;

@@ -157,7 +157,7 @@ void BuildForwardNeighbours(EngineState& state) {
   for (int i = 0; i < inv.GroupCount; ++i) {
     ForwardNeighbourLists& lists = inv.ForwardNeighbours[i];
     auto add = [&](int direction, std::int32_t g) {
-      if (g != i && g != -1) AddUniqueNeighbour(lists[direction], g);
+      if (g != i && g >= 0) AddUniqueNeighbour(lists[direction], g);  // any negative group: not inverted
     };
     for (const CellIndex& c : inv.GroupMembers[i]) {
       if (static_cast<std::size_t>(c.ix) + 1 < ids.size()) add(kNeighbourX, ids[c.ix + 1][c.iy][c.iz]);

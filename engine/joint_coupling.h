@@ -27,7 +27,8 @@
 namespace engine {
 
 // Fills Inversion.ForwardNeighbours: for every group, the distinct groups (other than itself and
-// -1) of the cells at y + 1, x + 1 and z + 1 of its members, in member order.
+// a negative group, which is not inverted) of the cells at y + 1, x + 1 and z + 1 of its members,
+// in member order.
 void BuildForwardNeighbours(EngineState& state);
 
 // Appends group to list unless it is already listed.

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/view3d_record.h"
 #include "data/obs_settings.h"
 #include "data/project_open.h"
 #include "mesh/mesh_options.h"
@@ -130,6 +131,9 @@ int main(int argc, char** argv) {
   model.ColorRange = {complexM{0, 8}, complexM{0, 0.5}};
   extras.Window.HasObservedData = true;
   extras.Window.ViewsReady = true;
+  View3DState view;  // the 3D view as the program starts it
+  Init3DView(view);
+  StoreView3DRecord(view, extras.View3D);
 
   const auto written =
       data::SaveProjectFile(argv[1], {data, model, meshState, extras}, false, false, error);

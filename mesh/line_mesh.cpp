@@ -130,53 +130,6 @@ void RefineCells(adatump& stations, bool alongU) {
   }
 }
 
-// Step 3: a station of a crowded cell moves into an empty neighbour next to its fractional
-// position.
-void RelieveCrowdedCells(adatump& stations) {
-  int previous = -1;
-  for (int round = 0; round < 10; ++round) {
-    int maxIx = 0, maxIy = 0;
-    for (const MeshStation& s : stations) maxIx = std::max(maxIx, s.ix), maxIy = std::max(maxIy, s.iy);
-    std::vector<std::vector<std::vector<int>>> cells(maxIx + 1, std::vector<std::vector<int>>(maxIy + 1));
-    for (std::size_t k = 0; k < stations.size(); ++k)
-      cells[std::max(stations[k].ix, 0)][std::max(stations[k].iy, 0)].push_back(static_cast<int>(k));
-    int crowded = 0;
-    for (const auto& column : cells)
-      for (const auto& cell : column) crowded += cell.size() >= 2;
-    if (crowded == 0 || crowded == previous) return;
-    previous = crowded;
-    std::vector<std::vector<char>> occupied(maxIx + 1, std::vector<char>(maxIy + 1, 0));
-    for (int i = 0; i <= maxIx; ++i)
-      for (int j = 0; j <= maxIy; ++j) occupied[i][j] = !cells[i][j].empty();
-    static constexpr int kNeighbours[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-    for (int i = 0; i <= maxIx; ++i)
-      for (int j = 0; j <= maxIy; ++j) {
-        auto& cell = cells[i][j];
-        if (cell.size() < 2) continue;
-        int empty = 0;
-        for (const auto& n : kNeighbours) {
-          const int a = i + n[0], b = j + n[1];
-          if (a >= 0 && a <= maxIx && b >= 0 && b <= maxIy && !occupied[a][b]) ++empty;
-        }
-        if (empty > 1) continue;
-        double best = 1e10;
-        int bestStation = -1, bestA = 0, bestB = 0;
-        for (int k : cell)
-          for (int n = 0; n < 4; ++n) {
-            const int a = i + kNeighbours[n][0], b = j + kNeighbours[n][1];
-            if (a < 0 || a > maxIx || b < 0 || b > maxIy || occupied[a][b]) continue;
-            const double d = n < 2 ? std::fabs(a - stations[k].fx) : std::fabs(b - stations[k].fy);
-            if (d < 0.6 && (n == 0 || d > 0.1) && d < best) best = d, bestStation = k, bestA = a, bestB = b;
-          }
-        if (bestStation < 0) continue;
-        stations[bestStation].ix = bestA;
-        stations[bestStation].iy = bestB;
-        occupied[bestA][bestB] = 1;
-        cell.resize(1);
-      }
-  }
-}
-
 // Step 4: when the stations' coordinates snap to at most n + 1 evenly spaced values, those
 // values become the lines. Returns the new division number, or n when nothing changed.
 int SnapEvenLines(adatump& stations, bool alongU, double lo, double hi, int n) {
@@ -341,8 +294,10 @@ bool FillByLines(CellGrid& grid, const arofdoubleM& X, const arofdoubleM& Y) {
   return !grid.AnyEmpty();
 }
 
-// One line of values smoothed 1-2-1 with the already smoothed previous value; the ends keep
-// collinear, evenly spaced values in place.
+// One line of values smoothed 1-2-1 with the already smoothed previous value. Constant values
+// stay; evenly spaced ones do not (v[0] moves a third of a step inwards and the sweep carries the
+// shift on), so only a line parallel to the smoothed axis keeps its nodes in place: a tilted
+// straight line moves.
 void SmoothLine(arofdoubleM& v) {
   const std::size_t n = v.size();
   if (n < 2) return;
@@ -393,6 +348,51 @@ ararofcomplexM Subdivide(const ararofcomplexM& nodes, int exU, int exV) {
 }
 
 }  // namespace
+
+void RelieveCrowdedCells(adatump& stations) {
+  int previous = -1;
+  for (int round = 0; round < 10; ++round) {
+    int maxIx = 0, maxIy = 0;
+    for (const MeshStation& s : stations) maxIx = std::max(maxIx, s.ix), maxIy = std::max(maxIy, s.iy);
+    std::vector<std::vector<std::vector<int>>> cells(maxIx + 1, std::vector<std::vector<int>>(maxIy + 1));
+    for (std::size_t k = 0; k < stations.size(); ++k)
+      cells[std::max(stations[k].ix, 0)][std::max(stations[k].iy, 0)].push_back(static_cast<int>(k));
+    int crowded = 0;
+    for (const auto& column : cells)
+      for (const auto& cell : column) crowded += cell.size() >= 2;
+    if (crowded == 0 || crowded == previous) return;
+    previous = crowded;
+    std::vector<std::vector<char>> occupied(maxIx + 1, std::vector<char>(maxIy + 1, 0));
+    for (int i = 0; i <= maxIx; ++i)
+      for (int j = 0; j <= maxIy; ++j) occupied[i][j] = !cells[i][j].empty();
+    static constexpr int kNeighbours[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    for (int i = 0; i <= maxIx; ++i)
+      for (int j = 0; j <= maxIy; ++j) {
+        auto& cell = cells[i][j];
+        if (cell.size() < 2) continue;
+        int empty = 0;
+        for (const auto& n : kNeighbours) {
+          const int a = i + n[0], b = j + n[1];
+          if (a >= 0 && a <= maxIx && b >= 0 && b <= maxIy && !occupied[a][b]) ++empty;
+        }
+        if (empty > 1) continue;
+        double best = 1e10;
+        int bestStation = -1, bestA = 0, bestB = 0;
+        for (int k : cell)
+          for (int n = 0; n < 4; ++n) {
+            const int a = i + kNeighbours[n][0], b = j + kNeighbours[n][1];
+            if (a < 0 || a > maxIx || b < 0 || b > maxIy || occupied[a][b]) continue;
+            const double d = n < 2 ? std::fabs(a - stations[k].fx) : std::fabs(b - stations[k].fy);
+            if (d < 0.6 && (n == 0 || d > 0.1) && d < best) best = d, bestStation = k, bestA = a, bestB = b;
+          }
+        if (bestStation < 0) continue;
+        stations[bestStation].ix = bestA;
+        stations[bestStation].iy = bestB;
+        occupied[bestA][bestB] = 1;
+        cell.resize(1);
+      }
+  }
+}
 
 bool BuildLineFollowingMesh(MeshState& state, MeshOptions& options, const LineMeshFrame& in,
                             ararofcomplexM& nodes, std::string& error) {

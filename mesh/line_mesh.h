@@ -30,6 +30,14 @@ inline constexpr int kLineRefinementPasses = 3;
 // Rounds of the filling by lines before a cell that is still empty is reported.
 inline constexpr int kLineFillRounds = 10;
 
+// The crowded-cell rule of the "Automatic" divide, on the stations' cell indices ix, iy and
+// fractional positions fx, fy: at most 10 rounds, while the number of cells holding two or more
+// stations changes and is not 0. A crowded cell with at most one empty 4-neighbour inside the
+// grid sends one station into an empty neighbour: the pair (station, neighbour) nearest along
+// that axis (d = |neighbour index - fx or fy|) with d < 0.6 and, except for the neighbour at
+// ix - 1, d > 0.1; the first pair wins ties. That neighbour then counts as occupied.
+void RelieveCrowdedCells(adatump& stations);
+
 // Builds the line-following mesh into nodes (working survey coordinates, [i][j]), removes the
 // temporary stations and restores every station's x, y to its working x, y. Updates the
 // division controls of the options where the snapping of evenly spaced lines changes a count.

@@ -26,6 +26,15 @@ constexpr Panel Panels[12] = {
     {1, false, false, {8, 13, 16, 18}}, {1, true, false, {13, 9, 18, 17}},
     {1, true, true, {18, 17, 10, 15}},  {1, false, true, {18, 15, 11, 16}}};
 
+// The cut node indices along x, y and z, within the model.
+struct CutNodes {
+  int cx, cy, cz;
+};
+CutNodes ClampedCuts(const SceneContext& ctx) {
+  const std::array<int, 3> cut = CutPlanes(ctx.Model);
+  return {std::clamp(cut[1], 0, ctx.Cells.nx), std::clamp(cut[0], 0, ctx.Cells.ny), std::clamp(cut[2], 0, ctx.Cells.nz)};
+}
+
 }  // namespace
 
 bool PlaneQuadBlanked(const SceneContext& ctx, int kind, int a, int b, int s) {
@@ -75,9 +84,7 @@ void DrawPlaneQuad(SceneContext& ctx, int kind, int i, int j, int k, int ci, int
 
 void DrawPieCut(SceneContext& ctx) {
   const int nx = ctx.Cells.nx, ny = ctx.Cells.ny, nz = ctx.Cells.nz;
-  const int cx = std::clamp(ctx.State.CutPlaneIndex[1], 0, nx);
-  const int cy = std::clamp(ctx.State.CutPlaneIndex[0], 0, ny);
-  const int cz = std::clamp(ctx.State.CutPlaneIndex[2], 0, nz);
+  const auto [cx, cy, cz] = ClampedCuts(ctx);
   SetMeshPen(ctx);
   for (int j : {cy, ny})
     for (int i = cx; i < nx; ++i)
@@ -93,9 +100,7 @@ void DrawPieCut(SceneContext& ctx) {
 
 std::array<int, 12> CrossPlanePanelOrder(const SceneContext& ctx) {
   const int nx = ctx.Cells.nx, ny = ctx.Cells.ny, nz = ctx.Cells.nz;
-  const int cx = std::clamp(ctx.State.CutPlaneIndex[1], 0, nx);
-  const int cy = std::clamp(ctx.State.CutPlaneIndex[0], 0, ny);
-  const int cz = std::clamp(ctx.State.CutPlaneIndex[2], 0, nz);
+  const auto [cx, cy, cz] = ClampedCuts(ctx);
   const int key[19][3] = {{0, cy, 0},   {nx, cy, 0},  {nx, cy, nz}, {0, cy, nz}, {0, 0, cz},
                           {0, ny, cz},  {nx, ny, cz}, {nx, 0, cz},  {cx, 0, 0},  {cx, ny, 0},
                           {cx, ny, nz}, {cx, 0, nz},  {0, cy, cz},  {cx, cy, 0}, {nx, cy, cz},
@@ -125,9 +130,7 @@ std::array<int, 12> CrossPlanePanelOrder(const SceneContext& ctx) {
 
 void DrawCrossPlanes(SceneContext& ctx) {
   const int nx = ctx.Cells.nx, ny = ctx.Cells.ny, nz = ctx.Cells.nz;
-  const int cx = std::clamp(ctx.State.CutPlaneIndex[1], 0, nx);
-  const int cy = std::clamp(ctx.State.CutPlaneIndex[0], 0, ny);
-  const int cz = std::clamp(ctx.State.CutPlaneIndex[2], 0, nz);
+  const auto [cx, cy, cz] = ClampedCuts(ctx);
   const std::array<int, 12> order = CrossPlanePanelOrder(ctx);
   SetMeshPen(ctx);
   for (int o = 11; o >= 0; --o) {

@@ -45,9 +45,8 @@ aroffloat3dM CellCorners(const SceneContext& ctx, const CellIndex& cell) {
 
 bool PassesFilters(const SceneContext& ctx, const CellIndex& cell, double v) {
   const View3DState& s = ctx.State;
-  if (s.CuttedByPlanes &&
-      (cell.a < s.CutPlaneIndex[1] || cell.b < s.CutPlaneIndex[0] || cell.c < s.CutPlaneIndex[2]))
-    return false;
+  const std::array<int, 3> cut = CutPlanes(ctx.Model);
+  if (s.CuttedByPlanes && (cell.a < cut[1] || cell.b < cut[0] || cell.c < cut[2])) return false;
   if (s.HideBlankCells && PlanCellBlanked(ctx.Model.BlankMask, cell.a, cell.b)) return false;
   return !(s.HideHalfSpace && std::fabs(v - LayerHalfspaceValue(ctx.Model, cell.c, ctx.Cells.nz)) < 1e-5);
 }

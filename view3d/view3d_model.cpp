@@ -2,6 +2,10 @@
 
 namespace pelvanor {
 
+std::array<int, 3> CutPlanes(const View3DModel& model) {
+  return model.CutPlaneIndex ? *model.CutPlaneIndex : std::array<int, 3>{0, 0, 0};
+}
+
 CellCounts ModelCellCounts(const View3DModel& model) {
   if (!model.ModelNodes || !model.CellValues) return {};
   const auto& cells = (*model.CellValues)[0];

@@ -29,12 +29,18 @@ struct View3DModel {
   bool CellGroupingChecked = false;
   // Stations and Euler solutions (null: none).
   const View3DOverlays* Overlays = nullptr;
+  // Node indices of the cutting planes, kept by the model: [0] along y (0..ny), [1] along x
+  // (0..nx), [2] along z; null: all 0.
+  const std::array<int, 3>* CutPlaneIndex = nullptr;
 };
 
 // Cell counts of the model.
 struct CellCounts {
   int nx = 0, ny = 0, nz = 0;
 };
+
+// The model's cut indices, all 0 when it has none.
+std::array<int, 3> CutPlanes(const View3DModel& model);
 
 // The cell counts of parameter 0's array, or all 0 when there is no model or the node grid
 // does not have one node more than cells along every axis (then nothing is drawn).

@@ -7,7 +7,6 @@ namespace pelvanor {
 
 void Init3DView(View3DState& state) {
   for (auto& polygons : state.IsosurfacePolygons) polygons.clear();
-  state.CutPlaneIndex = {0, 0, 0};
   state.IsosurfacePercent = {25.0, 50.0, 75.0};
   state.ResetCanvasCaches = true;
   state.DefaultOpacity = 50;

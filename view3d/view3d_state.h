@@ -55,9 +55,7 @@ struct View3DState {
   // Display mode: 0 "Pie-cut", 1 "Inside", 2 "Multi-slide", 3 "Isosurface", 4 "Cross-planes";
   // any other value draws no model.
   int View3DMode = 0;
-  // Node indices of the cutting planes: [0] along y (0..ny), [1] along x (0..nx), [2] along z.
-  std::array<int, 3> CutPlaneIndex{0, 0, 0};
-  bool SynchronousCut = true;
+  // The cut indices and "Synchronous cut" are the model's (View3DModel.CutPlaneIndex).
   bool ShowCuttingPlane = true;
 
   bool SmoothColors = false;
@@ -106,8 +104,7 @@ struct View3DState {
   bool ResetCanvasCaches = false;
 };
 
-// Start-up of the 3D view: empties the isosurface polygons, sets the cuts to 0 and the
-// isosurface percents to 25, 50, 75, asks the canvas to start with fresh caches, sets
+// Start-up of the 3D view: empties the isosurface polygons, sets the isosurface percents to 25, 50, 75, asks the canvas to start with fresh caches, sets
 // DefaultOpacity to 50 and both opacity tables to 20 points (value 0, opacity 50).
 void Init3DView(View3DState& state);
 

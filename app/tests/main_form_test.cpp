@@ -1,3 +1,4 @@
+#include "app/menu_table.h"
 #include "app/ui/help_form.h"
 #include "app/ui/main_form.h"
 #include "app/ui/tracked_menu.h"
@@ -273,4 +274,30 @@ TEST_F(MainFormTest, KeyboardDoesNotOpenTheMenuBar) {
   QTest::keyClick(form.get(), Qt::Key_F, Qt::AltModifier);
   QCoreApplication::processEvents();
   EXPECT_FALSE(form->Submenu("File1")->isVisible());
+}
+
+// Every handler name of the menu table reaches its item: wiring it enables an item and a click
+// runs it; a submenu (enabled once data are loaded) runs it when it opens. Names the table does
+// not hold fail loudly.
+TEST_F(MainFormTest, EveryHandlerNameOfTheMenuTableResolvesAndUnknownNamesThrow) {
+  auto form = MakeForm();
+  for (const MenuEntry& e : MainMenuTable()) {
+    if (!*e.Handler) continue;
+    SCOPED_TRACE(e.Handler);
+    int runs = 0;
+    form->SetHandler(e.Handler, [&runs] { ++runs; });
+    QAction* item = form->MenuItem(e.Name);
+    ASSERT_NE(item, nullptr);
+    if (QMenu* menu = item->menu()) {
+      emit menu->aboutToShow();
+    } else {
+      EXPECT_TRUE(item->isEnabled());
+      item->trigger();
+    }
+    EXPECT_EQ(runs, 1);
+  }
+  EXPECT_THROW(form->SetHandler("Openfile2Click", [] {}), std::logic_error);
+  EXPECT_THROW(form->ToolButton("SpeedButton99"), std::logic_error);
+  EXPECT_THROW(form->RequiredMenuItem("Nosuchitem1"), std::logic_error);
+  for (const auto& [name, button] : form->ToolButtons) EXPECT_EQ(form->ToolButton(name), button);
 }

@@ -297,6 +297,34 @@ TEST_F(MainRunTest, StopRequestEndsTheInversionWithAValidModel) {
   EXPECT_FALSE(run->Commands().InversionRunning());
 }
 
+// Closing the window while an inversion runs asks the save question once; Cancel keeps the run
+// and the window, otherwise the task is asked to stop and the window closes when it has returned.
+TEST_F(MainRunTest, ClosingDuringATaskAsksTheSaveQuestionAndClosesAfterTheTask) {
+  for (const bool cancel : {true, false}) {
+    SCOPED_TRACE(cancel);
+    ObserveTrueModel(1, 0.4);
+    project.Inversion.MaxIterations = cancel ? 3 : 100;
+    form->show();
+    int asked = 0;
+    form->AskSaveProject = [&] { ++asked; return !cancel; };
+    bool closedAtOnce = true;
+    misfits.clear();
+    onStep = [&] {
+      if (misfits.size() == 1) closedAtOnce = form->close();
+    };
+    run->abcToolbarButton1Click();
+    onStep = nullptr;
+    EXPECT_FALSE(closedAtOnce);
+    EXPECT_EQ(asked, 1);
+    if (cancel) EXPECT_GE(misfits.size(), 3u);  // the run went on to its limit
+    else EXPECT_LT(misfits.size(), 10u);        // stopped early
+    EXPECT_TRUE(form->isVisible());
+    QApplication::processEvents();
+    EXPECT_EQ(form->isVisible(), cancel);
+    EXPECT_EQ(asked, 1);
+  }
+}
+
 TEST_F(MainRunTest, JointInversionUpdatesBothFields) {
   ObserveTrueModel(0, 100);
   double observedMagnetic = 0;
@@ -367,7 +395,7 @@ TEST_F(MainRunTest, FastTransformFollowsItsStepsAndReturnsModelAndResponses) {
     EXPECT_EQ(form->PanelText(7), "");
     EXPECT_EQ(project.Inversion.InversionMethod, 0);  // the variant was written for the task only
     for (const char* button : {"SpeedButton6", "SpeedButton8", "abcToolbarButton1"})
-      EXPECT_TRUE(form->ToolButtons[button]->isEnabled()) << button;
+      EXPECT_TRUE(form->ToolButton(button)->isEnabled()) << button;
 
     // One result: a model within the density bounds that lowers the misfit.
     ASSERT_EQ(misfits.size(), 1u);

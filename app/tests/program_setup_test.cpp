@@ -109,4 +109,19 @@ TEST(ProgramSetup, GroupRule) {
   EXPECT_EQ(g[2].y, 1);
 }
 
+// "Set widths" on layer 1 of the groups 0, 1, 0, 1: its group (layers 1 and 3) and the layers
+// from 1 down take the size; layer 0, in the group of layer 2 below, keeps its own.
+TEST(ProgramSetup, SetWidthsLeavesLayersAboveInTheGroupOfALowerLayer) {
+  std::vector<LayerGroup> g = DefaultGrouping(4);
+  ASSERT_TRUE(SetLayerGroup(g, 2, 0));
+  ASSERT_EQ(Groups(g), (std::vector<int>{0, 1, 0, 1}));
+  for (const bool x : {true, false}) {
+    SCOPED_TRACE(x);
+    EXPECT_TRUE(SetWidthsDownFrom(g, 1, 5, x));
+    for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(x ? g[k].x : g[k].y, k == 0 ? 1 : 5) << k;
+    EXPECT_FALSE(SetWidthsDownFrom(g, 1, 20, x));
+    EXPECT_EQ(x ? g[1].x : g[1].y, 5);
+  }
+}
+
 }  // namespace

@@ -1,4 +1,6 @@
 #include "app/ui/main_form.h"
+#include "app/ui/main_run.h"
+#include "app/ui/model_view_binding.h"
 #include "app/ui/project_files.h"
 #include "data/project_open.h"
 #include "platform/process_scan.h"
@@ -226,6 +228,107 @@ TEST_F(ProjectFilesTest, FieldModeButtonsFollowTheOpenedProject) {
   EXPECT_TRUE(form->ToolButtons.at("SpeedButton5")->isChecked());
   EXPECT_TRUE(modeShown("SpeedButton5"));
   EXPECT_TRUE(modeShown("SpeedButton7"));
+}
+
+// The save dialog starts on the filter chosen last; the closing question's save starts on
+// "Project file" and leaves the last choice in place.
+TEST_F(ProjectFilesTest, TheSaveDialogStartsOnTheFilterUsedLast) {
+  Make();
+  project.Mesh.MeshNodesXY = {{{0, 0}}};
+  std::vector<int> offered;
+  int choose = 3;
+  files->ChooseSaveFile = [&](int& filter, bool&) {
+    offered.push_back(filter);
+    filter = choose;
+    return QString::fromStdString((data.Path() / "saved.pvn").string());
+  };
+  files->Savefile1Click();  // "Observed"
+  choose = 1;
+  project.Exchange.HasCalculatedData = true;
+  files->AskSaveChanges = [] { return SaveAnswer::kYes; };
+  EXPECT_TRUE(files->AskSaveProject());
+  choose = 4;
+  files->Savefile1Click();
+  files->Savefile1Click();
+  EXPECT_EQ(offered, (std::vector<int>{1, 1, 3, 4}));
+}
+
+// After an open, status panel 6 shows the misfit of the project's active field.
+TEST_F(ProjectFilesTest, OpeningShowsTheActiveFieldsMisfit) {
+  Make();
+  for (const int active : {0, 1}) {
+    SCOPED_TRACE(active);
+    ProjectState p;
+    p.Mesh.MeshNodesXY = {{{0, 0}, {0, 10}}, {{10, 0}, {10, 10}}};
+    p.Data.ObsPoints[1].push_back(pelvanor::data::NewObsPoint(5, 5));
+    p.Model.ActiveParameter = active;
+    pelvanor::data::ProjectExtras extras;
+    extras.Window.HasObservedData = true;
+    extras.Window.MisfitPercent = {12.25, 7.5};
+    std::string error;
+    const auto path =
+        pelvanor::data::SaveProjectFile(data.Path() / "misfit.pvn", {p.Data, p.Model, p.Mesh, extras}, false, false, error);
+    ASSERT_FALSE(path.empty()) << error;
+    form->SetPanelText(6, "");
+    ASSERT_TRUE(files->OpenDataFile(QString::fromStdString(path.string())));
+    EXPECT_EQ(form->PanelText(6).toStdString(), active == 1 ? "7.5" : "12.2");
+  }
+}
+
+// A save and a reopen through the program keep the 3D view: its own values in the view state,
+// the cut indices and "Synchronous cut" in the model state, and the colour ranges beside them.
+TEST_F(ProjectFilesTest, SavingAndReopeningKeepsThe3DView) {
+  Make();
+  TpvMainRun run(*form, project);
+  auto binding = std::make_unique<TpvModelViewBinding>(*form, project, run, *files);
+  ASSERT_TRUE(files->OpenDataFile(QString::fromStdString(WriteProject("start.pvn", 0))));
+  pelvanor::View3DState& view = binding->View3D;
+  view.View3DMode = 4;
+  view.DefaultOpacity = 70;
+  view.OpacityTable[1] = {{0, 10}, {1, 90}};
+  view.SmoothColors = true;
+  view.VolumeRender = true;
+  view.CellSizeFraction = 0.8;
+  view.IsosurfaceEnabled = {false, true, true};
+  view.IsosurfacePercent = {10, 20, 30};
+  view.IsosurfaceValues = {-1, 0.5, 1.5};
+  view.IsosurfaceRange = {-2, 2};
+  view.IsosurfaceSmoothness = 3;
+  view.ShowCuttingPlane = false;
+  view.ShowSurveyPoints = true;
+  view.Camera.Rotation = 30;
+  view.Camera.Elevation = 20;
+  view.Camera.Zoom = 80;
+  project.Model.CutPlaneIndex = {1, 2, 3};
+  project.Model.SynchronousCut = false;
+  project.Model.ColorRange = {pelvanor::complexM{-3, 4}, pelvanor::complexM{-0.5, 0.25}};
+  const pelvanor::View3DState saved = view;
+  const auto savedModel = project.Model;
+  const QString name = QString::fromStdString((data.Path() / "view.pvn").string());
+  ASSERT_EQ(files->SaveAs(name, 1, false), SaveOutcome::kSaved);
+
+  // Another view and model in between, as after other work.
+  view = pelvanor::View3DState{};
+  pelvanor::Init3DView(view);
+  project.Model = {};
+  ASSERT_TRUE(files->OpenDataFile(name));
+  EXPECT_EQ(view.View3DMode, 4);
+  EXPECT_EQ(view.DefaultOpacity, 70);
+  EXPECT_EQ(view.OpacityTable, saved.OpacityTable);
+  EXPECT_TRUE(view.SmoothColors && view.VolumeRender && view.ShowSurveyPoints && !view.ShowCuttingPlane);
+  EXPECT_DOUBLE_EQ(view.CellSizeFraction, 0.8);
+  EXPECT_EQ(view.IsosurfaceEnabled, saved.IsosurfaceEnabled);
+  EXPECT_EQ(view.IsosurfacePercent, saved.IsosurfacePercent);
+  EXPECT_EQ(view.IsosurfaceValues, saved.IsosurfaceValues);
+  EXPECT_EQ(view.IsosurfaceRange, saved.IsosurfaceRange);
+  EXPECT_EQ(view.IsosurfaceSmoothness, 3);
+  EXPECT_EQ(view.Camera.Rotation, 30);
+  EXPECT_EQ(view.Camera.Elevation, 20);
+  EXPECT_EQ(view.Camera.Zoom, 80);
+  EXPECT_EQ(project.Model.CutPlaneIndex, savedModel.CutPlaneIndex);
+  EXPECT_FALSE(project.Model.SynchronousCut);
+  EXPECT_EQ(project.Model.ColorRange, savedModel.ColorRange);
+  binding.reset();
 }
 
 }  // namespace

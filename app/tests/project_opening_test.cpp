@@ -118,6 +118,32 @@ TEST(ProjectOpening, ATextReadResetsTheProjectAndKeepsAMissingMeshMissing) {
   EXPECT_FALSE(p.Data.ObsSettings.empty());
 }
 
+// A text file opened after a project takes back the options from before the project (here the
+// user's 5 m / 1.1 / four layers, "General"), not the project's (2 m, nine layers, "One line").
+TEST(ProjectOpening, ATextReadAfterAProjectDoesNotInheritItsMeshOptions) {
+  ProjectState p;
+  data::ProjectExtras extras;
+  MakeMesh(p);
+  mesh::MeshOptions stored;
+  stored.meshType = mesh::MeshType::OneLine;
+  stored.startHeightText = "2";
+  stored.zRows = 9;
+  p.Mesh.MeshSettings = mesh::GetMeshSettings(stored, p.Mesh);
+  model::ModelViews views;
+  FinishProjectRead(p, views);
+  ASSERT_EQ(p.MeshOptions.zRows, 9);
+  p.Data.ObsPoints[1] = {data::NewObsPoint(0, 0), data::NewObsPoint(40, 0)};
+  std::string error;
+  ASSERT_TRUE(FinishTextRead(p, extras, views, error)) << error;
+  EXPECT_EQ(p.MeshOptions.meshType, mesh::MeshType::General);
+  EXPECT_EQ(p.MeshOptions.zRows, 4);
+  EXPECT_EQ(p.MeshOptions.startHeightText, "5");
+  EXPECT_EQ(p.Mesh.MeshSettings, mesh::GetMeshSettings(p.MeshOptions, p.Mesh));
+  EXPECT_FALSE(extras.Window.TwoDMode);
+  EXPECT_EQ(model::CellCountZ(p.Model), 4);
+  EXPECT_NEAR(p.Model.ModelNodes[0][0][1].z, 5, 1e-9);
+}
+
 TEST(ProjectOpening, ATextReadBuildsTheModelOverAnExistingMesh) {
   for (const auto type : {mesh::MeshType::General, mesh::MeshType::OneLine}) {
     SCOPED_TRACE(static_cast<int>(type));

@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
+#include <stdexcept>
 
 namespace {
 
@@ -112,7 +114,7 @@ void TpvMainForm::FormCreate() {
   const pelvanor::TColor white = MakeTColor(255, 255, 255);
   pelvanor::MakePalette(100, {white, MakeTColor(255, 255, 0), MakeTColor(255, 0, 0)}, PaletteWhiteYellowRed);
   pelvanor::MakePalette(100, {white, MakeTColor(0, 255, 0), MakeTColor(0, 0, 255)}, PaletteWhiteGreenBlue);
-  for (const char* name : {"Buffer1", "Options1", "Operations1"}) MenuItem(name)->setEnabled(false);
+  for (const char* name : {"Buffer1", "Options1", "Operations1"}) RequiredMenuItem(name)->setEnabled(false);
   if (!env_.UserDataHome.isEmpty())
     RegisterFileAssociation(env_.UserDataHome.toStdString(), env_.ProgramPath.toStdString(), "Pelvanor data");
   for (QSplitter* split : {abcBiSplit1, abcBiSplit2, abcBiSplit3}) {
@@ -122,8 +124,8 @@ void TpvMainForm::FormCreate() {
   StartEngine();
   ShowStartupMessages(ProbeEngineAvx());
   Settings = ReadProgramSettings(ini_, Settings.MapApiKey);
-  MenuItem("Showprogress1")->setChecked(Settings.ShowProgress);
-  MenuItem("Colorscaleauto1")->setChecked(Settings.ColorScaleAuto);
+  RequiredMenuItem("Showprogress1")->setChecked(Settings.ShowProgress);
+  RequiredMenuItem("Colorscaleauto1")->setChecked(Settings.ColorScaleAuto);
   RebuildRecentMenu();
   Timer1->start(1000);
 }
@@ -145,10 +147,16 @@ void TpvMainForm::ShowStartupMessages(int probe) {
 }
 
 bool TpvMainForm::FormCloseQuery() {
-  if (Engine.TaskRunning()) return false;  // the task's wait loop still runs under this window
-  if (AskSaveProject && !AskSaveProject()) return false;
-  Settings.ShowProgress = MenuItem("Showprogress1")->isChecked();
-  Settings.ColorScaleAuto = MenuItem("Colorscaleauto1")->isChecked();
+  if (closeAfterTask_) return false;  // already asked: the window closes when the task returns
+  if (!saveQuestionAnswered_ && AskSaveProject && !AskSaveProject()) return false;
+  if (Engine.TaskRunning()) {
+    // The task's wait loop runs under this window: stop the task and close once it has returned.
+    closeAfterTask_ = saveQuestionAnswered_ = true;
+    if (RequestTaskStop) RequestTaskStop();
+    return false;
+  }
+  Settings.ShowProgress = RequiredMenuItem("Showprogress1")->isChecked();
+  Settings.ColorScaleAuto = RequiredMenuItem("Colorscaleauto1")->isChecked();
   WriteProgramSettings(ini_, Settings);
   return true;
 }
@@ -216,9 +224,23 @@ void TpvMainForm::BuildMenus() {
 }
 
 void TpvMainForm::SetHandler(const std::string& handlerName, Handler handler) {
+  const auto table = MainMenuTable();
+  if (std::none_of(table.begin(), table.end(), [&](const MenuEntry& e) { return handlerName == e.Handler; }))
+    throw std::logic_error("the menu table has no handler " + handlerName);
   handlers_[handlerName] = std::move(handler);
   auto item = itemsByHandler_.find(handlerName);
   if (item != itemsByHandler_.end()) item->second->setEnabled(true);
+}
+
+QAction* TpvMainForm::RequiredMenuItem(const QString& name) const {
+  if (QAction* item = MenuItem(name)) return item;
+  throw std::logic_error("the main menu has no item " + name.toStdString());
+}
+
+QToolButton* TpvMainForm::ToolButton(const QString& name) const {
+  const auto it = toolButtons_.find(name);
+  if (it == toolButtons_.end()) throw std::logic_error("the toolbar has no button " + name.toStdString());
+  return it->second;
 }
 
 QAction* TpvMainForm::MenuItem(const QString& name) const {
@@ -245,11 +267,11 @@ void TpvMainForm::BuildToolBar() {
     if (b.Icon >= 0) button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(b.Icon)));
     button->setEnabled(false);  // their commands are wired by the subsystems that own them
     ToolBar1->addWidget(button);
-    ToolButtons[b.Name] = button;
+    toolButtons_[b.Name] = button;
   }
-  ToolButtons["SpeedButton5"]->setCheckable(true);
-  ToolButtons["SpeedButton7"]->setCheckable(true);
-  ToolButtons["SpeedButton5"]->setChecked(true);
+  ToolButton("SpeedButton5")->setCheckable(true);
+  ToolButton("SpeedButton7")->setCheckable(true);
+  ToolButton("SpeedButton5")->setChecked(true);
   ComboBox1 = new QComboBox(ToolBar1);
   ComboBox1->setObjectName("ComboBox1");
   ComboBox1->setToolTip("Choose active profile line");
@@ -328,7 +350,14 @@ int TpvMainForm::ProbeEngineAvx() { return Engine.ProbeEngineAvx(); }
 
 bool TpvMainForm::RunEngineTask() {
   Engine.SetGaugePosition(ProgressGauge->value());
-  return Engine.RunEngineTask();
+  const bool handed = Engine.RunEngineTask();
+  if (closeAfterTask_)
+    QTimer::singleShot(0, this, [this] {
+      closeAfterTask_ = false;
+      close();
+      saveQuestionAnswered_ = false;
+    });
+  return handed;
 }
 
 void TpvMainForm::CloseEngineHandles() { Engine.CloseEngineHandles(); }
@@ -338,9 +367,11 @@ void TpvMainForm::Restartlibrary1Click() {
   if (ClearSensitivityCaches) ClearSensitivityCaches();
 }
 
-void TpvMainForm::Showprogress1Click() { Settings.ShowProgress = MenuItem("Showprogress1")->isChecked(); }
+void TpvMainForm::Showprogress1Click() { Settings.ShowProgress = RequiredMenuItem("Showprogress1")->isChecked(); }
 
-void TpvMainForm::Colorscaleauto1Click() { Settings.ColorScaleAuto = MenuItem("Colorscaleauto1")->isChecked(); }
+void TpvMainForm::Colorscaleauto1Click() {
+  Settings.ColorScaleAuto = RequiredMenuItem("Colorscaleauto1")->isChecked();
+}
 
 void TpvMainForm::Timer1Timer() {
   const QString path = env_.CommandLineProject;

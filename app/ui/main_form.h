@@ -70,9 +70,13 @@ public:
   std::function<void(const QString&)> OpenDataFile;
   std::function<void()> ReadResultFile;
   std::function<void()> ClearSensitivityCaches;
+  // Asks the running task to stop (the inversion's stop request); used when the window is closed
+  // while a task runs.
+  std::function<void()> RequestTaskStop;
 
   // Wires the click (or, for a submenu, opening) handler of the menu item with that handler name
-  // from the menu table, and enables the item. Unknown names are ignored.
+  // from the menu table, and enables the item. A name the table does not hold throws
+  // std::logic_error: a misspelt handler fails when the window is wired, at start-up.
   void SetHandler(const std::string& handlerName, Handler handler);
 
   // The program file; the settings file is named after it.
@@ -81,6 +85,9 @@ public:
   // Menu items and submenus by object name (nullptr when absent).
   QAction* MenuItem(const QString& name) const;
   QMenu* Submenu(const QString& name) const;
+  // A menu item or toolbar button that must exist; an unknown name throws std::logic_error.
+  QAction* RequiredMenuItem(const QString& name) const;
+  QToolButton* ToolButton(const QString& name) const;
 
   // Status bar panels 0..7: 0 and 2 icons, 1 cursor, 3 hints, 4 tool text, 5 gauge, 6 misfit, 7 engine.
   void SetPanelText(int panel, const QString& text);
@@ -113,7 +120,9 @@ public:
   QMenuBar* MainMenu1;
   QMenu* Recent1;
   QToolBar* ToolBar1;
-  std::map<QString, QToolButton*> ToolButtons;  // by object name: "SpeedButton1", "abcToolbarButton1", ...
+  // By object name: "SpeedButton1", "abcToolbarButton1", ... (read-only: an unknown name never
+  // gives a null button).
+  const std::map<QString, QToolButton*>& ToolButtons = toolButtons_;
   QComboBox* ComboBox1;
   QStatusBar* StatusBar1;
   QProgressBar* ProgressGauge;  // status panel 5
@@ -144,9 +153,14 @@ private:
   MainFormEnvironment env_;
   IniFile ini_;
   RecentFiles FileMenuOpens1;
+  std::map<QString, QToolButton*> toolButtons_;
   std::map<QString, QAction*> menuItems_;
   std::map<std::string, QAction*> itemsByHandler_;
   std::map<std::string, Handler> handlers_;
   std::vector<QLabel*> panels_;
   bool closed_ = false;
+  // Closing while a task runs: the save question was answered and the window closes once the
+  // task has returned.
+  bool closeAfterTask_ = false;
+  bool saveQuestionAnswered_ = false;
 };

@@ -88,6 +88,7 @@ TpvMainRun::TpvMainRun(TpvMainForm& form, ProjectState& project)
 
   form_.ReadResultFile = [this] { ReadResultFile(); };
   form_.ClearSensitivityCaches = [this] { ClearSensitivityCaches(project_.Exchange); };
+  form_.RequestTaskStop = [this] { commands_.RequestStop(); };
   WireButtons();
   WireMenus();
 }
@@ -103,12 +104,12 @@ TaskCommandHooks TpvMainRun::CommandHooks() {
   hooks.UpdateMisfit = [this] { UpdateMisfit(); };
   hooks.ProcessEvents = [] { QCoreApplication::processEvents(); };
   hooks.EnableButtons = [this](bool forward, bool transform, bool inversion) {
-    form_.ToolButtons["SpeedButton6"]->setEnabled(forward);
-    form_.ToolButtons["SpeedButton8"]->setEnabled(transform);
-    form_.ToolButtons["abcToolbarButton1"]->setEnabled(inversion);
+    form_.ToolButton("SpeedButton6")->setEnabled(forward);
+    form_.ToolButton("SpeedButton8")->setEnabled(transform);
+    form_.ToolButton("abcToolbarButton1")->setEnabled(inversion);
   };
   hooks.ShowInversionRunning = [this](bool running) {
-    form_.ToolButtons["abcToolbarButton1"]->setText(running ? "Stop" : "Inversion");
+    form_.ToolButton("abcToolbarButton1")->setText(running ? "Stop" : "Inversion");
   };
   hooks.SetGauge = [this](int value) {
     form_.ProgressGauge->setValue(value);
@@ -207,9 +208,9 @@ void TpvMainRun::SpeedButton8MouseDown(Qt::MouseButton button) {
 }
 
 void TpvMainRun::WireButtons() {
-  QToolButton* forward = form_.ToolButtons["SpeedButton6"];
-  QToolButton* inversion = form_.ToolButtons["abcToolbarButton1"];
-  QToolButton* transform = form_.ToolButtons["SpeedButton8"];
+  QToolButton* forward = form_.ToolButton("SpeedButton6");
+  QToolButton* inversion = form_.ToolButton("abcToolbarButton1");
+  QToolButton* transform = form_.ToolButton("SpeedButton8");
   connect(forward, &QToolButton::clicked, this, &TpvMainRun::SpeedButton6Click);
   connect(inversion, &QToolButton::clicked, this, &TpvMainRun::abcToolbarButton1Click);
   transform->installEventFilter(
@@ -234,9 +235,7 @@ void TpvMainRun::WireButtons() {
   });
 }
 
-void TpvMainRun::Check(const char* item, bool checked) {
-  if (QAction* a = form_.MenuItem(item)) a->setChecked(checked);
-}
+void TpvMainRun::Check(const char* item, bool checked) { form_.RequiredMenuItem(item)->setChecked(checked); }
 
 void TpvMainRun::SyncChecks() {
   const InversionSettings& s = project_.Inversion;
@@ -274,7 +273,7 @@ void TpvMainRun::WireMenus() {
     on(opening, [] {});
   on("Crossgradient1Click", [this, &s] {
     CheckJointInversion(s, project_.Data.ObsPoints[0].size(), project_.Data.ObsPoints[1].size());
-    if (QAction* a = form_.MenuItem("Jointinv1")) a->setEnabled(true);
+    form_.RequiredMenuItem("Jointinv1")->setEnabled(true);
   });
   on("Dampingoptimization1Click", [&s] { s.LineSearch = !s.LineSearch; });
   on("Limbasedinv1Click", [&s] { s.Limbasedinv1 = !s.Limbasedinv1; });

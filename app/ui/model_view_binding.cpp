@@ -3,6 +3,7 @@
 #include "app/ui/main_form.h"
 #include "app/ui/main_run.h"
 #include "app/ui/project_files.h"
+#include "app/view3d_record.h"
 #include "numerics/palettes.h"
 #include "view3d/canvas_bitmap.h"
 #include "view3d/node_values.h"
@@ -53,7 +54,7 @@ bool SameCounts(const pelvanor::CellCounts& a, const pelvanor::CellCounts& b) {
 
 TpvModelViewBinding::TpvModelViewBinding(TpvMainForm& form, ProjectState& project, TpvMainRun& run,
                                          TpvProjectFiles& files)
-    : form_(form), project_(project) {
+    : form_(form), project_(project), files_(files) {
   pelvanor::Init3DView(View3D);
   View3D.PaletteBitmap = pelvanor::PaletteToBitmap(DefaultColourScale(View3D, 0).Palette);
   if (OpenGLAvailable()) {
@@ -66,6 +67,10 @@ TpvModelViewBinding::TpvModelViewBinding(TpvMainForm& form, ProjectState& projec
   run.ShowModel = Chain<>(std::move(run.ShowModel), std::function<void()>([this] { ShowModel(); }));
   files.AfterOpen =
       Chain<bool>(std::move(files.AfterOpen), std::function<void(bool)>([this](bool p) { AfterOpen(p); }));
+  files.GatherViewValues = Chain<pelvanor::data::ProjectExtras&>(
+      std::move(files.GatherViewValues),
+      std::function<void(pelvanor::data::ProjectExtras&)>(
+          [this](pelvanor::data::ProjectExtras& extras) { StoreView3DRecord(View3D, extras.View3D); }));
 }
 
 TpvModelViewBinding::~TpvModelViewBinding() { delete View3DChart.data(); }
@@ -84,6 +89,7 @@ pelvanor::View3DModel TpvModelViewBinding::CurrentModel() const {
   model.SectionPlaneIndex = m.SectionPlaneIndex;
   model.CellGroups = &m.CellGroups;
   model.Overlays = &overlays_;
+  model.CutPlaneIndex = &m.CutPlaneIndex;
   return model;
 }
 
@@ -125,6 +131,7 @@ void TpvModelViewBinding::ShowModel() {
 }
 
 void TpvModelViewBinding::AfterOpen(bool) {
+  ApplyView3DRecord(files_.Extras.View3D, View3D);
   View3D.CellCentres.clear();
   for (auto& polygons : View3D.IsosurfacePolygons) polygons.clear();
   FitAxes(CurrentModel());

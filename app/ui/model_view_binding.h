@@ -16,8 +16,8 @@ class TpvProjectFiles;
 class TpvModelViewBinding {
 public:
   // Starts the 3D view (Init3DView), puts its widget into the form's 3D pane `Chart3` and chains
-  // ShowModel onto run's hook and AfterOpen onto files' hook (hooks already set are still called,
-  // first). Without OpenGL contexts (offscreen platform, X server without GLX) the pane stays empty
+  // ShowModel onto run's hook, AfterOpen onto files' hook and the view's project record onto files'
+  // GatherViewValues (hooks already set are still called, first). Without OpenGL contexts (offscreen platform, X server without GLX) the pane stays empty
   // and only the state is kept. form, project, run and files must outlive this object; create it
   // after them. GUI thread only.
   TpvModelViewBinding(TpvMainForm& form, ProjectState& project, TpvMainRun& run, TpvProjectFiles& files);
@@ -38,9 +38,10 @@ public:
   // automatic colour ranges when "Colorscale auto" is checked, fits the axes when the node grid
   // changed shape, and redraws.
   void ShowModel();
-  // After a file was opened: the model was replaced, so the cell-centre cache and the isosurface
-  // lists are emptied (the next drawing in "Isosurface" rebuilds them) and the axes are fitted to
-  // the new node grid; then as ShowModel.
+  // After a file was opened: the view takes its values from the opened project's record (a text
+  // file keeps the view's own, zoom 50); the model was replaced, so the cell-centre cache and the
+  // isosurface lists are emptied (the next drawing in "Isosurface" rebuilds them) and the axes are
+  // fitted to the new node grid; then as ShowModel.
   void AfterOpen(bool project);
 
 private:
@@ -50,6 +51,7 @@ private:
 
   TpvMainForm& form_;
   ProjectState& project_;
+  TpvProjectFiles& files_;
   pelvanor::CellCounts fittedCells_;  // cell counts of the node grid the axes were last fitted to
   pelvanor::View3DOverlays overlays_;  // stations and Euler solutions the scene marks
 };

@@ -17,6 +17,7 @@
 #include "data/project_open.h"
 #include "data/text_data_file.h"
 #include "view3d/model_tables.h"
+#include "numerics/number_text.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ TpvProjectFiles::TpvProjectFiles(TpvMainForm& form, ProjectState& project)
   form_.SetHandler("Savefile1Click", [this] { Savefile1Click(); });
   form_.SetHandler("Editfile1Click", [this] { Editfile1Click(); });
   for (const char* name : {"SpeedButton2", "SpeedButton3"}) {
-    QToolButton* button = form_.ToolButtons.at(name);
+    QToolButton* button = form_.ToolButton(name);
     button->setEnabled(true);
     if (std::string(name) == "SpeedButton2") connect(button, &QToolButton::clicked, this, [this] { Openfile1Click(); });
     else connect(button, &QToolButton::clicked, this, [this] { Savefile1Click(); });
@@ -73,6 +74,7 @@ void TpvProjectFiles::GatherWindowValues() {
   w.MisfitPercent = project_.Exchange.MisfitPercent;
   w.ProjectInfoTexts.assign(form_.ProjectInfoTexts.begin(), form_.ProjectInfoTexts.end());
   Extras.Inversion = StoredInversion(project_.Inversion);
+  if (GatherViewValues) GatherViewValues(Extras);
 }
 
 void TpvProjectFiles::ApplyWindowValues() {
@@ -104,6 +106,8 @@ bool TpvProjectFiles::OpenDataFile(const QString& fileName) {
   FinishOpen(project_, Extras.Window, views);
   ShowFieldModeButtons();
   ApplyWindowValues();
+  const double misfit = project_.Exchange.MisfitPercent[project_.Model.ActiveParameter == 1 ? 1 : 0];
+  form_.SetPanelText(6, QString::fromStdString(pelvanor::FormatNumber(misfit, 0, 1)));
   resultsSinceOpen_ = false;
   // The misfit curve belongs to the project that was open before.
   if (auto* rms = form_.findChild<Trmsiter*>()) rms->ClearSeries();
@@ -111,15 +115,15 @@ bool TpvProjectFiles::OpenDataFile(const QString& fileName) {
   if (AddsToRecentList(PathOf(fileName))) form_.AddRecentFile(fileName);
   form_.setWindowTitle(QString::fromStdString(ProjectCaption(PathOf(fileName))));
   for (const char* name : {"Buffer1", "Options1", "Operations1"})
-    if (QAction* item = form_.MenuItem(name)) item->setEnabled(true);
+    form_.RequiredMenuItem(name)->setEnabled(true);
   if (AfterOpen) AfterOpen(OpenedAsProject);
   return true;
 }
 
 void TpvProjectFiles::ShowFieldModeButtons() {
   const auto& m = project_.Model;
-  QToolButton* magnetic = form_.ToolButtons.at("SpeedButton5");
-  QToolButton* gravity = form_.ToolButtons.at("SpeedButton7");
+  QToolButton* magnetic = form_.ToolButton("SpeedButton5");
+  QToolButton* gravity = form_.ToolButton("SpeedButton7");
   magnetic->setChecked(m.ActiveParameter != 1);
   gravity->setChecked(m.ActiveParameter == 1);
   // The field switch is offered only when the project holds both fields.
@@ -161,11 +165,12 @@ QString TpvProjectFiles::RunSaveDialog(int& filter, bool& zipped) {
 
 SaveOutcome TpvProjectFiles::Savefile1Click() {
   if (project_.Mesh.MeshNodesXY.empty()) return SaveOutcome::kNothingToSave;
-  int filter = 1;
+  int filter = SaveFilter;
   bool zipped = Zipped;
   const QString name = ChooseSaveFile(filter, zipped);
   if (name.isEmpty()) return SaveOutcome::kCancelled;
   Zipped = zipped;
+  SaveFilter = filter;
   return SaveAs(name, filter, zipped);
 }
 
@@ -206,5 +211,9 @@ void TpvProjectFiles::Editfile1Click() {
 
 bool TpvProjectFiles::AskSaveProject() {
   const bool changed = form_.HasCalculatedData || project_.Exchange.HasCalculatedData || resultsSinceOpen_;
-  return ::AskSaveProject(changed, AskSaveChanges, [this] { return Savefile1Click(); });
+  const int kept = SaveFilter;
+  SaveFilter = 1;
+  const bool close = ::AskSaveProject(changed, AskSaveChanges, [this] { return Savefile1Click(); });
+  SaveFilter = kept;
+  return close;
 }

@@ -39,8 +39,12 @@ public:
   std::function<void(const QString&)> ShowMessage;
   // The model views whose hooks an open calls (reset, axes); null: none yet.
   pelvanor::model::ModelViews* Views = nullptr;
-  // Redraws the views after an open (project true for a project file); may stay empty.
+  // Redraws the views after an open (project true for a project file); may stay empty. The views
+  // take their values back from Extras there.
   std::function<void(bool project)> AfterOpen;
+  // Fills the views' records in Extras from the live views, before every save and open (a text
+  // file keeps them); may stay empty.
+  std::function<void(pelvanor::data::ProjectExtras&)> GatherViewValues;
 
   // The open routine: reads a zipped, binary or text file into the project; on refusal shows why
   // (RefusedOpenMessage) and changes nothing. After a read the "RMS vs iteration" window of the
@@ -60,6 +64,9 @@ public:
 
   // The "zipped" box: clear at start, kept from one save to the next.
   bool Zipped = false;
+  // The save dialog's filter (1-4): "Project file" at start, then the one chosen last; the closing
+  // question's save starts on "Project file" and leaves it as it was.
+  int SaveFilter = 1;
 
 private:
   pelvanor::data::ProjectRefs Refs();

@@ -314,12 +314,7 @@ void TSetupForm::AdvStringGrid1MouseDown(int row, int column) {
   bool ok = false;
   const int size = QInputDialog::getInt(this, "Set widths", "", current, 1, 19, 1, &ok);
   if (!ok) return;
-  for (std::size_t k = static_cast<std::size_t>(row); k < g.size(); ++k) {
-    if (column == 1)
-      SetGroupXSize(g, k, size);
-    else
-      SetGroupYSize(g, k, size);
-  }
+  SetWidthsDownFrom(g, static_cast<std::size_t>(row), size, column == 1);
   RefreshGrouping();
 }
 

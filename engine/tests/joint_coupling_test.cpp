@@ -64,6 +64,21 @@ TEST(JointCouplingTest, ForwardNeighboursListDistinctGroupsAtPlusYXZ) {
   EXPECT_TRUE(n[1][kNeighbourX].empty());  // the model ends at +x
 }
 
+TEST(JointCouplingTest, AnyNegativeGroupIsLeftOutOfTheNeighbourLists) {
+  // A 2 x 2 x 2 model whose +x half and bottom layer are not inverted, marked by one negative
+  // number per case: every negative number must give the lists that -1 gives.
+  for (const int none : {-1, -2, -1000}) {
+    SCOPED_TRACE(none);
+    EngineState state = GroupedState(2, 2, 2, [none](int ix, int iy, int iz) { return ix == 1 || iz == 1 ? none : iy; });
+    const auto& n = state.Inversion.ForwardNeighbours;
+    ASSERT_EQ(n.size(), 2u);
+    EXPECT_TRUE(n[0][kNeighbourX].empty());
+    EXPECT_EQ(n[0][kNeighbourY], std::vector<std::int32_t>{1});
+    EXPECT_TRUE(n[0][kNeighbourZ].empty());
+    EXPECT_TRUE(n[1][kNeighbourX].empty() && n[1][kNeighbourY].empty() && n[1][kNeighbourZ].empty());
+  }
+}
+
 TEST(JointCouplingTest, CrossGradientOfLinearModelsIsTheCrossProductOfTheirGradients) {
   EngineState state = CellPerGroupState(4, 4, 4);
   const double ga[3] = {0.5, -1.0, 2.0}, gb[3] = {1.5, 0.25, -0.75};  // x, y, z slopes

@@ -124,16 +124,43 @@ TEST(JointInversion, CouplesTheModelsOfBothFieldsAndFitsBothData) {
     EXPECT_EQ(result.OtherValues[i], s.FieldPoints[kFieldMagnetic][i].response);
 }
 
-TEST(JointInversion, CorrelationCouplingRunsToTheLimit) {
-  std::array<double, 2> noise{};
-  auto scene = TwoFieldScene(noise);
-  EngineState& s = scene->rig.state;
-  s.JointActive = true;
-  s.CCCriterion = true;
-  s.IterationLimit = 3;
-  ASSERT_TRUE(RunInversion(scene->rig.context));
-  EXPECT_EQ(s.InversionRun.IterationNumber, 3);
-  for (const int f : {kFieldGravity, kFieldMagnetic}) EXPECT_LT(MisfitOverNoise(s, f, noise[f]), 3.0) << f;
+// |Pearson correlation| of two models over all cells.
+double ModelCorrelation(const Array3<double>& a, const Array3<double>& b) {
+  std::vector<double> x, y;
+  for (int i = 0; i < kSceneNx; ++i)
+    for (int j = 0; j < kSceneNy; ++j)
+      for (int k = 0; k < kSceneNz; ++k) x.push_back(a[i][j][k]), y.push_back(b[i][j][k]);
+  const double n = static_cast<double>(x.size());
+  double mx = 0, my = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) mx += x[i] / n, my += y[i] / n;
+  double sxy = 0, sxx = 0, syy = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    sxy += (x[i] - mx) * (y[i] - my);
+    sxx += (x[i] - mx) * (x[i] - mx);
+    syy += (y[i] - my) * (y[i] - my);
+  }
+  return std::fabs(sxy) / std::sqrt(sxx * syy);
+}
+
+// The correlation coupling makes the two models more alike than the same joint run without it
+// (weight 0) leaves them (|correlation| about 0.80 against 0.63), while both data stay fitted.
+TEST(JointInversion, CorrelationCouplingMakesTheModelsCorrelate) {
+  std::array<double, 2> correlation{};
+  for (const double weight : {0.0, 1.0}) {
+    SCOPED_TRACE(weight);
+    std::array<double, 2> noise{};
+    auto scene = TwoFieldScene(noise);
+    EngineState& s = scene->rig.state;
+    s.JointActive = true;
+    s.CCCriterion = true;
+    s.CrossGradientWeight = weight;
+    s.IterationLimit = 3;
+    ASSERT_TRUE(RunInversion(scene->rig.context));
+    EXPECT_EQ(s.InversionRun.IterationNumber, 3);
+    for (const int f : {kFieldGravity, kFieldMagnetic}) EXPECT_LT(MisfitOverNoise(s, f, noise[f]), 3.0) << f;
+    correlation[weight > 0] = ModelCorrelation(s.ModelValues[kFieldGravity], s.ModelValues[kFieldMagnetic]);
+  }
+  EXPECT_LT(1 - correlation[1], 0.7 * (1 - correlation[0]));
 }
 
 // Limit-based joint run: both fields' update parts are tested against their own bounds, so both

@@ -1,15 +1,21 @@
-// The bound test and the clamped model update of the limit-based mode on a one-group state.
+// The bound test and the clamped model update of the limit-based mode on a one-group state, and
+// the misfit of an updated model by reference kind.
 
 #include <gtest/gtest.h>
 
 #include "engine/model_update.h"
+
+#include "engine/inversion_driver.h"
+#include "engine/misfit.h"
 #include "engine/param_transform.h"
 #include "engine/tests/inversion_fixture.h"
+#include "engine/tests/inversion_scene.h"
 
 namespace engine {
 namespace {
 
 using namespace testing_support;
+using testing_support::InversionScene;
 
 // One group of two cells (start model 0), limit-based on [-1, 1], transform over [-10, 10].
 EngineState OneGroupState() {
@@ -56,6 +62,29 @@ TEST(CheckUpdateBounds, CellLimitsNarrowTheBoundsUnlessZero) {
   s.ModelLimits[0] = {{{CellLimit{-0.5, 0.5}, CellLimit{0, 0}}}};  // the first member's limits count
   EXPECT_TRUE(CheckUpdateBounds(s));
   EXPECT_EQ(s.ModelValues[0], s.InversionRun.IterationStartModel[0]);  // the test changes no model value
+}
+
+// With the "previous" reference (kind 3) the penalty of an updated model is taken against that
+// model itself, so it vanishes and the misfit is the data part alone; the other kinds keep a
+// penalty. Either way the task's reference vector is left as it was.
+TEST(EvaluateUpdatedModel, PreviousReferenceLeavesOnlyTheDataMisfit) {
+  InversionScene scene(kFieldMagnetic);
+  EngineState& s = scene.rig.state;
+  scene.SetMethod(1);  // Occam: misfit with penalty
+  s.IterationLimit = 1;
+  ASSERT_TRUE(RunInversion(scene.rig.context));
+  const arofsinglem reference = s.Inversion.ReferenceVector[kFieldMagnetic];
+  for (const int kind : {3, 0}) {
+    SCOPED_TRACE(kind);
+    s.ReferenceKind = kind;
+    const double misfit = EvaluateUpdatedModel(scene.rig.context, 1.0);
+    const double data = ComputeMisfit(s, false);
+    if (kind == 3)
+      EXPECT_DOUBLE_EQ(misfit, data);
+    else
+      EXPECT_GT(misfit, 1.01 * data);
+    EXPECT_EQ(s.Inversion.ReferenceVector[kFieldMagnetic], reference);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <stdexcept>
@@ -76,10 +79,25 @@ TEST(WorkerPoolTest, NonPositiveWorkerCountGivesOneWorker) {
   ExpectEveryItemOnce(pool, 7);
 }
 
-TEST(WorkerPoolTest, DefaultWorkerCountIsBetweenOneAndTwelve) {
-  const int count = DefaultWorkerCount();
-  EXPECT_GE(count, 1);
-  EXPECT_LE(count, 12);
+// The pool follows the processors this thread may run on: the test narrows its affinity mask to
+// one, then two of its processors (when it has two) and restores it afterwards.
+TEST(WorkerPoolTest, DefaultWorkerCountFollowsTheAffinityMask) {
+  cpu_set_t original;
+  CPU_ZERO(&original);
+  ASSERT_EQ(sched_getaffinity(0, sizeof(original), &original), 0);
+  std::vector<int> allowed;
+  for (int cpu = 0; cpu < 32; ++cpu)
+    if (CPU_ISSET(cpu, &original)) allowed.push_back(cpu);
+  ASSERT_FALSE(allowed.empty());
+  EXPECT_EQ(DefaultWorkerCount(), std::min<int>(static_cast<int>(allowed.size()), 12));
+  for (std::size_t count = 1; count <= std::min<std::size_t>(2, allowed.size()); ++count) {
+    cpu_set_t narrow;
+    CPU_ZERO(&narrow);
+    for (std::size_t k = 0; k < count; ++k) CPU_SET(allowed[k], &narrow);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(narrow), &narrow), 0);
+    EXPECT_EQ(DefaultWorkerCount(), static_cast<int>(count));
+  }
+  ASSERT_EQ(sched_setaffinity(0, sizeof(original), &original), 0);
 }
 
 }  // namespace

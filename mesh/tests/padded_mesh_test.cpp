@@ -48,6 +48,31 @@ TEST(PaddedXYMesh, AxisParallelMeshPadsToLargerRectangle) {
   }
 }
 
+// Bent edges: nodes [0][1] and [1][0] of a 3 x 3 axis-parallel mesh lie 4 m outside their edges.
+// With three padding rows, row n keeps (P - n) / P of the bend (n = 1: 8/3 m, n = 2: 4/3 m) and
+// the outermost row is straight; measured against the padding node of the straight neighbour
+// [0][0], so the mean edge line and the widths cancel.
+TEST(PaddedXYMesh, PaddingRowsBlendABentEdgeIntoAStraightLine) {
+  ararofcomplexM mesh(3, arofcomplexM(3));
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) mesh[i][j] = {10.0 * i, 10.0 * j};
+  mesh[0][1].re = -4;
+  mesh[1][0].im = -4;
+  const int P = 3;
+  ararofcomplexM padded;
+  std::string error;
+  ASSERT_TRUE(BuildPaddedXYMesh(P, 1.1, mesh, 0, 900, ObsSettingsWith(5000), padded, error)) << error;
+  for (int n = 1; n <= P; ++n) {
+    SCOPED_TRACE(n);
+    const complexM bentI = padded[P - n][P + 1], straightI = padded[P - n][P];
+    EXPECT_NEAR(bentI.re - straightI.re, -4.0 * (P - n) / P, 1e-9);
+    EXPECT_NEAR(bentI.im, 10.0, 1e-9);
+    const complexM bentJ = padded[P + 1][P - n], straightJ = padded[P][P - n];
+    EXPECT_NEAR(bentJ.im - straightJ.im, -4.0 * (P - n) / P, 1e-9);
+    EXPECT_NEAR(bentJ.re, 10.0, 1e-9);
+  }
+}
+
 TEST(PaddedXYMesh, FirstWidthFallsBackToTheDiagonal) {
   const double diagonal = std::hypot(20, 10);
   for (const arofdoubleM& settings :

@@ -88,6 +88,19 @@ TEST(FitGeometricSeries, ZeroOrBadInputsEndWithFalse) {
   }
 }
 
+// A node column or row counts as empty only when its largest weight is below 0.15: 0.1499 is
+// dropped, exactly 0.15 is kept.
+TEST(PruneEmptyRows, DropsLinesWhoseLargestWeightIsBelowFifteenHundredths) {
+  const ararofdoubleM grid = {{0.1499, 0.0, 0.1},  // column 0: empty
+                              {0.15, 0.0, 0.0},     // column 1: kept
+                              {0.9, 0.0, 0.14}};    // column 2: kept
+  // Rows: 0 kept (0.9), 1 empty (0), 2 empty (0.14).
+  int nU = 2, nV = 2;
+  PruneEmptyRows(grid, nU, nV);
+  EXPECT_EQ(nU, 1);
+  EXPECT_EQ(nV, 0);
+}
+
 TEST(AnalyseSurvey, StaggeredLinesGiveTheirDirection) {
   for (double angle : {0.0, 30.0, 90.0, 150.0}) {
     SCOPED_TRACE(angle);

@@ -326,9 +326,11 @@ MeshState ScatteredSurvey(unsigned seed, int count) {
   return state;
 }
 
-// Every mesh type and divide type over several surveys: either a mesh of finite nodes whose 3D
-// node mesh builds with finite nodes, or a clear error; never an undefined node.
-TEST(BuildXYMesh, EveryOptionSetGivesFiniteNodesOrAnError) {
+// Every mesh type and divide type, plain and with every option on, over a grid, two lines, one
+// line and scattered stations: all 48 sets build a mesh of finite nodes whose 3D node mesh builds
+// with finite nodes (the "One line" mesh of a scattered survey included: its index grid fills).
+// The surveys that must fail are those of DegenerateInputsEndWithAnError.
+TEST(BuildXYMesh, EveryOptionSetBuildsFiniteNodes) {
   struct Survey {
     const char* name;
     MeshState state;
@@ -353,10 +355,7 @@ TEST(BuildXYMesh, EveryOptionSetGivesFiniteNodesOrAnError) {
           options.smoothMesh = variant == 1;
           options.extraDivisions1 = variant;
           std::string error;
-          if (!BuildXYMesh(state, options, {}, error)) {
-            EXPECT_FALSE(error.empty());
-            continue;
-          }
+          ASSERT_TRUE(BuildXYMesh(state, options, {}, error)) << error;
           ASSERT_GE(state.MeshNodesXY.size(), 2u);
           ASSERT_GE(state.MeshNodesXY[0].size(), 2u);
           ExpectAllFinite(state.MeshNodesXY);

@@ -47,7 +47,7 @@ TEST(PieCut, CutAtTheLastXNodeLeavesOnlyTheTwoYZFaces) {
   SmallModel m(4, 3, 2, [](int i, int, int) { return i == 3 ? 2.0 : 0.0; });
   Scene s;
   Init3DView(s.state);
-  s.state.CutPlaneIndex = {0, 4, 0};
+  m.CutPlaneIndex = {0, 4, 0};
   s.Draw(m);
   const auto quads = FilledQuads(s.gl);
   ASSERT_EQ(quads.size(), 2u * 3 * 2);
@@ -111,7 +111,7 @@ TEST(CrossPlanes, PanelsAreDrawnFarToNear) {
     Scene s;
     Init3DView(s.state);
     s.state.View3DMode = 4;
-    s.state.CutPlaneIndex = {2, 2, 2};
+    m.CutPlaneIndex = {2, 2, 2};
     s.state.Camera.Rotation = rotation;
     FitAxesToMesh(s.state, m.Nodes, nullptr);
     const SceneProjection p = MakeSceneProjection(s.state, 400, 300);
@@ -145,7 +145,7 @@ TEST(CrossPlanes, BlankedColumnPairRemovesOnlyThatXZQuad) {
   Scene s;
   Init3DView(s.state);
   s.state.View3DMode = 4;
-  s.state.CutPlaneIndex = {1, 0, 0};
+  m.CutPlaneIndex = {1, 0, 0};
   s.state.HideBlankCells = true;
   s.Draw(m);
   // XZ: 3 x 2 minus the 2 quads of x cell 1; XY: 9, none with all four corners blanked; YZ: 6.

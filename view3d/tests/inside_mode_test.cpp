@@ -115,7 +115,7 @@ TEST(Inside, CutsBlankMaskAndHalfspaceFilterCells) {
   Init3DView(s.state);
   s.state.View3DMode = 1;
   s.state.CuttedByPlanes = true;
-  s.state.CutPlaneIndex = {2, 3, 4};  // (y, x, z)
+  m.CutPlaneIndex = {2, 3, 4};  // (y, x, z)
   const InsideCells cut = Plan(s, m);
   EXPECT_EQ(cut.Translucent.size(), 2u * 2 * 2);
   for (int n : cut.Translucent) {

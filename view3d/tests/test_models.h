@@ -15,6 +15,7 @@ struct SmallModel {
   arararoffloat3dM Nodes;
   std::array<arararofdoubleM, 2> Cells;
   ararofboolM Mask;
+  std::array<int, 3> CutPlaneIndex{0, 0, 0};
   View3DModel View;
 
   SmallModel(int nx, int ny, int nz, const std::function<double(int, int, int)>& value,
@@ -32,6 +33,7 @@ struct SmallModel {
     View.ModelNodes = &Nodes;
     View.CellValues = &Cells;
     View.BlankMask = &Mask;
+    View.CutPlaneIndex = &CutPlaneIndex;
   }
   SmallModel(const SmallModel&) = delete;
 };

@@ -11,11 +11,9 @@ namespace {
 
 TEST(View3DState, StartValuesAfterInit3DView) {
   View3DState s;
-  s.CutPlaneIndex = {3, 4, 5};
   s.IsosurfacePolygons[1].push_back(artpoint3d(3));
   Init3DView(s);
   EXPECT_EQ(s.View3DMode, 0);
-  EXPECT_EQ(s.CutPlaneIndex, (std::array<int, 3>{0, 0, 0}));
   EXPECT_FALSE(s.SmoothColors);
   EXPECT_DOUBLE_EQ(s.CellSizeFraction, 0.5);
   EXPECT_EQ(s.IsosurfaceEnabled, (std::array<bool, 3>{true, false, false}));
@@ -23,7 +21,7 @@ TEST(View3DState, StartValuesAfterInit3DView) {
   EXPECT_TRUE(s.IsosurfacePolygons[1].empty());
   EXPECT_EQ(s.ColorRange[0], (ColourRange{-100, 100}));
   EXPECT_EQ(s.ColorRange[1], (ColourRange{-5, 5}));
-  EXPECT_TRUE(s.SynchronousCut && s.ShowCuttingPlane && s.MultiSlideAutomatic);
+  EXPECT_TRUE(s.ShowCuttingPlane && s.MultiSlideAutomatic);
   EXPECT_TRUE(s.ResetCanvasCaches);
   EXPECT_EQ(s.DefaultOpacity, 50);
   // Every point of both tables sits at value 0 with opacity 50: every value gets 0.5.

@@ -23,6 +23,7 @@ constexpr int Nx = 6, Ny = 4, Nz = 4;
 struct TwoValuedModel {
   arararoffloat3dM Nodes;
   std::array<arararofdoubleM, 2> Cells;
+  std::array<int, 3> CutPlaneIndex{0, 0, 0};
   View3DModel View;
   template <class F>
   explicit TwoValuedModel(F hi) {
@@ -38,6 +39,7 @@ struct TwoValuedModel {
     }
     View.ModelNodes = &Nodes;
     View.CellValues = &Cells;
+    View.CutPlaneIndex = &CutPlaneIndex;
   }
 };
 
@@ -152,7 +154,7 @@ TEST_F(View3DRendering, PieCutFacesFollowTheDepthCut) {
   EXPECT_HUE(Hue::Red, 300, 0, 175);     // front face, lower layer
   EXPECT_GT(Count(Hue::Blue), 1000);
 
-  State.CutPlaneIndex[2] = 2;  // cut at z node 2: the upper (blue) layers are gone
+  m.CutPlaneIndex[2] = 2;  // cut at z node 2: the upper (blue) layers are gone
   Render(m, "piecut_z2");
   EXPECT_HUE(Hue::Red, 300, 200, 100);  // the cut face at z node 2
   EXPECT_HUE(Hue::Red, 300, 0, 150);
@@ -167,7 +169,7 @@ TEST_F(View3DRendering, PieCutFacesFollowTheXCut) {
   EXPECT_HUE(Hue::Blue, 150, 0, 100);
   EXPECT_HUE(Hue::Red, 450, 0, 100);
 
-  State.CutPlaneIndex[1] = 3;
+  m.CutPlaneIndex[1] = 3;
   Render(m, "piecut_x3");
   EXPECT_HUE(Hue::White, 150, 0, 100);
   EXPECT_HUE(Hue::Red, 450, 0, 100);
@@ -182,7 +184,7 @@ TEST_F(View3DRendering, CrossPlanesShowTheCellsOfEachPlane) {
   // Upper layers blue, lower red; opaque cells; cuts through the middle.
   TwoValuedModel m([](int, int, int k) { return k >= 2; });
   State.View3DMode = 4;
-  State.CutPlaneIndex = {2, 3, 2};
+  m.CutPlaneIndex = {2, 3, 2};
   for (auto& t : State.OpacityTable) t.assign(20, complexM{0, 100});
   // From the front: the XZ plane at y node 2, its upper quarters blue, lower red.
   State.Camera = View3DCamera{0, 0, 100, 15};
@@ -197,7 +199,7 @@ TEST_F(View3DRendering, CrossPlanesShowTheCellsOfEachPlane) {
   EXPECT_HUE(Hue::Red, 150, 100, 100);
   EXPECT_HUE(Hue::Red, 450, 300, 100);
   // Moving the depth cut up one layer colours the XY plane by layer 1: blue.
-  State.CutPlaneIndex[2] = 1;
+  m.CutPlaneIndex[2] = 1;
   Render(m, "crossplanes_top_z1");
   EXPECT_HUE(Hue::Blue, 150, 100, 50);
   EXPECT_HUE(Hue::Blue, 450, 300, 50);
@@ -206,7 +208,7 @@ TEST_F(View3DRendering, CrossPlanesShowTheCellsOfEachPlane) {
 TEST_F(View3DRendering, TranslucentCrossPlanesBlendWithTheBackground) {
   TwoValuedModel m([](int, int, int) { return true; });
   State.View3DMode = 4;
-  State.CutPlaneIndex = {0, 0, 0};
+  m.CutPlaneIndex = {0, 0, 0};
   State.Camera = View3DCamera{0, 0, 100, 15};
   Render(m, "crossplanes_translucent");  // opacity 50 everywhere from the start values
   const SceneProjection p = Widget->CurrentProjection();
