@@ -2,6 +2,7 @@
 #include "app/project_binding.h"
 #include "app/ui/main_form.h"
 #include "app/ui/main_run.h"
+#include "app/ui/main_web.h"
 #include "app/ui/model_exports.h"
 #include "app/ui/model_view_binding.h"
 #include "app/ui/project_files.h"
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
   TpvProjectFiles files(form, project);
   TpvModelViewBinding modelView(form, project, run, files);
   TpvModelExports exports(form, project, files);
+  TpvMainWeb web(form);
+  web.CheckNewsAtStartup();  // the last step of the window's start-up
   QObject::connect(&guard, &SingleInstanceGuard::ActivateRequested, &form, &TpvMainForm::Activate);
   CloseOnTerminationSignals(&form);
   form.show();

@@ -19,6 +19,8 @@ packages=(
   libdxflib-dev libemf2svg-dev
   # file association of project files, checked by the tests; screenshots under Xvfb
   shared-mime-info desktop-file-utils python3-pil
+  # web requests (news, update check, messages, maps): libcurl with the system's CA certificates
+  libcurl4-openssl-dev ca-certificates
 )
 
 missing=()

@@ -2,10 +2,10 @@
 #include "app/ui/main_form.h"
 #include "app/ui/tracked_menu.h"
 #include "platform/process_scan.h"
+#include "../../platform/tests/spin_until.h"
 #include "../../platform/tests/temp_folder.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
@@ -25,17 +25,6 @@ std::string Content(const std::string& path) {
   std::ostringstream s;
   s << in.rdbuf();
   return s.str();
-}
-
-template <class Condition>
-bool SpinUntil(Condition condition, int ms = 5000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
 }
 
 // A main window on a fresh program folder; the engine file is the stand-in engine unless none.

@@ -58,6 +58,7 @@ struct ProgramFolder {
     ::setenv("FAKE_ENGINE_MODE", "normal", 1);
     std::filesystem::copy_file(PELVANOR_BIN_DIR "/Pelvanor", program);
     std::filesystem::copy_file(engineFile, engine);
+    std::ofstream(folder.File("Pelvanor.in")) << "[news]\nshow=0\n";  // no test goes online
   }
   std::string Path() const { return folder.Path().string(); }
 

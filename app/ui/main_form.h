@@ -75,6 +75,9 @@ public:
   // from the menu table, and enables the item. Unknown names are ignored.
   void SetHandler(const std::string& handlerName, Handler handler);
 
+  // The program file; the settings file is named after it.
+  const QString& ProgramPath() const { return env_.ProgramPath; }
+
   // Menu items and submenus by object name (nullptr when absent).
   QAction* MenuItem(const QString& name) const;
   QMenu* Submenu(const QString& name) const;

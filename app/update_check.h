@@ -1,0 +1,28 @@
+#pragma once
+// "Check for updates ": compares the date of the program file with the Last-Modified date of the
+// update archive on the maker's site.
+
+#include "app/calendar_day.h"
+#include "platform/web_request.h"
+
+#include <string>
+
+// The update archive, after ServerAddress.
+inline constexpr const char* UpdateArchivePath = "/files/quintrel.zip";
+inline constexpr const char* UpdateQuestion = "Would you like to download lastest version?";
+
+// The request for the archive's headers: agent "LastModifiedRss"; no byte of the archive is read.
+WebRequest UpdateCheckRequest(const std::string& archiveUrl);
+
+struct UpdateVerdict {
+  enum Kind { Failed, Newer, NotNewer };
+  Kind Result = Failed;
+  CalendarDate ArchiveDate;  // local date of the archive (Newer, NotNewer)
+};
+
+// The verdict on the reply: Failed without a reply, with a status other than 200 or without a
+// Last-Modified date; Newer when the archive's local calendar day lies after programDate's.
+UpdateVerdict JudgeUpdate(const WebResult& reply, const CalendarDate& programDate);
+
+// "Last version : " followed by year, month and day in decimal, separated by blanks.
+std::string LastVersionText(const CalendarDate& archiveDate);
