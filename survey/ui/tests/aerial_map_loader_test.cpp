@@ -80,40 +80,26 @@ TEST(LoadAerialMap, ZoomSearchOverHttp) {
 }
 
 TEST(LoadAerialMap, FailuresGiveNoPicture) {
-  {
-    SCOPED_TRACE("404 for the metadata");
+  struct Case {
+    const char* name;
+    std::string metadata, picture, path;
+    std::size_t requests;
+  };
+  const Case cases[] = {
+      {"404 for the metadata", "", "", "", 1},
+      {"no zoom level", "<Response/>", "", "", 1},
+      {"a picture that is not PNG", MapMetadata(15), "<html>over quota</html>", "", 3},
+      {"a PNG signature on broken data", MapMetadata(15), PicturePng().substr(0, 40), "", 3},
+      {"a server that never answers", "", "", "/silent", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     LocalWebServer server;
-    EXPECT_TRUE(Load({server.Url(""), "k"}).isNull());
-    EXPECT_EQ(server.Requests().size(), 1u);
-  }
-  {
-    SCOPED_TRACE("no zoom level");
-    LocalWebServer server;
-    server.Serve("metadata", "<Response/>");
-    EXPECT_TRUE(Load({server.Url(""), "k"}).isNull());
-    EXPECT_EQ(server.Requests().size(), 1u);
-  }
-  {
-    SCOPED_TRACE("a picture that is not PNG");
-    LocalWebServer server;
-    server.Serve("metadata", MapMetadata(15));
+    if (!c.metadata.empty()) server.Serve("metadata", c.metadata);
+    if (!c.picture.empty()) server.Serve("picture", c.picture);
     server.Serve("imagery", Vintage);
-    server.Serve("picture", "<html>over quota</html>");
-    EXPECT_TRUE(Load({server.Url(""), "k"}).isNull());
-    EXPECT_EQ(server.Requests().size(), 3u);
-  }
-  {
-    SCOPED_TRACE("a PNG signature on broken data");
-    LocalWebServer server;
-    server.Serve("metadata", MapMetadata(15));
-    server.Serve("imagery", Vintage);
-    server.Serve("picture", PicturePng().substr(0, 40));
-    EXPECT_TRUE(Load({server.Url(""), "k"}).isNull());
-  }
-  {
-    SCOPED_TRACE("a server that never answers");
-    LocalWebServer server;
-    EXPECT_TRUE(Load({server.Url("/silent"), "k"}, 500).isNull());
+    EXPECT_TRUE(Load({server.Url(c.path), "k"}, 2000).isNull());
+    EXPECT_EQ(server.Requests().size(), c.requests);
   }
 }
 

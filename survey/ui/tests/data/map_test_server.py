@@ -1,23 +1,22 @@
 """A stand-in for the map service's REST interface, for tests on 127.0.0.1 only.
 
-Usage: map_test_server.py <folder>. Listens on a free port, which it prints first as "port <n>",
-then prints one line per request: "GET <path>", a tab, the User-Agent, and for each query parameter
-a tab and "<name>=<value>" decoded. The reply is the file of the folder named after the kind of
-request, the first of these that exists, else 404:
+Usage: map_test_server.py <folder>. Runs the test web server (platform/tests/data/web_test_server.py:
+port line, one line per request, "/silent" paths never answered, five-minute limit), but answers a
+request with the folder's file named after the kind of request, the first of these that exists,
+else 404:
   map metadata (mapMetadata=1):  "metadata-<zl>", "metadata"
   imagery metadata:              "imagery-<zl>", "imagery"
   picture (fmt=png):             "picture"
-Paths that begin with "/silent" are never answered. The server ends after five minutes at the
-latest, so an interrupted test leaves nothing running.
 """
-import http.server
+import importlib.util
 import os
-import sys
-import threading
-import time
 import urllib.parse
 
-FOLDER = sys.argv[1]
+_here = os.path.dirname(os.path.abspath(__file__))
+_spec = importlib.util.spec_from_file_location(
+    "web_test_server", os.path.join(_here, "..", "..", "..", "..", "platform", "tests", "data", "web_test_server.py"))
+web_test_server = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(web_test_server)
 
 
 def reply_names(path, query):
@@ -31,39 +30,16 @@ def reply_names(path, query):
     return []
 
 
-class Handler(http.server.BaseHTTPRequestHandler):
-    def do_GET(self):
-        url = urllib.parse.urlsplit(self.path)
-        pairs = urllib.parse.parse_qsl(url.query, keep_blank_values=True)
-        line = "\t".join([f"GET {url.path}", self.headers.get("User-Agent", ""), *[f"{k}={v}" for k, v in pairs]])
-        sys.stdout.buffer.write(line.encode("utf-8") + b"\n")
-        sys.stdout.flush()
-        if url.path.startswith("/silent"):
-            time.sleep(300)
-            return
-        for name in reply_names(url.path, dict(pairs)):
-            path = os.path.join(FOLDER, name)
-            if os.path.isfile(path):
-                with open(path, "rb") as f:
-                    body = f.read()
-                self.send_response(200)
-                self.send_header("Content-Length", str(len(body)))
-                self.end_headers()
-                self.wfile.write(body)
-                return
-        self.send_error(404)
-
-    def log_message(self, *args):
-        pass
-
-
-def main():
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    server.daemon_threads = True
-    print(f"port {server.server_address[1]}", flush=True)
-    threading.Timer(300, server.shutdown).start()
-    server.serve_forever()
+class MapHandler(web_test_server.Handler):
+    def translate_path(self, path):
+        url = urllib.parse.urlsplit(path)
+        for name in reply_names(url.path, dict(urllib.parse.parse_qsl(url.query, keep_blank_values=True))):
+            candidate = os.path.join(self.directory, name)
+            if os.path.isfile(candidate):
+                return candidate
+        return os.path.join(self.directory, "no-such-reply")
 
 
 if __name__ == "__main__":
-    main()
+    web_test_server.Handler = MapHandler
+    web_test_server.main()
