@@ -10,7 +10,10 @@ else 404:
 """
 import importlib.util
 import os
+import sys
 import urllib.parse
+
+sys.dont_write_bytecode = True  # leave no cache beside the shared server
 
 _here = os.path.dirname(os.path.abspath(__file__))
 _spec = importlib.util.spec_from_file_location(
