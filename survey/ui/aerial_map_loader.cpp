@@ -1,5 +1,6 @@
 #include "survey/ui/aerial_map_loader.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/ini_file.h"

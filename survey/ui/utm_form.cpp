@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
 
 #include "platform/chart/chart_image_tool.h"
 #include "platform/chart/chart_widget.h"

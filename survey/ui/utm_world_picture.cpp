@@ -1,6 +1,7 @@
 #include "survey/ui/utm_world_picture.h"
 
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 
