@@ -9,12 +9,14 @@ packages=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # independent numeric references for tests
-  python3 python3-numpy python3-scipy python3-vtk9 libeigen3-dev
+  python3 python3-numpy python3-scipy python3-vtk9 python3-pyproj libeigen3-dev
   # numerics
   libalglib-dev zlib1g-dev
   # main program: Qt 6 widgets and OpenGL, run headless under Xvfb in tests
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-svg-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri xvfb xauth fonts-dejavu-core
+  # CAD pictures: DXF drawings and EMF metafiles
+  libdxflib-dev libemf2svg-dev
   # file association of project files, checked by the tests; screenshots under Xvfb
   shared-mime-info desktop-file-utils python3-pil
   # web requests (news, update check, messages, maps): libcurl with the system's CA certificates

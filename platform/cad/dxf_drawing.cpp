@@ -1,0 +1,152 @@
+#include "platform/cad/dxf_drawing.h"
+
+#include <dxflib/dl_creationadapter.h>
+#include <dxflib/dl_dxf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <numbers>
+
+namespace pelvanor::cad {
+namespace {
+
+constexpr double Degree = std::numbers::pi / 180.0;
+constexpr int SegmentsPerCircle = 72;
+constexpr int ColorByLayer = 256;
+
+// The first colours of the AutoCAD colour index; 7 (white on a dark screen) is drawn black, as are
+// the colours past this table.
+DxfColor IndexColor(int index) {
+  static constexpr DxfColor Table[] = {0x000000, 0xFF0000, 0xFFFF00, 0x00FF00, 0x00FFFF, 0x0000FF, 0xFF00FF, 0x000000};
+  return index >= 0 && index < 8 ? Table[index] : 0x000000;
+}
+
+struct Entities {
+  std::vector<DxfPath> paths;
+  std::vector<DxfText> texts;
+};
+
+// Collects the entities of the drawing and of its blocks, each in the drawing's units.
+class DxfReader : public DL_CreationAdapter {
+public:
+  Entities drawing;
+
+  void addLayer(const DL_LayerData& data) override { layerColors_[data.name] = ColorOf(attributes); }
+  void addBlock(const DL_BlockData& data) override {
+    block_ = &blocks_[data.name];
+    base_[data.name] = {data.bpx, data.bpy};
+  }
+  void endBlock() override { block_ = nullptr; }
+
+  void addPoint(const DL_PointData& d) override { AddPath({{d.x, d.y}}, false); }
+  void addLine(const DL_LineData& d) override { AddPath({{d.x1, d.y1}, {d.x2, d.y2}}, false); }
+  void addCircle(const DL_CircleData& d) override { AddPath(ArcPoints(d.cx, d.cy, d.radius, 0, 360), true); }
+  void addArc(const DL_ArcData& d) override {
+    const double sweep = std::fmod(d.angle2 - d.angle1 + 360.0, 360.0);
+    AddPath(ArcPoints(d.cx, d.cy, d.radius, d.angle1, sweep == 0 ? 360 : sweep), false);
+  }
+  void addPolyline(const DL_PolylineData& d) override {
+    AddPath({}, (d.flags & 1) != 0);
+    openPolyline_ = true;
+  }
+  void addVertex(const DL_VertexData& d) override {
+    if (openPolyline_) Target().paths.back().points.push_back({d.x, d.y});
+  }
+  void endSequence() override { openPolyline_ = false; }
+  void addText(const DL_TextData& d) override { AddText({d.ipx, d.ipy}, d.height, d.text); }
+  void addMText(const DL_MTextData& d) override { AddText({d.ipx, d.ipy}, d.height, d.text); }
+
+  void addInsert(const DL_InsertData& d) override {
+    openPolyline_ = false;
+    const auto block = blocks_.find(d.name);
+    if (block == blocks_.end() || &block->second == block_) return;
+    const DxfPoint base = base_[d.name];
+    const double c = std::cos(d.angle * Degree), s = std::sin(d.angle * Degree);
+    auto place = [&](DxfPoint p) {
+      const double x = (p.x - base.x) * d.sx, y = (p.y - base.y) * d.sy;
+      return DxfPoint{d.ipx + x * c - y * s, d.ipy + x * s + y * c};
+    };
+    for (DxfPath path : block->second.paths) {
+      for (DxfPoint& p : path.points) p = place(p);
+      Target().paths.push_back(std::move(path));
+    }
+    for (DxfText text : block->second.texts) {
+      text.position = place(text.position);
+      text.height *= std::abs(d.sy);
+      Target().texts.push_back(std::move(text));
+    }
+  }
+
+private:
+  Entities& Target() { return block_ ? *block_ : drawing; }
+
+  DxfColor ColorOf(const DL_Attributes& a) const {
+    if (a.getColor24() >= 0) return static_cast<DxfColor>(a.getColor24()) & 0xFFFFFF;
+    if (a.getColor() == ColorByLayer) {
+      const auto layer = layerColors_.find(a.getLayer());
+      return layer == layerColors_.end() ? 0 : layer->second;
+    }
+    return IndexColor(std::abs(a.getColor()));
+  }
+
+  void AddPath(std::vector<DxfPoint> points, bool closed) {
+    openPolyline_ = false;
+    Target().paths.push_back({std::move(points), closed, ColorOf(attributes)});
+  }
+  void AddText(DxfPoint at, double height, const std::string& text) {
+    openPolyline_ = false;
+    Target().texts.push_back({at, height, text, ColorOf(attributes)});
+  }
+
+  static std::vector<DxfPoint> ArcPoints(double cx, double cy, double r, double startDeg, double sweepDeg) {
+    const int n = std::max(2, static_cast<int>(std::ceil(SegmentsPerCircle * sweepDeg / 360.0)));
+    std::vector<DxfPoint> points;
+    for (int i = 0; i <= n; ++i) {
+      const double a = (startDeg + sweepDeg * i / n) * Degree;
+      points.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+    }
+    return points;
+  }
+
+  std::map<std::string, Entities> blocks_;
+  std::map<std::string, DxfPoint> base_;
+  std::map<std::string, DxfColor> layerColors_;
+  Entities* block_ = nullptr;
+  bool openPolyline_ = false;
+};
+
+// The box over every point of the paths and every text position; false when there is none.
+bool Extents(const Entities& e, DxfExtents& box) {
+  bool any = false;
+  auto add = [&](DxfPoint p) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+    if (!any) box = {p.x, p.y, p.x, p.y};
+    box.Left = std::min(box.Left, p.x);
+    box.Right = std::max(box.Right, p.x);
+    box.Bottom = std::min(box.Bottom, p.y);
+    box.Top = std::max(box.Top, p.y);
+    any = true;
+  };
+  for (const DxfPath& path : e.paths)
+    for (DxfPoint p : path.points) add(p);
+  for (const DxfText& t : e.texts) add(t.position);
+  return any;
+}
+
+}  // namespace
+
+bool ReadDxfDrawing(const std::string& path, DxfDrawing& drawing) {
+  DxfReader reader;
+  DL_Dxf dxf;
+  if (!dxf.in(path, &reader)) return false;
+  DxfDrawing read;
+  if (!Extents(reader.drawing, read.extents)) return false;
+  read.paths = std::move(reader.drawing.paths);
+  read.texts = std::move(reader.drawing.texts);
+  drawing = std::move(read);
+  return true;
+}
+
+}  // namespace pelvanor::cad

@@ -1,0 +1,18 @@
+#pragma once
+// EMF metafiles as pictures: converted to SVG by libemf2svg and rendered with Qt SVG.
+
+#include <QImage>
+#include <QSize>
+#include <string>
+
+namespace pelvanor::cad {
+
+// The metafile's SVG text; empty when the file cannot be read, is larger than 64 MiB or is not a
+// metafile libemf2svg converts.
+std::string EmfToSvg(const std::string& path);
+
+// The metafile rendered on white at size (its own size when size is empty); a null image when it
+// cannot be read or rendered.
+QImage ReadEmfPicture(const std::string& path, QSize size = {});
+
+}  // namespace pelvanor::cad

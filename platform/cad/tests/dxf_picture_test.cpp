@@ -1,0 +1,82 @@
+#include "platform/cad/dxf_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/tests/temp_folder.h"
+
+namespace pelvanor::cad {
+namespace {
+
+// frame.dxf, written by hand: a closed red polyline around 0..50000 x 0..20000, a blue diagonal
+// from (0, 0) to (50000, 20000), a circle of radius 5000 about (40000, 10000) on the green layer
+// "Marks", the block "TICK" (a line of 1000 along x) inserted at (10000, 15000) turned by 90
+// degrees on the black layer "0", and a text.
+const std::string Frame = std::string(PELVANOR_TEST_DATA) + "/frame.dxf";
+
+TEST(ReadDxfDrawing, ExtentsAndEntities) {
+  DxfDrawing d;
+  ASSERT_TRUE(ReadDxfDrawing(Frame, d));
+  EXPECT_DOUBLE_EQ(d.extents.Left, 0);
+  EXPECT_DOUBLE_EQ(d.extents.Right, 50000);
+  EXPECT_DOUBLE_EQ(d.extents.Bottom, 0);
+  EXPECT_DOUBLE_EQ(d.extents.Top, 20000);
+  ASSERT_EQ(d.paths.size(), 4u);
+  EXPECT_TRUE(d.paths[0].closed);
+  EXPECT_EQ(d.paths[0].points.size(), 4u);
+  EXPECT_EQ(d.paths[0].color, 0xFF0000u);
+  EXPECT_EQ(d.paths[1].color, 0x0000FFu);
+  EXPECT_EQ(d.paths[2].color, 0x00FF00u);  // by layer
+  // The inserted block: its line turned to run up from the insertion point.
+  ASSERT_EQ(d.paths[3].points.size(), 2u);
+  EXPECT_NEAR(d.paths[3].points[1].x, 10000, 1e-9);
+  EXPECT_NEAR(d.paths[3].points[1].y, 16000, 1e-9);
+  ASSERT_EQ(d.texts.size(), 1u);
+  EXPECT_EQ(d.texts[0].text, "Survey");
+}
+
+TEST(ReadDxfDrawing, FailureLeavesTheDrawingUnchanged) {
+  TempFolder folder;
+  const std::string empty = folder.File("empty.dxf");
+  std::ofstream(empty) << "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n";
+  DxfDrawing d;
+  d.extents.Right = 7;
+  EXPECT_FALSE(ReadDxfDrawing(empty, d));
+  EXPECT_FALSE(ReadDxfDrawing(folder.File("absent.dxf"), d));
+  EXPECT_EQ(d.extents.Right, 7);
+}
+
+// True when a pixel within one of (x, y) matches.
+template <class Test>
+bool Near(const QImage& image, int x, int y, Test test) {
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (image.valid(x + dx, y + dy) && test(image.pixelColor(x + dx, y + dy))) return true;
+  return false;
+}
+
+TEST(DxfDrawingImage, PaintsTheLinesWhereTheyBelong) {
+  DxfDrawing d;
+  ASSERT_TRUE(ReadDxfDrawing(Frame, d));
+  const QImage image = DxfDrawingImage(d, 1000);
+  ASSERT_EQ(image.size(), QSize(1000, 400));
+  auto red = [](QColor c) { return c.red() > 150 && c.green() < 100 && c.blue() < 100; };
+  auto blue = [](QColor c) { return c.blue() > 150 && c.red() < 100 && c.green() < 100; };
+  auto green = [](QColor c) { return c.green() > 150 && c.red() < 100 && c.blue() < 100; };
+  auto dark = [](QColor c) { return c.lightness() < 100; };
+  auto white = [](QColor c) { return c == Qt::white; };
+  // A pixel is 50 drawing units; y = 0 is the bottom row.
+  EXPECT_TRUE(Near(image, 500, 399, red));   // bottom side of the frame
+  EXPECT_TRUE(Near(image, 0, 200, red));     // left side
+  EXPECT_TRUE(Near(image, 500, 200, blue));  // middle of the diagonal
+  EXPECT_TRUE(Near(image, 250, 300, blue));  // (12500, 5000)
+  EXPECT_TRUE(Near(image, 900, 200, green)); // (45000, 10000) on the circle
+  EXPECT_TRUE(Near(image, 200, 90, dark));   // (10000, 15500) on the inserted tick
+  EXPECT_TRUE(Near(image, 500, 100, white));
+  EXPECT_TRUE(Near(image, 800, 200, white)); // the circle's centre
+  EXPECT_FALSE(Near(image, 250, 100, blue)); // the diagonal is not mirrored
+}
+
+}  // namespace
+}  // namespace pelvanor::cad

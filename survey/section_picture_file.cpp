@@ -1,0 +1,56 @@
+#include "survey/section_picture_file.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "numerics/tokenisers.h"
+
+namespace pelvanor {
+namespace {
+
+constexpr double MetresPerKilometre = 1000.0;
+
+std::string ReadLine(std::istream& in) {
+  std::string line;
+  std::getline(in, line);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+bool IsFile(const std::filesystem::path& p) {
+  std::error_code ec;
+  return !p.empty() && std::filesystem::is_regular_file(p, ec);
+}
+
+// The picture as named, or else its file name beside the ".sec" file; empty when neither exists.
+std::string LocatePicture(const std::string& named, const std::filesystem::path& secPath) {
+  if (IsFile(named)) return named;
+  const std::size_t slash = named.find_last_of("/\\");
+  const std::string name = slash == std::string::npos ? named : named.substr(slash + 1);
+  if (name.empty()) return {};
+  const std::filesystem::path beside = secPath.parent_path() / name;
+  return IsFile(beside) ? beside.string() : std::string();
+}
+
+}  // namespace
+
+std::optional<SectionPicture> ReadSectionPictureFile(const std::string& secPath) {
+  std::ifstream in(secPath, std::ios::binary);
+  if (!in) return std::nullopt;
+  const std::string named = ReadLine(in);
+  const std::string place = ReadLine(in);
+  SectionPicture result;
+  result.PicturePath = LocatePicture(named, secPath);
+  if (result.PicturePath.empty()) return std::nullopt;
+  arofdoubleM numbers;
+  SplitNumbers(place, 0, numbers);
+  if (numbers.size() != 4) return std::nullopt;
+  const double scale = place.find("km") != std::string::npos ? MetresPerKilometre : 1.0;
+  result.Left = numbers[0] * scale;
+  result.Top = numbers[1] * scale;
+  result.Right = numbers[2] * scale;
+  result.Bottom = numbers[3] * scale;
+  return result;
+}
+
+}  // namespace pelvanor

@@ -1,0 +1,62 @@
+#include "survey/ui/rect_form.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+#include "survey/ui/framed_label.h"
+
+namespace {
+
+QLineEdit* NewEdit(const QString& name) {
+  auto* edit = new QLineEdit("0");
+  edit->setObjectName(name);
+  return edit;
+}
+
+}  // namespace
+
+Trectfrm::Trectfrm(QWidget* parent) : QDialog(parent) {
+  setObjectName("rectfrm");
+  setWindowTitle("Set rectangle");
+  setWindowFlag(Qt::Tool);
+  setSizeGripEnabled(true);
+  auto* grid = new QGridLayout(this);
+  abcSuperLabel7 = NewFramedLabel("  Left", "abcSuperLabel7");
+  abcSuperLabel8 = NewFramedLabel("  Top", "abcSuperLabel8");
+  abcSuperLabel9 = NewFramedLabel("  Right", "abcSuperLabel9");
+  abcSuperLabel1 = NewFramedLabel("  Bottom", "abcSuperLabel1");
+  Edit1 = NewEdit("Edit1");
+  Edit2 = NewEdit("Edit2");
+  Edit3 = NewEdit("Edit3");
+  Edit4 = NewEdit("Edit4");
+  grid->addWidget(abcSuperLabel7, 0, 0);
+  grid->addWidget(Edit1, 0, 1);
+  grid->addWidget(abcSuperLabel8, 0, 2);
+  grid->addWidget(Edit2, 0, 3);
+  grid->addWidget(abcSuperLabel9, 1, 0);
+  grid->addWidget(Edit3, 1, 1);
+  grid->addWidget(abcSuperLabel1, 1, 2);
+  grid->addWidget(Edit4, 1, 3);
+  abcSuperLabel2 = NewFramedLabel("  Insert topography", "abcSuperLabel2");
+  CheckBox2 = new QCheckBox;
+  CheckBox2->setObjectName("CheckBox2");
+  grid->addWidget(abcSuperLabel2, 2, 0, 1, 2);
+  grid->addWidget(CheckBox2, 2, 2);
+  CheckBox1 = new QCheckBox("Transparent white");
+  CheckBox1->setObjectName("CheckBox1");
+  CheckBox1->hide();
+  grid->addWidget(CheckBox1, 2, 3);
+  grid->setColumnStretch(1, 1);
+  grid->setColumnStretch(3, 1);
+}
+
+void Trectfrm::keyPressEvent(QKeyEvent* event) {
+  // Enter moves on in the fields but never closes the window; Escape still closes it.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,29 @@
+#pragma once
+// "UTM zone" (`Tutmfrm`): sets the project's signed UTM zone with a spin, a country list or a right
+// click on a world picture. Callers put the zone into SpinEdit1, show the window modally and take
+// the spin's value afterwards; there is no OK button.
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QSpinBox;
+namespace pelvanor::chart {
+class TChart;
+class TPointSeries;
+}  // namespace pelvanor::chart
+
+class Tutmfrm : public QDialog {
+  Q_OBJECT
+public:
+  explicit Tutmfrm(QWidget* parent = nullptr);
+
+  QSpinBox* SpinEdit1;               // the zone, -60..60, negative in the southern hemisphere
+  QComboBox* ComboBox1;              // "Not available" and the countries
+  QCheckBox* CheckBox1;              // "km/m units", checked and hidden
+  pelvanor::chart::TChart* Chart1;   // the world picture; x over the zones, y over the latitudes
+
+private:
+  void ComboBox1Change(int index);
+  void Chart1MouseDown(int button, int x, int y);
+};
