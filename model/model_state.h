@@ -89,7 +89,7 @@ struct ModelState {
 
   // Shared with the 3D view: colour range per parameter, cut index per plane kind, the
   // "synchronous cut" option, the section's "Autosize" option and the model's extent.
-  std::array<complexM, 2> ColorRange = {};
+  std::array<complexM, 2> ColorRange = {complexM{-100, 100}, complexM{-5, 5}};
   std::array<int, 3> CutPlaneIndex = {0, 0, 0};
   bool SynchronousCut = true;
   bool SectionAutosize = true;

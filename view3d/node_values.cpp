@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "numerics/colour_scale.h"
 #include "numerics/interpolation.h"
 #include "view3d/section_colours.h"
 
@@ -46,20 +47,19 @@ double NodeValue(const View3DModel& model, const View3DState& state, int i, int 
         allPositive = allPositive && values[n] > 0.0;
         ++n;
       }
-  const bool logScale = state.ColorScaleLog[model.ActiveParameter == 1 ? 1 : 0];
+  // Node means in the scale's own space: geometric on a logarithmic scale (plain when a cell
+  // value is <= 0), of T(v) on a signed logarithmic one.
+  const ColourScaleRange range = state.Colours.Range();
+  const int mode = range.ColorMode == kLogScale && !allPositive ? kLinearScale : range.ColorMode;
+  const ColourScaleRange space{1.0, 2.0, mode, range.LogThreshold};
   double sum = 0.0;
-  if (logScale && allPositive) {
-    for (double v : values) sum += std::log(v);
-    return std::exp(sum / 8.0);
-  }
-  for (double v : values) sum += v;
-  return sum / 8.0;
+  for (double v : values) sum += ScaleSpaceValue(space, v);
+  return ScaleSpaceInverse(space, sum / 8.0);
 }
 
-double ValueToTexCoord(const View3DState& state, int p, double v) {
-  p = p == 1 ? 1 : 0;
+double ValueToTexCoord(const View3DState& state, int /*p*/, double v) {
   double t;
-  if (!ColourScalePosition(state.ColorRange[p].min, state.ColorRange[p].max, state.ColorScaleLog[p], v, t)) return 0.5;
+  if (!ColourScalePosition(state.Colours.Range(), v, t)) return 0.5;
   return std::min(0.99, std::max(t, 0.01));
 }
 
@@ -133,7 +133,7 @@ void HeapSortDoubles(arofdoubleM& values) {
   }
 }
 
-void UpdateAutoColorRange(View3DState& state, const View3DModel& model, int p) {
+void UpdateAutoColorRange(std::array<complexM, 2>& ColorRange, const View3DModel& model, int p) {
   p = p == 1 ? 1 : 0;
   if (!model.ParameterEnabled[p] || !model.CellValues) return;
   arofdoubleM values;
@@ -150,12 +150,12 @@ void UpdateAutoColorRange(View3DState& state, const View3DModel& model, int p) {
     lo = -1.0;
     hi = 1.0;
   }
-  state.ColorRange[p] = ColourRange{lo, hi};
+  ColorRange[p] = complexM{lo, hi};
 }
 
-void UpdateAutoColorRanges(View3DState& state, const View3DModel& model) {
-  UpdateAutoColorRange(state, model, 0);
-  UpdateAutoColorRange(state, model, 1);
+void UpdateAutoColorRanges(std::array<complexM, 2>& ColorRange, const View3DModel& model) {
+  UpdateAutoColorRange(ColorRange, model, 0);
+  UpdateAutoColorRange(ColorRange, model, 1);
 }
 
 }  // namespace pelvanor

@@ -109,20 +109,20 @@ void SetUniformModel(ProjectState& project, double value) {
 TEST_F(ModelViewBindingTest, ShowModelRedrawsTheNewModelAndFollowsColorscaleAuto) {
   struct Case {
     bool automatic;
-    pelvanor::ColourRange expected;
+    pelvanor::complexM expected;
   };
   // Every cell 2: the automatic range is (2 / 1.2, 2 x 1.2); without "Colorscale auto" the start
   // range (-100, 100) stays.
   for (const Case& c : {Case{false, {-100, 100}}, Case{true, {2 / 1.2, 2 * 1.2}}}) {
     SCOPED_TRACE(c.automatic);
     form->Settings.ColorScaleAuto = c.automatic;
-    binding->View3D.ColorRange[0] = {-100, 100};
+    project.Model.ColorRange[0] = {-100, 100};
     SetUniformModel(project, 2.0);
     const int before = earlierShowModel;
     run->ShowModel();
     EXPECT_EQ(earlierShowModel, before + 1);
-    EXPECT_NEAR(binding->View3D.ColorRange[0].min, c.expected.min, 1e-12);
-    EXPECT_NEAR(binding->View3D.ColorRange[0].max, c.expected.max, 1e-12);
+    EXPECT_NEAR(project.Model.ColorRange[0].re, c.expected.re, 1e-12);
+    EXPECT_NEAR(project.Model.ColorRange[0].im, c.expected.im, 1e-12);
     // The new node grid's shape refits the axes.
     EXPECT_DOUBLE_EQ(binding->View3D.Axes.BottomMax, 20.0);
     Capture();

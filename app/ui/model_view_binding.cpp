@@ -31,20 +31,6 @@ bool OpenGLAvailable() {
   return probe.create();
 }
 
-// The cell colours until the 2D model section supplies its own colour scale: the "Rainbow" ticks
-// with the maximum red and the minimum blue, over the parameter's colour range.
-pelvanor::SectionColourScale DefaultColourScale(const pelvanor::View3DState& view, int parameter) {
-  pelvanor::SectionColourScale scale;
-  pelvanor::MakePalette(100,
-                        {pelvanor::MakeTColor(255, 0, 0), pelvanor::MakeTColor(255, 255, 0),
-                         pelvanor::MakeTColor(0, 128, 0), pelvanor::MakeTColor(0, 0, 255)},
-                        scale.Palette);
-  scale.ColorMin = view.ColorRange[parameter].min;
-  scale.ColorMax = view.ColorRange[parameter].max;
-  scale.LogScale = view.ColorScaleLog[parameter];
-  return scale;
-}
-
 bool SameCounts(const pelvanor::CellCounts& a, const pelvanor::CellCounts& b) {
   return a.nx == b.nx && a.ny == b.ny && a.nz == b.nz;
 }
@@ -55,7 +41,6 @@ TpvModelViewBinding::TpvModelViewBinding(TpvMainForm& form, ProjectState& projec
                                          TpvProjectFiles& files)
     : form_(form), project_(project) {
   pelvanor::Init3DView(View3D);
-  View3D.PaletteBitmap = pelvanor::PaletteToBitmap(DefaultColourScale(View3D, 0).Palette);
   if (OpenGLAvailable()) {
     View3DChart = new pelvanor::View3DWidget(View3D);
     View3DChart->setObjectName("View3DChart");
@@ -88,18 +73,26 @@ void TpvModelViewBinding::FitAxes(const pelvanor::View3DModel& model) {
 }
 
 void TpvModelViewBinding::ShowModel() {
+  if (form_.Settings.ColorScaleAuto) pelvanor::UpdateAutoColorRanges(project_.Model.ColorRange, CurrentModel());
+  Redraw();
+}
+
+void TpvModelViewBinding::Redraw() {
   const pelvanor::View3DModel model = CurrentModel();
   if (!SameCounts(pelvanor::ModelCellCounts(model), fittedCells_)) FitAxes(model);
-  if (form_.Settings.ColorScaleAuto) pelvanor::UpdateAutoColorRanges(View3D, model);
   if (!View3DChart) return;
-  const pelvanor::SectionColourScale colours = DefaultColourScale(View3D, model.ActiveParameter);
-  View3DChart->SetSectionColours(colours);
   View3DChart->SetModel(model);
   View3DChart->Redraw3DView();
+}
+
+void TpvModelViewBinding::SetSectionColours(const pelvanor::SectionColourScale& colours) {
+  if (colours.Palette != View3D.Colours.Palette) View3D.PaletteBitmap = pelvanor::PaletteToBitmap(colours.Palette);
+  View3D.Colours = colours;
+  Redraw();
 }
 
 void TpvModelViewBinding::AfterOpen(bool) {
   View3D.CellCentres.clear();
   FitAxes(CurrentModel());
-  ShowModel();
+  Redraw();
 }
