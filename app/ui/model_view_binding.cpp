@@ -1,5 +1,6 @@
 #include "app/ui/model_view_binding.h"
 
+#include "app/ui/hook_chain.h"
 #include "app/ui/main_form.h"
 #include "app/ui/main_run.h"
 #include "app/ui/project_files.h"
@@ -13,16 +14,6 @@
 #include <utility>
 
 namespace {
-
-// The hook calls previous (when set) and then next.
-template <class... Args>
-std::function<void(Args...)> Chain(std::function<void(Args...)> previous, std::function<void(Args...)> next) {
-  if (!previous) return next;
-  return [previous = std::move(previous), next = std::move(next)](Args... args) {
-    previous(args...);
-    next(args...);
-  };
-}
 
 // Whether the platform gives OpenGL contexts at all: an OpenGL widget on a platform without OpenGL
 // (the offscreen platform, an X server without GLX) crashes Qt when the window is flushed.

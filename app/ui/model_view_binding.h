@@ -44,8 +44,10 @@ public:
   // palette texture; then Redraw.
   void SetSectionColours(const pelvanor::SectionColourScale& colours);
 
-private:
+  // What the view reads of the project's model now.
   pelvanor::View3DModel CurrentModel() const;
+
+private:
   void FitAxes(const pelvanor::View3DModel& model);
 
   TpvMainForm& form_;
