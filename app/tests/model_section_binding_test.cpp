@@ -1,0 +1,118 @@
+// The main window's 2D model section bound to the model and the 3D view, with the sample project
+// open, under a real OpenGL context (Xvfb).
+#include "app/ui/model_section_binding.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QImage>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "../../platform/tests/temp_folder.h"
+#include "app/ui/main_form.h"
+#include "app/ui/main_run.h"
+#include "app/ui/model_view_binding.h"
+#include "app/ui/project_files.h"
+#include "platform/process_scan.h"
+
+namespace {
+
+using pelvanor::complexM;
+
+class ModelSectionBindingTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::filesystem::copy_file(FAKE_ENGINE, folder.Path() / "pelvanor64");
+    ::setenv("FAKE_ENGINE_MODE", "normal", 1);
+    MainFormEnvironment env;
+    env.ProgramFolder = QString::fromStdString(folder.Path().string());
+    env.ProgramPath = QString::fromStdString(folder.File("Pelvanor"));
+    env.ShowMessage = [](const QString&) {};
+    form = std::make_unique<TpvMainForm>(env);
+    run = std::make_unique<TpvMainRun>(*form, project);
+    files = std::make_unique<TpvProjectFiles>(*form, project);
+    files->ShowMessage = [](const QString&) {};
+    view = std::make_unique<TpvModelViewBinding>(*form, project, *run, *files);
+    section = std::make_unique<TpvModelSectionBinding>(*form, project, *run, *files, *view);
+    form->resize(1200, 800);
+    form->show();
+    QApplication::processEvents();
+    ASSERT_TRUE(files->OpenDataFile(PELVANOR_SAMPLE_PROJECT));
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    section.reset();
+    view.reset();
+    files.reset();
+    run.reset();
+    form.reset();
+    TerminateProcessesByExecutable(folder.File("pelvanor64"), 3, 500);
+  }
+  pelvanor::views2d::TTModelSection2d& Section() { return *section->ActiveSection; }
+  // Pixels of the 3D frame in the section's colour of v.
+  int PixelsInColourOf(double v) {
+    const QImage frame = view->View3DChart->CaptureFrame().convertToFormat(QImage::Format_RGB32);
+    const pelvanor::TColor c = Section().Model.ValueToColor(v);
+    const QRgb wanted = qRgb(pelvanor::TColorRed(c), pelvanor::TColorGreen(c), pelvanor::TColorBlue(c));
+    int n = 0;
+    for (int y = 0; y < frame.height(); ++y)
+      for (int x = 0; x < frame.width(); ++x) n += (frame.pixel(x, y) & 0xFFFFFF) == (wanted & 0xFFFFFF);
+    return n;
+  }
+
+  TempFolder folder;
+  ProjectState project;
+  std::unique_ptr<TpvMainForm> form;
+  std::unique_ptr<TpvMainRun> run;
+  std::unique_ptr<TpvProjectFiles> files;
+  std::unique_ptr<TpvModelViewBinding> view;
+  std::unique_ptr<TpvModelSectionBinding> section;
+};
+
+TEST_F(ModelSectionBindingTest, TheSampleOpensOnThePlaneThroughTheBlockInThe3DColours) {
+  EXPECT_TRUE(form->TModelSection2d1->isAncestorOf(section->ActiveSection));
+  EXPECT_EQ(Section().Title.Text, "XZ plane, row: 5");
+  EXPECT_EQ(Section().ColorRange(), (complexM{0, 0.5}));
+  // The block (0.5) is red, the ground (0) blue, here and in the 3D view.
+  EXPECT_EQ(Section().Model.ValueToColor(0.5), pelvanor::MakeTColor(255, 0, 0));
+  EXPECT_EQ(Section().Model.ValueToColor(0), pelvanor::MakeTColor(0, 0, 255));
+  EXPECT_EQ(view->View3D.Colours.Palette, Section().Model.PaletteTable);
+  EXPECT_GT(PixelsInColourOf(0), 1000);
+}
+
+TEST_F(ModelSectionBindingTest, SetRangeAndLogScaleRecolourThe3DViewAndTheModelsRange) {
+  const int blueBefore = PixelsInColourOf(0);
+  Section().InputMinMax = [](const QString&, double& lo, double& hi, bool, complexM) {
+    lo = -1, hi = 0;
+    return true;
+  };
+  Section().ColorBarMenuClick(0);  // "Set range": 0 is now the top of the scale
+  EXPECT_EQ(project.Model.ColorRange[1], (complexM{-1, 0}));
+  EXPECT_EQ(view->View3D.Colours.ColorMin, -1);
+  EXPECT_EQ(Section().Model.ValueToColor(0), pelvanor::MakeTColor(255, 0, 0));
+  EXPECT_NEAR(PixelsInColourOf(0), blueBefore, blueBefore / 10 + 10);  // the same faces, now red
+  Section().ColorBarMenuClick(4);  // "Log scale"
+  EXPECT_TRUE(project.Model.ColorScaleLog[1]);
+  EXPECT_EQ(view->View3D.Colours.ColorMode, pelvanor::kSignedLogScale);
+}
+
+TEST_F(ModelSectionBindingTest, EditsReachTheModelAndANewModelIsShownWithoutWriteBack) {
+  auto& s = Section();
+  auto& cells = project.Model.CellValues[1];
+  s.Model.MouseMove(0, pelvanor::views2d::kAreaCells, {0, 0});
+  s.Model.CursorValue = -0.25;
+  s.HandleKeyDown(45);  // Insert: the cursor value into cell (0, 0) of the plane
+  EXPECT_EQ(cells[0][4][0], -0.25);  // in CellValues before any task
+  // A new model arrives (an inversion step): the section shows it and keeps nothing of its own.
+  for (auto& plane : cells)
+    for (auto& column : plane)
+      for (double& v : column) v = 0.125;
+  run->ShowModel();
+  EXPECT_EQ(s.Values()[0][0], 0.125);
+  EXPECT_EQ(cells[0][4][0], 0.125);
+  EXPECT_EQ(project.Model.SectionPlaneKind, 0);
+  EXPECT_EQ(project.Model.SectionPlaneIndex, 4);
+}
+
+}  // namespace
