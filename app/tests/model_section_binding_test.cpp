@@ -9,45 +9,28 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "../../platform/tests/temp_folder.h"
 #include "app/ui/main_form.h"
-#include "app/ui/main_run.h"
 #include "app/ui/model_view_binding.h"
-#include "app/ui/project_files.h"
-#include "platform/process_scan.h"
+#include "main_window_fixture.h"
 
 namespace {
 
 using pelvanor::complexM;
 
-class ModelSectionBindingTest : public ::testing::Test {
+class ModelSectionBindingTest : public MainWindowFixture {
 protected:
-  void SetUp() override {
-    std::filesystem::copy_file(FAKE_ENGINE, folder.Path() / "pelvanor64");
-    ::setenv("FAKE_ENGINE_MODE", "normal", 1);
-    MainFormEnvironment env;
-    env.ProgramFolder = QString::fromStdString(folder.Path().string());
-    env.ProgramPath = QString::fromStdString(folder.File("Pelvanor"));
-    env.ShowMessage = [](const QString&) {};
-    form = std::make_unique<TpvMainForm>(env);
-    run = std::make_unique<TpvMainRun>(*form, project);
-    files = std::make_unique<TpvProjectFiles>(*form, project);
-    files->ShowMessage = [](const QString&) {};
+  void AddViews() override {
     view = std::make_unique<TpvModelViewBinding>(*form, project, *run, *files);
     section = std::make_unique<TpvModelSectionBinding>(*form, project, *run, *files, *view);
-    form->resize(1200, 800);
-    form->show();
-    QApplication::processEvents();
-    ASSERT_TRUE(files->OpenDataFile(PELVANOR_SAMPLE_PROJECT));
-    QApplication::processEvents();
   }
-  void TearDown() override {
+  void RemoveViews() override {
     section.reset();
     view.reset();
-    files.reset();
-    run.reset();
-    form.reset();
-    TerminateProcessesByExecutable(folder.File("pelvanor64"), 3, 500);
+  }
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    ASSERT_TRUE(files->OpenDataFile(PELVANOR_SAMPLE_PROJECT));
+    QApplication::processEvents();
   }
   pelvanor::views2d::TTModelSection2d& Section() { return *section->ActiveSection; }
   // Pixels of the 3D frame in the section's colour of v.
@@ -61,11 +44,6 @@ protected:
     return n;
   }
 
-  TempFolder folder;
-  ProjectState project;
-  std::unique_ptr<TpvMainForm> form;
-  std::unique_ptr<TpvMainRun> run;
-  std::unique_ptr<TpvProjectFiles> files;
   std::unique_ptr<TpvModelViewBinding> view;
   std::unique_ptr<TpvModelSectionBinding> section;
 };

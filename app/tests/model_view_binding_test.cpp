@@ -9,42 +9,20 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "../../platform/tests/temp_folder.h"
 #include "app/ui/main_form.h"
-#include "app/ui/main_run.h"
-#include "app/ui/project_files.h"
-#include "platform/process_scan.h"
+#include "main_window_fixture.h"
 
 namespace {
 
-class ModelViewBindingTest : public ::testing::Test {
+class ModelViewBindingTest : public MainWindowFixture {
 protected:
-  void SetUp() override {
-    std::filesystem::copy_file(FAKE_ENGINE, folder.Path() / "pelvanor64");
-    ::setenv("FAKE_ENGINE_MODE", "normal", 1);
-    MainFormEnvironment env;
-    env.ProgramFolder = QString::fromStdString(folder.Path().string());
-    env.ProgramPath = QString::fromStdString(folder.File("Pelvanor"));
-    env.ShowMessage = [](const QString&) {};
-    form = std::make_unique<TpvMainForm>(env);
-    run = std::make_unique<TpvMainRun>(*form, project);
-    files = std::make_unique<TpvProjectFiles>(*form, project);
-    files->ShowMessage = [](const QString&) {};
+  void AddViews() override {
     // Hooks set before the binding must keep running.
     run->ShowModel = [this] { ++earlierShowModel; };
     files->AfterOpen = [this](bool p) { earlierAfterOpen += p ? 1 : 100; };
     binding = std::make_unique<TpvModelViewBinding>(*form, project, *run, *files);
-    form->resize(1200, 800);
-    form->show();
-    QApplication::processEvents();
   }
-  void TearDown() override {
-    binding.reset();
-    files.reset();
-    run.reset();
-    form.reset();
-    TerminateProcessesByExecutable(folder.File("pelvanor64"), 3, 500);
-  }
+  void RemoveViews() override { binding.reset(); }
   QImage Capture() {
     QImage image = binding->View3DChart->CaptureFrame();
     EXPECT_FALSE(image.isNull());
@@ -52,11 +30,6 @@ protected:
     return image.convertToFormat(QImage::Format_RGB32);
   }
 
-  TempFolder folder;
-  ProjectState project;
-  std::unique_ptr<TpvMainForm> form;
-  std::unique_ptr<TpvMainRun> run;
-  std::unique_ptr<TpvProjectFiles> files;
   std::unique_ptr<TpvModelViewBinding> binding;
   int earlierShowModel = 0, earlierAfterOpen = 0;
 };

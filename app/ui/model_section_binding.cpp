@@ -1,5 +1,6 @@
 #include "app/ui/model_section_binding.h"
 
+#include <QAction>
 #include <QFrame>
 #include <QVBoxLayout>
 
@@ -53,6 +54,16 @@ TpvModelSectionBinding::TpvModelSectionBinding(TpvMainForm& form, ProjectState& 
     StepPlane(delta > 0 ? 1 : -1);
     handled = true;
   };
+  // "Block-section" and "Smooth section" of the "Model" menu.
+  auto smooth = [this](bool on) {
+    ActiveSection->Model.Smooth = on;
+    ActiveSection->Redraw();
+    if (QAction* item = form_.MenuItem("Block1")) item->setChecked(!on);
+    if (QAction* item = form_.MenuItem("Smoothsection1")) item->setChecked(on);
+  };
+  form.SetHandler("Block1Click", [smooth] { smooth(false); });
+  form.SetHandler("Smoothsection1Click", [smooth] { smooth(true); });
+  if (QAction* item = form.MenuItem("Block1")) item->setChecked(true);
   run.ShowModel = Chain<>(std::move(run.ShowModel), std::function<void()>([this] { ShowModel(); }));
   files.AfterOpen = Chain<bool>(std::move(files.AfterOpen), std::function<void(bool)>([this](bool) { AfterOpen(); }));
 }
