@@ -3,6 +3,8 @@
 #include "views2d/ui/model_section_widget.h"
 
 #include <QImage>
+#include <QMenu>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace pelvanor::views2d {
@@ -140,6 +142,30 @@ TEST(ModelSectionWidget, SettingsTextCarriesMarginsAndClearModelFiresTheEdit) {
   s.widget.CellMenuClick(7);  // "Clear model"
   EXPECT_EQ(edits, 1);
   EXPECT_EQ(s.widget.Values()[3][2], s.widget.Model.RowBackgroundValue(2));
+}
+
+TEST(ModelSectionWidget, MousePaintsTheCellUnderThePointerAndTheBarSetsTheCursor) {
+  Section s;
+  s.widget.show();
+  int edits = 0;
+  s.widget.OnAfterChangingParameter = [&] { ++edits; };
+  s.widget.Model.CursorValue = 33;
+  const QPoint cell = s.widget.DataToPixel(25, 15);  // cell (2, 1)
+  QTest::mouseMove(&s.widget, cell);
+  QTest::mousePress(&s.widget, Qt::LeftButton, Qt::NoModifier, cell);
+  QTest::mouseRelease(&s.widget, Qt::LeftButton, Qt::NoModifier, cell);
+  EXPECT_EQ(s.widget.Values()[2][1], 33);
+  EXPECT_EQ(s.widget.Values()[1][1], 11);
+  EXPECT_EQ(edits, 1);
+  EXPECT_NE(s.widget.Model.CoordText.find("cellX:3 cellY:2"), std::string::npos);
+  // A left click on the bar a quarter down takes the value there as the cursor value.
+  const int y = s.widget.BarTop() + (s.widget.BarBottom() - s.widget.BarTop()) / 4;
+  QTest::mousePress(&s.widget, Qt::LeftButton, Qt::NoModifier, {s.widget.BarLeft() + 5, y});
+  EXPECT_NEAR(s.widget.Model.CursorValue, 30, 40.0 / (s.widget.BarBottom() - s.widget.BarTop()));
+  // A right click on the bar opens the colour-bar menu.
+  QTest::mousePress(&s.widget, Qt::RightButton, Qt::NoModifier, {s.widget.BarLeft() + 5, y});
+  EXPECT_TRUE(s.widget.ColorBarMenu->isVisible());
+  s.widget.ColorBarMenu->close();
 }
 
 }  // namespace
