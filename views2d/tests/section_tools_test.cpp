@@ -68,6 +68,19 @@ TEST(SectionTools, RectangleReplacesOrWithShiftAddsAndShrinksBack) {
   EXPECT_TRUE(s.Selection[2][2]);
 }
 
+TEST(SectionTools, FreeFormSelectsTheOutlineAndItsInside) {
+  SectionModel s;
+  Fill(s, 7, 7, 1);
+  s.ToolMode = kFreeForm;
+  s.MouseDown(kLeft, L, kAreaCells, {1, 1});
+  for (CellIndex c : {CellIndex{5, 1}, CellIndex{5, 5}, CellIndex{1, 5}}) s.MouseMove(L, kAreaCells, c);
+  s.MouseUp(kAreaCells);
+  EXPECT_EQ(Selected(s), 25);  // the square 1..5 x 1..5, outline included
+  EXPECT_TRUE(s.Selection[3][3]);
+  EXPECT_FALSE(s.Selection[0][3]);
+  EXPECT_FALSE(s.Selection[6][6]);
+}
+
 TEST(SectionTools, CtrlLeftMovesAndCtrlRightCopiesIntoOneLayer) {
   for (bool copy : {false, true}) {
     SCOPED_TRACE(copy ? "copy" : "move");

@@ -34,6 +34,8 @@ class TTModelSection2d : public chart::TChart, public model::ModelSectionView {
   int ColorBarOffset = 10, ColorBarWidth = 15;
   std::string ColorBarTitle = "<font name=symbol>r<font name=arial size=-3>m";
   chart::TTeeFont ColorBarFont;
+  // The settings string of the setup dialog's hidden "Default" button (empty: nothing changes).
+  std::string DefaultSettings;
 
   // Events: cell values changed by an edit; end of a resize gesture; the colour scale or the
   // display changed from a menu; the status texts were rebuilt after a mouse move.

@@ -91,6 +91,7 @@ TSetupfrm::TSetupfrm(QWidget* parent) : QDialog(parent) {
   layout->addLayout(buttons);
 
   connect(ApplyButton, &QPushButton::clicked, this, &TSetupfrm::abcPicBtn3Click);
+  connect(DefaultButton, &QPushButton::clicked, this, &TSetupfrm::abcPicBtn1Click);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
   connect(PaletteButton, &QPushButton::clicked, this, &TSetupfrm::BitBtn1Click);
   connect(FontButton, &QPushButton::clicked, this, &TSetupfrm::Button1Click);
@@ -130,6 +131,12 @@ void TSetupfrm::SaveToSection() {
 void TSetupfrm::abcPicBtn3Click() {
   SaveToSection();
   if (section_) section_->SetupChanged();
+}
+
+void TSetupfrm::abcPicBtn1Click() {
+  if (!section_) return;
+  section_->SettingsFromText(section_->DefaultSettings);
+  LoadFromSection(section_);
 }
 
 void TSetupfrm::BitBtn1Click() {

@@ -24,6 +24,8 @@ class TSetupfrm : public QDialog {
   void SaveToSection();
   // "Apply": SaveToSection, then the palette table, margins and picture of the section anew.
   void abcPicBtn3Click();
+  // "Default" (hidden): the section's DefaultSettings (empty: nothing), then LoadFromSection.
+  void abcPicBtn1Click();
   // "Palette": the "Color palette" dialog on the section's palette, over its value range.
   void BitBtn1Click();
   // "Font": the colour-bar font.
