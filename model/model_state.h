@@ -81,6 +81,8 @@ struct ModelState {
 
   // Per-parameter view state and settings.
   std::array<bool, 2> ColorScaleLog = {false, false};
+  // Whether the section offers "Log scale" for the parameter; no parameter sets it.
+  std::array<bool, 2> LogScaleAllowed = {false, false};
   std::array<double, 2> ParameterUnitFactor = {1.0, 1.0};          // shown = stored x factor
   std::array<double, 2> CursorValue = {MissingValue, MissingValue};  // MissingValue = none kept
   std::array<complexM, 2> ParameterValueRange = {complexM{-10000, 10000}, complexM{-100, 100}};

@@ -70,7 +70,8 @@ TEST_F(ModelSectionBindingTest, SetRangeAndLogScaleRecolourThe3DViewAndTheModels
   EXPECT_EQ(view->View3D.Colours.ColorMin, -1);
   EXPECT_EQ(Section().Model.ValueToColor(0), pelvanor::MakeTColor(255, 0, 0));
   EXPECT_NEAR(PixelsInColourOf(0), blueBefore, blueBefore / 10 + 10);  // the same faces, now red
-  Section().ColorBarMenuClick(4);  // "Log scale"
+  EXPECT_FALSE(Section().LogScaleAllowed());  // the item is offered to no parameter
+  Section().ColorBarMenuClick(4);             // "Log scale"
   EXPECT_TRUE(project.Model.ColorScaleLog[1]);
   EXPECT_EQ(view->View3D.Colours.ColorMode, pelvanor::kSignedLogScale);
 }

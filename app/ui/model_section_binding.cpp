@@ -43,6 +43,10 @@ TpvModelSectionBinding::TpvModelSectionBinding(TpvMainForm& form, ProjectState& 
   section->OnAfterChangingParameter = [this] { StoreSectionEdits(); };
   section->OnAfterChangeCB = [this] { SectionColorScaleChanged(); };
   section->AutomaticRange = [this](pelvanor::complexM& range) { return AutomaticRange(range); };
+  section->LogScaleAllowed = [this] {
+    const int p = project_.Model.ActiveParameter;
+    return p >= 0 && p <= 1 && project_.Model.LogScaleAllowed[p];
+  };
   section->OnCursorInfo = [this] {
     auto* s = ActiveSection.data();
     form_.SetPanelText(1, QString::fromStdString(s->Model.CoordText + "  " + s->Model.ValueText));
