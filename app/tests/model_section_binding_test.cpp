@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QImage>
+#include <QToolButton>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -92,6 +93,17 @@ TEST_F(ModelSectionBindingTest, EditsReachTheModelAndANewModelIsShownWithoutWrit
   EXPECT_EQ(cells[0][4][0], 0.125);
   EXPECT_EQ(project.Model.SectionPlaneKind, 0);
   EXPECT_EQ(project.Model.SectionPlaneIndex, 4);
+}
+
+TEST_F(ModelSectionBindingTest, TheArrowsStepThePlaneAndKeepTheSelection) {
+  auto& s = Section();
+  s.Model.Selection[2][3] = true;
+  form->ToolButtons.at("SpeedButton24")->click();
+  EXPECT_EQ(project.Model.SectionPlaneIndex, 5);
+  EXPECT_EQ(s.Title.Text, "XZ plane, row: 6");
+  EXPECT_TRUE(s.Model.Selection[2][3]);
+  for (int i = 0; i < 20; ++i) form->ToolButtons.at("SpeedButton23")->click();
+  EXPECT_EQ(project.Model.SectionPlaneIndex, 0);  // no plane before the first
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/ui/hook_chain.h"
@@ -11,6 +12,8 @@
 #include "model/model_planes.h"
 #include "model/section_handoff.h"
 #include "view3d/node_values.h"
+
+#include <utility>
 
 namespace {
 
@@ -68,6 +71,14 @@ TpvModelSectionBinding::TpvModelSectionBinding(TpvMainForm& form, ProjectState& 
   form.SetHandler("Block1Click", [smooth] { smooth(false); });
   form.SetHandler("Smoothsection1Click", [smooth] { smooth(true); });
   if (QAction* item = form.MenuItem("Block1")) item->setChecked(true);
+  // The toolbar's previous / next plane along the cut direction.
+  for (const auto& [name, delta] : {std::pair{"SpeedButton23", -1}, std::pair{"SpeedButton24", 1}}) {
+    QToolButton* button = form.ToolButtons.at(name);
+    button->setEnabled(true);
+    QObject::connect(button, &QToolButton::clicked, ActiveSection.data(), [this, delta = delta] {
+      if (!project_.Mesh.MeshNodesXY.empty()) StepPlane(delta);
+    });
+  }
   run.ShowModel = Chain<>(std::move(run.ShowModel), std::function<void()>([this] { ShowModel(); }));
   files.AfterOpen = Chain<bool>(std::move(files.AfterOpen), std::function<void(bool)>([this](bool) { AfterOpen(); }));
 }

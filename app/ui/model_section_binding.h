@@ -3,7 +3,7 @@
 // lower-right pane (ActiveSection), the model views the model code talks to, edits stored into
 // the model at once (StoreSectionEdits), the section's colour scale handed to the 3D view
 // (SectionColorScaleChanged), the plane re-shown after every open and every new model, the
-// wheel stepping from plane to plane and the status texts.
+// stepping from plane to plane (wheel and the toolbar's arrows) and the status texts.
 
 #include <QPointer>
 
