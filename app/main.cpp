@@ -4,6 +4,7 @@
 #include "app/ui/main_run.h"
 #include "app/ui/main_web.h"
 #include "app/ui/model_exports.h"
+#include "app/ui/model_section_binding.h"
 #include "app/ui/model_view_binding.h"
 #include "app/ui/project_files.h"
 #include "app/ui/termination_signals.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
   TpvMainRun run(form, project);
   TpvProjectFiles files(form, project);
   TpvModelViewBinding modelView(form, project, run, files);
+  TpvModelSectionBinding modelSection(form, project, run, files, modelView);
   TpvModelExports exports(form, project, files);
   TpvMainWeb web(form);
   web.CheckNewsAtStartup();  // the last step of the window's start-up

@@ -74,12 +74,12 @@ int main(int argc, char** argv) {
   View3DState state;
   Init3DView(state);
   FitAxesToMesh(state, nodes, nullptr);
-  state.ColorRange[0] = {0, 100};
   state.OpacityTable[0] = {{0, 10}, {40, 10}, {60, 100}, {100, 100}};
   SectionColourScale colours;
   colours.ColorMin = 0;
   colours.ColorMax = 100;
   MakePalette(100, {MakeTColor(255, 0, 0), MakeTColor(0, 0, 255)}, colours.Palette);
+  state.Colours = colours;
   const SceneProjection proj = MakeSceneProjection(state, 1024, 768);
   NullBackend gl;
   TGLCanvas canvas(gl);

@@ -129,6 +129,10 @@ int main(int argc, char** argv) {
   model.ParameterEnabled = {true, true};
   model.ModelExtent = {0, 200, 0, 180, 0, model.ModelNodes[0][0][nk - 1].z};
   model.ColorRange = {complexM{0, 8}, complexM{0, 0.5}};
+  // The section opens on the XZ plane through the block (cell row 5 along y).
+  model.SectionPlaneKind = 0;
+  model.SectionPlaneIndex = 4;
+  model.CutPlaneIndex = {4, 0, 0};
   extras.Window.HasObservedData = true;
   extras.Window.ViewsReady = true;
   View3DState view;  // the 3D view as the program starts it

@@ -7,7 +7,7 @@
 #include <set>
 #include <utility>
 
-#include "mesh/exponent_text.h"
+#include "numerics/exponent_text.h"
 #include "numerics/tokenisers.h"
 
 namespace pelvanor::mesh {

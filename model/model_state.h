@@ -81,6 +81,8 @@ struct ModelState {
 
   // Per-parameter view state and settings.
   std::array<bool, 2> ColorScaleLog = {false, false};
+  // Whether the section offers "Log scale" for the parameter; no parameter sets it.
+  std::array<bool, 2> LogScaleAllowed = {false, false};
   std::array<double, 2> ParameterUnitFactor = {1.0, 1.0};          // shown = stored x factor
   std::array<double, 2> CursorValue = {MissingValue, MissingValue};  // MissingValue = none kept
   std::array<complexM, 2> ParameterValueRange = {complexM{-10000, 10000}, complexM{-100, 100}};
@@ -89,7 +91,7 @@ struct ModelState {
 
   // Shared with the 3D view: colour range per parameter, cut index per plane kind, the
   // "synchronous cut" option, the section's "Autosize" option and the model's extent.
-  std::array<complexM, 2> ColorRange = {};
+  std::array<complexM, 2> ColorRange = {complexM{-100, 100}, complexM{-5, 5}};
   std::array<int, 3> CutPlaneIndex = {0, 0, 0};
   bool SynchronousCut = true;
   bool SectionAutosize = true;

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "mesh/exponent_text.h"
+#include "numerics/exponent_text.h"
 #include "numerics/tokenisers.h"
 
 namespace pelvanor::model {
@@ -55,7 +55,7 @@ double UnitFactor(const std::string& unit) { return unit == "m" ? 1.0 : 1000.0; 
 
 std::string LongReals(const arofdoubleM& values) {
   std::string s;
-  for (double v : values) s += mesh::FormatExponent23(v) + " ";
+  for (double v : values) s += FormatExponent23(v) + " ";
   return s;
 }
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <ostream>
 
-#include "mesh/exponent_text.h"
+#include "numerics/exponent_text.h"
 #include "model/model_text.h"
 #include "view3d/export_values.h"
 
@@ -14,8 +14,8 @@ namespace {
 constexpr const char* kLineEnd = "\r\n";
 
 void WritePosition(std::ostream& out, const float3d& n) {
-  out << mesh::FormatExponent23(n.x) << '\t' << mesh::FormatExponent23(n.y) << '\t'
-      << mesh::FormatExponent23(-n.z) << '\t';
+  out << FormatExponent23(n.x) << '\t' << FormatExponent23(n.y) << '\t'
+      << FormatExponent23(-n.z) << '\t';
 }
 
 void WriteBlankingPoint(std::ostream& out, const float3d& n, int blank) {
@@ -109,7 +109,7 @@ bool ExportGridderTables(const std::string& fileName, const model::ModelState& m
         for (int k = 0; k <= c.nz; ++k) {
           WritePosition(out, model.ModelNodes[i][j][k]);
           const double shown = parameter.Shown(i, j, k);
-          out << mesh::FormatExponent23(parameter.IsLog() ? parameter.Log10Shown(shown) : shown) << kLineEnd;
+          out << FormatExponent23(parameter.IsLog() ? parameter.Log10Shown(shown) : shown) << kLineEnd;
         }
   }, error);
   if (!written) return false;
@@ -126,8 +126,8 @@ bool ExportGridderTables(const std::string& fileName, const model::ModelState& m
 bool SaveSurveyPointsText(const std::string& fileName, const aroffloat3dM& points, std::string& error) {
   return model::WriteFileAtomically(fileName, [&](std::ostream& out) {
     for (const float3d& point : points) {
-      out << mesh::FormatExponent23(point.x) << '\t' << mesh::FormatExponent23(point.y) << '\t'
-          << mesh::FormatExponent23(-point.z) << kLineEnd;
+      out << FormatExponent23(point.x) << '\t' << FormatExponent23(point.y) << '\t'
+          << FormatExponent23(-point.z) << kLineEnd;
     }
   }, error);
 }

@@ -76,7 +76,7 @@ arararofdoubleM BuildIsosurfaceNodeValues(const View3DModel& model, const View3D
   for (int i = 0; i < mx; ++i)
     for (int j = 0; j < my; ++j)
       for (int k = 0; k < mz; ++k) values[i][j][k] = NodeValue(model, state, i, j, k);
-  const bool logScale = state.ColorScaleLog[model.ActiveParameter == 1 ? 1 : 0];
+  const bool logScale = state.Colours.Range().ColorMode == kLogScale;
   arararofdoubleM next = values;
   for (int pass = 0; pass < passes; ++pass) {
     for (int i = 0; i < mx; ++i)

@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "data/obs_settings.h"
-#include "mesh/exponent_text.h"
+#include "numerics/exponent_text.h"
 #include "model/model_text.h"
 
 namespace pelvanor {
@@ -19,7 +19,7 @@ bool WriteOrlitanLine(const std::string& fileName, const LineExport& line, std::
   std::string name = line.LineName;
   std::replace_if(name.begin(), name.end(), [](char ch) { return ch == ' ' || ch == '\t'; }, '_');
   const int slot = line.Observed ? data::kSlotObserved : data::kSlotCalculated;
-  const auto real = [](double v) { return mesh::FormatExponent23(v); };
+  const auto real = [](double v) { return FormatExponent23(v); };
   return model::WriteFileAtomically(OrlitanFileName(fileName), [&](std::ostream& out) {
     if (magnetic) {
       out << "line  xpos ypos z mag mheight\n"

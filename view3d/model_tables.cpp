@@ -3,7 +3,7 @@
 #include <ostream>
 #include <vector>
 
-#include "mesh/exponent_text.h"
+#include "numerics/exponent_text.h"
 #include "model/model_planes.h"
 #include "model/model_text.h"
 #include "view3d/export_values.h"
@@ -21,7 +21,7 @@ std::vector<ExportedParameter> ExportedParameters(const model::ModelState& model
   return parameters;
 }
 
-void WriteReal(std::ostream& out, double v) { out << mesh::FormatExponent23(v) << '\t'; }
+void WriteReal(std::ostream& out, double v) { out << FormatExponent23(v) << '\t'; }
 
 // The header's parameter columns; the caller has written the coordinate columns.
 void WriteParameterHeader(std::ostream& out, const std::vector<ExportedParameter>& parameters) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "numerics/colour_scale.h"
 #include "numerics/interpolation.h"
 #include "view3d/section_colours.h"
 
@@ -41,16 +42,25 @@ double CellMean(const double* values, int n, bool logScale) {
   return sum / n;
 }
 
-double NodeMean(const arararofdoubleM& cells, int i, int j, int k, bool logScale) {
+namespace {
+
+// The eight cells around node (i, j, k), each index clamped to the cells that exist.
+void GatherNodeCells(const arararofdoubleM& cells, int i, int j, int k, double (&values)[8]) {
   const int nx = static_cast<int>(cells.size()), ny = static_cast<int>(cells[0].size()),
             nz = static_cast<int>(cells[0][0].size());
-  double values[8];
   int n = 0;
   for (int di = -1; di <= 0; ++di)
     for (int dj = -1; dj <= 0; ++dj)
       for (int dk = -1; dk <= 0; ++dk)
         values[n++] = cells[std::clamp(i + di, 0, nx - 1)][std::clamp(j + dj, 0, ny - 1)][std::clamp(k + dk, 0, nz - 1)];
-  return CellMean(values, n, logScale);
+}
+
+}  // namespace
+
+double NodeMean(const arararofdoubleM& cells, int i, int j, int k, bool logScale) {
+  double values[8];
+  GatherNodeCells(cells, i, j, k, values);
+  return CellMean(values, 8, logScale);
 }
 
 double PlaneNodeMean(const ararofdoubleM& cells, int a, int b, bool logScale) {
@@ -63,13 +73,19 @@ double PlaneNodeMean(const ararofdoubleM& cells, int a, int b, bool logScale) {
 }
 
 double NodeValue(const View3DModel& model, const View3DState& state, int i, int j, int k) {
-  return NodeMean(ActiveCells(model), i, j, k, state.ColorScaleLog[model.ActiveParameter == 1 ? 1 : 0]);
+  const ColourScaleRange range = state.Colours.Range();
+  if (range.ColorMode != kSignedLogScale) return NodeMean(ActiveCells(model), i, j, k, range.ColorMode == kLogScale);
+  // On a signed logarithmic scale the mean of T(v), mapped back.
+  double values[8];
+  GatherNodeCells(ActiveCells(model), i, j, k, values);
+  double sum = 0.0;
+  for (double v : values) sum += ScaleSpaceValue(range, v);
+  return ScaleSpaceInverse(range, sum / 8.0);
 }
 
-double ValueToTexCoord(const View3DState& state, int p, double v) {
-  p = p == 1 ? 1 : 0;
+double ValueToTexCoord(const View3DState& state, int /*p*/, double v) {
   double t;
-  if (!ColourScalePosition(state.ColorRange[p].min, state.ColorRange[p].max, state.ColorScaleLog[p], v, t)) return 0.5;
+  if (!ColourScalePosition(state.Colours.Range(), v, t)) return 0.5;
   return std::min(0.99, std::max(t, 0.01));
 }
 
@@ -143,7 +159,7 @@ void HeapSortDoubles(arofdoubleM& values) {
   }
 }
 
-void UpdateAutoColorRange(View3DState& state, const View3DModel& model, int p) {
+void UpdateAutoColorRange(std::array<complexM, 2>& ColorRange, const View3DModel& model, int p) {
   p = p == 1 ? 1 : 0;
   if (!model.ParameterEnabled[p] || !model.CellValues) return;
   arofdoubleM values;
@@ -160,12 +176,12 @@ void UpdateAutoColorRange(View3DState& state, const View3DModel& model, int p) {
     lo = -1.0;
     hi = 1.0;
   }
-  state.ColorRange[p] = ColourRange{lo, hi};
+  ColorRange[p] = complexM{lo, hi};
 }
 
-void UpdateAutoColorRanges(View3DState& state, const View3DModel& model) {
-  UpdateAutoColorRange(state, model, 0);
-  UpdateAutoColorRange(state, model, 1);
+void UpdateAutoColorRanges(std::array<complexM, 2>& ColorRange, const View3DModel& model) {
+  UpdateAutoColorRange(ColorRange, model, 0);
+  UpdateAutoColorRange(ColorRange, model, 1);
 }
 
 }  // namespace pelvanor

@@ -4,6 +4,8 @@
 // a value, the corner pairs of a quad, and the automatic colour range. Pure functions over the
 // view state and the model; GUI thread (they read state the GUI thread writes).
 
+#include <array>
+
 #include "numerics/arrays.h"
 #include "view3d/view3d_model.h"
 #include "view3d/view3d_state.h"
@@ -28,13 +30,14 @@ double NodeMean(const arararofdoubleM& cells, int i, int j, int k, bool logScale
 // (a-1 or a, b-1 or b), each index clamped to the cells that exist.
 double PlaneNodeMean(const ararofdoubleM& cells, int a, int b, bool logScale);
 
-// NodeMean of the active parameter's cells, on the scale of its ColorScaleLog.
+// NodeMean of the active parameter's cells in the space of the colour scale Colours: geometric
+// on a logarithmic scale (plain when a cell value is <= 0), the mean of T(v) mapped back on a
+// signed logarithmic one, else plain.
 double NodeValue(const View3DModel& model, const View3DState& state, int i, int j, int k);
 
-// The palette coordinate of v for parameter p: v clamped to ColorRange[p];
-// t = (max - v) / (max - min), or ln(max / v) / ln(max / min) on a logarithmic scale; limited to
-// 0.01..0.99 (the maximum sits at the texture's start). A range of zero width gives 0.5; a
-// logarithmic scale with a bound <= 0 uses the linear rule. Never divides by zero.
+// The palette coordinate of v on the colour scale Colours (that of the active parameter p):
+// ColourScalePosition (numerics/colour_scale.h) limited to 0.01..0.99 (the maximum sits at the
+// texture's start). A degenerate range gives 0.5. Never divides by zero.
 double ValueToTexCoord(const View3DState& state, int p, double v);
 
 // The opacity 0..1 of v for parameter p: InterpolatePairs(OpacityTable[p], v) / 100. An empty
@@ -58,14 +61,14 @@ void FaceCornerPairs(const View3DModel& model, const View3DState& state, int i, 
 // Sorts ascending in place (heap sort).
 void HeapSortDoubles(arofdoubleM& values);
 
-// Sets ColorRange[p] from the model when ParameterEnabled[p]: the 1st and 99th percentiles of
+// Sets ColorRange[p] (the model's colour range, (min, max)) from the model when ParameterEnabled[p]: the 1st and 99th percentiles of
 // all cell values (index Round(h * 0.01) and Round(h * 0.99) of the sorted values, h = n - 1,
 // round half to even), the minimum divided and the maximum multiplied by 1.2. A result whose
 // minimum exceeds its maximum (all-negative models) is swapped; a result of zero width (an
 // all-zero model) becomes (-1, 1). Does nothing without a model or cells of parameter p.
-void UpdateAutoColorRange(View3DState& state, const View3DModel& model, int p);
+void UpdateAutoColorRange(std::array<complexM, 2>& ColorRange, const View3DModel& model, int p);
 
 // UpdateAutoColorRange for parameters 0 and 1.
-void UpdateAutoColorRanges(View3DState& state, const View3DModel& model);
+void UpdateAutoColorRanges(std::array<complexM, 2>& ColorRange, const View3DModel& model);
 
 }  // namespace pelvanor

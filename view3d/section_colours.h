@@ -1,9 +1,11 @@
 #pragma once
-// The colour scale of the 2D model section that the 3D view follows: range, logarithmic flag,
-// palette table (entry 0 = the colour of the maximum) and the section's mesh display. The main
-// window copies it from its model section whenever that section's colour scale changes.
+// The colour scale of the 2D model section that the 3D view follows: range, mode (linear,
+// logarithmic, signed logarithmic) with its threshold, palette table (entry 0 = the colour of the
+// maximum) and the section's mesh display. The main window copies it from its model section
+// whenever that section shows a plane or its colour scale changes.
 
 #include "numerics/arrays.h"
+#include "numerics/colour_scale.h"
 #include "numerics/palettes.h"
 
 namespace pelvanor {
@@ -11,22 +13,17 @@ namespace pelvanor {
 struct SectionColourScale {
   double ColorMin = -100.0;
   double ColorMax = 100.0;
-  bool LogScale = false;
+  int ColorMode = kLinearScale;   // ColourScaleMode
+  double LogThreshold = 0.0;      // constant of the signed logarithm
   arofintM Palette;               // TColor entries, entry 0 for ColorMax
   bool DisplayModelMesh = true;   // "Display model mesh"
   TColor MeshColor = 0x808080;
+
+  ColourScaleRange Range() const { return {ColorMin, ColorMax, ColorMode, LogThreshold}; }
 };
 
-// The position of v on a colour scale between bounds a and b (either order), 0 at the maximum
-// and 1 at the minimum: v clamped to the range; t = (max - v) / (max - min), or
-// ln(max / v) / ln(max / min) when logScale is set and min > 0. False (t untouched) for a range of
-// zero width or with a NaN bound.
-bool ColourScalePosition(double a, double b, bool logScale, double v, double& t);
-
-// The section's colour of v: v clamped to the range; index Round(N (max - v) / (max - min)),
-// or Round(N ln(max / v) / ln(max / min)) on a logarithmic scale (N = last palette index,
-// round half to even). A range of zero width gives the middle entry; a logarithmic scale with a
-// bound <= 0 uses the linear rule. An empty palette gives black (0).
+// The section's colour of v: the palette entry ColourScaleIndex (numerics/colour_scale.h) on the
+// scale's range and mode. An empty palette gives black (0).
 TColor ValueToColor(const SectionColourScale& scale, double v);
 
 }  // namespace pelvanor

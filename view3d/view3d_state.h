@@ -8,6 +8,7 @@
 
 #include "numerics/arrays.h"
 #include "view3d/canvas_bitmap.h"
+#include "view3d/section_colours.h"
 
 namespace pelvanor {
 
@@ -59,9 +60,8 @@ struct View3DState {
   bool ShowCuttingPlane = true;
 
   bool SmoothColors = false;
-  // Per parameter (0 magnetic susceptibility, 1 density).
-  std::array<ColourRange, 2> ColorRange{ColourRange{-100.0, 100.0}, ColourRange{-5.0, 5.0}};
-  std::array<bool, 2> ColorScaleLog{false, false};
+  // The active parameter's colour scale, handed over by the 2D model section.
+  SectionColourScale Colours;
   // The palette as a one-pixel-high bitmap, entry 0 the colour of the range maximum.
   CanvasBitmap PaletteBitmap;
 

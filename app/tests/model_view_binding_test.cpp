@@ -9,43 +9,24 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "../../platform/tests/temp_folder.h"
 #include "app/ui/main_form.h"
 #include "app/ui/main_run.h"
 #include "app/ui/project_files.h"
 #include "platform/process_scan.h"
 #include "view3d/depth_order.h"
+#include "main_window_fixture.h"
 
 namespace {
 
-class ModelViewBindingTest : public ::testing::Test {
+class ModelViewBindingTest : public MainWindowFixture {
 protected:
-  void SetUp() override {
-    std::filesystem::copy_file(FAKE_ENGINE, folder.Path() / "pelvanor64");
-    ::setenv("FAKE_ENGINE_MODE", "normal", 1);
-    MainFormEnvironment env;
-    env.ProgramFolder = QString::fromStdString(folder.Path().string());
-    env.ProgramPath = QString::fromStdString(folder.File("Pelvanor"));
-    env.ShowMessage = [](const QString&) {};
-    form = std::make_unique<TpvMainForm>(env);
-    run = std::make_unique<TpvMainRun>(*form, project);
-    files = std::make_unique<TpvProjectFiles>(*form, project);
-    files->ShowMessage = [](const QString&) {};
+  void AddViews() override {
     // Hooks set before the binding must keep running.
     run->ShowModel = [this] { ++earlierShowModel; };
     files->AfterOpen = [this](bool p) { earlierAfterOpen += p ? 1 : 100; };
     binding = std::make_unique<TpvModelViewBinding>(*form, project, *run, *files);
-    form->resize(1200, 800);
-    form->show();
-    QApplication::processEvents();
   }
-  void TearDown() override {
-    binding.reset();
-    files.reset();
-    run.reset();
-    form.reset();
-    TerminateProcessesByExecutable(folder.File("pelvanor64"), 3, 500);
-  }
+  void RemoveViews() override { binding.reset(); }
   QImage Capture() {
     QImage image = binding->View3DChart->CaptureFrame();
     EXPECT_FALSE(image.isNull());
@@ -53,11 +34,6 @@ protected:
     return image.convertToFormat(QImage::Format_RGB32);
   }
 
-  TempFolder folder;
-  ProjectState project;
-  std::unique_ptr<TpvMainForm> form;
-  std::unique_ptr<TpvMainRun> run;
-  std::unique_ptr<TpvProjectFiles> files;
   std::unique_ptr<TpvModelViewBinding> binding;
   int earlierShowModel = 0, earlierAfterOpen = 0;
 };
@@ -110,20 +86,20 @@ void SetUniformModel(ProjectState& project, double value) {
 TEST_F(ModelViewBindingTest, ShowModelRedrawsTheNewModelAndFollowsColorscaleAuto) {
   struct Case {
     bool automatic;
-    pelvanor::ColourRange expected;
+    pelvanor::complexM expected;
   };
   // Every cell 2: the automatic range is (2 / 1.2, 2 x 1.2); without "Colorscale auto" the start
   // range (-100, 100) stays.
   for (const Case& c : {Case{false, {-100, 100}}, Case{true, {2 / 1.2, 2 * 1.2}}}) {
     SCOPED_TRACE(c.automatic);
     form->Settings.ColorScaleAuto = c.automatic;
-    binding->View3D.ColorRange[0] = {-100, 100};
+    project.Model.ColorRange[0] = {-100, 100};
     SetUniformModel(project, 2.0);
     const int before = earlierShowModel;
     run->ShowModel();
     EXPECT_EQ(earlierShowModel, before + 1);
-    EXPECT_NEAR(binding->View3D.ColorRange[0].min, c.expected.min, 1e-12);
-    EXPECT_NEAR(binding->View3D.ColorRange[0].max, c.expected.max, 1e-12);
+    EXPECT_NEAR(project.Model.ColorRange[0].re, c.expected.re, 1e-12);
+    EXPECT_NEAR(project.Model.ColorRange[0].im, c.expected.im, 1e-12);
     // The new node grid's shape refits the axes.
     EXPECT_DOUBLE_EQ(binding->View3D.Axes.BottomMax, 20.0);
     Capture();
@@ -144,7 +120,14 @@ TEST_F(ModelViewBindingTest, TheSampleBlockShowsInTheInsideMultiSlideAndIsosurfa
   // node values smoothed once (the block is one cell thick along y; more passes flatten it below).
   form->Settings.ColorScaleAuto = false;
   auto& view = binding->View3D;
-  view.ColorRange[1] = {0.0, 0.5};
+  pelvanor::SectionColourScale rainbow;
+  pelvanor::MakePalette(100,
+                        {pelvanor::MakeTColor(255, 0, 0), pelvanor::MakeTColor(255, 255, 0),
+                         pelvanor::MakeTColor(0, 128, 0), pelvanor::MakeTColor(0, 0, 255)},
+                        rainbow.Palette);
+  rainbow.ColorMin = 0.0;
+  rainbow.ColorMax = 0.5;
+  binding->SetSectionColours(rainbow);
   view.OpacityTable[1] = {{0.0, 0.0}, {0.1, 0.0}, {0.2, 100.0}, {0.5, 100.0}};
   view.IsosurfaceRange = {0.0, 0.5};
   view.IsosurfaceSmoothness = 1;

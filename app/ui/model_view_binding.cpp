@@ -1,5 +1,6 @@
 #include "app/ui/model_view_binding.h"
 
+#include "app/ui/hook_chain.h"
 #include "app/ui/main_form.h"
 #include "app/ui/main_run.h"
 #include "app/ui/project_files.h"
@@ -15,35 +16,11 @@
 
 namespace {
 
-// The hook calls previous (when set) and then next.
-template <class... Args>
-std::function<void(Args...)> Chain(std::function<void(Args...)> previous, std::function<void(Args...)> next) {
-  if (!previous) return next;
-  return [previous = std::move(previous), next = std::move(next)](Args... args) {
-    previous(args...);
-    next(args...);
-  };
-}
-
 // Whether the platform gives OpenGL contexts at all: an OpenGL widget on a platform without OpenGL
 // (the offscreen platform, an X server without GLX) crashes Qt when the window is flushed.
 bool OpenGLAvailable() {
   QOpenGLContext probe;
   return probe.create();
-}
-
-// The cell colours until the 2D model section supplies its own colour scale: the "Rainbow" ticks
-// with the maximum red and the minimum blue, over the parameter's colour range.
-pelvanor::SectionColourScale DefaultColourScale(const pelvanor::View3DState& view, int parameter) {
-  pelvanor::SectionColourScale scale;
-  pelvanor::MakePalette(100,
-                        {pelvanor::MakeTColor(255, 0, 0), pelvanor::MakeTColor(255, 255, 0),
-                         pelvanor::MakeTColor(0, 128, 0), pelvanor::MakeTColor(0, 0, 255)},
-                        scale.Palette);
-  scale.ColorMin = view.ColorRange[parameter].min;
-  scale.ColorMax = view.ColorRange[parameter].max;
-  scale.LogScale = view.ColorScaleLog[parameter];
-  return scale;
 }
 
 bool SameCounts(const pelvanor::CellCounts& a, const pelvanor::CellCounts& b) {
@@ -56,7 +33,6 @@ TpvModelViewBinding::TpvModelViewBinding(TpvMainForm& form, ProjectState& projec
                                          TpvProjectFiles& files)
     : form_(form), project_(project), files_(files) {
   pelvanor::Init3DView(View3D);
-  View3D.PaletteBitmap = pelvanor::PaletteToBitmap(DefaultColourScale(View3D, 0).Palette);
   if (OpenGLAvailable()) {
     View3DChart = new pelvanor::View3DWidget(View3D);
     View3DChart->setObjectName("View3DChart");
@@ -119,15 +95,23 @@ void TpvModelViewBinding::FillOverlays() {
 }
 
 void TpvModelViewBinding::ShowModel() {
+  if (form_.Settings.ColorScaleAuto) pelvanor::UpdateAutoColorRanges(project_.Model.ColorRange, CurrentModel());
+  Redraw();
+}
+
+void TpvModelViewBinding::Redraw() {
   FillOverlays();
   const pelvanor::View3DModel model = CurrentModel();
   if (!SameCounts(pelvanor::ModelCellCounts(model), fittedCells_)) FitAxes(model);
-  if (form_.Settings.ColorScaleAuto) pelvanor::UpdateAutoColorRanges(View3D, model);
   if (!View3DChart) return;
-  const pelvanor::SectionColourScale colours = DefaultColourScale(View3D, model.ActiveParameter);
-  View3DChart->SetSectionColours(colours);
   View3DChart->SetModel(model);
   View3DChart->Redraw3DView();
+}
+
+void TpvModelViewBinding::SetSectionColours(const pelvanor::SectionColourScale& colours) {
+  if (colours.Palette != View3D.Colours.Palette) View3D.PaletteBitmap = pelvanor::PaletteToBitmap(colours.Palette);
+  View3D.Colours = colours;
+  Redraw();
 }
 
 void TpvModelViewBinding::AfterOpen(bool) {
@@ -135,5 +119,5 @@ void TpvModelViewBinding::AfterOpen(bool) {
   View3D.CellCentres.clear();
   for (auto& polygons : View3D.IsosurfacePolygons) polygons.clear();
   FitAxes(CurrentModel());
-  ShowModel();
+  Redraw();
 }

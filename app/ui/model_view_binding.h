@@ -34,18 +34,25 @@ public:
   // The 3D chart (owned by the pane; null without OpenGL or once the form has deleted it).
   QPointer<pelvanor::View3DWidget> View3DChart;
 
-  // A new model: hands the project's model, stations and Euler solutions to the widget, sets the
-  // automatic colour ranges when "Colorscale auto" is checked, fits the axes when the node grid
-  // changed shape, and redraws.
+  // A new model (a result): sets the model's automatic colour ranges when "Colorscale auto" is
+  // checked, then Redraw.
   void ShowModel();
   // After a file was opened: the view takes its values from the opened project's record (a text
   // file keeps the view's own, zoom 50); the model was replaced, so the cell-centre cache and the
   // isosurface lists are emptied (the next drawing in "Isosurface" rebuilds them) and the axes are
-  // fitted to the new node grid; then as ShowModel.
+  // fitted to the new node grid; then Redraw. The project's colour ranges stay.
   void AfterOpen(bool project);
+  // Hands the project's model to the widget, fits the axes when the node grid changed shape, and
+  // redraws.
+  void Redraw();
+  // The 2D model section's colour scale (the active parameter's): the cells' colours and the
+  // palette texture; then Redraw.
+  void SetSectionColours(const pelvanor::SectionColourScale& colours);
+
+  // What the view reads of the project's model now.
+  pelvanor::View3DModel CurrentModel() const;
 
 private:
-  pelvanor::View3DModel CurrentModel() const;
   void FillOverlays();
   void FitAxes(const pelvanor::View3DModel& model);
 

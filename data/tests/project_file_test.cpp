@@ -250,7 +250,8 @@ TEST(ProjectLayout, RecordsFollowTheTableInOrder) {
   add({0, 0});                                          // 41, 42
   add({1e30, -1e30, 1e30, -1e30, 1e30, -1e30});         // 43 model extent
   add({0, 0, 0, 0, 0, 0, 1});                           // 44-47
-  for (int param = 0; param < 2; ++param) add({0, 0, 0, 0, 1, 0, 0, 1, 0, 0, M});  // 48
+  add({0, 0, 0, 0, 1, 0, 0, 1, -100, 100, M});          // 48, start colour ranges
+  add({0, 0, 0, 0, 1, 0, 0, 1, -5, 5, M});
   add({0, 0, 0, 0, 0, 0, 0, 50, 0, 0, 1, 0, 0});        // 49-56
   zeros(3 * 4);                                         // 57 isosurfaces and cut planes
   zeros(4 * 6);                                         // 58 stored models

@@ -9,7 +9,7 @@
 #include <regex>
 #include <sstream>
 
-#include "mesh/exponent_text.h"
+#include "numerics/exponent_text.h"
 
 namespace pelvanor::mesh {
 namespace {

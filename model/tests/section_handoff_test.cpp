@@ -68,6 +68,7 @@ TEST(SectionHandoff, IndicesOffTheNodeGridDoNothing) {
 TEST(SectionHandoff, SwitchingParametersKeepsEachOnesColourCursorAndLogFlag) {
   Fixture f;
   f.s.ColorRange[0] = {1, 2};
+  f.s.ColorRange[1] = {0, 0};  // never set
   ShowModelPlane(f.s, f.views, 2, 1);
   f.section.colorRange = {5, 6};
   f.section.cursor = 3;
@@ -79,7 +80,7 @@ TEST(SectionHandoff, SwitchingParametersKeepsEachOnesColourCursorAndLogFlag) {
   EXPECT_EQ(f.s.CursorValue[0], 3);
   EXPECT_TRUE(f.s.ColorScaleLog[0]);
   EXPECT_EQ(f.s.CellValues[0][0][0][1], 42);
-  EXPECT_EQ(f.section.colorRange, (complexM{-1, 1}));  // never set
+  EXPECT_EQ(f.section.colorRange, (complexM{-1, 1}));
   EXPECT_FALSE(f.section.logScale);
   EXPECT_EQ(f.section.values[1][2], -121);
   EXPECT_EQ(f.section.valueRange, (complexM{-100, 100}));

@@ -62,7 +62,7 @@ TEST(PieCut, SmoothBindsThePaletteAndSendsCornerCoordinates) {
   Scene s;
   Init3DView(s.state);
   s.state.SmoothColors = true;
-  s.state.ColorRange[0] = {0, 2};
+  s.state.Colours = s.colours;
   s.state.PaletteBitmap = PaletteToBitmap(s.colours.Palette);
   s.Draw(m);
   EXPECT_EQ(s.gl.Count("Upload"), 1);

@@ -92,7 +92,8 @@ TEST(Inside, FullSizeSmoothCellsGoInOneFarToNearPass) {
   s.state.View3DMode = 1;
   s.state.CellSizeFraction = 1.0;
   s.state.SmoothColors = true;
-  s.state.ColorRange[0] = {0, 3};
+  s.state.Colours.ColorMin = 0;
+  s.state.Colours.ColorMax = 3;
   s.state.OpacityTable[0] = {{0, 100}, {10, 100}};
   s.state.PaletteBitmap = PaletteToBitmap(s.colours.Palette);
   const SceneFrame f = s.Draw(m);

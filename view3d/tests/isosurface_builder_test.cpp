@@ -134,9 +134,9 @@ TEST(Isosurface, ZeroPassesGiveTheEightCellMeansAndLogScaleTheGeometricMean) {
       for (int k = 0; k <= 2; ++k) EXPECT_DOUBLE_EQ(plain[i][j][k], NodeValue(m.View, state, i, j, k));
   // Cells 1 and 100 in halves along x: the node between them mixes four of each.
   SmallModel mix(2, 1, 1, [](int i, int, int) { return i == 0 ? 1.0 : 100.0; });
-  state.ColorScaleLog = {true, true};
+  state.Colours.ColorMode = kLogScale;
   EXPECT_NEAR(BuildIsosurfaceNodeValues(mix.View, state, 0)[1][0][0], 10.0, 1e-12);
-  state.ColorScaleLog = {false, false};
+  state.Colours.ColorMode = kLinearScale;
   EXPECT_NEAR(BuildIsosurfaceNodeValues(mix.View, state, 0)[1][0][0], 50.5, 1e-12);
 }
 

@@ -31,8 +31,9 @@ TEST(ValueToTexCoord, LinearLogAndDegenerateRanges) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.lo << ".." << c.hi << " log " << c.log << " v " << c.v);
     View3DState s;
-    s.ColorRange[0] = {c.lo, c.hi};
-    s.ColorScaleLog[0] = c.log;
+    s.Colours.ColorMin = c.lo;
+    s.Colours.ColorMax = c.hi;
+    s.Colours.ColorMode = c.log ? kLogScale : kLinearScale;
     const double t = ValueToTexCoord(s, 0, c.v);
     EXPECT_NEAR(t, c.expected, 1e-12);
   }
@@ -53,7 +54,7 @@ TEST(NodeValues, CornersBordersAndInteriorMeans) {
         logSum += std::log(m.Cells[0][i][j][k]);
       }
   EXPECT_NEAR(NodeValue(m.View, s, 1, 1, 2), sum / 8, 1e-12);
-  s.ColorScaleLog[0] = true;
+  s.Colours.ColorMode = kLogScale;
   EXPECT_NEAR(NodeValue(m.View, s, 1, 1, 2), std::exp(logSum / 8), 1e-9);
   // Geometric mean of eight equal values is the value.
   SmallModel flat(2, 2, 2, [](int, int, int) { return 42.0; });
@@ -61,6 +62,11 @@ TEST(NodeValues, CornersBordersAndInteriorMeans) {
   // A non-positive cell under the log scale: the plain mean, no NaN.
   SmallModel mixed(2, 1, 1, [](int i, int, int) { return i == 0 ? -2.0 : 4.0; });
   EXPECT_DOUBLE_EQ(NodeValue(mixed.View, s, 1, 0, 0), 1.0);
+  // Signed logarithmic scale: the mean of T(v) = sign(v) log10(1 + |v| / a), taken back.
+  s.Colours.ColorMode = kSignedLogScale;
+  s.Colours.LogThreshold = 1;
+  const double tMean = (-std::log10(3.0) + std::log10(5.0)) / 2;  // four cells -2, four 4
+  EXPECT_NEAR(NodeValue(mixed.View, s, 1, 0, 0), std::pow(10.0, tMean) - 1, 1e-12);
   // Cell lookup clamps only the upper bound.
   EXPECT_DOUBLE_EQ(CellValueAt(m.View, 0, 3, 2, 4), m.Cells[0][2][1][3]);
   EXPECT_DOUBLE_EQ(CellValueAt(m.View, 0, 1, 0, 2), m.Cells[0][1][0][2]);
@@ -77,7 +83,8 @@ TEST(NodeValues, ActiveParameterIsRead) {
 TEST(NodeValues, FaceCornerPairsFollowThePlaneCorners) {
   SmallModel m(2, 2, 2, [](int i, int j, int k) { return 10.0 * i + 3.0 * j + 1.0 * k; });
   View3DState s;
-  s.ColorRange[0] = {0, 40};
+  s.Colours.ColorMin = 0;
+  s.Colours.ColorMax = 40;
   s.OpacityTable[0] = {{0, 0}, {40, 100}};
   const int corners[3][4][3] = {{{1, 1, 0}, {2, 1, 0}, {2, 1, 1}, {1, 1, 1}},   // XZ
                                 {{1, 1, 0}, {1, 2, 0}, {1, 2, 1}, {1, 1, 1}},   // YZ
@@ -112,11 +119,14 @@ TEST(AutoColorRange, PercentilesOfPositiveNegativeAndConstantModels) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SmallModel m(10, 10, 10, c.value);
+    std::array<complexM, 2> range{};
+    UpdateAutoColorRange(range, m.View, 0);
+    EXPECT_NEAR(range[0].re, c.lo, 1e-9);
+    EXPECT_NEAR(range[0].im, c.hi, 1e-9);
+    EXPECT_LT(range[0].re, range[0].im);
     View3DState s;
-    UpdateAutoColorRange(s, m.View, 0);
-    EXPECT_NEAR(s.ColorRange[0].min, c.lo, 1e-9);
-    EXPECT_NEAR(s.ColorRange[0].max, c.hi, 1e-9);
-    EXPECT_LT(s.ColorRange[0].min, s.ColorRange[0].max);
+    s.Colours.ColorMin = range[0].re;
+    s.Colours.ColorMax = range[0].im;
     // The texture coordinate stays valid on the new range.
     const double t = ValueToTexCoord(s, 0, c.value(3, 4, 5));
     EXPECT_TRUE(t >= 0.01 && t <= 0.99);
@@ -126,11 +136,11 @@ TEST(AutoColorRange, PercentilesOfPositiveNegativeAndConstantModels) {
 TEST(AutoColorRange, DisabledParameterUnchangedAndBothParameters) {
   SmallModel m(2, 2, 2, [](int i, int, int) { return 1.0 + i; });
   m.View.ParameterEnabled = {true, false};
-  View3DState s;
-  UpdateAutoColorRanges(s, m.View);
-  EXPECT_EQ(s.ColorRange[1], (ColourRange{-5, 5}));
-  EXPECT_NEAR(s.ColorRange[0].min, 1 / 1.2, 1e-12);
-  EXPECT_NEAR(s.ColorRange[0].max, 2 * 1.2, 1e-12);
+  std::array<complexM, 2> range{complexM{0, 0}, complexM{-5, 5}};
+  UpdateAutoColorRanges(range, m.View);
+  EXPECT_EQ(range[1], (complexM{-5, 5}));
+  EXPECT_NEAR(range[0].re, 1 / 1.2, 1e-12);
+  EXPECT_NEAR(range[0].im, 2 * 1.2, 1e-12);
 }
 
 TEST(HeapSortDoubles, SortsLikeStdSort) {
@@ -157,7 +167,7 @@ TEST(SectionColours, PaletteIndexRuleLinearLogAndDegenerate) {
   EXPECT_EQ(ValueToColor(c, 75), 2);  // 2.5 rounds half to even
   EXPECT_EQ(ValueToColor(c, 65), 4);  // 3.5 rounds half to even
   c.ColorMin = 1;
-  c.LogScale = true;
+  c.ColorMode = kLogScale;
   EXPECT_EQ(ValueToColor(c, 10), 5);
   c.ColorMin = c.ColorMax = 3;
   EXPECT_EQ(ValueToColor(c, 3), 5);

@@ -19,8 +19,6 @@ TEST(View3DState, StartValuesAfterInit3DView) {
   EXPECT_EQ(s.IsosurfaceEnabled, (std::array<bool, 3>{true, false, false}));
   EXPECT_EQ(s.IsosurfacePercent, (std::array<double, 3>{25, 50, 75}));
   EXPECT_TRUE(s.IsosurfacePolygons[1].empty());
-  EXPECT_EQ(s.ColorRange[0], (ColourRange{-100, 100}));
-  EXPECT_EQ(s.ColorRange[1], (ColourRange{-5, 5}));
   EXPECT_TRUE(s.ShowCuttingPlane && s.MultiSlideAutomatic);
   EXPECT_TRUE(s.ResetCanvasCaches);
   EXPECT_EQ(s.DefaultOpacity, 50);

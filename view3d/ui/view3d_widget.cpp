@@ -69,7 +69,7 @@ void View3DWidget::paintGL() {
             static_cast<int>(proj.BoxDepth));
   Canvas->Brush.Style = BrushStyle::Solid;
 
-  Frame = Draw3DScene(*Canvas, State, Model, Colours, proj);
+  Frame = Draw3DScene(*Canvas, State, Model, State.Colours, proj);
   glDisable(GL_LIGHTING);
   Canvas->Projection = nullptr;
   GLError = glGetError() != GL_NO_ERROR;

@@ -30,8 +30,8 @@ class View3DWidget : public QOpenGLWidget {
   // The model arrays the scene reads (not owned; keep them alive while the widget draws, or
   // pass an empty View3DModel before freeing them). Does not repaint.
   void SetModel(const View3DModel& model) { Model = model; }
-  // The 2D model section's colour scale. Does not repaint.
-  void SetSectionColours(const SectionColourScale& colours) { Colours = colours; }
+  // The 2D model section's colour scale (kept in the state). Does not repaint.
+  void SetSectionColours(const SectionColourScale& colours) { State.Colours = colours; }
 
   // Asks for a repaint; the scene is drawn into that frame. Safe to call from anywhere on the
   // GUI thread, also while a paint runs (no nested paints).
@@ -55,7 +55,6 @@ class View3DWidget : public QOpenGLWidget {
  private:
   View3DState& State;
   View3DModel Model;
-  SectionColourScale Colours;
   QtGLBackend Backend;
   std::unique_ptr<TGLCanvas> Canvas;
   SceneFrame Frame;

@@ -66,7 +66,6 @@ class View3DRendering : public ::testing::Test {
 
   void SetUp() override {
     Init3DView(State);
-    State.ColorRange[0] = {0, 2};
     Widget = std::make_unique<View3DWidget>(State);
     SectionColourScale colours;
     colours.ColorMin = 0;

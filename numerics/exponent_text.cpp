@@ -1,11 +1,11 @@
-#include "mesh/exponent_text.h"
+#include "numerics/exponent_text.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 
-namespace pelvanor::mesh {
+namespace pelvanor {
 
 std::string FormatExponent23(double x) {
   char buffer[64];
@@ -28,4 +28,4 @@ std::string FormatExponent23(double x) {
   return text;
 }
 
-}  // namespace pelvanor::mesh
+}  // namespace pelvanor

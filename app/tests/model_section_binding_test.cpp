@@ -1,0 +1,109 @@
+// The main window's 2D model section bound to the model and the 3D view, with the sample project
+// open, under a real OpenGL context (Xvfb).
+#include "app/ui/model_section_binding.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QImage>
+#include <QToolButton>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "app/ui/main_form.h"
+#include "app/ui/model_view_binding.h"
+#include "main_window_fixture.h"
+
+namespace {
+
+using pelvanor::complexM;
+
+class ModelSectionBindingTest : public MainWindowFixture {
+protected:
+  void AddViews() override {
+    view = std::make_unique<TpvModelViewBinding>(*form, project, *run, *files);
+    section = std::make_unique<TpvModelSectionBinding>(*form, project, *run, *files, *view);
+  }
+  void RemoveViews() override {
+    section.reset();
+    view.reset();
+  }
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    ASSERT_TRUE(files->OpenDataFile(PELVANOR_SAMPLE_PROJECT));
+    QApplication::processEvents();
+  }
+  pelvanor::views2d::TTModelSection2d& Section() { return *section->ActiveSection; }
+  // Pixels of the 3D frame in the section's colour of v.
+  int PixelsInColourOf(double v) {
+    const QImage frame = view->View3DChart->CaptureFrame().convertToFormat(QImage::Format_RGB32);
+    const pelvanor::TColor c = Section().Model.ValueToColor(v);
+    const QRgb wanted = qRgb(pelvanor::TColorRed(c), pelvanor::TColorGreen(c), pelvanor::TColorBlue(c));
+    int n = 0;
+    for (int y = 0; y < frame.height(); ++y)
+      for (int x = 0; x < frame.width(); ++x) n += (frame.pixel(x, y) & 0xFFFFFF) == (wanted & 0xFFFFFF);
+    return n;
+  }
+
+  std::unique_ptr<TpvModelViewBinding> view;
+  std::unique_ptr<TpvModelSectionBinding> section;
+};
+
+TEST_F(ModelSectionBindingTest, TheSampleOpensOnThePlaneThroughTheBlockInThe3DColours) {
+  EXPECT_TRUE(form->TModelSection2d1->isAncestorOf(section->ActiveSection));
+  EXPECT_EQ(Section().Title.Text, "XZ plane, row: 5");
+  EXPECT_EQ(Section().ColorRange(), (complexM{0, 0.5}));
+  // The block (0.5) is red, the ground (0) blue, here and in the 3D view.
+  EXPECT_EQ(Section().Model.ValueToColor(0.5), pelvanor::MakeTColor(255, 0, 0));
+  EXPECT_EQ(Section().Model.ValueToColor(0), pelvanor::MakeTColor(0, 0, 255));
+  EXPECT_EQ(view->View3D.Colours.Palette, Section().Model.PaletteTable);
+  EXPECT_GT(PixelsInColourOf(0), 1000);
+}
+
+TEST_F(ModelSectionBindingTest, SetRangeAndLogScaleRecolourThe3DViewAndTheModelsRange) {
+  const int blueBefore = PixelsInColourOf(0);
+  Section().InputMinMax = [](const QString&, double& lo, double& hi, bool, complexM) {
+    lo = -1, hi = 0;
+    return true;
+  };
+  Section().ColorBarMenuClick(0);  // "Set range": 0 is now the top of the scale
+  EXPECT_EQ(project.Model.ColorRange[1], (complexM{-1, 0}));
+  EXPECT_EQ(view->View3D.Colours.ColorMin, -1);
+  EXPECT_EQ(Section().Model.ValueToColor(0), pelvanor::MakeTColor(255, 0, 0));
+  EXPECT_NEAR(PixelsInColourOf(0), blueBefore, blueBefore / 10 + 10);  // the same faces, now red
+  EXPECT_FALSE(Section().LogScaleAllowed());  // the item is offered to no parameter
+  Section().ColorBarMenuClick(4);             // "Log scale"
+  EXPECT_TRUE(project.Model.ColorScaleLog[1]);
+  EXPECT_EQ(view->View3D.Colours.ColorMode, pelvanor::kSignedLogScale);
+}
+
+TEST_F(ModelSectionBindingTest, EditsReachTheModelAndANewModelIsShownWithoutWriteBack) {
+  auto& s = Section();
+  auto& cells = project.Model.CellValues[1];
+  s.Model.MouseMove(0, pelvanor::views2d::kAreaCells, {0, 0});
+  s.Model.CursorValue = -0.25;
+  s.HandleKeyDown(45);  // Insert: the cursor value into cell (0, 0) of the plane
+  EXPECT_EQ(cells[0][4][0], -0.25);  // in CellValues before any task
+  // A new model arrives (an inversion step): the section shows it and keeps nothing of its own.
+  for (auto& plane : cells)
+    for (auto& column : plane)
+      for (double& v : column) v = 0.125;
+  run->ShowModel();
+  EXPECT_EQ(s.Values()[0][0], 0.125);
+  EXPECT_EQ(cells[0][4][0], 0.125);
+  EXPECT_EQ(project.Model.SectionPlaneKind, 0);
+  EXPECT_EQ(project.Model.SectionPlaneIndex, 4);
+}
+
+TEST_F(ModelSectionBindingTest, TheArrowsStepThePlaneAndKeepTheSelection) {
+  auto& s = Section();
+  s.Model.Selection[2][3] = true;
+  form->ToolButtons.at("SpeedButton24")->click();
+  EXPECT_EQ(project.Model.SectionPlaneIndex, 5);
+  EXPECT_EQ(s.Title.Text, "XZ plane, row: 6");
+  EXPECT_TRUE(s.Model.Selection[2][3]);
+  for (int i = 0; i < 20; ++i) form->ToolButtons.at("SpeedButton23")->click();
+  EXPECT_EQ(project.Model.SectionPlaneIndex, 0);  // no plane before the first
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+#include "app/ui/model_section_binding.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/ui/hook_chain.h"
+#include "app/ui/main_form.h"
+#include "app/ui/main_run.h"
+#include "app/ui/project_files.h"
+#include "model/model_planes.h"
+#include "model/section_handoff.h"
+#include "view3d/node_values.h"
+
+#include <utility>
+
+namespace {
+
+int PlaneCount(const pelvanor::model::ModelState& m, int kind) {
+  if (kind == 0) return pelvanor::model::CellCountY(m);
+  if (kind == 1) return pelvanor::model::CellCountX(m);
+  return pelvanor::model::CellCountZ(m);
+}
+
+}  // namespace
+
+TpvModelSectionBinding::TpvModelSectionBinding(TpvMainForm& form, ProjectState& project, TpvMainRun& run,
+                                               TpvProjectFiles& files, TpvModelViewBinding& modelView)
+    : form_(form), project_(project), files_(files), modelView_(modelView) {
+  ActiveSection = new pelvanor::views2d::TTModelSection2d;
+  ActiveSection->setObjectName("ActiveSection");
+  auto* layout = new QVBoxLayout(form.TModelSection2d1);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(ActiveSection);
+  Views.section = ActiveSection.data();
+  Views.hooks.Redraw3DView = [this] { modelView_.Redraw(); };
+  Views.hooks.Refresh3DView = [this] { modelView_.Redraw(); };
+  Views.hooks.UpdateAutoColorRanges = [this] {
+    pelvanor::UpdateAutoColorRanges(project_.Model.ColorRange, modelView_.CurrentModel());
+  };
+  Views.hooks.OnPlaneShown = [this] { HandColoursTo3D(); };
+  files.Views = &Views;
+
+  auto* section = ActiveSection.data();
+  section->OnAfterChangingParameter = [this] { StoreSectionEdits(); };
+  section->OnAfterChangeCB = [this] { SectionColorScaleChanged(); };
+  section->AutomaticRange = [this](pelvanor::complexM& range) { return AutomaticRange(range); };
+  section->LogScaleAllowed = [this] {
+    const int p = project_.Model.ActiveParameter;
+    return p >= 0 && p <= 1 && project_.Model.LogScaleAllowed[p];
+  };
+  section->OnCursorInfo = [this] {
+    auto* s = ActiveSection.data();
+    form_.SetPanelText(1, QString::fromStdString(s->Model.CoordText + "  " + s->Model.ValueText));
+    form_.SetPanelText(4, QString::fromStdString(s->Model.ToolText));
+    // The chart under the pointer takes the keys, so that the wheel and the keys act on it.
+    if (form_.isActiveWindow() && !s->hasFocus()) s->setFocus();
+  };
+  section->OnMouseWheel = [this](int delta, pelvanor::chart::TShiftState, bool& handled) {
+    StepPlane(delta > 0 ? 1 : -1);
+    handled = true;
+  };
+  // "Block-section" and "Smooth section" of the "Model" menu.
+  auto smooth = [this](bool on) {
+    ActiveSection->Model.Smooth = on;
+    ActiveSection->Redraw();
+    if (QAction* item = form_.MenuItem("Block1")) item->setChecked(!on);
+    if (QAction* item = form_.MenuItem("Smoothsection1")) item->setChecked(on);
+  };
+  form.SetHandler("Block1Click", [smooth] { smooth(false); });
+  form.SetHandler("Smoothsection1Click", [smooth] { smooth(true); });
+  if (QAction* item = form.MenuItem("Block1")) item->setChecked(true);
+  // The toolbar's previous / next plane along the cut direction.
+  for (const auto& [name, delta] : {std::pair{"SpeedButton23", -1}, std::pair{"SpeedButton24", 1}}) {
+    QToolButton* button = form.ToolButtons.at(name);
+    button->setEnabled(true);
+    QObject::connect(button, &QToolButton::clicked, ActiveSection.data(), [this, delta = delta] {
+      if (!project_.Mesh.MeshNodesXY.empty()) StepPlane(delta);
+    });
+  }
+  run.ShowModel = Chain<>(std::move(run.ShowModel), std::function<void()>([this] { ShowModel(); }));
+  files.AfterOpen = Chain<bool>(std::move(files.AfterOpen), std::function<void(bool)>([this](bool) { AfterOpen(); }));
+}
+
+TpvModelSectionBinding::~TpvModelSectionBinding() {
+  files_.Views = nullptr;
+  delete ActiveSection.data();
+}
+
+void TpvModelSectionBinding::StoreSectionEdits() {
+  auto& m = project_.Model;
+  const int k = m.SectionPlaneKind, p = m.ActiveParameter;
+  if (k < 0 || k > 2 || p < 0 || p > 1 || !ActiveSection) return;
+  const auto& values = ActiveSection->Values();
+  const auto& limits = ActiveSection->Limits();
+  const bool everyPlane = files_.Extras.Window.TwoDMode;
+  const int first = everyPlane ? 0 : m.SectionPlaneIndex;
+  const int last = everyPlane ? PlaneCount(m, k) - 1 : m.SectionPlaneIndex;
+  for (int q = first; q <= last; ++q) {
+    pelvanor::model::InsertPlaneValues(k, q, m.CellValues[p], values);
+    pelvanor::model::InsertPlaneLimits(k, q, m.CellLimits[p], limits);
+  }
+  modelView_.Redraw();
+}
+
+void TpvModelSectionBinding::HandColoursTo3D() {
+  if (!ActiveSection) return;
+  const auto& s = ActiveSection->Model;
+  pelvanor::SectionColourScale colours;
+  colours.ColorMin = s.ColorMin;
+  colours.ColorMax = s.ColorMax;
+  colours.ColorMode = s.ColorMode;
+  colours.LogThreshold = s.LogThreshold;
+  colours.Palette = s.PaletteTable;
+  colours.DisplayModelMesh = s.ShowMesh;
+  colours.MeshColor = s.MeshColor;
+  modelView_.SetSectionColours(colours);
+}
+
+void TpvModelSectionBinding::SectionColorScaleChanged() {
+  auto& m = project_.Model;
+  const int p = m.ActiveParameter;
+  if (p < 0 || p > 1 || !ActiveSection) return;
+  modelView_.View3D.ResetCanvasCaches = true;
+  m.ColorRange[p] = ActiveSection->ColorRange();
+  m.CursorValue[p] = ActiveSection->CursorValue();
+  m.ColorScaleLog[p] = ActiveSection->LogScale();
+  HandColoursTo3D();
+}
+
+bool TpvModelSectionBinding::AutomaticRange(pelvanor::complexM& range) {
+  auto& m = project_.Model;
+  const int p = m.ActiveParameter;
+  if (p < 0 || p > 1 || !ActiveSection) return false;
+  pelvanor::model::InsertPlaneValues(m.SectionPlaneKind, m.SectionPlaneIndex, m.CellValues[p], ActiveSection->Values());
+  pelvanor::UpdateAutoColorRange(m.ColorRange, modelView_.CurrentModel(), p);
+  range = m.ColorRange[p];
+  return true;
+}
+
+void TpvModelSectionBinding::AfterOpen() {
+  auto& m = project_.Model;
+  const int p = m.ActiveParameter;
+  m.ActiveParameter = -1;
+  pelvanor::model::SelectModelParameter(m, Views, p < 0 ? 0 : p);
+  HandColoursTo3D();
+}
+
+void TpvModelSectionBinding::ShowModel() {
+  auto& m = project_.Model;
+  const int kind = m.SectionPlaneKind;
+  m.SectionPlaneKind = -1;  // the section's plane is older than the new model: no write-back
+  pelvanor::model::ShowModelPlane(m, Views, kind, m.SectionPlaneIndex);
+  if (m.SectionPlaneKind == -1) m.SectionPlaneKind = kind;
+  if (ActiveSection) ActiveSection->Redraw();
+}
+
+void TpvModelSectionBinding::StepPlane(int delta) {
+  auto& m = project_.Model;
+  if (!ActiveSection) return;
+  ActiveSection->Model.ClearSelectionOnNewMesh = false;
+  pelvanor::model::ShowModelPlane(m, Views, m.SectionPlaneKind, m.SectionPlaneIndex + delta);
+  ActiveSection->Model.ClearSelectionOnNewMesh = true;
+  ActiveSection->Redraw();
+}

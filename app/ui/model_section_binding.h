@@ -1,0 +1,56 @@
+#pragma once
+// The main window's 2D model section bound to the project's model: the section widget in the
+// lower-right pane (ActiveSection), the model views the model code talks to, edits stored into
+// the model at once (StoreSectionEdits), the section's colour scale handed to the 3D view
+// (SectionColorScaleChanged), the plane re-shown after every open and every new model, the
+// stepping from plane to plane (wheel and the toolbar's arrows) and the status texts.
+
+#include <QPointer>
+
+#include "app/project_state.h"
+#include "app/ui/model_view_binding.h"
+#include "model/model_views.h"
+#include "views2d/ui/model_section_widget.h"
+
+class TpvMainForm;
+class TpvMainRun;
+class TpvProjectFiles;
+
+class TpvModelSectionBinding {
+public:
+  // Puts the section into the form's pane `TModelSection2d1`, hands the model views to files and
+  // chains onto run's ShowModel and files' AfterOpen (after the hooks already set, so create it
+  // after modelView). All arguments must outlive this object. GUI thread only.
+  TpvModelSectionBinding(TpvMainForm& form, ProjectState& project, TpvMainRun& run, TpvProjectFiles& files,
+                         TpvModelViewBinding& modelView);
+  ~TpvModelSectionBinding();
+  TpvModelSectionBinding(const TpvModelSectionBinding&) = delete;
+  TpvModelSectionBinding& operator=(const TpvModelSectionBinding&) = delete;
+
+  // The section (owned by the pane).
+  QPointer<pelvanor::views2d::TTModelSection2d> ActiveSection;
+  // The views the model code calls (the section and the hooks into the 3D view).
+  pelvanor::model::ModelViews Views;
+
+  // After an edit in the section: its plane (in "2D mode" every plane along the normal) into the
+  // active parameter's CellValues and CellLimits; then the 3D view redraws.
+  void StoreSectionEdits();
+  // After a change of the section's colour scale: the active parameter's ColorRange, CursorValue
+  // and ColorScaleLog, and the 3D view's colours and palette, from the section.
+  void SectionColorScaleChanged();
+  // After an open: the parameter selected anew (nothing written back).
+  void AfterOpen();
+  // After a new model: the plane shown again without writing the old one back.
+  void ShowModel();
+  // Steps the plane shown by delta along its normal; the selection stays.
+  void StepPlane(int delta);
+
+private:
+  void HandColoursTo3D();
+  bool AutomaticRange(pelvanor::complexM& range);
+
+  TpvMainForm& form_;
+  ProjectState& project_;
+  TpvProjectFiles& files_;
+  TpvModelViewBinding& modelView_;
+};

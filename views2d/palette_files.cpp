@@ -1,0 +1,115 @@
+#include "views2d/palette_files.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "numerics/exponent_text.h"
+#include "numerics/tokenisers.h"
+
+namespace pelvanor::views2d {
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+int RoundColour(double x) { return static_cast<int>(std::nearbyint(std::clamp(x, -2147483648.0, 2147483647.0))); }
+
+bool ReadText(const std::filesystem::path& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  text = s.str();
+  return !in.bad();
+}
+
+}  // namespace
+
+std::string CsfText(const TGradPalette& palette) {
+  std::string text = std::to_string(palette.Colors.size()) + "\r\n";
+  for (std::size_t i = 0; i < palette.Colors.size(); ++i) {
+    const double position = i < palette.Positions.size() ? palette.Positions[i] : 0.0;
+    text += std::to_string(palette.Colors[i]) + " " + FormatExponent23(position) + "\r\n";
+  }
+  return text;
+}
+
+bool ReadCsfText(const std::string& text, TGradPalette& palette) {
+  const auto lines = Lines(text);
+  if (lines.empty()) return false;
+  arofdoubleM numbers;
+  SplitNumbers(lines[0], 0, numbers);
+  if (numbers.empty() || !(numbers[0] >= 1)) return false;
+  const double count = std::nearbyint(numbers[0]);
+  // The count is outside input: never trust it beyond the lines present.
+  if (count > static_cast<double>(lines.size() - 1)) return false;
+  TGradPalette read;
+  for (int i = 1; i <= static_cast<int>(count); ++i) {
+    SplitNumbers(lines[i], 0, numbers);
+    if (numbers.size() < 2) return false;
+    read.Colors.push_back(RoundColour(numbers[0]));
+    read.Positions.push_back(numbers[1]);
+  }
+  palette.Colors = std::move(read.Colors);
+  palette.Positions = std::move(read.Positions);
+  return true;
+}
+
+bool ReadClrText(const std::string& text, TGradPalette& palette) {
+  arofintM colours;
+  arofdoubleM numbers;
+  for (const std::string& line : Lines(text)) {
+    SplitNumbers(line, 0, numbers);
+    if (numbers.size() >= 4)
+      colours.push_back(MakeTColor(RoundColour(numbers[1]), RoundColour(numbers[2]), RoundColour(numbers[3])));
+  }
+  if (colours.empty()) return false;
+  palette.Colors = std::move(colours);
+  palette.Positions.clear();
+  palette.NormalizePositions();
+  return true;
+}
+
+bool LoadPaletteFile(const std::filesystem::path& path, TGradPalette& palette) {
+  std::string extension = path.extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+  std::string text;
+  if (!ReadText(path, text)) return false;
+  if (extension == ".csf") return ReadCsfText(text, palette);
+  if (extension == ".clr") return ReadClrText(text, palette);
+  return false;
+}
+
+bool SavePaletteFile(const std::filesystem::path& path, const TGradPalette& palette) {
+  std::filesystem::path temporary = path;
+  temporary += ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out << CsfText(palette);
+    if (!out.flush()) {
+      out.close();
+      std::error_code ignored;
+      std::filesystem::remove(temporary, ignored);
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temporary, path, ec);
+  if (!ec) return true;
+  std::filesystem::remove(temporary, ec);
+  return false;
+}
+
+}  // namespace pelvanor::views2d

@@ -1,0 +1,56 @@
+#include "views2d/colour_bar_scale.h"
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+namespace pelvanor::views2d {
+namespace {
+
+TEST(ColourBarScale, NiceTicksOnRoundValues) {
+  // 0..100 over 300 px with 12 px labels: of the steps tried (100, 50, 10, 5, ...) the one whose
+  // (n + 1) x 12 / 300 comes closest to 0.7.
+  const arofdoubleM t = NiceTicks(300, 100, 0, 12);
+  ASSERT_EQ(t.size(), 21u);  // step 5: 22 x 12 / 300 = 0.88 beats step 10 (0.48)
+  EXPECT_DOUBLE_EQ(t[1], 5);
+  EXPECT_DOUBLE_EQ(t.front(), 0);
+  EXPECT_DOUBLE_EQ(t.back(), 100);
+  EXPECT_TRUE(NiceTicks(300, 5, 5, 12).empty());
+  EXPECT_EQ(NiceTicks(30, 10, 0, 12), (arofdoubleM{5}));  // three labels do not fit
+}
+
+TEST(ColourBarScale, RoundTicksAndLabels) {
+  arofdoubleM t = {-0.5, 1e-17, 0.5};
+  RoundTicks(t, 0.05);
+  EXPECT_EQ(t[1], 0.0);
+  arofdoubleM u = {0.30000000000000004, 0.6000000000000001, 0.9};
+  RoundTicks(u, 0.05);
+  EXPECT_EQ(u[0], 0.3);
+  EXPECT_EQ(u[1], 0.6);
+  EXPECT_EQ(TickLabel(0.3), "0.3");
+  EXPECT_EQ(TickLabel(100), "100");
+  EXPECT_EQ(TickLabel(1234567), "1.2^6");
+  EXPECT_EQ(TickLabel(0.000012), "1.2^-5");
+  EXPECT_EQ(TickLabel(-2.5), "-2.5");
+}
+
+TEST(ColourBarScale, LogBarOfTheDefaultRange) {
+  // 0.1 .. 100 on a 300 px bar: decades, the top one first, at evenly spaced rows.
+  SectionModel s;
+  s.SetColorRange(0.1, 100);
+  s.SetColorMode(kLogScale);
+  const auto ticks = ColourBarTicks(s, 10, 300, 12);
+  ASSERT_GE(ticks.size(), 4u);
+  EXPECT_DOUBLE_EQ(ticks.front().value, 100);
+  EXPECT_NEAR(ticks.front().y, 10, 1e-9);
+  EXPECT_DOUBLE_EQ(ticks.back().value, 0.1);
+  EXPECT_NEAR(ticks.back().y, 310, 1e-9);
+  for (std::size_t i = 1; i < ticks.size(); ++i) EXPECT_GT(ticks[i].y, ticks[i - 1].y);
+  // The label of 10 stands one third down the bar.
+  for (const auto& t : ticks) {
+    if (t.value == 10) EXPECT_NEAR(t.y, 110, 1e-9);
+  }
+}
+
+}  // namespace
+}  // namespace pelvanor::views2d

@@ -1,0 +1,172 @@
+// The section widget drawn offscreen: cell colours, hidden cells, borders, the smooth picture,
+// the colour bar and the popup commands.
+#include "views2d/ui/model_section_widget.h"
+
+#include <QImage>
+#include <QMenu>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace pelvanor::views2d {
+namespace {
+
+TColor At(const QImage& image, QPoint p) {
+  const QColor c = image.pixelColor(p);
+  return MakeTColor(c.red(), c.green(), c.blue());
+}
+
+// A 4 x 3 section over 0..40 x 0..30, values 10 c + r, range 0..40, drawn at 640 x 360.
+struct Section {
+  TTModelSection2d widget;
+  QImage frame;
+  Section() {
+    ararofcomplexM nodes(5, arofcomplexM(4));
+    for (int c = 0; c <= 4; ++c)
+      for (int r = 0; r <= 3; ++r) nodes[c][r] = {10.0 * c, 10.0 * r};
+    widget.SetMesh(nodes);
+    ararofdoubleM values(4, arofdoubleM(3));
+    for (int c = 0; c < 4; ++c)
+      for (int r = 0; r < 3; ++r) values[c][r] = 10.0 * c + r;
+    widget.SetValues(values);
+    widget.SetColorRange({0, 40});
+    widget.resize(640, 360);
+    Draw();
+  }
+  void Draw() {
+    widget.Redraw();
+    frame = widget.TeeCreateBitmap();
+  }
+  // The picture pixel at the centre of cell (c, r).
+  QPoint Centre(int c, int r) const {
+    return widget.DataToPixel(10.0 * c + 5, 10.0 * r + 5) - widget.CellsRect().topLeft();
+  }
+};
+
+TEST(ModelSectionWidget, CellCentresCarryTheirColoursAndHiddenCellsStayTransparent) {
+  Section s;
+  const QImage& picture = s.widget.CellsPicture();
+  ASSERT_FALSE(picture.isNull());
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 3; ++r) EXPECT_EQ(At(picture, s.Centre(c, r)), s.widget.Model.ValueToColor(10.0 * c + r)) << c << r;
+  // On the chart: the same colour where the cell is drawn.
+  const QPoint onChart = s.widget.DataToPixel(25, 15);
+  EXPECT_EQ(At(s.frame, onChart), s.widget.Model.ValueToColor(21));
+  s.widget.SetMask({{true, false, false}, {false, false, false}, {false, false, false}, {false, false, false}});
+  s.Draw();
+  EXPECT_EQ(At(s.widget.CellsPicture(), s.Centre(0, 0)), MakeTColor(255, 255, 254));
+  EXPECT_EQ(qAlpha(s.widget.CellsPicture().pixel(s.Centre(0, 0))), 0);
+  EXPECT_EQ(At(s.frame, s.widget.DataToPixel(5, 5)), MakeTColor(255, 255, 255));  // the white wall shows
+}
+
+TEST(ModelSectionWidget, BordersOnlyBetweenDifferentColours) {
+  Section s;
+  s.widget.Model.ShowMesh = false;
+  s.widget.Model.ShowBorders = true;
+  s.widget.Model.BorderColor = MakeTColor(255, 0, 255);
+  ararofdoubleM values(4, arofdoubleM(3, 5.0));
+  values[3] = {35, 35, 35};
+  s.widget.SetValues(values);
+  s.Draw();
+  const QImage& picture = s.widget.CellsPicture();
+  const QPoint origin = s.widget.CellsRect().topLeft();
+  // The line between columns 1 and 2 (equal colours) and between 2 and 3 (different colours).
+  const QPoint same = s.widget.DataToPixel(20, 15) - origin;
+  const QPoint differ = s.widget.DataToPixel(30, 15) - origin;
+  EXPECT_NE(At(picture, same), MakeTColor(255, 0, 255));
+  EXPECT_EQ(At(picture, differ), MakeTColor(255, 0, 255));
+}
+
+TEST(ModelSectionWidget, SmoothPictureAndColourBar) {
+  Section s;
+  ararofdoubleM values(4, arofdoubleM(3, 400.0));  // all above the range
+  s.widget.SetValues(values);
+  s.widget.ColorBarMenuClick(6);  // "Smooth image"
+  s.Draw();
+  EXPECT_TRUE(s.widget.Model.Smooth);
+  EXPECT_EQ(At(s.widget.CellsPicture(), s.Centre(1, 1)), s.widget.Model.PaletteTable[10]);
+  // The bar: the maximum's colour at its top, the minimum's at its bottom.
+  const int x = s.widget.BarLeft() + s.widget.ColorBarWidth / 2;
+  EXPECT_EQ(At(s.frame, {x, s.widget.BarTop()}), s.widget.Model.PaletteTable.front());
+  EXPECT_EQ(At(s.frame, {x, s.widget.BarBottom()}), s.widget.Model.PaletteTable.back());
+}
+
+TEST(ModelSectionWidget, ColourBarCommands) {
+  Section s;
+  int changes = 0;
+  s.widget.OnAfterChangeCB = [&] { ++changes; };
+  s.widget.SetValueRange({-100, 100});
+  complexM askedBounds{0, 0};
+  s.widget.InputMinMax = [&](const QString&, double& lo, double& hi, bool bounded, complexM bounds) {
+    EXPECT_TRUE(bounded);
+    askedBounds = bounds;
+    lo = -20, hi = 30;
+    return true;
+  };
+  s.widget.ColorBarMenuClick(0);  // "Set range"
+  EXPECT_EQ(s.widget.ColorRange(), (complexM{-20, 30}));
+  EXPECT_EQ(askedBounds, (complexM{-100, 100}));
+  s.widget.ColorBarMenuClick(4);  // "Log scale" over a range through 0: signed logarithmic
+  EXPECT_TRUE(s.widget.LogScale());
+  EXPECT_EQ(s.widget.Model.ColorMode, kSignedLogScale);
+  s.widget.AutomaticRange = [](complexM& r) {
+    r = {5, 5};
+    return true;
+  };
+  s.widget.ColorBarMenuClick(2);  // "Automatic": equal bounds are spread
+  EXPECT_EQ(s.widget.ColorRange(), (complexM{0.5, 50}));
+  EXPECT_EQ(changes, 3);
+  // "Set cursor value" takes ColorMin and refuses ColorMax (asked again, then cancelled).
+  std::vector<QString> answers = {"50", "0.5"};
+  s.widget.InputQuery = [&](const QString&, const QString&, QString& text) {
+    if (answers.empty()) return false;
+    text = answers.front();
+    answers.erase(answers.begin());
+    return true;
+  };
+  s.widget.ColorBarMenuClick(7);
+  EXPECT_EQ(s.widget.CursorValue(), 0.5);
+  answers = {"50"};
+  s.widget.ColorBarMenuClick(7);
+  EXPECT_EQ(s.widget.CursorValue(), 0.5);
+}
+
+TEST(ModelSectionWidget, SettingsTextCarriesMarginsAndClearModelFiresTheEdit) {
+  Section s;
+  s.widget.Model.MarginLeft = 33;
+  const std::string text = s.widget.SettingsToText();
+  TTModelSection2d other;
+  other.SettingsFromText(text);
+  EXPECT_EQ(other.MarginLeft, 33);
+  int edits = 0;
+  s.widget.OnAfterChangingParameter = [&] { ++edits; };
+  s.widget.CellMenuClick(7);  // "Clear model"
+  EXPECT_EQ(edits, 1);
+  EXPECT_EQ(s.widget.Values()[3][2], s.widget.Model.RowBackgroundValue(2));
+}
+
+TEST(ModelSectionWidget, MousePaintsTheCellUnderThePointerAndTheBarSetsTheCursor) {
+  Section s;
+  s.widget.show();
+  int edits = 0;
+  s.widget.OnAfterChangingParameter = [&] { ++edits; };
+  s.widget.Model.CursorValue = 33;
+  const QPoint cell = s.widget.DataToPixel(25, 15);  // cell (2, 1)
+  QTest::mouseMove(&s.widget, cell);
+  QTest::mousePress(&s.widget, Qt::LeftButton, Qt::NoModifier, cell);
+  QTest::mouseRelease(&s.widget, Qt::LeftButton, Qt::NoModifier, cell);
+  EXPECT_EQ(s.widget.Values()[2][1], 33);
+  EXPECT_EQ(s.widget.Values()[1][1], 11);
+  EXPECT_EQ(edits, 1);
+  EXPECT_NE(s.widget.Model.CoordText.find("cellX:3 cellY:2"), std::string::npos);
+  // A left click on the bar a quarter down takes the value there as the cursor value.
+  const int y = s.widget.BarTop() + (s.widget.BarBottom() - s.widget.BarTop()) / 4;
+  QTest::mousePress(&s.widget, Qt::LeftButton, Qt::NoModifier, {s.widget.BarLeft() + 5, y});
+  EXPECT_NEAR(s.widget.Model.CursorValue, 30, 40.0 / (s.widget.BarBottom() - s.widget.BarTop()));
+  // A right click on the bar opens the colour-bar menu.
+  QTest::mousePress(&s.widget, Qt::RightButton, Qt::NoModifier, {s.widget.BarLeft() + 5, y});
+  EXPECT_TRUE(s.widget.ColorBarMenu->isVisible());
+  s.widget.ColorBarMenu->close();
+}
+
+}  // namespace
+}  // namespace pelvanor::views2d
