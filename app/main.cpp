@@ -2,6 +2,7 @@
 #include "app/project_binding.h"
 #include "app/ui/main_form.h"
 #include "app/ui/main_run.h"
+#include "app/ui/model_dialogs_binding.h"
 #include "app/ui/model_section_binding.h"
 #include "app/ui/model_view_binding.h"
 #include "app/ui/project_files.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
   TpvProjectFiles files(form, project);
   TpvModelViewBinding modelView(form, project, run, files);
   TpvModelSectionBinding modelSection(form, project, run, files, modelView);
+  TpvModelDialogsBinding modelDialogs(form, project, modelSection, modelView);
   QObject::connect(&guard, &SingleInstanceGuard::ActivateRequested, &form, &TpvMainForm::Activate);
   CloseOnTerminationSignals(&form);
   form.show();
