@@ -47,6 +47,7 @@ Tconstrfrm::Tconstrfrm(QWidget* parent) : QDialog(parent) {
   CheckBox1 = new QCheckBox(this);
   CheckBox1->setChecked(true);
   Edit1 = new QLineEdit("0", this);
+  Edit1->setMinimumWidth(80);
   SpeedButton1 = new QPushButton("Apply", this);
 
   Chart1 = new chart::TChart(this);
