@@ -200,10 +200,9 @@ void Tconstrfrm::SpeedButton1Click() {
   accept();
 }
 
-// A click within 2 pixels of a vertical segment of a curve drags that layer's value or bound
-// sideways; else within 2 pixels of a horizontal segment drags the boundary below the layer.
-void Tconstrfrm::Chart1MouseDown(int x, int y) {
-  DragMode = -1;
+// The curve segment under a pixel: within 2 pixels of a vertical segment (mode 0, a layer's value
+// or bound moved sideways), else of a horizontal one (mode 1, the boundary below a layer).
+Tconstrfrm::Pick Tconstrfrm::PickSegment(int x, int y) const {
   const chart::TLineSeries* curves[] = {Series1, Series2, Series3};
   for (int mode : {0, 1})
     for (int c = 0; c < 3; ++c) {
@@ -211,20 +210,27 @@ void Tconstrfrm::Chart1MouseDown(int x, int y) {
       for (int i = 0; i + 1 < s->Count(); ++i) {
         const int x1 = s->CalcXPos(i), x2 = s->CalcXPos(i + 1), y1 = s->CalcYPos(i), y2 = s->CalcYPos(i + 1);
         const bool vertical = i % 2 == 0;
-        if (mode == 0 && vertical && std::abs(x - x1) <= kPickPixels && y >= std::min(y1, y2) && y <= std::max(y1, y2)) {
-          DragMode = 0, DragSeries = c, DragIndex = i / 2;
-          return;
-        }
+        if (mode == 0 && vertical && std::abs(x - x1) <= kPickPixels && y >= std::min(y1, y2) && y <= std::max(y1, y2))
+          return {0, c, i / 2};
         if (mode == 1 && !vertical && std::abs(y - y1) <= kPickPixels && x >= std::min(x1, x2) - kPickPixels &&
-            x <= std::max(x1, x2) + kPickPixels) {
-          DragMode = 1, DragSeries = c, DragIndex = i / 2 + 1;
-          return;
-        }
+            x <= std::max(x1, x2) + kPickPixels)
+          return {1, c, i / 2 + 1};
       }
     }
+  return {};
+}
+
+void Tconstrfrm::Chart1MouseDown(int x, int y) {
+  const Pick pick = PickSegment(x, y);
+  DragMode = pick.mode, DragSeries = pick.series, DragIndex = pick.index;
 }
 
 void Tconstrfrm::Chart1MouseMove(int x, int y) {
+  if (DragMode < 0) {  // over a curve: the cursor shows which way it can be dragged
+    const int mode = PickSegment(x, y).mode;
+    Chart1->setCursor(mode == 0 ? Qt::SizeHorCursor : mode == 1 ? Qt::SizeVerCursor : Qt::ArrowCursor);
+    return;
+  }
   bool changed = false;
   if (DragMode == 0)
     changed = Model.DragValue(DragSeries, DragIndex, Chart1->BottomAxis.CalcPosPoint(x));

@@ -58,6 +58,10 @@ class Tconstrfrm : public QDialog {
  private:
   void FillRow(int row);
   void DrawBands(QPainter& painter);
+  struct Pick {
+    int mode = -1, series = -1, index = -1;
+  };
+  Pick PickSegment(int x, int y) const;
   void Chart1MouseDown(int x, int y);
   void Chart1MouseMove(int x, int y);
   int CurrentLayer() const;

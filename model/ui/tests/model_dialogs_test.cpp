@@ -13,6 +13,7 @@
 #include "model/ui/smooth_form.h"
 #include "model/ui/start_model_form.h"
 #include "numerics/number_text.h"
+#include "platform/chart/chart_widget.h"
 #include "views2d/ui/model_section_widget.h"
 
 namespace pelvanor::model {
@@ -57,6 +58,22 @@ TEST(StartModelForm, GridEditsLayerCountAndApply) {
   EXPECT_EQ(f.Result.MeshLayerStartLimits[2], (complexM{0, 0}));
   const double mean = f.Model.StartModelValues[0];
   EXPECT_EQ(f.Result.MeshLayerStartLimits[0], (complexM{mean - 0.25, mean + 0.25}));
+}
+
+TEST(StartModelForm, DraggingTheValueCurveMovesTheLayerValue) {
+  StartModelDialog d;
+  auto& f = d.form;
+  f.Chart1->resize(400, 400);
+  f.Chart1->TeeCreateBitmap();  // lays the axes out
+  const int x = f.Series1->CalcXPos(0), y = (f.Series1->CalcYPos(0) + f.Series1->CalcYPos(1)) / 2;
+  f.Chart1->OnMouseDown(chart::mbLeft, {}, x + 1, y);
+  f.Chart1->OnMouseMove({}, x + 3, y);
+  f.Chart1->OnMouseUp(chart::mbLeft, {}, x + 3, y);
+  EXPECT_NEAR(f.Model.StartModelValues[0], f.Chart1->BottomAxis.CalcPosPoint(x + 3), 1e-12);
+  EXPECT_EQ(ParseNumber(d.Cell(0, kLayerValue).toStdString()), ParseNumber(f.Model.CellText(kLayerValue, 1)));
+  const double moved = f.Model.StartModelValues[0];
+  f.Chart1->OnMouseMove({}, x + 200, y);  // no drag after the button is up
+  EXPECT_EQ(f.Model.StartModelValues[0], moved);
 }
 
 // A 3 x 2 section over 0..30 x 0..20, values 10 c + r + 0.25, value range -100 .. 100.
