@@ -27,7 +27,7 @@ void InsertAt(std::vector<T>& v, int i, T x) {
 
 LayerStatistics ComputeLayerStatistics(const arararofdoubleM& source, double lower, double upper) {
   LayerStatistics s;
-  if (source.empty() || source[0].empty()) return s;
+  if (source.empty() || source[0].empty() || source[0][0].empty()) return s;
   const std::size_t nz = source[0][0].size();
   auto clamp = [&](double v) { return std::min(std::max(v, lower), upper); };
   double meanSum = 0, boundSum = 0;

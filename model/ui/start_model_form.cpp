@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -13,7 +14,9 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/chart/chart_widget.h"
 
@@ -237,8 +240,23 @@ void Tconstrfrm::Chart1MouseMove(int x, int y) {
   else if (DragMode == 1)
     changed = Model.DragBoundary(DragIndex, Chart1->LeftAxis.CalcPosPoint(y), Chart1->LeftAxis.Maximum);
   if (!changed) return;
+  const auto& h = Chart1->BottomAxis;
+  const auto& v = Chart1->LeftAxis;
+  const double before[] = {h.Minimum, h.Maximum, v.Minimum, v.Maximum};
   FillColumns();
   DrawLayerChart();
+  Chart1->repaint();  // lays the axes out for the new curves now
+  const double after[] = {h.Minimum, h.Maximum, v.Minimum, v.Maximum};
+  if (std::equal(std::begin(before), std::end(before), std::begin(after))) return;
+  // The axes were rescaled: the pointer follows the dragged point so that the drag goes on under it.
+  QPoint pointer(x, y);
+  if (DragMode == 0) {
+    const arofdoubleM* curves[] = {&Model.StartModelValues, &Model.StartModelLowerLimits, &Model.StartModelUpperLimits};
+    pointer.setX(Series4->CalcXPosValue((*curves[DragSeries])[DragIndex]));
+  } else {
+    pointer.setY(Series4->CalcYPosValue(Model.StartModelTops[DragIndex]));
+  }
+  QCursor::setPos(Chart1->mapToGlobal(pointer));
 }
 
 }  // namespace pelvanor::model
