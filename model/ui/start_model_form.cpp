@@ -111,11 +111,17 @@ void Tconstrfrm::ComputeLayerStatistics(const arararofdoubleM& source) {
   DrawLayerChart();
 }
 
+// Items are updated in place: a cell is refilled while its own edit is still being handled.
 void Tconstrfrm::FillRow(int row) {
   for (int c = 0; c < kStartModelColumns; ++c) {
-    auto* item = new QTableWidgetItem(QString::fromStdString(Model.CellText(c, row)));
-    if (!Model.CanEditCell(c, row)) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    AdvStringGrid1->setItem(row - 1, c, item);
+    QTableWidgetItem* item = AdvStringGrid1->item(row - 1, c);
+    if (!item) {
+      item = new QTableWidgetItem;
+      AdvStringGrid1->setItem(row - 1, c, item);
+    }
+    item->setText(QString::fromStdString(Model.CellText(c, row)));
+    const Qt::ItemFlags flags = item->flags() | Qt::ItemIsEditable;
+    item->setFlags(Model.CanEditCell(c, row) ? flags : flags & ~Qt::ItemIsEditable);
   }
 }
 

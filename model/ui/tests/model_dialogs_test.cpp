@@ -44,6 +44,8 @@ TEST(StartModelForm, GridEditsLayerCountAndApply) {
   f.SpinEdit1->setValue(2);
   ASSERT_EQ(f.AdvStringGrid1->rowCount(), 2);
   EXPECT_EQ(f.Model.StartModelTops[1], 30);  // the middle of 0 .. 60
+  EXPECT_TRUE(f.AdvStringGrid1->item(0, kLayerThickness)->flags() & Qt::ItemIsEditable);
+  EXPECT_FALSE(f.AdvStringGrid1->item(1, kLayerThickness)->flags() & Qt::ItemIsEditable);
   f.AdvStringGrid1->item(1, kLayerTop)->setText("0.001");  // refused: the old text comes back
   EXPECT_EQ(ParseNumber(d.Cell(1, kLayerTop).toStdString()), 30);
   f.AdvStringGrid1->item(1, kLayerValue)->setText("4");
