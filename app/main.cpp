@@ -3,6 +3,7 @@
 #include "app/ui/main_form.h"
 #include "app/ui/main_run.h"
 #include "app/ui/main_web.h"
+#include "app/ui/model_dialogs_binding.h"
 #include "app/ui/model_exports.h"
 #include "app/ui/model_section_binding.h"
 #include "app/ui/model_view_binding.h"
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
   TpvProjectFiles files(form, project);
   TpvModelViewBinding modelView(form, project, run, files);
   TpvModelSectionBinding modelSection(form, project, run, files, modelView);
+  TpvModelDialogsBinding modelDialogs(form, project, modelSection, modelView);
   TpvModelExports exports(form, project, files);
   TpvMainWeb web(form);
   web.CheckNewsAtStartup();  // the last step of the window's start-up

@@ -249,6 +249,7 @@ void TTModelSection2d::SectionMouseDown(chart::TMouseButton button, chart::TShif
   const int events = Model.MouseDown(button, SectionShiftOf(shift), area, cell);
   if (events & kOpenCellMenu) {
     const auto items = CellMenu->actions();
+    items[0]->setEnabled(static_cast<bool>(OnCellSetup));
     items[2]->setChecked(Model.ToolMode == kPaint);
     const int tools[] = {kFreeForm, kRectangle, kEllipse, kMagicWand};
     const auto selection = items[4]->menu()->actions();
@@ -331,7 +332,6 @@ void TTModelSection2d::BuildMenus() {
   cellItems[4]->setMenu(selection);
   cellItems[5]->setMenu(mesh);
   cellItems[5]->setVisible(false);  // the grid editing tools have no editing behind them
-  cellItems[0]->setEnabled(false);  // "Display cell setup": the cell setup dialog is not built yet
   cellItems[2]->setCheckable(true);
   for (int i = 0; i < 4; ++i) selection->actions()[i]->setCheckable(true);
 
@@ -356,6 +356,12 @@ void TTModelSection2d::CellMenuClick(int index) {
   Model.Dragging = false;
   if (Model.ViewOnly) return;
   switch (index) {
+    case 0:
+      if (!OnCellSetup) return;
+      OnCellSetup();
+      Redraw();
+      Fire(kAfterChangingParameter);
+      break;
     case 1:
       Model.CursorValue = Model.CurrentValue;
       Repaint();

@@ -40,6 +40,9 @@ class TTModelSection2d : public chart::TChart, public model::ModelSectionView {
   // Events: cell values changed by an edit; end of a resize gesture; the colour scale or the
   // display changed from a menu; the status texts were rebuilt after a mouse move.
   std::function<void()> OnAfterChangingParameter, OnChangingGrid, OnAfterChangeCB, OnCursorInfo;
+  // "Display cell setup": the owner shows the cell setup for the current cell; the item is
+  // disabled while this is empty.
+  std::function<void()> OnCellSetup;
   // "Automatic": the owner stores the plane and gives the model's automatic range; false: none.
   std::function<bool(complexM& range)> AutomaticRange;
   // Whether the parameter shown allows a logarithmic scale (the "Log scale" item); true when empty.

@@ -1,0 +1,52 @@
+#include "model/cell_setup.h"
+
+#include "numerics/number_text.h"
+
+namespace pelvanor::model {
+
+namespace {
+
+std::string Shown(double v) { return FormatNumber(v, 1, 1); }
+
+}  // namespace
+
+CellSetupTexts LoadCellValues(const CellSetupSection& section, int column, int row) {
+  CellSetupTexts t;
+  t.Value = Shown(section.GetCellValue(column, row));
+  const complexM limit = section.Limit(column, row);
+  const bool bounded = limit.re != 0 || limit.im != 0;
+  t.Min = bounded ? Shown(limit.re) : "*";
+  t.Max = bounded ? Shown(limit.im) : "*";
+  t.ChecksEnabled = t.ValueChecked = t.MinChecked = t.MaxChecked = section.Selected(column, row);
+  return t;
+}
+
+void ApplyCellValues(CellSetupSection& section, int column, int row, const CellSetupTexts& texts) {
+  double v = 0, lo = 0, hi = 0;
+  const bool valueIsNumber = TryParseNumber(texts.Value, v);
+  if (!TryParseNumber(texts.Min, lo) || !TryParseNumber(texts.Max, hi)) lo = hi = 0;
+  const bool boundsValid = lo <= hi;
+  // The value is written only when its text was changed, so that an untouched value is not
+  // replaced by its rounded display.
+  auto writeValue = [&](int c, int r) {
+    if (valueIsNumber && texts.Value != Shown(section.GetCellValue(c, r))) section.SetCellValue(c, r, v);
+  };
+  if (!texts.ValueChecked && !texts.MinChecked && !texts.MaxChecked) {
+    if (boundsValid) section.SetLimit(column, row, {lo, hi});
+    writeValue(column, row);
+    return;
+  }
+  for (int c = 0; c < section.ColumnCount(); ++c)
+    for (int r = 0; r < section.RowCount(); ++r) {
+      if (!section.Selected(c, r)) continue;
+      if (boundsValid) {
+        complexM limit = section.Limit(c, r);
+        if (texts.MinChecked) limit.re = lo;
+        if (texts.MaxChecked) limit.im = hi;
+        section.SetLimit(c, r, limit);
+      }
+      if (texts.ValueChecked) writeValue(c, r);
+    }
+}
+
+}  // namespace pelvanor::model
