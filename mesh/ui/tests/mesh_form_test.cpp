@@ -1,0 +1,112 @@
+#include "mesh/ui/mesh_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+
+#include "mesh/station_triangulation.h"
+#include "platform/chart/chart_image_tool.h"
+#include "platform/chart/chart_series.h"
+
+namespace {
+
+using namespace pelvanor;
+
+// Stations of 6 lines 100 m apart, 10 stations 50 m apart, on flat ground.
+struct Fixture {
+  mesh::MeshState state;
+  mesh::MeshOptions options;
+  LDLState solver;
+  arofdoubleM obsSettings;
+  double undo = 0;
+  bool closeAllowed = false;
+  int applied = 0;
+  Fixture() {
+    for (int l = 0; l < 6; ++l)
+      for (int k = 0; k < 10; ++k) {
+        mesh::MeshStation s;
+        s.x = s.wx = 50.0 * k;
+        s.y = s.wy = 100.0 * l;
+        s.z = -10;
+        state.MeshStations.push_back(s);
+      }
+    mesh::TriangulateStations(state);
+  }
+  Tmshfrm::Context Context() {
+    Tmshfrm::Context c;
+    c.State = &state, c.Options = &options, c.Solver = &solver, c.ObsSettings = &obsSettings;
+    c.SurveyRotationUndo = &undo, c.MeshCloseAllowed = &closeAllowed;
+    c.OnMeshApplied = [this] { ++applied; };
+    c.Ask = [](const std::string&) { return false; };
+    return c;
+  }
+};
+
+TEST(MeshForm, RebuildDrawsTheMeshAndOnlyApplyCloses) {
+  Fixture f;
+  Tmshfrm form(f.Context());
+  EXPECT_EQ(form.windowTitle(), "Mesh constructor");
+  ASSERT_TRUE(form.SpeedButton1Click());
+  const auto& n = f.state.MeshNodesXY;
+  ASSERT_GE(n.size(), 2u);
+  EXPECT_EQ(form.Series2->Shapes.size(), (n.size() - 1) * (n[0].size() - 1));
+  EXPECT_EQ(form.Series1->Count(), 60);
+
+  form.show();
+  form.reject();  // the title bar after plain data: refused
+  EXPECT_TRUE(form.isVisible());
+  form.Edit7->setText("3");
+  form.Button1Click();
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_EQ(f.applied, 1);
+  EXPECT_TRUE(f.closeAllowed);
+  EXPECT_EQ(f.options.startHeightText, "3");
+  EXPECT_DOUBLE_EQ(f.state.NodeDepths[0][0][1] - f.state.NodeDepths[0][0][0], 3);
+}
+
+TEST(MeshForm, FlatTopographyMapIsWhiteAndRotationFollowsTheAngleField) {
+  Fixture f;
+  Tmshfrm form(f.Context());
+  form.resize(900, 600);
+  ASSERT_TRUE(form.SpeedButton1Click());
+  form.ShowTopographyMap(true);
+  ASSERT_TRUE(form.ChartTool1->Active);
+  const QImage& picture = form.ChartTool1->Picture;
+  ASSERT_FALSE(picture.isNull());
+  for (int y = 0; y < picture.height(); y += 7)
+    for (int x = 0; x < picture.width(); x += 7) ASSERT_EQ(picture.pixel(x, y), qRgb(255, 255, 255));
+  EXPECT_EQ(form.Series3->Count(), 60);
+
+  form.Edit10->setText("30");
+  form.SpeedButton5Click();
+  EXPECT_FALSE(form.SpeedButton4->isChecked());
+  EXPECT_EQ(form.Edit10->text(), "30.00");
+  EXPECT_DOUBLE_EQ(f.undo, -30);
+  form.SpeedButton6Click();
+  EXPECT_EQ(form.Edit10->text(), "30.00");
+  EXPECT_NEAR(f.state.MeshStations[1].wx, 50, 1e-9);
+}
+
+TEST(MeshForm, OrthogonalAndStepControls) {
+  Fixture f;
+  Tmshfrm form(f.Context());
+  form.CheckBox1->setChecked(true);
+  form.CheckBox2->setChecked(true);  // the angle fields take input
+  form.UpdateDivisionControls();
+  form.Edit1->clear();
+  QTest::keyClicks(form.Edit1, "30");  // typed
+  EXPECT_EQ(form.Edit2->text(), "120.00");
+  form.Edit5->setText("1000"), form.Edit3->setText("0");
+  form.SpinEdit1->setValue(7);
+  form.ApplyStep(0, "0");
+  EXPECT_EQ(form.SpinEdit1->value(), 7);
+  form.ApplyStep(0, "100");
+  EXPECT_EQ(form.SpinEdit1->value(), 10);
+}
+
+}  // namespace
