@@ -1,0 +1,142 @@
+#include "model/ui/apriori_form.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "numerics/number_text.h"
+
+using namespace pelvanor;
+
+TFormcont1::TFormcont1(model::AprioriBoundaries& boundaries, QWidget* parent) : QDialog(parent), b_(boundaries) {
+  setObjectName("Formcont1");
+  setWindowTitle("Set apriori boundaries ");
+  resize(760, 560);
+  auto* layout = new QVBoxLayout(this);
+  auto* bar = new QToolBar(this);
+  const auto button = [bar](const char* name, const char* text) {
+    auto* b = new QToolButton(bar);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setToolTip(text);
+    b->setMinimumHeight(30);
+    bar->addWidget(b);
+    return b;
+  };
+  SpeedButton1 = button("SpeedButton1", "Add user defined polygon");
+  SpeedButton2 = button("SpeedButton2", "Add whole plane");
+  SpeedButton3 = button("SpeedButton3", "Remove current boundary");
+  Label1 = new QLabel(bar);
+  Label1->setMinimumWidth(120);
+  bar->addWidget(Label1);
+  SpinEdit1 = new QSpinBox(bar);
+  SpinEdit1->setToolTip("Caurrent boundary index");
+  bar->addWidget(SpinEdit1);
+  SpeedButton4 = button("SpeedButton4", "Copy boundaries to project and close");
+  layout->addWidget(bar);
+  Chart1 = new TOutlinePlanChart(this);
+  Chart1->Marked = [this](int i, int j) {
+    return !Polygon.empty() && static_cast<std::size_t>(i) < LayerMask.size() &&
+           static_cast<std::size_t>(j) < LayerMask[i].size() && LayerMask[i][j];
+  };
+  layout->addWidget(Chart1, 1);
+
+  connect(SpeedButton1, &QToolButton::clicked, this, &TFormcont1::SpeedButton1Click);
+  connect(SpeedButton2, &QToolButton::clicked, this, &TFormcont1::SpeedButton2Click);
+  connect(SpeedButton3, &QToolButton::clicked, this, &TFormcont1::SpeedButton3Click);
+  connect(SpeedButton4, &QToolButton::clicked, this, &TFormcont1::SpeedButton4Click);
+  connect(SpinEdit1, &QSpinBox::valueChanged, this, &TFormcont1::SpinEdit1Change);
+}
+
+int TFormcont1::LevelCount() const {
+  return Nodes && !Nodes->empty() && !(*Nodes)[0].empty() ? static_cast<int>((*Nodes)[0][0].size()) : 0;
+}
+
+void TFormcont1::PrepareShowing() {
+  static const arararoffloat3dM none;
+  model::PrepareBoundaries(Nodes ? *Nodes : none, b_);
+  const int nz = LevelCount() - 1;
+  BoundaryIndex = 1;
+  LoadLevel();
+  SpinEdit1->blockSignals(true);
+  SpinEdit1->setRange(1, std::max(1, nz - 1));
+  SpinEdit1->setValue(1);
+  SpinEdit1->blockSignals(false);
+  // Only interior levels can be edited.
+  for (QWidget* w : std::initializer_list<QWidget*>{SpeedButton1, SpeedButton2, SpeedButton3, SpinEdit1})
+    w->setEnabled(nz >= 2);
+}
+
+void TFormcont1::StoreLevel() {
+  if (BoundaryIndex >= static_cast<int>(b_.BoundaryPolygons.size())) return;
+  b_.BoundaryPolygons[BoundaryIndex] = Polygon;
+  b_.BoundaryMasks[BoundaryIndex] = LayerMask;
+}
+
+void TFormcont1::LoadLevel() {
+  const bool exists = BoundaryIndex < static_cast<int>(b_.BoundaryPolygons.size());
+  Polygon = exists ? b_.BoundaryPolygons[BoundaryIndex] : arofcomplexM{};
+  LayerMask = exists ? b_.BoundaryMasks[BoundaryIndex] : ararofboolM{};
+  Chart1->Nodes = Nodes;
+  Chart1->Level = BoundaryIndex;
+  ShowLayerExtent();
+  ShowBoundaryPolygon();
+  Label1->setText(QString::fromStdString(
+      "depth = " + FormatNumber(Nodes ? model::LayerDepth(*Nodes, BoundaryIndex) : 0.0, 0, 1)));
+}
+
+void TFormcont1::ShowLayerExtent() { Chart1->ShowLevelExtent(); }
+
+void TFormcont1::ShowBoundaryPolygon() { Chart1->ShowOutline(Polygon); }
+
+void TFormcont1::BuildLayerMask() {
+  if (Nodes) model::BuildLayerMask(*Nodes, BoundaryIndex, Polygon, LayerMask);
+  Chart1->Repaint();
+}
+
+void TFormcont1::SpinEdit1Change(int value) {
+  StoreLevel();
+  BoundaryIndex = std::clamp(value, 1, std::max(1, LevelCount() - 2));
+  LoadLevel();
+}
+
+void TFormcont1::SpeedButton1Click() {
+  Polygon.clear();
+  Chart1->StartDrawing([this](const arofcomplexM& outline) { OutlineClosed(outline); });
+}
+
+void TFormcont1::OutlineClosed(const arofcomplexM& outline) {
+  Polygon = outline;
+  BuildLayerMask();
+  StoreLevel();
+  ShowBoundaryPolygon();
+}
+
+void TFormcont1::SpeedButton2Click() {
+  if (!Nodes) return;
+  Polygon = model::WholePlaneRing(*Nodes, BoundaryIndex);
+  BuildLayerMask();
+  StoreLevel();
+  ShowBoundaryPolygon();
+}
+
+void TFormcont1::SpeedButton3Click() {
+  Chart1->StopDrawing();
+  Polygon.clear();
+  if (BoundaryIndex < static_cast<int>(b_.BoundaryPolygons.size())) b_.BoundaryPolygons[BoundaryIndex].clear();
+  ShowBoundaryPolygon();
+}
+
+void TFormcont1::SpeedButton4Click() {
+  model::DropMasksWithoutOutline(b_);
+  accept();
+}
+
+void TFormcont1::showEvent(QShowEvent* event) {
+  PrepareShowing();
+  QDialog::showEvent(event);
+}
