@@ -2,6 +2,7 @@
 #include "app/project_binding.h"
 #include "app/ui/main_form.h"
 #include "app/ui/main_run.h"
+#include "app/ui/mesh_windows.h"
 #include "app/ui/main_web.h"
 #include "app/ui/model_exports.h"
 #include "app/ui/model_view_binding.h"
@@ -59,6 +60,8 @@ int main(int argc, char** argv) {
   TpvProjectFiles files(form, project);
   TpvModelViewBinding modelView(form, project, run, files);
   TpvModelExports exports(form, project, files);
+  TpvMeshWindows meshWindows(form, project, run, files);
+  meshWindows.AfterNewModel = [&modelView] { modelView.AfterOpen(false); };
   TpvMainWeb web(form);
   web.CheckNewsAtStartup();  // the last step of the window's start-up
   QObject::connect(&guard, &SingleInstanceGuard::ActivateRequested, &form, &TpvMainForm::Activate);

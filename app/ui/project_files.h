@@ -41,6 +41,10 @@ public:
   pelvanor::model::ModelViews* Views = nullptr;
   // Redraws the views after an open (project true for a project file); may stay empty.
   std::function<void(bool project)> AfterOpen;
+  // The mesh step of a text data open (collect stations, rebuild, the mesh constructor, the model
+  // over the mesh); false with error set when it failed. Empty: the model is built over the mesh
+  // the project already has.
+  std::function<bool(std::string& error)> TextOpenMeshStep;
 
   // The open routine: reads a zipped, binary or text file into the project; on refusal shows
   // "Error in data file..." and changes nothing. Returns true when something was read.

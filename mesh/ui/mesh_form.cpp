@@ -132,9 +132,10 @@ void Tmshfrm::BuildControls() {
   Edit10->setObjectName("Edit10");
   Edit10->setToolTip("Surveys rotation angle");
   Edit10->setMaximumWidth(70);
-  for (QWidget* w : std::initializer_list<QWidget*>{SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton7, SpeedButton4,
-                                                    SpeedButton5, SpeedButton6, Edit10})
+  for (QWidget* w : std::initializer_list<QWidget*>{SpeedButton1, SpeedButton2, SpeedButton3, SpeedButton7, SpeedButton4})
     bar->addWidget(w);
+  for (QWidget* w : std::initializer_list<QWidget*>{SpeedButton5, SpeedButton6, Edit10})
+    rotationActions_.push_back(bar->addWidget(w));
   xyLayout->addWidget(bar);
   xyLayout->addWidget(Chart1, 1);
   tabs->addTab(xyPage, "XY view");
@@ -519,11 +520,10 @@ void Tmshfrm::ReadOptions() {
 }
 
 void Tmshfrm::SetRotationControlsVisible(bool visible) {
-  for (QWidget* w : std::initializer_list<QWidget*>{SpeedButton5, SpeedButton6, Edit10})
-    if (QWidget* bar = w->parentWidget())
-      for (QAction* a : bar->actions())
-        if (static_cast<QToolBar*>(bar)->widgetForAction(a) == w) a->setVisible(visible);
+  for (QAction* a : rotationActions_) a->setVisible(visible);
 }
+
+bool Tmshfrm::RotationControlsVisible() const { return rotationActions_.front()->isVisible(); }
 
 void Tmshfrm::SetEditMode(EditMode mode) {
   mode_ = mode;

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "mesh/mesh_constructor.h"
 #include "mesh/plan_editing.h"
@@ -72,6 +73,7 @@ class Tmshfrm : public QDialog {
   void ReadOptions();
   // "Mesh constructor" of the main window hides the rotation controls for its showing.
   void SetRotationControlsVisible(bool visible);
+  bool RotationControlsVisible() const;
   // Plan editing at a data position: the mode's action as a left click there.
   enum class EditMode { None, Remove, Add, Nodes };
   void SetEditMode(EditMode mode);
@@ -117,6 +119,7 @@ class Tmshfrm : public QDialog {
   void RefreshTopographyMap();
 
   Context c_;
+  std::vector<QAction*> rotationActions_;  // toolbar actions of SpeedButton5, SpeedButton6, Edit10
   EditMode mode_ = EditMode::None;
   int pickedI_ = -1, pickedJ_ = -1;
   pelvanor::mesh::NodeLimits pickedLimits_;
