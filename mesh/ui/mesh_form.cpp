@@ -93,14 +93,14 @@ void Tmshfrm::BuildChart() {
   Series1 = &Chart1->AddSeries(std::make_unique<TPointSeries>());
   Series1->Pointer.Style = psCircle;
   Series1->Pointer.HorizSize = Series1->Pointer.VertSize = 3;
-  Series1->Pointer.Brush.Color = clBlue;
+  Series1->SeriesColor = clBlue;
   lnsrsSeries4 = &Chart1->AddSeries(std::make_unique<TLineSeries>());
   lnsrsSeries4->Pen.Visible = false;
   lnsrsSeries4->Pointer.Visible = false;
   Series3 = &Chart1->AddSeries(std::make_unique<TPointSeries>());
   Series3->Pointer.Style = psDiagCross;
   Series3->Pointer.HorizSize = Series3->Pointer.VertSize = 2;
-  Series3->Pointer.Pen.Color = clBlack;
+  Series3->SeriesColor = clBlack;
   Series3->Active = false;
   ChartTool1 = &Chart1->AddTool(std::make_unique<TChartImageTool>());
   ChartTool1->Series = lnsrsSeries4;

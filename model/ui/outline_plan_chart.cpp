@@ -13,14 +13,14 @@ TOutlinePlanChart::TOutlinePlanChart(QWidget* parent) : TChart(parent) {
   Series1 = &AddSeries(std::make_unique<TPointSeries>());
   Series1->Pointer.Style = psCircle;
   Series1->Pointer.HorizSize = Series1->Pointer.VertSize = 2;
-  Series1->Pointer.Brush.Color = clBlue;
+  Series1->SeriesColor = clBlue;
   Series2 = &AddSeries(std::make_unique<TLineSeries>());
   Series2->Pen.Color = clRed;
   Series2->Pen.Width = 2;
   Series2->Pointer.Visible = false;
   Series3 = &AddSeries(std::make_unique<TPointSeries>());
   Series3->Pointer.Style = psCross;
-  Series3->Pointer.Pen.Color = clGray;
+  Series3->SeriesColor = clGray;
   DrawTool = &AddTool(std::make_unique<TPolygonDrawTool>());
   OnBeforeDrawSeries = [this](QPainter& painter) { DrawCells(painter); };
 }
