@@ -18,15 +18,7 @@ TFormcont1::TFormcont1(model::AprioriBoundaries& boundaries, QWidget* parent) : 
   resize(760, 560);
   auto* layout = new QVBoxLayout(this);
   auto* bar = new QToolBar(this);
-  const auto button = [bar](const char* name, const char* text) {
-    auto* b = new QToolButton(bar);
-    b->setObjectName(name);
-    b->setText(text);
-    b->setToolTip(text);
-    b->setMinimumHeight(30);
-    bar->addWidget(b);
-    return b;
-  };
+  const auto button = [bar](const char* name, const char* text) { return AddOutlineToolButton(bar, name, text); };
   SpeedButton1 = button("SpeedButton1", "Add user defined polygon");
   SpeedButton2 = button("SpeedButton2", "Add whole plane");
   SpeedButton3 = button("SpeedButton3", "Remove current boundary");

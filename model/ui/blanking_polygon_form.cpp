@@ -15,15 +15,7 @@ TFormcont::TFormcont(QWidget* parent) : QDialog(parent) {
   resize(700, 540);
   auto* layout = new QVBoxLayout(this);
   auto* bar = new QToolBar(this);
-  const auto button = [bar](const char* name, const char* text) {
-    auto* b = new QToolButton(bar);
-    b->setObjectName(name);
-    b->setText(text);
-    b->setToolTip(text);
-    b->setMinimumHeight(30);
-    bar->addWidget(b);
-    return b;
-  };
+  const auto button = [bar](const char* name, const char* text) { return AddOutlineToolButton(bar, name, text); };
   SpeedButton1 = button("SpeedButton1", "Draw polygon");
   SpeedButton1->setToolTip("Draw polygon: left click adds a point, right click closes the polygon");
   SpeedButton1->setCheckable(true);

@@ -2,10 +2,22 @@
 
 #include <QPainter>
 #include <QPolygon>
+#include <QToolBar>
+#include <QToolButton>
 #include <algorithm>
 
 using namespace pelvanor;
 using namespace pelvanor::chart;
+
+QToolButton* AddOutlineToolButton(QToolBar* bar, const char* name, const char* text) {
+  auto* b = new QToolButton(bar);
+  b->setObjectName(name);
+  b->setText(text);
+  b->setToolTip(text);
+  b->setMinimumHeight(30);
+  bar->addWidget(b);
+  return b;
+}
 
 TOutlinePlanChart::TOutlinePlanChart(QWidget* parent) : TChart(parent) {
   setObjectName("Chart1");

@@ -11,6 +11,12 @@
 #include "platform/chart/chart_series.h"
 #include "platform/chart/chart_widget.h"
 
+class QToolBar;
+class QToolButton;
+
+// A toolbar button of the outline dialogs (30 pixels high, its text as hint), added to bar.
+QToolButton* AddOutlineToolButton(QToolBar* bar, const char* name, const char* text);
+
 class TOutlinePlanChart : public pelvanor::chart::TChart {
  public:
   explicit TOutlinePlanChart(QWidget* parent = nullptr);
