@@ -14,13 +14,6 @@ namespace pelvanor::mesh {
 
 namespace {
 
-bool BuildDepths(MeshPipeline& p, std::string& error) {
-  arararofdoubleM depths;
-  if (!BuildNodeDepths(p.State, p.State.MeshNodesXY, p.Options, p.Solver, depths, error)) return false;
-  p.State.NodeDepths = std::move(depths);
-  return true;
-}
-
 bool Build3D(MeshPipeline& p, std::string& error) {
   return !p.AutoBuild3DMesh || BuildNodeMesh3D(p.State, p.Options, p.ObsSettings, p.Solver, error);
 }
@@ -51,16 +44,23 @@ void TurnCorner(std::string& xText, std::string& yText, double degrees) {
 
 }  // namespace
 
+bool RebuildNodeDepths(MeshPipeline& p, std::string& error) {
+  arararofdoubleM depths;
+  if (!BuildNodeDepths(p.State, p.State.MeshNodesXY, p.Options, p.Solver, depths, error)) return false;
+  p.State.NodeDepths = std::move(depths);
+  return true;
+}
+
 bool RebuildMesh(MeshPipeline& p, std::string& error) {
   if (!BuildXYMesh(p.State, p.Options, p.Ask, error)) return false;
   p.State.MeshNodesXYCopy = p.State.MeshNodesXY;
-  if (!BuildDepths(p, error) || !Build3D(p, error)) return false;
+  if (!RebuildNodeDepths(p, error) || !Build3D(p, error)) return false;
   p.State.MeshSettings = GetMeshSettings(p.Options, p.State);
   return true;
 }
 
 bool ApplyMesh(MeshPipeline& p, std::string& error) {
-  if (!BuildDepths(p, error)) return false;
+  if (!RebuildNodeDepths(p, error)) return false;
   p.State.MeshSettings = GetMeshSettings(p.Options, p.State);
   return true;
 }
@@ -107,7 +107,7 @@ bool UndoRotation(MeshPipeline& p, std::string& error) {
   s.SurveyRotation = -b;
   p.Options.rotationText = FormatNumber(s.SurveyRotation, 1, 1);
   p.SurveyRotationUndo = 0;
-  return built && BuildDepths(p, error) && Build3D(p, error);
+  return built && RebuildNodeDepths(p, error) && Build3D(p, error);
 }
 
 bool RemoveTopography(MeshPipeline& p, std::string& error) {

@@ -36,6 +36,10 @@ bool RebuildMesh(MeshPipeline& p, std::string& error);
 // set, nothing changed, when the depths cannot be built.
 bool ApplyMesh(MeshPipeline& p, std::string& error);
 
+// The node depths over the current XY mesh from the options (the "XYZ view" and the first step of
+// "Apply and close"); false with error set, nothing changed, when they cannot be built.
+bool RebuildNodeDepths(MeshPipeline& p, std::string& error);
+
 // Turns (x, y) by angle degrees: (x cos b + y sin b, -x sin b + y cos b).
 complexM TurnPoint(complexM point, double degrees);
 

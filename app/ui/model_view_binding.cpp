@@ -24,13 +24,6 @@ std::function<void(Args...)> Chain(std::function<void(Args...)> previous, std::f
   };
 }
 
-// Whether the platform gives OpenGL contexts at all: an OpenGL widget on a platform without OpenGL
-// (the offscreen platform, an X server without GLX) crashes Qt when the window is flushed.
-bool OpenGLAvailable() {
-  QOpenGLContext probe;
-  return probe.create();
-}
-
 // The cell colours until the 2D model section supplies its own colour scale: the "Rainbow" ticks
 // with the maximum red and the minimum blue, over the parameter's colour range.
 pelvanor::SectionColourScale DefaultColourScale(const pelvanor::View3DState& view, int parameter) {
@@ -56,7 +49,7 @@ TpvModelViewBinding::TpvModelViewBinding(TpvMainForm& form, ProjectState& projec
     : form_(form), project_(project) {
   pelvanor::Init3DView(View3D);
   View3D.PaletteBitmap = pelvanor::PaletteToBitmap(DefaultColourScale(View3D, 0).Palette);
-  if (OpenGLAvailable()) {
+  if (pelvanor::View3DWidget::OpenGLAvailable()) {
     View3DChart = new pelvanor::View3DWidget(View3D);
     View3DChart->setObjectName("View3DChart");
     auto* layout = new QVBoxLayout(form.Chart3);

@@ -21,11 +21,14 @@
 #include <cmath>
 
 #include "mesh/depth_layers.h"
+#include "mesh/mesh_box.h"
 #include "mesh/mesh_autocorrect.h"
 #include "mesh/node_heights.h"
 #include "mesh/topography_picture.h"
 #include "platform/chart/chart_image_tool.h"
 #include "platform/chart/chart_series.h"
+#include "view3d/scene.h"
+#include "view3d/ui/view3d_widget.h"
 
 using namespace pelvanor;
 using namespace pelvanor::chart;
@@ -139,6 +142,26 @@ void Tmshfrm::BuildControls() {
   xyLayout->addWidget(bar);
   xyLayout->addWidget(Chart1, 1);
   tabs->addTab(xyPage, "XY view");
+  PageControl1 = tabs;
+  pelvanor::Init3DView(XYZView);
+  XYZView.Camera.Zoom = 47;
+  if (View3DWidget::OpenGLAvailable()) {
+    Chart2 = new View3DWidget(XYZView, tabs);
+    Chart2->setObjectName("Chart2");
+    Chart2->DrawOverlay = [this](TGLCanvas& canvas, const SceneProjection& proj) {
+      canvas.Pen = CanvasPen{MakeTColor(0, 0, 255), PenStyle::Solid, 1};
+      canvas.ApplyPen();
+      for (const auto& face : XYZFaces) {
+        canvas.GL.Begin(GLPrimitive::LineLoop);
+        for (const float3d& node : face) canvas.Vertex(NodeToCanvas(proj, node));
+        canvas.GL.End();
+      }
+    };
+    tabs->addTab(Chart2, "XYZ view");
+    connect(tabs, &QTabWidget::currentChanged, this, [this](int index) {
+      if (index == 1) DrawMeshXYZ();
+    });
+  }
   top->addWidget(tabs, 1);
 
   // Row-kind menus and the other right-click menus.
@@ -366,6 +389,7 @@ void Tmshfrm::SpeedButton6Click() {
   std::string error;
   const bool ok = mesh::UndoRotation(p, error);
   AfterBuild(ok, error);
+  if (PageControl1->currentIndex() == 1) DrawMeshXYZ();
 }
 
 void Tmshfrm::ImportTopography(const QString& fileName) {
@@ -575,6 +599,17 @@ void Tmshfrm::Chart1MouseUp(int x, int y) {
     }
   }
   pickedI_ = pickedJ_ = -1;
+}
+
+void Tmshfrm::DrawMeshXYZ() {
+  ReadOptions();
+  auto p = Pipeline();
+  std::string error;
+  if (!mesh::RebuildNodeDepths(p, error)) ShowError(error);
+  const arararoffloat3dM grid = mesh::MeshNodeGrid(c_.State->MeshNodesXY, c_.State->NodeDepths);
+  XYZFaces = mesh::MeshBoxFaces(grid);
+  pelvanor::FitAxesToMesh(XYZView, grid, nullptr);
+  if (Chart2) Chart2->Redraw3DView();
 }
 
 void Tmshfrm::Autocorrect1Click() {

@@ -8,10 +8,12 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include <array>
 
 #include "mesh/mesh_constructor.h"
 #include "mesh/plan_editing.h"
 #include "platform/chart/chart_widget.h"
+#include "view3d/view3d_state.h"
 
 class QCheckBox;
 class QComboBox;
@@ -21,7 +23,12 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QSpinBox;
+class QTabWidget;
 class QToolButton;
+
+namespace pelvanor {
+class View3DWidget;
+}
 
 namespace pelvanor::chart {
 class TChartImageTool;
@@ -79,6 +86,9 @@ class Tmshfrm : public QDialog {
   void SetEditMode(EditMode mode);
   void PlanClick(pelvanor::complexM at);
   pelvanor::mesh::RowKind RemoveKind = pelvanor::mesh::RowKind::X, AddKind = pelvanor::mesh::RowKind::X;
+  // The "XYZ view": the depth rows rebuilt and the node box drawn (DrawMeshXYZ); the tab shows
+  // nothing without OpenGL.
+  void DrawMeshXYZ();
   // "Autocorrect".
   void Autocorrect1Click();
   // The step dialog of a division spin (axis 0 or 1); answer as typed.
@@ -102,6 +112,10 @@ class Tmshfrm : public QDialog {
   QPushButton* Button1;
   QLabel* ErrorLabel;
   QMenu* PopupMenu4;
+  QTabWidget* PageControl1;
+  pelvanor::View3DWidget* Chart2 = nullptr;  // the "XYZ view" (null without OpenGL)
+  pelvanor::View3DState XYZView;             // its view state
+  std::vector<std::array<pelvanor::float3d, 4>> XYZFaces;  // the cell outlines it draws
 
  protected:
   void done(int result) override;  // the close rule

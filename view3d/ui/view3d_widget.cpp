@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <QOpenGLContext>
 #include <QSurfaceFormat>
 #include <cmath>
 
@@ -18,6 +19,11 @@ View3DWidget::View3DWidget(View3DState& state, QWidget* parent) : QOpenGLWidget(
   setFormat(f);
   Canvas = std::make_unique<TGLCanvas>(Backend);
   Canvas->MultiSample = State.MultiSample;
+}
+
+bool View3DWidget::OpenGLAvailable() {
+  QOpenGLContext probe;
+  return probe.create();
 }
 
 View3DWidget::~View3DWidget() {
@@ -71,6 +77,7 @@ void View3DWidget::paintGL() {
 
   Frame = Draw3DScene(*Canvas, State, Model, Colours, proj);
   glDisable(GL_LIGHTING);
+  if (DrawOverlay) DrawOverlay(*Canvas, proj);
   Canvas->Projection = nullptr;
   GLError = glGetError() != GL_NO_ERROR;
 }

@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QOpenGLWidget>
+#include <functional>
 #include <memory>
 
 #include "view3d/gl_canvas.h"
@@ -25,6 +26,11 @@ class View3DWidget : public QOpenGLWidget {
  public:
   // The state is owned by the caller and must outlive the widget.
   explicit View3DWidget(View3DState& state, QWidget* parent = nullptr);
+
+  // Whether the platform gives OpenGL contexts at all: an OpenGL widget on a platform without
+  // OpenGL (the offscreen platform, an X server without GLX) crashes Qt when the window is flushed,
+  // so callers create the widget only when this is true.
+  static bool OpenGLAvailable();
   ~View3DWidget() override;
 
   // The model arrays the scene reads (not owned; keep them alive while the widget draws, or
@@ -32,6 +38,10 @@ class View3DWidget : public QOpenGLWidget {
   void SetModel(const View3DModel& model) { Model = model; }
   // The 2D model section's colour scale. Does not repaint.
   void SetSectionColours(const SectionColourScale& colours) { Colours = colours; }
+
+  // Drawn after the scene, unlit, with the frame's projection (for pictures other than the model,
+  // such as the mesh constructor's node box). May stay empty.
+  std::function<void(TGLCanvas&, const SceneProjection&)> DrawOverlay;
 
   // Asks for a repaint; the scene is drawn into that frame. Safe to call from anywhere on the
   // GUI thread, also while a paint runs (no nested paints).
