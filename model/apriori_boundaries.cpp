@@ -69,6 +69,19 @@ void PrepareBoundaries(const arararoffloat3dM& nodes, AprioriBoundaries& b) {
     BuildLayerMask(nodes, static_cast<int>(k), b.BoundaryPolygons[k], b.BoundaryMasks[k]);
 }
 
+std::vector<std::array<float3d, 4>> BoundaryCellQuads(const arararoffloat3dM& nodes, const AprioriBoundaries& b) {
+  std::vector<std::array<float3d, 4>> quads;
+  for (std::size_t k = 0; k < b.BoundaryMasks.size() && k < b.BoundaryPolygons.size(); ++k) {
+    if (b.BoundaryPolygons[k].empty() || !HasCells(nodes, static_cast<int>(k))) continue;
+    const ararofboolM& mask = b.BoundaryMasks[k];
+    for (std::size_t i = 0; i < mask.size() && i + 1 < nodes.size(); ++i)
+      for (std::size_t j = 0; j < mask[i].size() && j + 1 < nodes[i].size(); ++j)
+        if (mask[i][j])
+          quads.push_back({nodes[i][j][k], nodes[i + 1][j][k], nodes[i + 1][j + 1][k], nodes[i][j + 1][k]});
+  }
+  return quads;
+}
+
 void DropMasksWithoutOutline(AprioriBoundaries& b) {
   for (std::size_t k = 0; k < b.BoundaryMasks.size(); ++k)
     if (k >= b.BoundaryPolygons.size() || b.BoundaryPolygons[k].empty()) b.BoundaryMasks[k].clear();

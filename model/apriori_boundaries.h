@@ -3,6 +3,7 @@
 // cells inside it, which inversion tasks carry. The "Set apriori boundaries " dialog edits them;
 // everything it computes is here. Pure functions on their arguments; thread-safe.
 
+#include <array>
 #include <vector>
 
 #include "numerics/arrays.h"
@@ -35,6 +36,11 @@ double LayerDepth(const arararoffloat3dM& nodes, int level);
 // Showing the dialog: one outline per level (all reset to empty when the count does not match
 // the levels of nodes) and every mask rebuilt from its outline (empty for fewer than 3 vertices).
 void PrepareBoundaries(const arararoffloat3dM& nodes, AprioriBoundaries& boundaries);
+
+// The cells of the 3D preview: for every level whose outline and mask are both non-empty, the
+// four nodes [i][j], [i+1][j], [i+1][j+1], [i][j+1] of that level of each true mask cell.
+std::vector<std::array<float3d, 4>> BoundaryCellQuads(const arararoffloat3dM& nodes,
+                                                      const AprioriBoundaries& boundaries);
 
 // "Copy boundaries to project and close": every level without an outline gets an empty mask.
 void DropMasksWithoutOutline(AprioriBoundaries& boundaries);

@@ -76,7 +76,10 @@ TEST(AprioriBoundaries, PrepareAndCloseKeepOnlyOutlinedLevels) {
   PrepareBoundaries(n, b);
   EXPECT_EQ(b.BoundaryMasks[1].size(), 3u);
   EXPECT_EQ(b.BoundaryMasks[1][0].size(), 2u);
+  EXPECT_EQ(BoundaryCellQuads(n, b).size(), 6u);  // level 1: 3 x 2 cells
+  EXPECT_EQ(BoundaryCellQuads(n, b)[0][2].z, 6);   // node [1][1] at level 1
   b.BoundaryPolygons[1].clear();  // "Remove current boundary" keeps the mask until closing
+  EXPECT_TRUE(BoundaryCellQuads(n, b).empty());
   DropMasksWithoutOutline(b);
   for (const auto& m : b.BoundaryMasks) EXPECT_TRUE(m.empty());
 }

@@ -3,12 +3,16 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "mesh/mesh_box.h"
 #include "numerics/number_text.h"
+#include "view3d/scene.h"
+#include "view3d/ui/view3d_widget.h"
 
 using namespace pelvanor;
 
@@ -35,7 +39,32 @@ TFormcont1::TFormcont1(model::AprioriBoundaries& boundaries, QWidget* parent) : 
     return !Polygon.empty() && static_cast<std::size_t>(i) < LayerMask.size() &&
            static_cast<std::size_t>(j) < LayerMask[i].size() && LayerMask[i][j];
   };
-  layout->addWidget(Chart1, 1);
+  abcBiSplit1 = new QSplitter(this);
+  abcBiSplit1->setObjectName("abcBiSplit1");
+  abcBiSplit1->addWidget(Chart1);
+  pelvanor::Init3DView(PreviewView);
+  PreviewView.Camera.Zoom = 50;
+  if (View3DWidget::OpenGLAvailable()) {
+    Chart3 = new View3DWidget(PreviewView, abcBiSplit1);
+    Chart3->setObjectName("Chart3");
+    Chart3->DrawOverlay = [this](TGLCanvas& canvas, const SceneProjection& proj) {
+      canvas.SetColor(MakeTColor(192, 192, 192), 1.0);
+      for (const auto& quad : boundaryCells_) {
+        canvas.GL.Begin(GLPrimitive::Quads);
+        for (const float3d& node : quad) canvas.Vertex(NodeToCanvas(proj, node));
+        canvas.GL.End();
+      }
+      canvas.Pen = CanvasPen{MakeTColor(0, 0, 255), PenStyle::Solid, 1};
+      canvas.ApplyPen();
+      for (const auto& face : boxFaces_) {
+        canvas.GL.Begin(GLPrimitive::LineLoop);
+        for (const float3d& node : face) canvas.Vertex(NodeToCanvas(proj, node));
+        canvas.GL.End();
+      }
+    };
+    abcBiSplit1->addWidget(Chart3);
+  }
+  layout->addWidget(abcBiSplit1, 1);
 
   connect(SpeedButton1, &QToolButton::clicked, this, &TFormcont1::SpeedButton1Click);
   connect(SpeedButton2, &QToolButton::clicked, this, &TFormcont1::SpeedButton2Click);
@@ -58,6 +87,9 @@ void TFormcont1::PrepareShowing() {
   SpinEdit1->setRange(1, std::max(1, nz - 1));
   SpinEdit1->setValue(1);
   SpinEdit1->blockSignals(false);
+  if (Nodes) pelvanor::FitAxesToMesh(PreviewView, *Nodes, nullptr);
+  boxFaces_ = mesh::MeshBoxFaces(Nodes ? *Nodes : none);
+  DrawBoundaries3D();
   // Only interior levels can be edited.
   for (QWidget* w : std::initializer_list<QWidget*>{SpeedButton1, SpeedButton2, SpeedButton3, SpinEdit1})
     w->setEnabled(nz >= 2);
@@ -96,6 +128,12 @@ void TFormcont1::SpinEdit1Change(int value) {
   LoadLevel();
 }
 
+void TFormcont1::DrawBoundaries3D() {
+  static const arararoffloat3dM none;
+  boundaryCells_ = model::BoundaryCellQuads(Nodes ? *Nodes : none, b_);
+  if (Chart3) Chart3->Redraw3DView();
+}
+
 void TFormcont1::SpeedButton1Click() {
   Polygon.clear();
   Chart1->StartDrawing([this](const arofcomplexM& outline) { OutlineClosed(outline); });
@@ -106,6 +144,7 @@ void TFormcont1::OutlineClosed(const arofcomplexM& outline) {
   BuildLayerMask();
   StoreLevel();
   ShowBoundaryPolygon();
+  DrawBoundaries3D();
 }
 
 void TFormcont1::SpeedButton2Click() {
@@ -114,6 +153,7 @@ void TFormcont1::SpeedButton2Click() {
   BuildLayerMask();
   StoreLevel();
   ShowBoundaryPolygon();
+  DrawBoundaries3D();
 }
 
 void TFormcont1::SpeedButton3Click() {
@@ -121,6 +161,7 @@ void TFormcont1::SpeedButton3Click() {
   Polygon.clear();
   if (BoundaryIndex < static_cast<int>(b_.BoundaryPolygons.size())) b_.BoundaryPolygons[BoundaryIndex].clear();
   ShowBoundaryPolygon();
+  DrawBoundaries3D();
 }
 
 void TFormcont1::SpeedButton4Click() {

@@ -9,9 +9,16 @@
 #include "model/apriori_boundaries.h"
 #include "model/ui/outline_plan_chart.h"
 
+#include "view3d/view3d_state.h"
+
 class QLabel;
+class QSplitter;
 class QSpinBox;
 class QToolButton;
+
+namespace pelvanor {
+class View3DWidget;
+}
 
 class TFormcont1 : public QDialog {
  public:
@@ -38,10 +45,16 @@ class TFormcont1 : public QDialog {
   void SpeedButton2Click();
   void SpeedButton3Click();
   void SpeedButton4Click();
+  // Redraws the 3D preview: the box of the grid in blue, the true cells of every outlined level in
+  // silver.
+  void DrawBoundaries3D();
   // The outline drawn on the plan has been closed.
   void OutlineClosed(const pelvanor::arofcomplexM& outline);
 
+  QSplitter* abcBiSplit1;
   TOutlinePlanChart* Chart1;
+  pelvanor::View3DWidget* Chart3 = nullptr;  // the 3D preview (null without OpenGL)
+  pelvanor::View3DState PreviewView;         // its view state
   QToolButton *SpeedButton1, *SpeedButton2, *SpeedButton3, *SpeedButton4;
   QLabel* Label1;
   QSpinBox* SpinEdit1;
@@ -54,4 +67,5 @@ class TFormcont1 : public QDialog {
   void StoreLevel();
   void LoadLevel();
   pelvanor::model::AprioriBoundaries& b_;
+  std::vector<std::array<pelvanor::float3d, 4>> boxFaces_, boundaryCells_;  // what the preview draws
 };
