@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -21,6 +22,7 @@
 #include <cmath>
 
 #include "mesh/depth_layers.h"
+#include "mesh/direction_lines.h"
 #include "mesh/mesh_box.h"
 #include "mesh/mesh_autocorrect.h"
 #include "mesh/node_heights.h"
@@ -110,6 +112,13 @@ void Tmshfrm::BuildChart() {
   ChartTool1->Active = false;
   Chart1->OnMouseDown = [this](TMouseButton b, TShiftState, int x, int y) { Chart1MouseDown(b, x, y); };
   Chart1->OnMouseUp = [this](TMouseButton, TShiftState, int x, int y) { Chart1MouseUp(x, y); };
+  Chart1->setMouseTracking(true);
+  Chart1->OnMouseMove = [this](TShiftState, int x, int y) {
+    hasMouse_ = true;
+    mouseX_ = x, mouseY_ = y;
+    if (mode_ != EditMode::None) Chart1->Repaint();
+  };
+  Chart1->OnAfterDraw = [this](QPainter& painter) { DrawGuides(painter); };
 }
 
 void Tmshfrm::BuildControls() {
@@ -316,6 +325,10 @@ void Tmshfrm::BuildControls() {
   };
   sync(Edit1, Edit2);
   sync(Edit2, Edit1);
+  for (QLineEdit* e : {Edit1, Edit2}) {
+    e->installEventFilter(this);
+    connect(e, &QLineEdit::textEdited, this, [this] { Chart1->Repaint(); });
+  }
   // Division steps by a right click on the spins.
   const auto stepMenu = [this](QSpinBox* spin, QCheckBox* box, int axis) {
     spin->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -610,6 +623,42 @@ void Tmshfrm::DrawMeshXYZ() {
   XYZFaces = mesh::MeshBoxFaces(grid);
   pelvanor::FitAxesToMesh(XYZView, grid, nullptr);
   if (Chart2) Chart2->Redraw3DView();
+}
+
+bool Tmshfrm::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == Edit1 || watched == Edit2) && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+    hatchAxis_ = event->type() == QEvent::FocusIn ? (watched == Edit1 ? 0 : 1) : -1;
+    Chart1->Repaint();
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void Tmshfrm::DrawGuides(QPainter& painter) {
+  const TRectI& r = Chart1->ChartRect;
+  painter.save();
+  painter.setClipRect(QRect(r.Left, r.Top, r.Width(), r.Height()));
+  painter.setPen(QPen(Qt::red, 1));
+  const auto pixel = [this](complexM p) {
+    return QPointF(Chart1->BottomAxis.CalcPosValue(p.re), Chart1->LeftAxis.CalcPosValue(p.im));
+  };
+  if (hatchAxis_ >= 0) {
+    const auto& b = Chart1->BottomAxis;
+    const auto& l = Chart1->LeftAxis;
+    for (const auto& [from, to] : mesh::DirectionHatch(hatchAxis_, S(hatchAxis_ == 0 ? Edit1 : Edit2), b.Minimum,
+                                                       b.Maximum, l.Minimum, l.Maximum))
+      painter.drawLine(pixel(from), pixel(to));
+  }
+  if (mode_ != EditMode::None && hasMouse_) {
+    // A row of one first index ("X- subdiv") runs along the second direction.
+    const mesh::RowKind kind = mode_ == EditMode::Remove ? RemoveKind : AddKind;
+    const bool nodes = mode_ == EditMode::Nodes;
+    const QPointF mouse(mouseX_, mouseY_);
+    for (const complexM& end : mesh::DirectionCursorEnds(ToData(mouseX_, mouseY_), S(Edit1), S(Edit2),
+                                                         nodes || kind == mesh::RowKind::Y,
+                                                         nodes || kind == mesh::RowKind::X))
+      painter.drawLine(mouse, pixel(end));
+  }
+  painter.restore();
 }
 
 void Tmshfrm::Autocorrect1Click() {

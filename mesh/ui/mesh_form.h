@@ -131,10 +131,17 @@ class Tmshfrm : public QDialog {
   void Chart1MouseUp(int x, int y);
   pelvanor::complexM ToData(int x, int y) const;
   void RefreshTopographyMap();
+  // The guide lines over the plan: the hatch of the axis field being edited and the cursor lines
+  // of the editing modes.
+  void DrawGuides(QPainter& painter);
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   Context c_;
   std::vector<QAction*> rotationActions_;  // toolbar actions of SpeedButton5, SpeedButton6, Edit10
   EditMode mode_ = EditMode::None;
   int pickedI_ = -1, pickedJ_ = -1;
+  int hatchAxis_ = -1;          // the axis whose angle field has the focus, -1 none
+  bool hasMouse_ = false;       // the mouse position over the plan is known
+  int mouseX_ = 0, mouseY_ = 0;
   pelvanor::mesh::NodeLimits pickedLimits_;
 };

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QFocusEvent>
 #include <QTest>
 #include <QToolButton>
 
@@ -107,6 +109,32 @@ TEST(MeshForm, OrthogonalAndStepControls) {
   EXPECT_EQ(form.SpinEdit1->value(), 7);
   form.ApplyStep(0, "100");
   EXPECT_EQ(form.SpinEdit1->value(), 10);
+}
+
+int RedPixels(const QImage& image) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == qRgb(255, 0, 0) ? 1 : 0;
+  return n;
+}
+
+TEST(MeshForm, HatchWhileAnAngleFieldHasTheFocusAndCursorLinesInEditModes) {
+  Fixture f;
+  Tmshfrm form(f.Context());
+  ASSERT_TRUE(form.SpeedButton1Click());
+  const QSize size(500, 400);
+  EXPECT_EQ(RedPixels(form.Chart1->TeeCreateBitmap(size)), 0);
+  QFocusEvent in(QEvent::FocusIn), out(QEvent::FocusOut);
+  QApplication::sendEvent(form.Edit1, &in);
+  EXPECT_GT(RedPixels(form.Chart1->TeeCreateBitmap(size)), 2000);  // 301 lines over the plot
+  QApplication::sendEvent(form.Edit1, &out);
+  EXPECT_EQ(RedPixels(form.Chart1->TeeCreateBitmap(size)), 0);
+
+  form.SetEditMode(Tmshfrm::EditMode::Nodes);
+  form.Chart1->OnMouseMove(0, 250, 200);
+  EXPECT_GT(RedPixels(form.Chart1->TeeCreateBitmap(size)), 200);  // two lines across the plot
+  form.SetEditMode(Tmshfrm::EditMode::None);
+  EXPECT_EQ(RedPixels(form.Chart1->TeeCreateBitmap(size)), 0);
 }
 
 }  // namespace
