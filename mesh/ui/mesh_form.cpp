@@ -19,6 +19,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <cmath>
 
 #include "mesh/depth_layers.h"
@@ -166,6 +167,8 @@ void Tmshfrm::BuildControls() {
         canvas.GL.End();
       }
     };
+    Chart2->installEventFilter(this);
+    Chart2->setMouseTracking(true);
     tabs->addTab(Chart2, "XYZ view");
     connect(tabs, &QTabWidget::currentChanged, this, [this](int index) {
       if (index == 1) DrawMeshXYZ();
@@ -626,6 +629,15 @@ void Tmshfrm::DrawMeshXYZ() {
 }
 
 bool Tmshfrm::eventFilter(QObject* watched, QEvent* event) {
+  if (Chart2 && watched == Chart2) {
+    // A wheel step changes the 3D zoom by one; the mouse over the view gives it the focus.
+    if (event->type() == QEvent::Wheel) {
+      XYZView.Camera.Zoom += static_cast<QWheelEvent*>(event)->angleDelta().y() > 0 ? 1 : -1;
+      Chart2->Redraw3DView();
+      return true;
+    }
+    if (event->type() == QEvent::MouseMove && !Chart2->hasFocus()) Chart2->setFocus();
+  }
   if ((watched == Edit1 || watched == Edit2) && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
     hatchAxis_ = event->type() == QEvent::FocusIn ? (watched == Edit1 ? 0 : 1) : -1;
     Chart1->Repaint();

@@ -7,6 +7,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "mesh/mesh_box.h"
@@ -62,6 +63,8 @@ TFormcont1::TFormcont1(model::AprioriBoundaries& boundaries, QWidget* parent) : 
         canvas.GL.End();
       }
     };
+    Chart3->installEventFilter(this);
+    Chart3->setMouseTracking(true);
     abcBiSplit1->addWidget(Chart3);
   }
   layout->addWidget(abcBiSplit1, 1);
@@ -167,6 +170,20 @@ void TFormcont1::SpeedButton3Click() {
 void TFormcont1::SpeedButton4Click() {
   model::DropMasksWithoutOutline(b_);
   accept();
+}
+
+bool TFormcont1::eventFilter(QObject* watched, QEvent* event) {
+  if (Chart3 && watched == Chart3) {
+    // Wheel steps change the zoom by 2 within 1 .. 300; the mouse over the view gives it the focus.
+    if (event->type() == QEvent::Wheel) {
+      const double step = static_cast<QWheelEvent*>(event)->angleDelta().y() > 0 ? 2 : -2;
+      PreviewView.Camera.Zoom = std::clamp(PreviewView.Camera.Zoom + step, 1.0, 300.0);
+      Chart3->Redraw3DView();
+      return true;
+    }
+    if (event->type() == QEvent::MouseMove && !Chart3->hasFocus()) Chart3->setFocus();
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 void TFormcont1::showEvent(QShowEvent* event) {

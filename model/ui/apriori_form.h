@@ -61,6 +61,7 @@ class TFormcont1 : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   int LevelCount() const;

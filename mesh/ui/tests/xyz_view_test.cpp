@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QTabWidget>
+#include <QWheelEvent>
 
 #include "mesh/station_triangulation.h"
 #include "mesh/ui/mesh_form.h"
@@ -53,6 +54,11 @@ TEST(XYZView, ShowingTheTabDrawsTheNodeBoxInBlue) {
     }
   EXPECT_GT(blue, 500);
   EXPECT_FALSE(form.Chart2->HadGLError());
+
+  QWheelEvent up(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                 Qt::NoScrollPhase, false);
+  QApplication::sendEvent(form.Chart2, &up);
+  EXPECT_EQ(form.XYZView.Camera.Zoom, 48);
   form.reject();
 }
 

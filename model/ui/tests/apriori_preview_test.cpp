@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QWheelEvent>
 
 #include "model/ui/apriori_form.h"
 #include "view3d/ui/view3d_widget.h"
@@ -42,6 +43,12 @@ TEST(AprioriPreview, BoxInBlueAndBoundaryCellsInSilver) {
   frame = form.Chart3->CaptureFrame();
   EXPECT_GT(Count(frame, silver), 2000);
   EXPECT_FALSE(form.Chart3->HadGLError());
+
+  form.PreviewView.Camera.Zoom = 299;
+  QWheelEvent up(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                 Qt::NoScrollPhase, false);
+  QApplication::sendEvent(form.Chart3, &up);
+  EXPECT_EQ(form.PreviewView.Camera.Zoom, 300);
   form.reject();
 }
 
