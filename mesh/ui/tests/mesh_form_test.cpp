@@ -10,7 +10,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "mesh/station_triangulation.h"
+#include "mesh/ui/tests/mesh_form_fixture.h"
 #include "platform/chart/chart_image_tool.h"
 #include "platform/chart/chart_series.h"
 
@@ -18,35 +18,7 @@ namespace {
 
 using namespace pelvanor;
 
-// Stations of 6 lines 100 m apart, 10 stations 50 m apart, on flat ground.
-struct Fixture {
-  mesh::MeshState state;
-  mesh::MeshOptions options;
-  LDLState solver;
-  arofdoubleM obsSettings;
-  double undo = 0;
-  bool closeAllowed = false;
-  int applied = 0;
-  Fixture() {
-    for (int l = 0; l < 6; ++l)
-      for (int k = 0; k < 10; ++k) {
-        mesh::MeshStation s;
-        s.x = s.wx = 50.0 * k;
-        s.y = s.wy = 100.0 * l;
-        s.z = -10;
-        state.MeshStations.push_back(s);
-      }
-    mesh::TriangulateStations(state);
-  }
-  Tmshfrm::Context Context() {
-    Tmshfrm::Context c;
-    c.State = &state, c.Options = &options, c.Solver = &solver, c.ObsSettings = &obsSettings;
-    c.SurveyRotationUndo = &undo, c.MeshCloseAllowed = &closeAllowed;
-    c.OnMeshApplied = [this] { ++applied; };
-    c.Ask = [](const std::string&) { return false; };
-    return c;
-  }
-};
+using Fixture = MeshFormFixture;
 
 TEST(MeshForm, RebuildDrawsTheMeshAndOnlyApplyCloses) {
   Fixture f;

@@ -5,7 +5,7 @@
 #include <QTabWidget>
 #include <QWheelEvent>
 
-#include "mesh/station_triangulation.h"
+#include "mesh/ui/tests/mesh_form_fixture.h"
 #include "mesh/ui/mesh_form.h"
 #include "view3d/ui/view3d_widget.h"
 
@@ -14,26 +14,9 @@ namespace {
 using namespace pelvanor;
 
 TEST(XYZView, ShowingTheTabDrawsTheNodeBoxInBlue) {
-  mesh::MeshState state;
-  for (int l = 0; l < 5; ++l)
-    for (int k = 0; k < 8; ++k) {
-      mesh::MeshStation s;
-      s.x = s.wx = 60.0 * k;
-      s.y = s.wy = 100.0 * l;
-      s.z = -10;
-      state.MeshStations.push_back(s);
-    }
-  mesh::TriangulateStations(state);
-  mesh::MeshOptions options;
-  LDLState solver;
-  arofdoubleM obsSettings;
-  double undo = 0;
-  bool closeAllowed = true;
-  Tmshfrm::Context c;
-  c.State = &state, c.Options = &options, c.Solver = &solver, c.ObsSettings = &obsSettings;
-  c.SurveyRotationUndo = &undo, c.MeshCloseAllowed = &closeAllowed;
-  c.Ask = [](const std::string&) { return false; };
-  Tmshfrm form(c);
+  MeshFormFixture f;
+  auto& state = f.state;
+  Tmshfrm form(f.Context());
   ASSERT_TRUE(form.SpeedButton1Click());
   ASSERT_NE(form.Chart2, nullptr) << "no OpenGL under Xvfb";
   form.resize(1000, 700);
