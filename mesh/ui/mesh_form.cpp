@@ -30,7 +30,6 @@
 #include "mesh/topography_picture.h"
 #include "platform/chart/chart_image_tool.h"
 #include "platform/chart/chart_series.h"
-#include "view3d/scene.h"
 #include "view3d/ui/view3d_widget.h"
 
 using namespace pelvanor;
@@ -159,13 +158,7 @@ void Tmshfrm::BuildControls() {
     Chart2 = new View3DWidget(XYZView, tabs);
     Chart2->setObjectName("Chart2");
     Chart2->DrawOverlay = [this](TGLCanvas& canvas, const SceneProjection& proj) {
-      canvas.Pen = CanvasPen{MakeTColor(0, 0, 255), PenStyle::Solid, 1};
-      canvas.ApplyPen();
-      for (const auto& face : XYZFaces) {
-        canvas.GL.Begin(GLPrimitive::LineLoop);
-        for (const float3d& node : face) canvas.Vertex(NodeToCanvas(proj, node));
-        canvas.GL.End();
-      }
+      DrawQuadOutlines(canvas, proj, XYZFaces, MakeTColor(0, 0, 255));
     };
     Chart2->installEventFilter(this);
     Chart2->setMouseTracking(true);

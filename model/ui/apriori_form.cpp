@@ -12,7 +12,6 @@
 
 #include "mesh/mesh_box.h"
 #include "numerics/number_text.h"
-#include "view3d/scene.h"
 #include "view3d/ui/view3d_widget.h"
 
 using namespace pelvanor;
@@ -49,19 +48,8 @@ TFormcont1::TFormcont1(model::AprioriBoundaries& boundaries, QWidget* parent) : 
     Chart3 = new View3DWidget(PreviewView, abcBiSplit1);
     Chart3->setObjectName("Chart3");
     Chart3->DrawOverlay = [this](TGLCanvas& canvas, const SceneProjection& proj) {
-      canvas.SetColor(MakeTColor(192, 192, 192), 1.0);
-      for (const auto& quad : boundaryCells_) {
-        canvas.GL.Begin(GLPrimitive::Quads);
-        for (const float3d& node : quad) canvas.Vertex(NodeToCanvas(proj, node));
-        canvas.GL.End();
-      }
-      canvas.Pen = CanvasPen{MakeTColor(0, 0, 255), PenStyle::Solid, 1};
-      canvas.ApplyPen();
-      for (const auto& face : boxFaces_) {
-        canvas.GL.Begin(GLPrimitive::LineLoop);
-        for (const float3d& node : face) canvas.Vertex(NodeToCanvas(proj, node));
-        canvas.GL.End();
-      }
+      DrawFilledQuads(canvas, proj, boundaryCells_, MakeTColor(192, 192, 192));
+      DrawQuadOutlines(canvas, proj, boxFaces_, MakeTColor(0, 0, 255));
     };
     Chart3->installEventFilter(this);
     Chart3->setMouseTracking(true);

@@ -8,7 +8,9 @@
 
 #include <QImage>
 #include <QOpenGLWidget>
+#include <array>
 #include <functional>
+#include <vector>
 #include <memory>
 
 #include "view3d/gl_canvas.h"
@@ -19,6 +21,13 @@
 #include "view3d/view3d_state.h"
 
 namespace pelvanor {
+
+// Overlay helpers: quadrilaterals of model nodes (x, y, z down) drawn in a frame's projection,
+// as outlines in the pen's colour or filled in one colour. Context current, GUI thread only.
+void DrawQuadOutlines(TGLCanvas& canvas, const SceneProjection& proj, const std::vector<std::array<float3d, 4>>& quads,
+                      TColor colour);
+void DrawFilledQuads(TGLCanvas& canvas, const SceneProjection& proj, const std::vector<std::array<float3d, 4>>& quads,
+                     TColor colour);
 
 class View3DWidget : public QOpenGLWidget {
   Q_OBJECT
