@@ -2,6 +2,7 @@
 #include "app/project_binding.h"
 #include "app/ui/main_form.h"
 #include "app/ui/main_run.h"
+#include "app/ui/mesh_windows.h"
 #include "app/ui/main_web.h"
 #include "app/ui/model_dialogs_binding.h"
 #include "app/ui/model_exports.h"
@@ -63,6 +64,8 @@ int main(int argc, char** argv) {
   TpvModelSectionBinding modelSection(form, project, run, files, modelView);
   TpvModelDialogsBinding modelDialogs(form, project, modelSection, modelView);
   TpvModelExports exports(form, project, files);
+  TpvMeshWindows meshWindows(form, project, run, files);
+  meshWindows.AfterNewModel = [&modelView] { modelView.AfterOpen(false); };
   TpvMainWeb web(form);
   web.CheckNewsAtStartup();  // the last step of the window's start-up
   QObject::connect(&guard, &SingleInstanceGuard::ActivateRequested, &form, &TpvMainForm::Activate);

@@ -35,8 +35,8 @@ void GroupLayersAcrossTheLine(model::ModelState& model) {
   model.SectionPlaneKind = alongX ? 0 : 1;
 }
 
-// The model over the existing XY mesh: node depths, model arrays, the engine's node mesh, the
-// half-space fill and the blank mask, built on copies and taken over when every step succeeded.
+}  // namespace
+
 bool BuildModelOverMesh(ProjectState& project, std::string& error) {
   mesh::MeshState meshState = project.Mesh;
   model::ModelState modelState = project.Model;
@@ -59,8 +59,6 @@ bool BuildModelOverMesh(ProjectState& project, std::string& error) {
   return true;
 }
 
-}  // namespace
-
 pelvanor::ararofboolM ActiveFieldBlankMask(ProjectState& project) { return BlankMaskOver(project.Model, project.Data); }
 
 void FinishProjectRead(ProjectState& project, model::ModelViews& views) {
@@ -74,7 +72,8 @@ void FinishProjectRead(ProjectState& project, model::ModelViews& views) {
   project.Model.BlankMask = ActiveFieldBlankMask(project);
 }
 
-bool FinishTextRead(ProjectState& project, data::ProjectExtras& extras, model::ModelViews& views, std::string& error) {
+bool FinishTextRead(ProjectState& project, data::ProjectExtras& extras, model::ModelViews& views, std::string& error,
+                    bool buildModel) {
   PrepareTextOpen(project, extras.Window);
   model::ResetModelViews(project.Model, views);
   extras.View3D.Zoom = data::kDefaultView3DZoom;
@@ -91,7 +90,7 @@ bool FinishTextRead(ProjectState& project, data::ProjectExtras& extras, model::M
     project.Mesh.MeshSettings = mesh::GetMeshSettings(project.MeshOptions, project.Mesh);
   }
   extras.Window.TwoDMode = project.MeshOptions.meshType == mesh::MeshType::OneLine;
-  if (project.Mesh.MeshNodesXY.empty()) return true;
+  if (!buildModel || project.Mesh.MeshNodesXY.empty()) return true;
   return BuildModelOverMesh(project, error);
 }
 

@@ -34,9 +34,15 @@ void FinishProjectRead(ProjectState& project, pelvanor::model::ModelViews& views
 // set), both parameters filled with their half-space, BlankMask from the new points; with "One
 // line" as survey type the "2D mode" item is set and every cell layer is grouped across the line.
 // A failing build leaves mesh and model as they were and returns false with error set;
-// everything before it has been done.
+// everything before it has been done. buildModel false leaves the model to the mesh step that
+// follows (TextOpenMeshStep).
 bool FinishTextRead(ProjectState& project, pelvanor::data::ProjectExtras& extras, pelvanor::model::ModelViews& views,
-                    std::string& error);
+                    std::string& error, bool buildModel = true);
+
+// The model over the existing XY mesh: node depths, model arrays, the engine's node mesh, the
+// half-space fill, the blank mask and the "One line" grouping, built on copies and taken over
+// when every step succeeded; false with error set otherwise, nothing changed.
+bool BuildModelOverMesh(ProjectState& project, std::string& error);
 
 // Every successful open: the points map with the survey type "One line", the model's extent and
 // the axes fitted to it (hook FitAxesToMesh), the engine's sensitivity matrices dropped (the next

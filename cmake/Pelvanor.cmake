@@ -29,3 +29,16 @@ function(pelvanor_tests name)
   endif()
   gtest_discover_tests(${name} PROPERTIES ${properties} DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# pelvanor_gl_tests(<name> SOURCES ... DEPENDS ...)
+# A GoogleTest program that needs an OpenGL display: one CTest test run under Xvfb (label "gl"),
+# since Debian's Qt has no OpenGL on the offscreen platform. The sources bring their own main.
+function(pelvanor_gl_tests name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest)
+  find_program(XVFB_RUN xvfb-run REQUIRED)
+  add_test(NAME ${name} COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
+  set_tests_properties(${name} PROPERTIES LABELS "gl" ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 120)
+endfunction()

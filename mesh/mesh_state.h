@@ -60,6 +60,8 @@ struct MeshState {
   double SurveyRotation = 0;
   // XY node mesh [i][j] in working coordinates (re = x, im = y).
   ararofcomplexM MeshNodesXY;
+  // Copy of MeshNodesXY taken after each rebuild (and by "Undo rotation").
+  ararofcomplexM MeshNodesXYCopy;
   // Depths of the node rows, DepthList[0] = 0, and the node depths [i][j][k] over MeshNodesXY.
   arofdoubleM DepthList;
   arararofdoubleM NodeDepths;

@@ -10,18 +10,10 @@
 #include "view3d/node_values.h"
 
 #include <QFrame>
-#include <QOpenGLContext>
 #include <QVBoxLayout>
 #include <utility>
 
 namespace {
-
-// Whether the platform gives OpenGL contexts at all: an OpenGL widget on a platform without OpenGL
-// (the offscreen platform, an X server without GLX) crashes Qt when the window is flushed.
-bool OpenGLAvailable() {
-  QOpenGLContext probe;
-  return probe.create();
-}
 
 bool SameCounts(const pelvanor::CellCounts& a, const pelvanor::CellCounts& b) {
   return a.nx == b.nx && a.ny == b.ny && a.nz == b.nz;
@@ -33,7 +25,7 @@ TpvModelViewBinding::TpvModelViewBinding(TpvMainForm& form, ProjectState& projec
                                          TpvProjectFiles& files)
     : form_(form), project_(project), files_(files) {
   pelvanor::Init3DView(View3D);
-  if (OpenGLAvailable()) {
+  if (pelvanor::View3DWidget::OpenGLAvailable()) {
     View3DChart = new pelvanor::View3DWidget(View3D);
     View3DChart->setObjectName("View3DChart");
     auto* layout = new QVBoxLayout(form.Chart3);

@@ -100,7 +100,9 @@ bool TpvProjectFiles::OpenDataFile(const QString& fileName) {
   pelvanor::model::ModelViews& views = Views ? *Views : noViews;
   if (OpenedAsProject) {
     FinishProjectRead(project_, views);
-  } else if (std::string buildError; !FinishTextRead(project_, Extras, views, buildError)) {
+  } else if (std::string buildError;
+             !FinishTextRead(project_, Extras, views, buildError, !TextOpenMeshStep) ||
+             (TextOpenMeshStep && !TextOpenMeshStep(buildError))) {
     ShowMessage(QString::fromStdString("The model was not built over the mesh: " + buildError));
   }
   FinishOpen(project_, Extras.Window, views);

@@ -45,6 +45,10 @@ public:
   // Fills the views' records in Extras from the live views, before every save and open (a text
   // file keeps them); may stay empty.
   std::function<void(pelvanor::data::ProjectExtras&)> GatherViewValues;
+  // The mesh step of a text data open (collect stations, rebuild, the mesh constructor, the model
+  // over the mesh); false with error set when it failed. Empty: the model is built over the mesh
+  // the project already has.
+  std::function<bool(std::string& error)> TextOpenMeshStep;
 
   // The open routine: reads a zipped, binary or text file into the project; on refusal shows why
   // (RefusedOpenMessage) and changes nothing. After a read the "RMS vs iteration" window of the

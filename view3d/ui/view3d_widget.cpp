@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <QOpenGLContext>
 #include <QSurfaceFormat>
 #include <cmath>
 
@@ -18,6 +19,37 @@ View3DWidget::View3DWidget(View3DState& state, QWidget* parent) : QOpenGLWidget(
   setFormat(f);
   Canvas = std::make_unique<TGLCanvas>(Backend);
   Canvas->MultiSample = State.MultiSample;
+}
+
+namespace {
+
+void DrawQuads(TGLCanvas& canvas, const SceneProjection& proj, const std::vector<std::array<float3d, 4>>& quads,
+               GLPrimitive primitive) {
+  for (const auto& quad : quads) {
+    canvas.GL.Begin(primitive);
+    for (const float3d& node : quad) canvas.Vertex(NodeToCanvas(proj, node));
+    canvas.GL.End();
+  }
+}
+
+}  // namespace
+
+void DrawQuadOutlines(TGLCanvas& canvas, const SceneProjection& proj, const std::vector<std::array<float3d, 4>>& quads,
+                      TColor colour) {
+  canvas.Pen = CanvasPen{colour, PenStyle::Solid, 1};
+  canvas.ApplyPen();
+  DrawQuads(canvas, proj, quads, GLPrimitive::LineLoop);
+}
+
+void DrawFilledQuads(TGLCanvas& canvas, const SceneProjection& proj, const std::vector<std::array<float3d, 4>>& quads,
+                     TColor colour) {
+  canvas.SetColor(colour, 1.0);
+  DrawQuads(canvas, proj, quads, GLPrimitive::Quads);
+}
+
+bool View3DWidget::OpenGLAvailable() {
+  QOpenGLContext probe;
+  return probe.create();
 }
 
 View3DWidget::~View3DWidget() {
@@ -71,6 +103,7 @@ void View3DWidget::paintGL() {
 
   Frame = Draw3DScene(*Canvas, State, Model, State.Colours, proj);
   glDisable(GL_LIGHTING);
+  if (DrawOverlay) DrawOverlay(*Canvas, proj);
   Canvas->Projection = nullptr;
   GLError = glGetError() != GL_NO_ERROR;
 }

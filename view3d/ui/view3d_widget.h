@@ -8,6 +8,9 @@
 
 #include <QImage>
 #include <QOpenGLWidget>
+#include <array>
+#include <functional>
+#include <vector>
 #include <memory>
 
 #include "view3d/gl_canvas.h"
@@ -19,12 +22,24 @@
 
 namespace pelvanor {
 
+// Overlay helpers: quadrilaterals of model nodes (x, y, z down) drawn in a frame's projection,
+// as outlines in the pen's colour or filled in one colour. Context current, GUI thread only.
+void DrawQuadOutlines(TGLCanvas& canvas, const SceneProjection& proj, const std::vector<std::array<float3d, 4>>& quads,
+                      TColor colour);
+void DrawFilledQuads(TGLCanvas& canvas, const SceneProjection& proj, const std::vector<std::array<float3d, 4>>& quads,
+                     TColor colour);
+
 class View3DWidget : public QOpenGLWidget {
   Q_OBJECT
 
  public:
   // The state is owned by the caller and must outlive the widget.
   explicit View3DWidget(View3DState& state, QWidget* parent = nullptr);
+
+  // Whether the platform gives OpenGL contexts at all: an OpenGL widget on a platform without
+  // OpenGL (the offscreen platform, an X server without GLX) crashes Qt when the window is flushed,
+  // so callers create the widget only when this is true.
+  static bool OpenGLAvailable();
   ~View3DWidget() override;
 
   // The model arrays the scene reads (not owned; keep them alive while the widget draws, or
@@ -32,6 +47,10 @@ class View3DWidget : public QOpenGLWidget {
   void SetModel(const View3DModel& model) { Model = model; }
   // The 2D model section's colour scale (kept in the state). Does not repaint.
   void SetSectionColours(const SectionColourScale& colours) { State.Colours = colours; }
+
+  // Drawn after the scene, unlit, with the frame's projection (for pictures other than the model,
+  // such as the mesh constructor's node box). May stay empty.
+  std::function<void(TGLCanvas&, const SceneProjection&)> DrawOverlay;
 
   // Asks for a repaint; the scene is drawn into that frame. Safe to call from anywhere on the
   // GUI thread, also while a paint runs (no nested paints).

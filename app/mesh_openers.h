@@ -1,0 +1,53 @@
+#pragma once
+// The main window's side of the mesh constructor and the a-priori boundaries, without windows:
+// collecting the mesh stations, fitting the data to a new mesh, the caches dropped when a mesh
+// is applied, the "Mesh constructor" command and the mesh step of a text data open. The windows
+// are reached through callbacks. Qt-free; GUI thread only.
+
+#include <functional>
+#include <string>
+
+#include "app/project_state.h"
+#include "data/project_records.h"
+#include "model/apriori_boundaries.h"
+#include "model/model_views.h"
+#include "numerics/ldl_solver.h"
+
+// Empties project.Mesh.MeshStations and appends the points of field 0, then field 1, then the
+// external points (z MissingValue), each unless a station collected before has exactly its x and
+// y (searched from the last back); working x, y = x, y. Then refreshes the station triangulation.
+void CollectMeshStations(ProjectState& project);
+
+// After a new or changed mesh: turns the points of both fields, the boreholes, the external
+// points and the survey-line vertices by the survey rotation still to be applied
+// (-extras.SurveyRotationUndo degrees, when above 1e-7 rad) and then sets SurveyRotationUndo to 0,
+// so that a later mesh build never turns the data a second time; takes every point's surface
+// level (slot 5) from the top of NodeMesh3D and rebuilds BlankMask.
+void FitDataToMesh(ProjectState& project, pelvanor::data::ProjectExtras& extras);
+
+// The mesh constructor's "Apply and close" event: the engine's sensitivity matrices of both
+// fields are dropped, so that the next task carries the new mesh.
+void ClearCachesOnMeshApplied(ProjectState& project);
+
+// "Mesh constructor": collects the stations, then showMeshConstructor() (true for "Apply and
+// close") and, for true, the new model over the mesh (NewModelFromMesh), the padded node mesh
+// when AutoBuild3DMesh is set, and FitDataToMesh. Returns whether a new model was built; a
+// cancelled or failed construction leaves the model untouched (error set on failure).
+bool RunMeshConstructor(ProjectState& project, pelvanor::data::ProjectExtras& extras,
+                        pelvanor::model::ModelViews& views, const std::function<bool()>& showMeshConstructor,
+                        pelvanor::LDLState& solver, std::string& error);
+
+// The mesh step of a text data open, after the data side (FinishTextRead without a mesh step):
+// collects the stations, rebuilds the mesh with the kept options, shows the constructor
+// (showMeshConstructor; its answer does not matter: the window closes only through "Apply and
+// close" after plain data), builds the model over the mesh and fits the data to it. False with
+// error set when the mesh or the model cannot be built.
+bool TextOpenMeshStep(ProjectState& project, pelvanor::data::ProjectExtras& extras,
+                      const std::function<bool()>& showMeshConstructor, pelvanor::LDLState& solver,
+                      std::string& error);
+
+// "Set apriori boundaries": hands the dialog the model's nodes through showDialog (true for
+// "Copy boundaries to project and close"), working on boundaries. On OK the project's masks
+// become the dialog's; any other close puts back the outlines and masks held before the showing.
+void RunAprioriBoundaries(ProjectState& project, pelvanor::model::AprioriBoundaries& boundaries,
+                          const std::function<bool()>& showDialog);

@@ -1,0 +1,84 @@
+#include "app/ui/mesh_windows.h"
+
+#include <QApplication>
+
+#include "app/mesh_openers.h"
+#include "app/ui/main_form.h"
+#include "app/ui/main_run.h"
+#include "app/ui/project_files.h"
+#include "mesh/ui/mesh_form.h"
+#include "model/ui/apriori_form.h"
+
+using namespace pelvanor;
+
+TpvMeshWindows::TpvMeshWindows(TpvMainForm& form, ProjectState& project, TpvMainRun& run, TpvProjectFiles& files)
+    : QObject(&form), form_(form), project_(project), run_(run), files_(files) {
+  Tmshfrm::Context c;
+  c.State = &project_.Mesh;
+  c.Options = &project_.MeshOptions;
+  c.Solver = &run_.Numerics.LDL;
+  c.ObsSettings = &project_.Data.ObsSettings;
+  c.SurveyRotationUndo = &files_.Extras.SurveyRotationUndo;
+  c.MeshCloseAllowed = &MeshCloseAllowed;
+  c.AutoBuild3DMesh = project_.AutoBuild3DMesh;
+  c.OnMeshApplied = [this] { ClearCachesOnMeshApplied(project_); };
+  c.RemoveObservationHeights = [this] {
+    for (auto& field : project_.Data.ObsPoints)
+      for (auto& p : field) p[data::kSlotZ] = 0;
+  };
+  mshfrm = new Tmshfrm(std::move(c), &form);
+  Formcont1 = new TFormcont1(Apriori, &form);
+  ShowMeshConstructor = [](Tmshfrm& w) { return w.exec() == QDialog::Accepted; };
+  ShowAprioriDialog = [](TFormcont1& w) { return w.exec() == QDialog::Accepted; };
+
+  files_.TextOpenMeshStep = [this](std::string& error) { return TextOpenMeshStep(error); };
+  auto afterOpen = files_.AfterOpen;
+  files_.AfterOpen = [this, afterOpen](bool projectFile) {
+    if (projectFile) MeshCloseAllowed = true;
+    if (afterOpen) afterOpen(projectFile);
+  };
+  form_.SetHandler("Newmodel2Click", [this] { Newmodel2Click(); });
+  form_.SetHandler("Setaprioriboundaries1Click", [this] { Setaprioriboundaries1Click(); });
+}
+
+bool TpvMeshWindows::ShowConstructor() {
+  mshfrm->ShowOptions();
+  mshfrm->UpdateDivisionControls();
+  mshfrm->DrawMeshCells();
+  mshfrm->DrawStations();
+  return ShowMeshConstructor(*mshfrm);
+}
+
+bool TpvMeshWindows::TextOpenMeshStep(std::string& error) {
+  MeshCloseAllowed = false;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const bool ok = ::TextOpenMeshStep(project_, files_.Extras,
+                                     [this] {
+                                       QApplication::restoreOverrideCursor();
+                                       const bool applied = ShowConstructor();
+                                       QApplication::setOverrideCursor(Qt::WaitCursor);
+                                       return applied;
+                                     },
+                                     run_.Numerics.LDL, error);
+  QApplication::restoreOverrideCursor();
+  return ok;
+}
+
+void TpvMeshWindows::Newmodel2Click() {
+  if (project_.Data.ObsPoints[0].empty() && project_.Data.ObsPoints[1].empty() && project_.Data.ExternalPoints.empty())
+    return;
+  mshfrm->SetRotationControlsVisible(false);
+  pelvanor::model::ModelViews noViews;
+  std::string error;
+  const bool built = RunMeshConstructor(project_, files_.Extras, files_.Views ? *files_.Views : noViews,
+                                        [this] { return ShowConstructor(); }, run_.Numerics.LDL, error);
+  mshfrm->SetRotationControlsVisible(true);
+  if (!error.empty()) form_.SetPanelText(7, QString::fromStdString(error));
+  if (built && AfterNewModel) AfterNewModel();
+}
+
+void TpvMeshWindows::Setaprioriboundaries1Click() {
+  if (project_.Model.ModelNodes.empty()) return;
+  Formcont1->Nodes = &project_.Model.ModelNodes;
+  RunAprioriBoundaries(project_, Apriori, [this] { return ShowAprioriDialog(*Formcont1); });
+}

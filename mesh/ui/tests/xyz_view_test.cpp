@@ -1,0 +1,48 @@
+// The mesh constructor's "XYZ view" on the 3D view's OpenGL canvas (run under Xvfb).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTabWidget>
+#include <QWheelEvent>
+
+#include "mesh/ui/tests/mesh_form_fixture.h"
+#include "mesh/ui/mesh_form.h"
+#include "view3d/ui/view3d_widget.h"
+
+namespace {
+
+using namespace pelvanor;
+
+TEST(XYZView, ShowingTheTabDrawsTheNodeBoxInBlue) {
+  MeshFormFixture f;
+  auto& state = f.state;
+  Tmshfrm form(f.Context());
+  ASSERT_TRUE(form.SpeedButton1Click());
+  ASSERT_NE(form.Chart2, nullptr) << "no OpenGL under Xvfb";
+  form.resize(1000, 700);
+  form.show();
+  form.PageControl1->setCurrentIndex(1);
+  QApplication::processEvents();
+  const auto& n = state.MeshNodesXY;
+  const std::size_t I = n.size() - 1, J = n[0].size() - 1, K = state.NodeDepths[0][0].size() - 1;
+  EXPECT_EQ(form.XYZFaces.size(), 2 * I * J + 2 * I * K + 2 * J * K);
+
+  const QImage frame = form.Chart2->CaptureFrame();
+  ASSERT_FALSE(frame.isNull());
+  int blue = 0;
+  for (int y = 0; y < frame.height(); ++y)
+    for (int x = 0; x < frame.width(); ++x) {
+      const QColor p = frame.pixelColor(x, y);
+      if (p.blue() > 200 && p.red() < 80 && p.green() < 80) ++blue;
+    }
+  EXPECT_GT(blue, 500);
+  EXPECT_FALSE(form.Chart2->HadGLError());
+
+  QWheelEvent up(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                 Qt::NoScrollPhase, false);
+  QApplication::sendEvent(form.Chart2, &up);
+  EXPECT_EQ(form.XYZView.Camera.Zoom, 48);
+  form.reject();
+}
+
+}  // namespace
