@@ -4,6 +4,8 @@
 #include <array>
 #include <optional>
 
+#include "views2d/contour_labels.h"
+
 namespace pelvanor::views2d {
 
 namespace {
@@ -224,7 +226,10 @@ void DrawContourLines(ContourMap& map, ContourCanvas& canvas) {
 void DrawContourPicture(ContourMap& map, ContourCanvas& canvas) {
   if (map.LevelCount == 0 || map.TriangleCount < 3) return;
   if (!map.SmoothMode) FillTriangles(map, canvas);
-  if (map.IsolinesVisible) DrawContourLines(map, canvas);
+  if (!map.IsolinesVisible) return;
+  // The label search reads isolines back from the picture: give each its own colour first.
+  if (map.IsolineLabels) MakeLineColorsDistinct(map.FillColors, map.LineColors, map.LineVisible);
+  DrawContourLines(map, canvas);
 }
 
 }  // namespace pelvanor::views2d

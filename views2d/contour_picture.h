@@ -49,8 +49,9 @@ PicturePolygon SmoothLine(const ContourMap& map, const TracedLine& line);
 // Isolines of every shown level in their line colours (DrawContourLines).
 void DrawContourLines(ContourMap& map, ContourCanvas& canvas);
 
-// The whole picture: bands (unless SmoothMode) and isolines (when IsolinesVisible). Nothing
-// unless LevelCount != 0 and TriangleCount >= 3.
+// The whole picture: bands (unless SmoothMode) and isolines (when IsolinesVisible; with
+// IsolineLabels their colours are made distinct first). Nothing unless LevelCount != 0 and
+// TriangleCount >= 3.
 void DrawContourPicture(ContourMap& map, ContourCanvas& canvas);
 
 }  // namespace pelvanor::views2d

@@ -50,6 +50,13 @@ class PainterCanvas : public ContourCanvas {
   }
 };
 
+QFont LabelFont() {
+  chart::TTeeFont font;
+  font.Name = "Arial";
+  font.Size = 6;
+  return chart::ToQFont(font);
+}
+
 std::unique_ptr<chart::TPointSeries> HiddenSeries() {
   auto series = std::make_unique<chart::TPointSeries>();
   series->ShowInLegend = false;
@@ -143,6 +150,10 @@ void TPseudoSection2d::AddPoint(const std::string& label, std::uint8_t flag, dou
 }
 
 void TPseudoSection2d::Rebuild(bool changed) {
+  // The trimming measures on screen proportions: the plot's, or the window's before a layout.
+  const chart::TRectI& r = ChartRect;
+  if (r.Width() > 0 && r.Height() > 0) Map.PlotAspect = static_cast<double>(r.Height()) / r.Width();
+  else if (width() > 0 && height() > 0) Map.PlotAspect = static_cast<double>(height()) / width();
   if (!views2d::Rebuild(Map, changed)) ContourPicture = QPicture();
   RefreshGridPoints(changed);
 }
@@ -192,6 +203,7 @@ void TPseudoSection2d::ViewChanged() {
     PainterCanvas canvas(painter);
     DrawContourPicture(Map, canvas);
   }
+  labelPlacement_ = {-1, -1, -1, -1};
   RefreshImage();
 }
 
@@ -262,6 +274,63 @@ void TPseudoSection2d::SettingsFromText(const std::string& text) {
 void TPseudoSection2d::AfterDraw(QPainter& painter) {
   if (Map.ViewMode > 1 || Map.PointCount < 3) return;
   if (Map.ColorBarVisible) DrawColorBar(painter, ChartRect.Right + 10, ChartRect.Top, ChartRect.Height(), 15);
+  if (Map.IsolineLabels && Map.IsolinesVisible) PlaceIsolineLabels(painter);
+}
+
+
+void TPseudoSection2d::PlaceIsolineLabels(QPainter& painter) {
+  const chart::TRectI r = PictureTool->Rect(*this);
+  const std::array<int, 4> placement{r.Left, r.Top, r.Width(), r.Height()};
+  const QImage& picture = PictureTool->Picture;
+  if (placement != labelPlacement_ && !picture.isNull() && picture.width() == r.Width() && picture.height() == r.Height()) {
+    labelPlacement_ = placement;
+    IsolineLabelList.clear();
+    const QRect visible = QRect(r.Left, r.Top, r.Width(), r.Height()).intersected(
+        QRect(ChartRect.Left, ChartRect.Top, ChartRect.Width() + 1, ChartRect.Height() + 1));
+    labelArea_ = visible;
+    // The picture as the tool draws it: mirrored along inverted axes.
+    const QImage shown = picture.mirrored(BottomAxis.Inverted, LeftAxis.Inverted).convertToFormat(QImage::Format_ARGB32);
+    const std::vector<LevelLabel> labels = LabelLevels(Map);
+    LabelRaster raster{visible.width(), visible.height(),
+                       std::vector<int>(static_cast<std::size_t>(std::max(0, visible.width() * visible.height())), -1)};
+    for (int row = 0; row < raster.height; ++row) {
+      for (int column = 0; column < raster.width; ++column) {
+        const QRgb p = shown.pixel(visible.left() + column - r.Left, visible.top() + row - r.Top);
+        if (qAlpha(p) != 255) continue;
+        const TColor colour = TColorOf(p);
+        for (std::size_t i = 0; i < labels.size(); ++i)
+          if (labels[i].colour == colour) raster.Set(column, row, static_cast<int>(i));
+      }
+    }
+    const QFontMetrics metrics(LabelFont(), painter.device());
+    IsolineLabelList = views2d::PlaceIsolineLabels(raster, labels, [&metrics](const std::string& text) {
+      return std::pair{metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
+    });
+  }
+  DrawIsolineLabels(painter);
+}
+
+void TPseudoSection2d::DrawIsolineLabels(QPainter& painter) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  const QFont font = LabelFont();
+  painter.setFont(font);
+  const QFontMetrics metrics(font, painter.device());
+  const int e = metrics.horizontalAdvance("1");
+  for (const tmet& label : IsolineLabelList) {
+    const QString text = QString::fromStdString(label.text);
+    const int w = metrics.horizontalAdvance(text) / 2 + e, h = metrics.height() / 2;
+    painter.save();
+    painter.translate(labelArea_.left() + label.column, labelArea_.top() + label.row);
+    if (label.vertical) painter.rotate(-90);
+    painter.setPen(Colour(label.colour));
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(QRect(-w, -h, 2 * w, 2 * h), w / 2.0, h / 2.0);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(-w, -h, 2 * w, 2 * h), Qt::AlignCenter, text);
+    painter.restore();
+  }
+  painter.restore();
 }
 
 void TPseudoSection2d::DrawColorBar(QPainter& painter, int x, int y, int h, int w) {

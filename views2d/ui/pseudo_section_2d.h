@@ -8,11 +8,13 @@
 
 #include <QImage>
 #include <QPicture>
+#include <array>
 #include <functional>
 #include <string>
 
 #include "platform/chart/chart_image_tool.h"
 #include "platform/chart/chart_widget.h"
+#include "views2d/contour_labels.h"
 #include "views2d/contour_map.h"
 
 namespace pelvanor::chart {
@@ -38,6 +40,7 @@ class TPseudoSection2d : public chart::TChart {
   chart::TPointSeries* PictureExtent = nullptr;
   chart::TPointSeries* GridPointSeries = nullptr;
   chart::TPointSeries* BoreholeSeries = nullptr;
+  std::vector<tmet> IsolineLabelList;  // placed by the last labelling pass
 
   // Filling: ClearPoints, then AddPoint per point (or GridMode with GridNodes and GridValues);
   // then Rebuild(changed), UpdateLevels, ViewChanged.
@@ -61,7 +64,13 @@ class TPseudoSection2d : public chart::TChart {
   void UpdateCursorZone(int x, int y);
 
  private:
+  // Picture tool rectangle (left, top, width, height) of the last label placement; -1 none.
+  std::array<int, 4> labelPlacement_{-1, -1, -1, -1};
+  QRect labelArea_;  // the visible part of the picture the labels were placed on
+
   void AfterDraw(QPainter& painter);
+  void PlaceIsolineLabels(QPainter& painter);
+  void DrawIsolineLabels(QPainter& painter);
   void DrawColorBar(QPainter& painter, int left, int top, int height, int width);
   void ChartMouseDown(chart::TMouseButton button, chart::TShiftState shift, int x, int y);
   void PlaceLegend(int& left, int& top);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -120,6 +121,7 @@ TEST(PseudoSection2d, SampleGravityMatchesTheReferencePicture) {
   map.resize(640, 480);
   map.Map.PolygonSelector = 0;
   map.MarginTop = 24;  // room for the colour bar's title
+  map.Map.IsolineLabels = true;
   map.Map.ViewMode = 1;
   map.ApplyViewMode();
   map.ClearPoints();
@@ -137,6 +139,13 @@ TEST(PseudoSection2d, SampleGravityMatchesTheReferencePicture) {
   if (std::getenv("PELVANOR_CONTOUR_REFERENCE")) picture.save(referencePath);
   const QImage reference(referencePath);
   ASSERT_FALSE(reference.isNull());
+  // Labels were placed, each in the colour of a labelled level's isoline.
+  ASSERT_FALSE(map.IsolineLabelList.empty());
+  const std::vector<LevelLabel> levels = LabelLevels(map.Map);
+  for (const tmet& label : map.IsolineLabelList) {
+    const auto same = [&label](const LevelLabel& l) { return l.text == label.text && l.colour == label.colour; };
+    EXPECT_TRUE(std::any_of(levels.begin(), levels.end(), same)) << label.text;
+  }
   EXPECT_LT(Mismatches(picture.convertToFormat(QImage::Format_ARGB32), reference.convertToFormat(QImage::Format_ARGB32)),
             picture.width() * picture.height() / 100);
 }
