@@ -86,6 +86,37 @@ TEST(PseudoSection2d, FewerThanThreePointsClearThePicture) {
   EXPECT_TRUE(map.PictureTool->Picture.isNull());
 }
 
+TEST(PseudoSection2d, ViewModesAndCursorZones) {
+  TPseudoSection2d map;
+  map.resize(600, 400);
+  ShowGrid(map, [](double x, double y) { return x * y; });
+  EXPECT_FALSE(map.LeftAxis.Inverted);
+  EXPECT_EQ(map.LeftAxis.Title.Caption, "Y, m");
+  map.Map.ViewMode = 0;
+  map.ApplyViewMode();
+  EXPECT_TRUE(map.LeftAxis.Inverted);
+  EXPECT_EQ(map.LeftAxis.Title.Caption, "sp, m");
+  // The line-graph modes draw no contour picture.
+  map.Map.ViewMode = 3;
+  map.ApplyViewMode();
+  EXPECT_FALSE(map.PictureTool->Active);
+  EXPECT_TRUE(map.PictureTool->Picture.isNull());
+
+  const chart::TRectI r = map.ChartRect;
+  map.UpdateCursorZone(r.Left - 5, r.Top + 5);
+  EXPECT_EQ(map.CursorZone, 1);
+  map.UpdateCursorZone(r.Left - 5, r.Top - 5);  // a corner keeps the zone
+  EXPECT_EQ(map.CursorZone, 1);
+  map.UpdateCursorZone(r.Right + 5, r.Top + 5);
+  EXPECT_EQ(map.CursorZone, 2);
+  map.UpdateCursorZone(r.Left + 5, r.Top - 1);
+  EXPECT_EQ(map.CursorZone, 3);
+  map.UpdateCursorZone(r.Left + 5, r.Bottom + 1);
+  EXPECT_EQ(map.CursorZone, 4);
+  map.UpdateCursorZone(r.Left + 5, r.Top + 5);
+  EXPECT_EQ(map.CursorZone, 0);
+}
+
 TEST(PseudoSection2d, SettingsStringCarriesTheMargins) {
   TPseudoSection2d a, b;
   a.MarginLeft = 44;
