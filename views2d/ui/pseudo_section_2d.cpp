@@ -172,8 +172,11 @@ void TPseudoSection2d::RefreshGridPoints(bool changed) {
 void TPseudoSection2d::UpdateLevels() { views2d::UpdateLevels(Map); }
 
 void TPseudoSection2d::UpdatePlottedCoordinates() {
+  // A logarithmic axis plots log10, or the linear-logarithmic transform in that mode.
   const auto plotted = [](const chart::TChartAxis& axis, double v) {
-    return axis.Logarithmic && v > 0 ? std::log10(v) : v;
+    if (!axis.Logarithmic) return v;
+    if (axis.LinLogMode) return chart::LinLogForward(v, axis.LinLogConstant);
+    return v > 0 ? std::log10(v) : v;
   };
   for (int i = 1; i < Map.PointCount; ++i) {
     dVertex3d& p = Map.Points[i];
@@ -387,7 +390,9 @@ void TPseudoSection2d::ChartMouseMove(int x, int y) {
   UpdateCursorZone(x, y);
   CursorXYText = FormatNumber(CursorX, 0, 1);
   CursorXYText += ' ';
-  CursorXYText += FormatNumber(CursorY, 0, 1);
+  // y as the left axis labels it: (value + offset) x factor, the offset left out on a log axis.
+  const double offset = LeftAxis.Logarithmic ? 0.0 : LeftAxis.DisplayOffset;
+  CursorXYText += FormatNumber((CursorY + offset) * LeftAxis.DisplayFactor, 0, 1);
   CursorValueText.clear();
   const QImage& picture = PictureTool->Picture;
   if (Map.ViewMode <= 1 && x >= 0 && y > 0 && !picture.isNull()) {

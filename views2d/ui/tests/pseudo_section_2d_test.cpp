@@ -53,6 +53,11 @@ TEST(PseudoSection2d, RampShowsTheBandOfTheAnalyticValue) {
   const double x = (m.Levels[4] + m.Levels[5]) / 2;
   map.ChartMouseMove(r.Left + static_cast<int>((x - m.XMin) / m.XRange * r.Width()), (r.Top + r.Bottom) / 2);
   EXPECT_EQ(map.CursorZone, 0);
+  EXPECT_NEAR(map.CursorY, 10, 0.2);
+  map.LeftAxis.DisplayOffset = 100;
+  map.LeftAxis.DisplayFactor = 0.5;
+  map.ChartMouseMove(r.Left + static_cast<int>((x - m.XMin) / m.XRange * r.Width()), (r.Top + r.Bottom) / 2);
+  EXPECT_EQ(map.CursorXYText, FormatNumber(map.CursorX, 0, 1) + " " + FormatNumber((map.CursorY + 100) * 0.5, 0, 1));
   EXPECT_EQ(map.CursorValueText, FormatNumber(m.Levels[4], 1, 1) + " - " + FormatNumber(m.Levels[5], 1, 1));
 }
 
@@ -101,6 +106,15 @@ TEST(PseudoSection2d, ViewModesAndCursorZones) {
   map.ApplyViewMode();
   EXPECT_FALSE(map.PictureTool->Active);
   EXPECT_TRUE(map.PictureTool->Picture.isNull());
+
+  // Plotted coordinates follow a logarithmic axis.
+  map.Map.ViewMode = 1;
+  map.ApplyViewMode();
+  map.BottomAxis.Logarithmic = true;
+  map.ViewChanged();
+  EXPECT_DOUBLE_EQ(map.Map.Points[21].x, 1.0);  // node (0, 20): x = 10
+  EXPECT_DOUBLE_EQ(map.Map.Points[3].x, 0.0);   // node (0, 2): x = 1
+  EXPECT_DOUBLE_EQ(map.Map.Points[3].dataX, 1.0);
 
   const chart::TRectI r = map.ChartRect;
   map.UpdateCursorZone(r.Left - 5, r.Top + 5);
