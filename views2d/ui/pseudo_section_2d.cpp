@@ -7,6 +7,7 @@
 
 #include "chartext/markup_painter.h"
 #include "numerics/number_text.h"
+#include "platform/chart/chart_legend_scroll_bar.h"
 #include "platform/chart/chart_painter.h"
 #include "platform/chart/chart_series.h"
 #include "views2d/contour_colour_bar.h"
@@ -113,6 +114,9 @@ TPseudoSection2d::TPseudoSection2d(QWidget* parent) : chart::TChart(parent) {
   grid->Marks.Arrow.Visible = false;
   grid->Active = false;
   GridPointSeries = &AddSeries(std::move(grid));
+
+  // White legend scroll bar with a silver thumb, 7 pixels wide (the defaults of the bar).
+  AddTool(std::make_unique<chart::TLegendScrollBar>());
 
   SetDefaults();
   OnAfterDraw = [this](QPainter& p) { AfterDraw(p); };

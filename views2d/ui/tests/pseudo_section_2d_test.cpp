@@ -191,6 +191,13 @@ TEST(PseudoSection2d, SampleGravityMatchesTheReferencePicture) {
     const auto same = [&label](const LevelLabel& l) { return l.text == label.text && l.colour == label.colour; };
     EXPECT_TRUE(std::any_of(levels.begin(), levels.end(), same)) << label.text;
   }
+  // A redraw at the same size reuses the placement; another size redoes it.
+  map.IsolineLabelList.clear();
+  map.TeeCreateBitmap(QSize(640, 480));
+  EXPECT_TRUE(map.IsolineLabelList.empty());
+  map.TeeCreateBitmap(QSize(700, 500));
+  EXPECT_FALSE(map.IsolineLabelList.empty());
+  map.TeeCreateBitmap(QSize(640, 480));
   EXPECT_LT(Mismatches(picture.convertToFormat(QImage::Format_ARGB32), reference.convertToFormat(QImage::Format_ARGB32)),
             picture.width() * picture.height() / 100);
 }
