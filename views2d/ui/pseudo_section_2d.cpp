@@ -123,6 +123,7 @@ TPseudoSection2d::TPseudoSection2d(QWidget* parent) : chart::TChart(parent) {
   OnMouseMove = [this](chart::TShiftState, int x, int y) { ChartMouseMove(x, y); };
   OnMouseDown = [this](chart::TMouseButton b, chart::TShiftState s, int x, int y) { ChartMouseDown(b, s, x, y); };
   OnZoom = OnUndoZoom = OnScroll = [this] { ViewChanged(); };
+  LeftAxis.OnChange = BottomAxis.OnChange = [this](chart::TChartAxis&) { ViewChanged(); };
   OnGetLegendPos = [this](int& left, int& top) { PlaceLegend(left, top); };
   ApplyViewMode();
 }
