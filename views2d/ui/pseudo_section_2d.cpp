@@ -250,6 +250,8 @@ void TPseudoSection2d::RefreshImage() {
 void TPseudoSection2d::ApplyViewMode() {
   const int mode = Map.ViewMode;
   const bool contour = mode <= 1;
+  if (mode == 0)
+    for (chart::TChartAxis* axis : {&LeftAxis, &BottomAxis}) axis->Automatic = axis->AutomaticMinimum = axis->AutomaticMaximum = true;
   LeftAxis.Inverted = mode == 0;
   Legend.Visible = !contour;
   PictureTool->Active = mode != 3;
