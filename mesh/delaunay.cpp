@@ -36,6 +36,10 @@ bool RepeatsEarlierPosition(const arofintM& order, std::size_t q, const arver& v
   return false;
 }
 
+bool AgreeWithin(double a, double b, double c, double epsilon) {
+  return std::fabs(a - b) < epsilon && std::fabs(b - c) < epsilon;
+}
+
 // Cancels oppositely oriented duplicate edges (edges shared by two removed triangles).
 void CancelSharedEdges(std::vector<Edge>& edges) {
   for (std::size_t j = 0; j + 1 < edges.size(); ++j) {
@@ -105,7 +109,9 @@ int TriangulateInside(int n, arver& v, artr& triangles, const TriangulationRules
       if (c.complete) continue;
       const TriTriangle& t = triangles[j];
       bool inside;
-      if (!c.valid) {
+      if (!c.valid && rules.verticalIsDegenerate && AgreeWithin(v[t.p1].x, v[t.p2].x, v[t.p3].x, rules.epsilon)) {
+        inside = false;
+      } else if (!c.valid) {
         inside = CircumCircle(xp, yp, v[t.p1].x, v[t.p1].y, v[t.p2].x, v[t.p2].y, v[t.p3].x,
                               v[t.p3].y, c.xc, c.yc, c.r2, rules.epsilon);
         c.valid = c.r2 != MissingValue;

@@ -38,6 +38,8 @@ struct TriangulationRules {
   // line, parallel bisectors) counts as containing every point (true: it is removed by the next
   // insertion) or none (false: it stays until the final pruning).
   bool degenerateContainsPoint = false;
+  // Whether three corners whose x agree within epsilon also count as a triangle without circle.
+  bool verticalIsDegenerate = false;
 };
 
 // Centre (xc, yc) and squared radius r2 of the circle through the three corners; returns true

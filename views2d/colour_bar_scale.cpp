@@ -82,7 +82,7 @@ arofdoubleM NiceTicks(double length, double hi, double lo, double textHeight) {
   return ticks;
 }
 
-void RoundTicks(arofdoubleM& t, double tolerance) {
+void RoundToSpacing(arofdoubleM& t, double tolerance) {
   const std::size_t n = t.size();
   if (n < 2) return;
   for (std::size_t i = 0; i < n; ++i) {
@@ -95,6 +95,12 @@ void RoundTicks(arofdoubleM& t, double tolerance) {
       }
     }
   }
+}
+
+void RoundTicks(arofdoubleM& t, double tolerance) {
+  const std::size_t n = t.size();
+  if (n < 2) return;
+  RoundToSpacing(t, tolerance);
   for (std::size_t i = 1; i + 1 < n; ++i) {
     if ((t[i - 1] < 0) == (t[i + 1] < 0)) continue;
     const double spacing = std::min(std::fabs(t[i] - t[i - 1]), std::fabs(t[i + 1] - t[i]));

@@ -16,6 +16,10 @@ namespace pelvanor::views2d {
 // do not fit; none when hi = lo. Ticks ascend.
 arofdoubleM NiceTicks(double length, double hi, double lo, double textHeight);
 
+// Rounds each value to the coarsest power of ten (10^10 .. 10^-10, halves to even) whose error is
+// below tolerance x its spacing (to the next value; the last to the one before); else it stays.
+void RoundToSpacing(arofdoubleM& values, double tolerance);
+
 // Rounds each tick to the coarsest power of ten within tolerance x its spacing, then sets to 0 an
 // inner tick between ticks of opposite sign that is below 0.05 of its smaller spacing.
 void RoundTicks(arofdoubleM& ticks, double tolerance);

@@ -1,0 +1,115 @@
+#include "views2d/contour_settings.h"
+
+#include <gtest/gtest.h>
+
+#include "numerics/number_text.h"
+#include "numerics/tokenisers.h"
+#include "views2d/contour_levels.h"
+#include "views2d/contour_triangulation.h"
+
+namespace pelvanor::views2d {
+namespace {
+
+ContourMap Triangulated() {
+  ContourMap map;
+  for (int i = 0; i < 25; ++i) map.AddPoint("", 0, i % 5, i / 5 + 0.1 * (i % 2), i * 0.37);
+  Rebuild(map, true);
+  UpdateLevels(map);
+  return map;
+}
+
+TEST(ContourSettings, RoundTripKeepsPalettesSwitchesLimitsAndFixedLevels) {
+  ContourMap a = Triangulated();
+  a.FillPalette.Colors = {255, 65280, 16711680};
+  a.FillPalette.Positions = {0, 40, 100};
+  a.LevelCount = 4;
+  a.MarginLeft = 31;
+  a.MarginBottom = 22;
+  a.UseUserLimits = true;
+  a.UserMin = 0.5;
+  a.UserMax = 7.25;
+  a.IsolineLabels = true;
+  a.GridPointsActive = true;
+  a.SmoothMode = true;
+  a.FixedLevels = true;
+  a.Levels = {1.123456, 2.5, 3.75, 5};
+  a.LineVisible = {true, false, true, true};
+  a.LineColors = {1, 2, 3, 4};
+  a.FillColors = {10, 11, 12, 13, 14};
+  const std::string text = ContourSettingsToText(a);
+  EXPECT_EQ(text.substr(0, 6), "-999  ");
+
+  ContourMap b = Triangulated();
+  ASSERT_TRUE(ContourSettingsFromText(b, text));
+  EXPECT_EQ(b.FillPalette.Colors, a.FillPalette.Colors);
+  EXPECT_EQ(b.FillPalette.Positions, a.FillPalette.Positions);
+  EXPECT_EQ(b.LinePalette.Colors, a.LinePalette.Colors);
+  EXPECT_EQ(b.MarginLeft, 31);
+  EXPECT_EQ(b.MarginBottom, 22);
+  EXPECT_TRUE(b.UseUserLimits && b.IsolineLabels && b.GridPointsActive && b.SmoothMode && b.FixedLevels);
+  EXPECT_EQ(b.UserMin, 0.5);
+  EXPECT_EQ(b.UserMax, 7.25);
+  ASSERT_EQ(b.Levels.size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(b.Levels[i], a.Levels[i], 1e-5);
+  EXPECT_EQ(b.LineVisible, a.LineVisible);
+  EXPECT_EQ(b.LineColors, a.LineColors);
+  EXPECT_EQ(b.FillColors, a.FillColors);
+}
+
+TEST(ContourSettings, ShortOldIncompleteAndLegacyLines) {
+  ContourMap a = Triangulated();
+  a.UserMin = a.UserMax = MissingValue;
+  const std::string full = ContourSettingsToText(a);
+  arofstrM words;
+  SplitWords(full, 0, words);
+
+  // 17 words: ignored.
+  std::string seventeen;
+  for (int i = 0; i < 17; ++i) seventeen += words[i] + " ";
+  ContourMap b = Triangulated();
+  b.MarginLeft = 77;
+  EXPECT_FALSE(ContourSettingsFromText(b, seventeen));
+  EXPECT_EQ(b.MarginLeft, 77);
+
+  // Older form: six colours (fill 0, fill 3, line 0, line 1, fill 1, fill 2), then the fields.
+  ContourMap old = Triangulated();
+  ASSERT_TRUE(ContourSettingsFromText(old, "1 4 5 6 2 3 9 40 60 2 30 0 1 1 0 1 10 1"));
+  EXPECT_EQ(old.FillPalette.Colors, (arofintM{1, 2, 3, 4}));
+  EXPECT_EQ(old.LinePalette.Colors, (arofintM{5, 6}));
+  EXPECT_EQ(old.LevelCount, 9);
+  EXPECT_EQ(old.MarginLeft, 40);
+  EXPECT_EQ(old.MarginBottom, 30);
+  EXPECT_TRUE(old.IsolinesVisible && old.LogScale && !old.ColorBarVisible);
+  EXPECT_EQ(old.UserMax, 10);
+  EXPECT_EQ(old.UserMin, 1);
+
+  // An incomplete level table turns FixedLevels off and keeps SmoothMode.
+  ContourMap fixed = Triangulated();
+  fixed.FixedLevels = true;
+  fixed.Levels.assign(fixed.LevelCount, 1);
+  std::string cut = ContourSettingsToText(fixed);
+  cut = cut.substr(0, cut.size() - 12);
+  ContourMap c = Triangulated();
+  c.SmoothMode = true;
+  ASSERT_TRUE(ContourSettingsFromText(c, cut));
+  EXPECT_FALSE(c.FixedLevels);
+  EXPECT_TRUE(c.SmoothMode);
+
+  // A legacy line with "*" limits: the later fields keep their places, both limits are missing.
+  std::string legacy;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    double v = 0;
+    const bool limit = TryParseNumber(words[i], v) && v == MissingValue;
+    legacy += (limit ? "*" : words[i]) + " ";
+  }
+  ContourMap d = Triangulated();
+  ASSERT_NE(legacy.find("* *"), std::string::npos);
+  ASSERT_TRUE(ContourSettingsFromText(d, legacy));
+  EXPECT_EQ(d.UserMin, MissingValue);
+  EXPECT_EQ(d.UserMax, MissingValue);
+  EXPECT_EQ(d.LevelCount, a.LevelCount);
+  EXPECT_EQ(d.FillColors, a.FillColors);
+}
+
+}  // namespace
+}  // namespace pelvanor::views2d
