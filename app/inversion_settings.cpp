@@ -45,6 +45,12 @@ void ApplyInfiniteNodes(const InfiniteNodesView& view, InversionSettings& s, pel
   obs[pelvanor::data::kObsVerticalInfinity] = view.VerticalPercent / 100.0;
 }
 
+std::string InfiniteBordersCaption(bool checked, const pelvanor::arofdoubleM& obs) {
+  if (!checked) return "Infinite borders";
+  const double horizontal = pelvanor::data::ObsSetting(obs, pelvanor::data::kObsHorizontalInfinity);
+  return IsMissing(horizontal) ? "Infinite borders, auto" : "Infinite borders, " + FormatNumber(horizontal, 0, 1);
+}
+
 std::string PushingFactorCaption(const InversionSettings& s) {
   return s.CCcriteria1 ? "Pushing factor 0-3" : "Pushing factor 1-100";
 }

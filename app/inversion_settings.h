@@ -92,6 +92,10 @@ InfiniteNodesView ShowInfiniteNodes(const InversionSettings& s, const pelvanor::
 // caller then empties the sensitivity caches and rebuilds the node mesh.
 void ApplyInfiniteNodes(const InfiniteNodesView& view, InversionSettings& s, pelvanor::arofdoubleM& obsSettings);
 
+// Caption of the "Infinite borders" item of the "Model" menu: plain while unchecked, else with the
+// horizontal infinity (ObsSettings[17], formatted with one decimal) or "auto" while that is unset.
+std::string InfiniteBordersCaption(bool checked, const pelvanor::arofdoubleM& obsSettings);
+
 // Caption of the "Pushing factor" question and the value shown in it.
 std::string PushingFactorCaption(const InversionSettings& s);
 // The answer of the "Pushing factor" question: a text that does not parse gives 1.

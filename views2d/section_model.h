@@ -12,6 +12,7 @@
 #include "numerics/colour_scale.h"
 #include "numerics/palettes.h"
 #include "views2d/grad_palette.h"
+#include "views2d/layer_model.h"
 
 namespace pelvanor::views2d {
 
@@ -89,6 +90,9 @@ class SectionModel {
   int StepPercent = 10, WandTolerance = 10, ReservedSetting = 10;
   int MarginLeft = 50, MarginTop = 1, MarginRight = 70, MarginBottom = 20;
   bool Smooth = false;
+  // Layered mode: LayerModel is drawn instead of the cells, always smooth (view-only sections).
+  bool Layered = false;
+  alayers LayerModel;
   bool ViewOnly = false;
   int ActiveParameter = 0;  // for the value unit of the status text (1 density)
 

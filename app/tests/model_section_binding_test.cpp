@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QImage>
+#include <QMenu>
 #include <QToolButton>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -104,6 +105,56 @@ TEST_F(ModelSectionBindingTest, TheArrowsStepThePlaneAndKeepTheSelection) {
   EXPECT_TRUE(s.Model.Selection[2][3]);
   for (int i = 0; i < 20; ++i) form->ToolButtons.at("SpeedButton23")->click();
   EXPECT_EQ(project.Model.SectionPlaneIndex, 0);  // no plane before the first
+}
+
+TEST_F(ModelSectionBindingTest, OpeningTheModelMenuChecksTheSectionModeAndCaptionsInfiniteBorders) {
+  auto* menu = form->findChild<QMenu*>("Model1");
+  ASSERT_NE(menu, nullptr);
+  Section().Model.Smooth = true;
+  emit menu->aboutToShow();
+  EXPECT_TRUE(form->MenuItem("Smoothsection1")->isChecked());
+  EXPECT_FALSE(form->MenuItem("Block1")->isChecked());
+  struct Case {
+    bool checked;
+    std::size_t settings;
+    double horizontal;
+    const char* caption;
+  };
+  const Case cases[] = {{false, 25, 5000, "Infinite borders"},
+                        {true, 25, pelvanor::MissingValue, "Infinite borders, auto"},
+                        {true, 17, 5000, "Infinite borders, auto"},  // no entry 17
+                        {true, 25, 5000, "Infinite borders, 5000.0"}};
+  QAction* borders = form->RequiredMenuItem("Infiniteborders1");
+  for (const Case& c : cases) {
+    borders->setChecked(c.checked);
+    project.Data.ObsSettings.assign(c.settings, 0.0);
+    if (c.settings > 17) project.Data.ObsSettings[17] = c.horizontal;
+    emit menu->aboutToShow();
+    EXPECT_EQ(borders->text().toStdString(), c.caption);
+  }
+}
+
+TEST_F(ModelSectionBindingTest, WithSynchronousCutThePieCutFollowsThePlaneShown) {
+  ASSERT_TRUE(project.Model.SynchronousCut);
+  ASSERT_EQ(view->View3D.View3DMode, 0);  // "Pie-cut"
+  auto frame = [this] {
+    view->Redraw();
+    return view->View3DChart->CaptureFrame();
+  };
+  EXPECT_EQ(project.Model.CutPlaneIndex[0], 4);  // the XZ plane shown cuts along y
+  form->ToolButtons.at("SpeedButton23")->click();
+  EXPECT_EQ(project.Model.CutPlaneIndex[0], 3);
+  const QImage followed = frame();
+  // The picture is that of the cut at the plane shown, and another cut looks different.
+  project.Model.SynchronousCut = false;
+  project.Model.CutPlaneIndex[0] = 4;
+  EXPECT_NE(frame(), followed);
+  project.Model.CutPlaneIndex[0] = 3;
+  EXPECT_EQ(frame(), followed);
+  // Without it the 3D cut stays where it is.
+  form->ToolButtons.at("SpeedButton23")->click();
+  EXPECT_EQ(project.Model.SectionPlaneIndex, 2);
+  EXPECT_EQ(project.Model.CutPlaneIndex[0], 3);
 }
 
 }  // namespace

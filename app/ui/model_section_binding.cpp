@@ -5,6 +5,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/inversion_settings.h"
 #include "app/ui/hook_chain.h"
 #include "app/ui/main_form.h"
 #include "app/ui/main_run.h"
@@ -61,16 +62,15 @@ TpvModelSectionBinding::TpvModelSectionBinding(TpvMainForm& form, ProjectState& 
     StepPlane(delta > 0 ? 1 : -1);
     handled = true;
   };
-  // "Block-section" and "Smooth section" of the "Model" menu.
+  // "Block-section" and "Smooth section" of the "Model" menu; opening the menu checks them by the
+  // section's mode and captions "Infinite borders" by its setting.
   auto smooth = [this](bool on) {
     ActiveSection->Model.Smooth = on;
     ActiveSection->Redraw();
-    if (QAction* item = form_.MenuItem("Block1")) item->setChecked(!on);
-    if (QAction* item = form_.MenuItem("Smoothsection1")) item->setChecked(on);
   };
   form.SetHandler("Block1Click", [smooth] { smooth(false); });
   form.SetHandler("Smoothsection1Click", [smooth] { smooth(true); });
-  if (QAction* item = form.MenuItem("Block1")) item->setChecked(true);
+  form.SetHandler("Model1Click", [this] { Model1Click(); });
   // The toolbar's previous / next plane along the cut direction.
   for (const auto& [name, delta] : {std::pair{"SpeedButton23", -1}, std::pair{"SpeedButton24", 1}}) {
     QToolButton* button = form.ToolButtons.at(name);
@@ -81,6 +81,14 @@ TpvModelSectionBinding::TpvModelSectionBinding(TpvMainForm& form, ProjectState& 
   }
   run.ShowModel = Chain<>(std::move(run.ShowModel), std::function<void()>([this] { ShowModel(); }));
   files.AfterOpen = Chain<bool>(std::move(files.AfterOpen), std::function<void(bool)>([this](bool) { AfterOpen(); }));
+}
+
+void TpvModelSectionBinding::Model1Click() {
+  const bool smooth = ActiveSection->Model.Smooth;
+  form_.RequiredMenuItem("Block1")->setChecked(!smooth);
+  form_.RequiredMenuItem("Smoothsection1")->setChecked(smooth);
+  QAction* borders = form_.RequiredMenuItem("Infiniteborders1");
+  borders->setText(QString::fromStdString(InfiniteBordersCaption(borders->isChecked(), project_.Data.ObsSettings)));
 }
 
 TpvModelSectionBinding::~TpvModelSectionBinding() {

@@ -44,6 +44,9 @@ public:
   void ShowModel();
   // Steps the plane shown by delta along its normal; the selection stays.
   void StepPlane(int delta);
+  // Opening the "Model" menu: "Block-section" / "Smooth section" checked by the section's mode,
+  // the "Infinite borders" caption by its setting.
+  void Model1Click();
 
 private:
   void HandColoursTo3D();

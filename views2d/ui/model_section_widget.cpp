@@ -447,7 +447,8 @@ void TTModelSection2d::ColorBarMenuClick(int index) {
     }
     case 2: {
       complexM range;
-      if (!AutomaticRange || !AutomaticRange(range)) return;
+      const bool found = Model.Layered ? LayerValueRange(Model.LayerModel, range) : AutomaticRange && AutomaticRange(range);
+      if (!found) return;
       double lo = std::min(range.re, range.im), hi = std::max(range.re, range.im);
       if (lo == hi) lo = std::min(lo / 10, hi * 10), hi = std::max(range.re / 10, range.im * 10);
       if (lo == hi) lo -= 1, hi += 1;
@@ -538,9 +539,15 @@ void TTModelSection2d::RenderPicture(const QRect& rect) {
     px = BottomAxis.CalcPosValue(x) - rect.left();
     py = LeftAxis.CalcPosValue(z) - rect.top();
   };
-  if (Model.Smooth) {
+  if (Model.Layered || Model.Smooth) {
     RasterImage image(rect.width(), rect.height(), 0);
-    RenderSmoothSection(Model, toPixel, image);
+    std::vector<LayerOutline> outlines;
+    if (Model.Layered) {
+      outlines = LayerOutlines(Model);
+      RenderLayeredSection(Model, outlines, toPixel, image);
+    } else {
+      RenderSmoothSection(Model, toPixel, image);
+    }
     const uint32_t transparent = ArgbOf(TransparentCellColor);
     for (int y = 0; y < image.Height; ++y) {
       auto* line = reinterpret_cast<QRgb*>(picture_.scanLine(y));
@@ -549,11 +556,38 @@ void TTModelSection2d::RenderPicture(const QRect& rect) {
         line[x] = p == transparent ? qRgba(255, 255, 254, 0) : p;
       }
     }
+    if (Model.Layered) DrawLayerMarks(outlines, rect);
     return;
   }
   if (Model.LastColumn < 1 || Model.LastRow < 1) return;  // mouse editing and drawing need a 2 x 2 grid
   QPainter p(&picture_);
   DrawCellsPicture(p, rect);
+}
+
+void TTModelSection2d::DrawLayerMarks(const std::vector<LayerOutline>& outlines, const QRect& rect) {
+  QPainter p(&picture_);
+  auto pixel = [&](double x, double z) {
+    return QPoint(BottomAxis.CalcPosValue(x) - rect.left(), LeftAxis.CalcPosValue(z) - rect.top());
+  };
+  p.setPen(Qt::black);
+  for (const LayerOutline& o : outlines)
+    for (std::size_t i = 0; i + 1 < o.X.size(); ++i) p.drawLine(pixel(o.X[i], o.Top[i]), pixel(o.X[i + 1], o.Top[i + 1]));
+  // The value labels: small black text on white, or on red for a fixed value.
+  chart::TTeeFont labelFont = ColorBarFont;
+  labelFont.Size = 6;
+  labelFont.Height = -8;
+  const QFont font = chart::ToQFont(labelFont);
+  p.setFont(font);
+  const QFontMetrics metrics(font, p.device());
+  for (const LayerLabel& label : LayerLabels(Model, std::max(LeftAxis.Minimum, LeftAxis.Maximum))) {
+    const QString text = QString::fromStdString(label.Text);
+    const QPoint at = pixel(label.X, label.Z);
+    const int w = metrics.horizontalAdvance(text) + 2, h = metrics.height();
+    const int left = label.Align < 0 ? at.x() : label.Align > 0 ? at.x() - w : at.x() - w / 2;
+    const QRect box(left, at.y() - h / 2, w, h);
+    p.fillRect(box, label.Fixed ? Qt::red : Qt::white);
+    p.drawText(box, Qt::AlignCenter, text);
+  }
 }
 
 void TTModelSection2d::DrawCellsPicture(QPainter& p, const QRect& rect) {

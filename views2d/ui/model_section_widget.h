@@ -12,6 +12,7 @@
 
 #include "model/model_views.h"
 #include "platform/chart/chart_widget.h"
+#include "views2d/layered_picture.h"
 #include "views2d/section_model.h"
 
 class QMenu;
@@ -44,6 +45,7 @@ class TTModelSection2d : public chart::TChart, public model::ModelSectionView {
   // disabled while this is empty.
   std::function<void()> OnCellSetup;
   // "Automatic": the owner stores the plane and gives the model's automatic range; false: none.
+  // In layered mode the range of the layers' values instead.
   std::function<bool(complexM& range)> AutomaticRange;
   // Whether the parameter shown allows a logarithmic scale (the "Log scale" item); true when empty.
   std::function<bool()> LogScaleAllowed;
@@ -123,6 +125,7 @@ class TTModelSection2d : public chart::TChart, public model::ModelSectionView {
   void PaintCells(QPainter& painter);
   void RenderPicture(const QRect& rect);
   void DrawCellsPicture(QPainter& p, const QRect& rect);
+  void DrawLayerMarks(const std::vector<LayerOutline>& outlines, const QRect& rect);
   void DrawColorBar(QPainter& painter);
   void DrawCursorMarker(QPainter& painter);
   void PopupAt(QMenu* menu);

@@ -90,6 +90,45 @@ TEST(ModelSectionWidget, SmoothPictureAndColourBar) {
   EXPECT_EQ(At(s.frame, {x, s.widget.BarBottom()}), s.widget.Model.PaletteTable.back());
 }
 
+// A view-only layered section over the same grid: two layers split at depth 15, every value 5.
+TEST(ModelSectionWidget, LayeredModelThroughAutomaticAndThePicture) {
+  Section s;
+  TTModelSection2d& w = s.widget;
+  alayers layers(2);
+  layers[0].Values[0] = {5};
+  layers[1].Values[0] = {5, 5};
+  layers[1].Fixed[0] = {false, true};
+  layers[1].Boundary = {{0, 15}, {40, 15}};
+  CopyLayers(layers, w.Model.LayerModel);
+  w.Model.Layered = w.Model.Smooth = w.Model.ViewOnly = true;
+  w.AutomaticRange = [](complexM&) {
+    ADD_FAILURE() << "the layers give the range";
+    return false;
+  };
+  w.ColorBarMenuClick(2);  // "Automatic" over the layers' values
+  EXPECT_EQ(w.ColorRange(), (complexM{0.5, 50}));
+  s.Draw();
+  const QImage& picture = w.CellsPicture();
+  const QPoint origin = w.CellsRect().topLeft();
+  // (50 - 5) / 49.5 of the palette, floor(t x 1024) = entry 930.
+  EXPECT_EQ(At(picture, w.DataToPixel(8, 5) - origin), w.Model.PaletteTable[930]);
+  EXPECT_EQ(At(picture, w.DataToPixel(8, 25) - origin), w.Model.PaletteTable[930]);
+  EXPECT_EQ(At(picture, w.DataToPixel(8, 15) - origin), MakeTColor(0, 0, 0));  // the layer's top line
+  // The value labels: white boxes, red for the fixed value at the right edge.
+  auto count = [&](QPoint centre, TColor colour) {
+    int n = 0;
+    for (int dx = -12; dx <= 12; ++dx)
+      for (int dy = -4; dy <= 4; ++dy) {
+        const QPoint p = centre - origin + QPoint(dx, dy);
+        n += picture.rect().contains(p) && At(picture, p) == colour;
+      }
+    return n;
+  };
+  EXPECT_GT(count(w.DataToPixel(20, 7.5), MakeTColor(255, 255, 255)), 10);
+  EXPECT_GT(count(w.DataToPixel(0, 22.5) + QPoint(12, 0), MakeTColor(255, 255, 255)), 10);
+  EXPECT_GT(count(w.DataToPixel(40, 22.5) - QPoint(12, 0), MakeTColor(255, 0, 0)), 10);
+}
+
 TEST(ModelSectionWidget, ColourBarCommands) {
   Section s;
   int changes = 0;
