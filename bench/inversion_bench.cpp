@@ -159,8 +159,8 @@ int main(int argc, char** argv) {
 
   BuildGroupMembers(state);
   BuildGroupRows(state);
-  ComputeScaleFactors(state);
-  ComputeGroupWeights(state);
+  ComputeScaleFactors(state, pool);
+  ComputeGroupWeights(state, pool);
   ComputeChainFactors(state);
   const auto groups = static_cast<std::size_t>(state.Inversion.GroupCount);
   arofsinglem u(groups, 0.5f), data, back;

@@ -165,8 +165,8 @@ bool SetUp(EngineContext& context) {
 
   BuildGroupMembers(state);
   BuildGroupRows(state);
-  ComputeScaleFactors(state);
-  ComputeGroupWeights(state);
+  ComputeScaleFactors(state, context.pool);
+  ComputeGroupWeights(state, context.pool);
   run.MatrixPasses += 3;
   SetUpFieldTransform(state);
   AverageGroupsClamped(state);
@@ -177,9 +177,9 @@ bool SetUp(EngineContext& context) {
   if (state.JointActive) {
     if (!state.CCCriterion) BuildForwardNeighbours(state);
     SwapInt(state.ActiveField, state.OtherField);
-    ComputeScaleFactors(state);
+    ComputeScaleFactors(state, context.pool);
     SetUpFieldTransform(state);
-    ComputeGroupWeights(state);
+    ComputeGroupWeights(state, context.pool);
     AverageGroupsClamped(state);
     ComputeChainFactors(state);
     ModelToGroupVector(state);

@@ -67,8 +67,11 @@ struct InversionState {
   std::array<arofsinglem, 2> WeightedResidual;  // per point
   std::array<arofsinglem, 2> DataGradient;      // per group
 
-  // Scratch of the group-space products: the expanded cell vector and the projected rows.
+  // Scratch of the group-space products: the expanded cell vector, the rows that belong to a
+  // group, the weighted data vector between the two products, and the projected rows.
   arofsinglem PoolInput;
+  std::vector<std::uint8_t> PoolRowMask;
+  arofsinglem PoolData;
   arofsinglem PoolOutput;
 
   // Smoothing links and the regularisation term.
