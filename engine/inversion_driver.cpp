@@ -260,7 +260,7 @@ void Iterate(EngineContext& context) {
         ComputeRobustWeights(state);
         inv.RobustWeightsReady = true;
       }
-      BuildSmoothingOperator(state);
+      BuildSmoothingOperator(state, context.pool);
       ComputeGradient(state, context.pool);
       run.MatrixPasses += 1;
     });

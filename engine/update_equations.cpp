@@ -49,7 +49,7 @@ void ApplyUpdateOperator(EngineState& state, WorkerPool& pool, double lambda, co
   VecMul(a, inv.GroupWeight[f]);
   if (state.LimitBased) VecMul(a, c);
   arofsinglem smoothing;
-  ApplySmoothingOperator(state, a, lambda, smoothing);
+  ApplySmoothingOperator(state, pool, a, lambda, smoothing);
   VecAdd(v, smoothing);
   ApplyLayeredTerm(state, u, state.LayeredTermWeight, v);
 }

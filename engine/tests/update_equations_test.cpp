@@ -96,7 +96,7 @@ TEST_F(UpdateEquationsTest, SmoothnessOperatorIsSymmetricWithUnitGroupWeights) {
   state_.Inversion.GroupVector[1].assign(static_cast<std::size_t>(n_), 0.0f);
   state_.Inversion.ReferenceVector[1] = state_.Inversion.GroupVector[1];
   state_.Inversion.IterationStartVector[1] = state_.Inversion.GroupVector[1];
-  BuildSmoothingOperator(state_);
+  BuildSmoothingOperator(state_, TestPool());
   const arofsinglem a = RandomVector(static_cast<std::size_t>(n_), 21), b = RandomVector(static_cast<std::size_t>(n_), 22);
   arofsinglem Aa, Ab;
   ApplyUpdateOperator(state_, pool_, 2.5, a, Aa);
