@@ -1,10 +1,16 @@
 #include "engine/matrix_jobs.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "engine/vector_kernels.h"
 
 namespace engine {
+namespace {
+
+constexpr std::size_t kReducePoints = 256;
+
+}  // namespace
 
 JobStage AccumulateRowsStage(WorkerPool& pool, const kernel& rows, const arofsinglem& coefficients,
                              std::size_t pointCount) {
@@ -26,7 +32,9 @@ JobStage ReducePartialsStage(WorkerPool& pool, std::size_t rowCount, std::size_t
   assert(weightTimes == 0 || (weight != nullptr && weight->size() >= pointCount));
   response.resize(pointCount);
   const int partials = StageChunkCount(static_cast<int>(rowCount));
-  return JobStage{static_cast<int>(pointCount), kJobChunks,
+  // Blocks of a few hundred points: each adds up all partial sums over its points.
+  const int blocks = std::max(1, static_cast<int>(pointCount / kReducePoints));
+  return JobStage{static_cast<int>(pointCount), blocks,
                   [&pool, &response, weight, weightTimes, partials](const JobChunk& c) {
                     float* out = response.data();
                     for (int p = c.first; p <= c.last; ++p) out[p] = 0.0f;

@@ -11,10 +11,10 @@ namespace engine {
 namespace {
 
 constexpr int kMaxWorkers = 12;
-// How long an idle worker spins before it sleeps, and the pause instructions a waiting thread
-// spins before it yields or sleeps.
+// How long an idle worker spins before it sleeps, and the pause instructions a thread waiting for
+// chunks to finish spins before it sleeps.
 constexpr auto kIdleSpinTime = std::chrono::microseconds(100);
-constexpr int kWaitSpins = 200;
+constexpr int kWaitSpins = 2000;
 
 std::uint64_t PackChunk(std::uint32_t total, std::uint32_t next) {
   return (static_cast<std::uint64_t>(total) << 32) | next;
@@ -133,14 +133,7 @@ void WorkerPool::RunChunk(int jobChunk, int workerIndex, std::uint32_t totalChun
   const StageSlot& stage = stages_[s];
   // A chunk of a later stage waits for every chunk of the earlier ones. Chunks are taken in
   // order, so those are all running or done; and no later chunk counts done before them.
-  if (pooled && stage.firstChunk > 0) {
-    const auto needed = static_cast<std::uint32_t>(stage.firstChunk);
-    for (int spin = 0; doneChunks_.load(std::memory_order_acquire) < needed; ++spin)
-      if (spin < kWaitSpins)
-        _mm_pause();
-      else
-        std::this_thread::yield();
-  }
+  if (pooled && stage.firstChunk > 0) WaitForDone(static_cast<std::uint32_t>(stage.firstChunk));
   const int k = jobChunk - stage.firstChunk;
   const auto first = static_cast<int>(static_cast<std::int64_t>(k) * stage.items / stage.chunks);
   const auto end = static_cast<int>(static_cast<std::int64_t>(k + 1) * stage.items / stage.chunks);
@@ -153,15 +146,23 @@ void WorkerPool::RunChunk(int jobChunk, int workerIndex, std::uint32_t totalChun
     }
   }
   if (!pooled) return;
-  if (doneChunks_.fetch_add(1, std::memory_order_acq_rel) + 1 == totalChunks) doneChunks_.notify_all();
+  // Whoever completes a stage wakes the threads waiting for it (a cheap call when none waits).
+  std::uint32_t stageEnds[kMaxJobStages];
+  for (int t = 0; t < stageCount_; ++t)
+    stageEnds[t] = t + 1 < stageCount_ ? static_cast<std::uint32_t>(stages_[t + 1].firstChunk) : totalChunks;
+  const int stages = stageCount_;  // read while the chunk still keeps the job open
+  const std::uint32_t done = doneChunks_.fetch_add(1, std::memory_order_acq_rel) + 1;
+  for (int t = 0; t < stages; ++t)
+    if (done == stageEnds[t]) doneChunks_.notify_all();
 }
 
-void WorkerPool::WaitForDone(std::uint32_t totalChunks) {
+// Waits until `count` chunks of the open job are done: a short spin, then a sleep on the counter.
+void WorkerPool::WaitForDone(std::uint32_t count) {
   for (int spin = 0; spin < kWaitSpins; ++spin) {
-    if (doneChunks_.load(std::memory_order_acquire) == totalChunks) return;
+    if (doneChunks_.load(std::memory_order_acquire) >= count) return;
     _mm_pause();
   }
-  for (std::uint32_t done; (done = doneChunks_.load(std::memory_order_acquire)) != totalChunks;)
+  for (std::uint32_t done; (done = doneChunks_.load(std::memory_order_acquire)) < count;)
     doneChunks_.wait(done, std::memory_order_acquire);
 }
 

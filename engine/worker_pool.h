@@ -109,7 +109,7 @@ class WorkerPool {
   void SpinWhileIdle() const;
   void TakeChunks(int workerIndex);
   void RunChunk(int jobChunk, int workerIndex, std::uint32_t totalChunks, bool pooled);
-  void WaitForDone(std::uint32_t totalChunks);
+  void WaitForDone(std::uint32_t count);
 
   std::vector<std::thread> threads_;
   std::vector<arofsinglem> partialSums_;
