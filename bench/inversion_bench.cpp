@@ -74,6 +74,26 @@ double ReadBandwidth(int threads, std::size_t bytes) {
   return static_cast<double>(slice * static_cast<std::size_t>(threads) * sizeof(float)) / best;
 }
 
+// The node mesh of an nx x ny x nz model of cells (cellXY wide, cellZ thick, from the surface) with
+// a padding ring of 20 km and a bottom layer of 2 km, as the main program sends it.
+Array3<float3d> PaddedMesh(int nx, int ny, int nz, double cellXY, double cellZ) {
+  const auto axis = [cellXY](int cells) {
+    std::vector<double> v{-20000};
+    for (int i = 0; i <= cells; ++i) v.push_back(cellXY * i);
+    v.push_back(cellXY * cells + 20000);
+    return v;
+  };
+  std::vector<double> zs;
+  for (int k = 0; k <= nz; ++k) zs.push_back(cellZ * k);
+  zs.push_back(cellZ * nz + 2000);
+  const std::vector<double> xs = axis(nx), ys = axis(ny);
+  Array3<float3d> mesh(xs.size(), std::vector<std::vector<float3d>>(ys.size(), std::vector<float3d>(zs.size())));
+  for (std::size_t i = 0; i < xs.size(); ++i)
+    for (std::size_t j = 0; j < ys.size(); ++j)
+      for (std::size_t k = 0; k < zs.size(); ++k) mesh[i][j][k] = {xs[i], ys[j], zs[k], 0.0, 0};
+  return mesh;
+}
+
 // A 40 x 40 x 15 model of 25 m cells with its padding, 1,600 points 1 m above it, one group per
 // cell, and a block of density 1 in the middle as the model.
 void MakeScene(EngineState& s) {
@@ -81,20 +101,7 @@ void MakeScene(EngineState& s) {
   s.OtherField = 0;
   s.TaskMode = 1;
   s.TaskSettings.assign(25, 0.0);
-  auto axis = [](int cells) {
-    std::vector<double> v{-20000};
-    for (int i = 0; i <= cells; ++i) v.push_back(kCell * i);
-    v.push_back(kCell * cells + 20000);
-    return v;
-  };
-  std::vector<double> zs;
-  for (int k = 0; k <= kNz; ++k) zs.push_back(kCell * k);
-  zs.push_back(kCell * kNz + 2000);
-  const std::vector<double> xs = axis(kNx), ys = axis(kNy);
-  s.MeshNodes.assign(xs.size(), std::vector<std::vector<float3d>>(ys.size(), std::vector<float3d>(zs.size())));
-  for (std::size_t i = 0; i < xs.size(); ++i)
-    for (std::size_t j = 0; j < ys.size(); ++j)
-      for (std::size_t k = 0; k < zs.size(); ++k) s.MeshNodes[i][j][k] = {xs[i], ys[j], zs[k], 0.0, 0};
+  s.MeshNodes = PaddedMesh(kNx, kNy, kNz, kCell, kCell);
   s.FieldPoints[1].clear();
   for (int i = 0; i < kPointsPerSide; ++i)
     for (int j = 0; j < kPointsPerSide; ++j) {
@@ -147,26 +154,6 @@ double CpuSeconds() {
          1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
 }
 
-// The node mesh of the block problem: the model's cells plus a padding ring of 20 km and a bottom
-// layer of 2 km, as the main program sends it.
-Array3<float3d> BlockMesh(const BlockSize& b) {
-  const auto axis = [](int cells) {
-    std::vector<double> v{-20000};
-    for (int i = 0; i <= cells; ++i) v.push_back(kBlockCellXY * i);
-    v.push_back(kBlockCellXY * cells + 20000);
-    return v;
-  };
-  std::vector<double> zs;
-  for (int k = 0; k <= b.nz; ++k) zs.push_back(kBlockCellZ * k);
-  zs.push_back(kBlockCellZ * b.nz + 2000);
-  const std::vector<double> xs = axis(b.nx), ys = axis(b.ny);
-  Array3<float3d> mesh(xs.size(), std::vector<std::vector<float3d>>(ys.size(), std::vector<float3d>(zs.size())));
-  for (std::size_t i = 0; i < xs.size(); ++i)
-    for (std::size_t j = 0; j < ys.size(); ++j)
-      for (std::size_t k = 0; k < zs.size(); ++k) mesh[i][j][k] = {xs[i], ys[j], zs[k], 0.0, 0};
-  return mesh;
-}
-
 // The true model: 0.3 g/cm3 (+300 kg/m3) in the central fifth in x and y, layers nz/5 to nz/2.
 Array3<double> BlockModel(const BlockSize& b, bool withBlock) {
   Array3<double> m(b.nx, std::vector<std::vector<double>>(b.ny, std::vector<double>(b.nz, 0.0)));
@@ -189,7 +176,7 @@ exchange::TaskFileData BlockTask(const BlockSize& b, int mode) {
     for (int j = 0; j < b.ny; ++j)
       t.FieldPoints[kFieldGravity].push_back({kBlockCellXY * (i + 0.5), kBlockCellXY * (j + 0.5), -1.0, 0.0, 0, 1.0});
   if (mode == exchange::kTaskModeForward) {
-    t.MeshNodes = BlockMesh(b);
+    t.MeshNodes = PaddedMesh(b.nx, b.ny, b.nz, kBlockCellXY, kBlockCellZ);
     return t;
   }
   exchange::TaskInversionItems& v = t.Inversion;

@@ -42,16 +42,23 @@ void SumGroupRows(InversionState& inv, int f, arofsinglem& out) {
   VecMul(out, inv.GroupChainFactor[f]);
 }
 
+// The checked rows of ActiveField, with u multiplied by c in place and expanded into PoolInput.
+const kernel& ExpandGroupVector(EngineState& state, arofsinglem& u) {
+  InversionState& inv = state.Inversion;
+  const int f = state.ActiveField;
+  const kernel& rows = GroupedSensitivityRows(state, inv.PointWeight[f].size());
+  CheckGroupVector(inv, f, u);
+  VecMul(u, inv.GroupChainFactor[f]);
+  ExpandToRows(inv, rows.size(), u);
+  return rows;
+}
+
 }  // namespace
 
 void PoolMatrixTimesVector(EngineState& state, WorkerPool& pool, arofsinglem& out, arofsinglem& u) {
   InversionState& inv = state.Inversion;
-  const int f = state.ActiveField;
-  const arofsinglem& pointWeight = inv.PointWeight[f];
-  const kernel& rows = GroupedSensitivityRows(state, pointWeight.size());
-  CheckGroupVector(inv, f, u);
-  VecMul(u, inv.GroupChainFactor[f]);
-  ExpandToRows(inv, rows.size(), u);
+  const arofsinglem& pointWeight = inv.PointWeight[state.ActiveField];
+  const kernel& rows = ExpandGroupVector(state, u);
   const JobStage stages[] = {AccumulateRowsStage(pool, rows, inv.PoolInput, pointWeight.size()),
                              ReducePartialsStage(pool, rows.size(), pointWeight.size(), out, &pointWeight, 1)};
   pool.RunJob(WorkerJob::JobAccumulateResponse, stages, state.UsePool);
@@ -74,10 +81,7 @@ void PoolNormalProduct(EngineState& state, WorkerPool& pool, arofsinglem& out, a
   InversionState& inv = state.Inversion;
   const int f = state.ActiveField;
   const arofsinglem& pointWeight = inv.PointWeight[f];
-  const kernel& rows = GroupedSensitivityRows(state, pointWeight.size());
-  CheckGroupVector(inv, f, u);
-  VecMul(u, inv.GroupChainFactor[f]);
-  ExpandToRows(inv, rows.size(), u);
+  const kernel& rows = ExpandGroupVector(state, u);
   MarkGroupedRows(inv, rows.size());
   // The data vector is weighted twice, as the two products do one after the other.
   const JobStage stages[] = {AccumulateRowsStage(pool, rows, inv.PoolInput, pointWeight.size()),
