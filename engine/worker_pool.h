@@ -37,7 +37,7 @@ enum class WorkerJob : int {
 };
 
 // The chunks a stage is cut into at most (fewer when it has fewer items): many more than the
-// largest pool, and divisible by every pool size up to 4, 6, 8 and 12.
+// largest pool, and a multiple of the pool sizes 1 to 4, 6, 8 and 12.
 inline constexpr int kJobChunks = 96;
 // The stages one job may carry.
 inline constexpr int kMaxJobStages = 4;
