@@ -1,11 +1,22 @@
-// Inversion benchmark. Run: build/bench/inversion_bench [iterations]
-//  1. The machine's memory read bandwidth (a parallel sum over a large float array, on the
-//     engine's pool) and the rate of one pass of a 40 x 40 x 15 / 1,600-point sensitivity matrix
-//     through the group-space products, as a fraction of that bandwidth.
+// Inversion benchmark.
+// Run: build/bench/inversion_bench [iterations]
+//  1. The machine's memory read bandwidth (a parallel sum over a large float array on as many
+//     threads as the engine has workers) and the rate of one pass of a 40 x 40 x 15 / 1,600-point
+//     sensitivity matrix through the group-space products, as a fraction of that bandwidth.
 //  2. A full inversion (smoothness constrained, gravity) of a block in that model: iterations,
 //     passes over the matrix and seconds.
+// Run: build/bench/inversion_bench block [NXxNYxNZ ...]   (default: 40x40x15 60x60x25)
+//  The block problem: cells of 50 x 50 x 25 m from the surface, a +300 kg/m3 block under the
+//  central fifth in x and y over the layers nz/5 to nz/2, one point 1 m above each cell centre,
+//  data from the engine's own forward task plus 1 % Gaussian noise (fixed seed). The default
+//  inversion of the main program ("Smoothness constrained", 10 iterations) runs as an inversion
+//  task through the engine's task path, and the benchmark prints wall time, passes over the
+//  matrix, the bytes those passes read per second against the read bandwidth measured in the same
+//  run, the average busy cores (CPU time over wall time) and the misfit of every iteration.
+//  The worker count follows the affinity mask: `taskset -c 0 inversion_bench block` runs 1 worker.
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,13 +24,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <string>
+#include <thread>
 
 #include "engine/cell_groups.h"
+#include "engine/engine_loop.h"
 #include "engine/group_products.h"
 #include "engine/group_scaling.h"
 #include "engine/inversion_driver.h"
 #include "engine/sensitivity_matrix.h"
 #include "engine/vector_kernels.h"
+#include "exchange/task_file.h"
 
 namespace engine {
 namespace {
@@ -30,31 +45,53 @@ constexpr double kCell = 25.0;
 
 double Seconds(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// Best-of-5 read bandwidth in bytes/s of a parallel sum over `bytes` of floats.
-double ReadBandwidth(WorkerPool& pool, std::size_t bytes) {
-  const std::size_t n = bytes / sizeof(float);
-  arofsinglem data(n, 1.0f);
-  std::vector<double> sums(static_cast<std::size_t>(pool.WorkerCount()));
-  const int blocks = 4096;
-  const std::size_t block = (n + blocks - 1) / blocks;
+// Best-of-5 read bandwidth in bytes/s of a sum over `bytes` of floats on `threads` threads, each
+// summing its own slice (memory it first touched itself).
+double ReadBandwidth(int threads, std::size_t bytes) {
+  const std::size_t n = bytes / sizeof(float), slice = n / static_cast<std::size_t>(threads);
+  arofsinglem data(n);
+  std::vector<double> sums(static_cast<std::size_t>(threads));
+  const auto run = [&](bool fill) {
+    std::vector<std::thread> team;
+    for (int t = 0; t < threads; ++t)
+      team.emplace_back([&, t] {
+        float* from = data.data() + static_cast<std::size_t>(t) * slice;
+        if (fill) std::fill(from, from + slice, 1.0f);
+        else sums[static_cast<std::size_t>(t)] += NormSqKernel16(slice, from);
+      });
+    for (std::thread& t : team) t.join();
+  };
+  run(true);
   double best = 1e30;
   for (int round = 0; round < 5; ++round) {
-    std::fill(sums.begin(), sums.end(), 0.0);
     const auto start = Clock::now();
-    pool.RunJob(WorkerJob::JobAccumulateResponse, blocks, [&](const JobChunk& c) {
-      double s = 0;
-      for (int b = c.first; b <= c.last; ++b) {
-        const std::size_t from = static_cast<std::size_t>(b) * block, to = std::min(n, from + block);
-        if (from < to) s += NormSqKernel16(to - from, data.data() + from);
-      }
-      sums[static_cast<std::size_t>(c.worker)] += s;
-    });
+    run(false);
     best = std::min(best, Seconds(start));
   }
   double total = 0;
   for (double s : sums) total += s;
   if (total < 0) std::printf("impossible\n");
-  return static_cast<double>(n * sizeof(float)) / best;
+  return static_cast<double>(slice * static_cast<std::size_t>(threads) * sizeof(float)) / best;
+}
+
+// The node mesh of an nx x ny x nz model of cells (cellXY wide, cellZ thick, from the surface) with
+// a padding ring of 20 km and a bottom layer of 2 km, as the main program sends it.
+Array3<float3d> PaddedMesh(int nx, int ny, int nz, double cellXY, double cellZ) {
+  const auto axis = [cellXY](int cells) {
+    std::vector<double> v{-20000};
+    for (int i = 0; i <= cells; ++i) v.push_back(cellXY * i);
+    v.push_back(cellXY * cells + 20000);
+    return v;
+  };
+  std::vector<double> zs;
+  for (int k = 0; k <= nz; ++k) zs.push_back(cellZ * k);
+  zs.push_back(cellZ * nz + 2000);
+  const std::vector<double> xs = axis(nx), ys = axis(ny);
+  Array3<float3d> mesh(xs.size(), std::vector<std::vector<float3d>>(ys.size(), std::vector<float3d>(zs.size())));
+  for (std::size_t i = 0; i < xs.size(); ++i)
+    for (std::size_t j = 0; j < ys.size(); ++j)
+      for (std::size_t k = 0; k < zs.size(); ++k) mesh[i][j][k] = {xs[i], ys[j], zs[k], 0.0, 0};
+  return mesh;
 }
 
 // A 40 x 40 x 15 model of 25 m cells with its padding, 1,600 points 1 m above it, one group per
@@ -64,20 +101,7 @@ void MakeScene(EngineState& s) {
   s.OtherField = 0;
   s.TaskMode = 1;
   s.TaskSettings.assign(25, 0.0);
-  auto axis = [](int cells) {
-    std::vector<double> v{-20000};
-    for (int i = 0; i <= cells; ++i) v.push_back(kCell * i);
-    v.push_back(kCell * cells + 20000);
-    return v;
-  };
-  std::vector<double> zs;
-  for (int k = 0; k <= kNz; ++k) zs.push_back(kCell * k);
-  zs.push_back(kCell * kNz + 2000);
-  const std::vector<double> xs = axis(kNx), ys = axis(kNy);
-  s.MeshNodes.assign(xs.size(), std::vector<std::vector<float3d>>(ys.size(), std::vector<float3d>(zs.size())));
-  for (std::size_t i = 0; i < xs.size(); ++i)
-    for (std::size_t j = 0; j < ys.size(); ++j)
-      for (std::size_t k = 0; k < zs.size(); ++k) s.MeshNodes[i][j][k] = {xs[i], ys[j], zs[k], 0.0, 0};
+  s.MeshNodes = PaddedMesh(kNx, kNy, kNz, kCell, kCell);
   s.FieldPoints[1].clear();
   for (int i = 0; i < kPointsPerSide; ++i)
     for (int j = 0; j < kPointsPerSide; ++j) {
@@ -115,11 +139,166 @@ void SetInversionItems(EngineState& s, int iterations) {
   s.LinLogThreshold = {1, 1};
 }
 
+// ---- The block problem, run through the engine's task path ----
+
+struct BlockSize {
+  int nx = 40, ny = 40, nz = 15;
+};
+
+constexpr double kBlockCellXY = 50.0, kBlockCellZ = 25.0;
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+// The true model: 0.3 g/cm3 (+300 kg/m3) in the central fifth in x and y, layers nz/5 to nz/2.
+Array3<double> BlockModel(const BlockSize& b, bool withBlock) {
+  Array3<double> m(b.nx, std::vector<std::vector<double>>(b.ny, std::vector<double>(b.nz, 0.0)));
+  if (!withBlock) return m;
+  for (int i = 2 * b.nx / 5; i < 3 * b.nx / 5; ++i)
+    for (int j = 2 * b.ny / 5; j < 3 * b.ny / 5; ++j)
+      for (int k = b.nz / 5; k <= b.nz / 2; ++k) m[i][j][k] = 0.3;
+  return m;
+}
+
+// A gravity task of the block problem; the inversion items are the main program's defaults.
+exchange::TaskFileData BlockTask(const BlockSize& b, int mode) {
+  exchange::TaskFileData t;
+  t.TaskMode = mode;
+  t.ActiveField = kFieldGravity;
+  t.MatrixState = {exchange::kMatrixStateBuild, mode == exchange::kTaskModeForward ? exchange::kMatrixStateBuild : 0};
+  t.ModelValues[kFieldGravity] = BlockModel(b, mode == exchange::kTaskModeForward);
+  t.TaskSettings.assign(exchange::kSettingsCount, 0.0);
+  for (int i = 0; i < b.nx; ++i)
+    for (int j = 0; j < b.ny; ++j)
+      t.FieldPoints[kFieldGravity].push_back({kBlockCellXY * (i + 0.5), kBlockCellXY * (j + 0.5), -1.0, 0.0, 0, 1.0});
+  if (mode == exchange::kTaskModeForward) {
+    t.MeshNodes = PaddedMesh(b.nx, b.ny, b.nz, kBlockCellXY, kBlockCellZ);
+    return t;
+  }
+  exchange::TaskInversionItems& v = t.Inversion;
+  v.Method = 0;
+  v.IterationLimit = 10;
+  v.StopAtLimit = true;
+  v.ReferenceKind = 3;
+  v.ResolutionMode = 2;
+  v.NormType = 2;
+  v.NormedWeights = true;
+  v.LogNormOn = true;
+  v.ParamLower = {-50, -5};
+  v.ParamUpper = {50, 5};
+  v.SmoothingStart = 0.1;
+  v.Sharpness = 0.01;
+  v.SmoothRatio = 1;
+  v.FocusThreshold = {0.01, 0.01};
+  v.UseLineSearch = true;
+  v.LinLogFactor = {1, 1};
+  v.ModelLimits[kFieldGravity] = Array3<CellLimit>(b.nx, std::vector<std::vector<CellLimit>>(b.ny, std::vector<CellLimit>(b.nz)));
+  v.CellGroupIds = Array3<std::int32_t>(b.nx, std::vector<std::vector<std::int32_t>>(b.ny, std::vector<std::int32_t>(b.nz)));
+  std::int32_t g = 0;
+  for (auto& plane : v.CellGroupIds)
+    for (auto& column : plane)
+      for (auto& id : column) id = g++;
+  return t;
+}
+
+// Writes the task into the exchange folder and runs it as the engine's loop does.
+void RunTask(EngineContext& context, const exchange::TaskFileData& task) {
+  const std::filesystem::path path = context.state.ExchangeFolder / exchange::kTaskFileName;
+  std::string error;
+  if (!exchange::WriteTaskFile(path, task, error)) {
+    std::printf("cannot write the task: %s\n", error.c_str());
+    std::exit(1);
+  }
+  RunTaskFile(path, context, BuiltInTaskRunners());
+}
+
+// The status lines written to fd since offset `from`.
+std::vector<std::string> StatusLinesSince(int fd, off_t from) {
+  std::string text;
+  char buffer[4096];
+  ::lseek(fd, from, SEEK_SET);
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
+void RunBlockProblem(const BlockSize& b, double bandwidth) {
+  std::FILE* log = std::tmpfile();
+  const int fd = ::fileno(log);
+  WorkerPool pool(DefaultWorkerCount());
+  StatusLines status(fd);
+  EngineState state;
+  state.WorkerCount = pool.WorkerCount();
+  state.ExchangeFolder = std::filesystem::temp_directory_path() / ("pelvanor_block_bench_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(state.ExchangeFolder);
+  EngineContext context{state, pool, status};
+  std::printf("\n%d x %d x %d cells, %d points, %d workers\n", b.nx, b.ny, b.nz, b.nx * b.ny, pool.WorkerCount());
+
+  // Observed data: the engine's forward response of the block plus 1 % noise.
+  auto start = Clock::now();
+  exchange::TaskFileData forward = BlockTask(b, exchange::kTaskModeForward);
+  RunTask(context, forward);
+  std::printf("  forward task (matrix build and response): %.2f s\n", Seconds(start));
+  exchange::TaskFileData task = BlockTask(b, exchange::kTaskModeInversion);
+  const tdata& computed = state.FieldPoints[kFieldGravity];
+  double peak = 0;
+  for (const datapoint& p : computed) peak = std::max(peak, std::fabs(p.response));
+  std::mt19937 rng(2026);
+  std::normal_distribution<double> noise(0.0, 0.01 * peak);
+  for (std::size_t i = 0; i < computed.size(); ++i) task.FieldPoints[kFieldGravity][i].value = computed[i].response + noise(rng);
+
+  const off_t before = ::lseek(fd, 0, SEEK_END);
+  const double cpuStart = CpuSeconds();
+  start = Clock::now();
+  RunTask(context, task);
+  const double wall = Seconds(start), cpu = CpuSeconds() - cpuStart;
+  const InversionRunState& run = state.InversionRun;
+  const double passBytes = static_cast<double>(b.nx) * b.ny * b.nz * b.nx * b.ny * sizeof(float);
+  const double rate = static_cast<double>(run.MatrixPasses) * passBytes / wall;
+  std::printf("  inversion: %d iterations in %.2f s, %lld passes over the matrix (%.0f MB each)\n", run.IterationNumber,
+              wall, static_cast<long long>(run.MatrixPasses), passBytes / 1e6);
+  std::printf("  passes read %.2f GB/s = %.2f of the read bandwidth; average busy cores %.2f\n", rate / 1e9,
+              rate / bandwidth, cpu / wall);
+  std::printf("  misfit per iteration:");
+  for (const std::string& line : StatusLinesSince(fd, before))
+    if (const auto at = line.find("RMS "); line.rfind("[[status]Done", 0) == 0 && at != std::string::npos)
+      std::printf(" %s", line.substr(at + 4).c_str());
+  std::printf("\n");
+  std::fflush(stdout);
+  std::filesystem::remove_all(state.ExchangeFolder);
+  std::fclose(log);
+}
+
+int RunBlockMode(int argc, char** argv) {
+  std::vector<BlockSize> sizes;
+  for (int a = 2; a < argc; ++a) {
+    BlockSize b;
+    if (std::sscanf(argv[a], "%dx%dx%d", &b.nx, &b.ny, &b.nz) != 3 || b.nx < 5 || b.ny < 5 || b.nz < 5) {
+      std::printf("usage: inversion_bench block [NXxNYxNZ ...] (each at least 5)\n");
+      return 2;
+    }
+    sizes.push_back(b);
+  }
+  if (sizes.empty()) sizes = {BlockSize{40, 40, 15}, BlockSize{60, 60, 25}};
+  const int workers = DefaultWorkerCount();
+  const double bandwidth = ReadBandwidth(workers, std::size_t{1} << 30);
+  std::printf("memory read bandwidth (%d threads, float sum over 1 GiB): %.2f GB/s\n", workers, bandwidth / 1e9);
+  for (const BlockSize& b : sizes) RunBlockProblem(b, bandwidth);
+  return 0;
+}
+
 }  // namespace
 }  // namespace engine
 
 int main(int argc, char** argv) {
   using namespace engine;
+  if (argc > 1 && std::string(argv[1]) == "block") return RunBlockMode(argc, argv);
   const int iterations = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
   WorkerPool pool(DefaultWorkerCount());
   const int quiet = ::open("/dev/null", O_WRONLY);
@@ -131,7 +310,7 @@ int main(int argc, char** argv) {
   EngineContext context{state, pool, status};
   std::printf("workers: %d\n", pool.WorkerCount());
 
-  const double bandwidth = ReadBandwidth(pool, std::size_t{1} << 30);
+  const double bandwidth = ReadBandwidth(pool.WorkerCount(), std::size_t{1} << 30);
   std::printf("memory read bandwidth (parallel float sum, 1 GiB): %.2f GB/s\n", bandwidth / 1e9);
 
   MakeScene(state);
@@ -159,8 +338,8 @@ int main(int argc, char** argv) {
 
   BuildGroupMembers(state);
   BuildGroupRows(state);
-  ComputeScaleFactors(state);
-  ComputeGroupWeights(state);
+  ComputeScaleFactors(state, pool);
+  ComputeGroupWeights(state, pool);
   ComputeChainFactors(state);
   const auto groups = static_cast<std::size_t>(state.Inversion.GroupCount);
   arofsinglem u(groups, 0.5f), data, back;

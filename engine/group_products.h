@@ -5,11 +5,11 @@
 //   PoolMatrixTransposeTimes:  out = c o (Ggr^T (w o d)) (a data vector back onto the groups)
 // where Ggr sums the rows of each group, c is GroupChainFactor and w is PointWeight of
 // ActiveField, and o is the element-wise product. Rows in no group take no part. Both run on the
-// worker pool when state.UsePool is set (jobs 1 and 2), else serially in the calling thread; the
-// pooled sums are added in chunk order, so they may differ from the serial ones in rounding, but
-// a given pool size always gives the same result. Coordinating thread only. All sums are single
-// precision. They throw std::invalid_argument when the matrix or a vector does not fit the groups
-// or points (nothing is changed then).
+// worker pool when state.UsePool is set (jobs 1 and 2), else in the calling thread, over the
+// pool's fixed chunk grid (matrix_jobs.h): the result is the same bit for bit for every number of
+// workers. Coordinating thread only. All sums are single precision. They throw
+// std::invalid_argument when the matrix or a vector does not fit the groups or points (nothing is
+// changed then).
 
 #include "engine/engine_state.h"
 #include "engine/worker_pool.h"
@@ -23,6 +23,11 @@ void PoolMatrixTimesVector(EngineState& state, WorkerPool& pool, arofsinglem& ou
 // out := c o Ggr^T (w o d), GroupCount values. d (one value per point) is multiplied by w in
 // place: pass a scratch copy.
 void PoolMatrixTransposeTimes(EngineState& state, WorkerPool& pool, arofsinglem& out, arofsinglem& d);
+
+// out := PoolMatrixTransposeTimes(PoolMatrixTimesVector(u)), c o Ggr^T W^2 Ggr (c o u), the same
+// bit for bit, in one pool job (both products and the reduction between them). u is multiplied by
+// c in place: pass a scratch copy.
+void PoolNormalProduct(EngineState& state, WorkerPool& pool, arofsinglem& out, arofsinglem& u);
 
 // DataGradient of ActiveField := PoolMatrixTransposeTimes of a copy of WeightedResidual (which
 // stays unchanged).

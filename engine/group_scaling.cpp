@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/cell_groups.h"
+#include "engine/matrix_jobs.h"
 #include "engine/vector_kernels.h"
 
 namespace engine {
@@ -66,19 +67,18 @@ double ObservedAnomaly(const EngineState& state, const datapoint& p) {
   return d;
 }
 
-void ComputeScaleFactors(EngineState& state) {
+void ComputeScaleFactors(EngineState& state, WorkerPool& pool) {
   InversionState& inv = state.Inversion;
   const int f = state.ActiveField;
   const tdata& points = state.FieldPoints[f];
   const std::size_t n = points.size();
   const kernel& rows = GroupedSensitivityRows(state, n);
 
-  std::vector<std::uint8_t> grouped(rows.size(), 0);
+  arofsinglem grouped(rows.size(), 0.0f);
   for (const auto& groupRows : inv.GroupRows)
-    for (std::int32_t r : groupRows) grouped[r] = 1;
-  arofsinglem unitResponse(n, 0.0f);
-  for (std::size_t r = 0; r < rows.size(); ++r)
-    if (grouped[r]) VecAdd(unitResponse, rows[r]);
+    for (std::int32_t r : groupRows) grouped[r] = 1.0f;
+  arofsinglem unitResponse;
+  RunAccumulateResponse(pool, state.UsePool, rows, grouped, n, unitResponse);
   double sg = 0.0;
   for (float g : unitResponse) sg += static_cast<double>(g) * g;
 
@@ -98,7 +98,7 @@ void ComputeScaleFactors(EngineState& state) {
   inv.DataScale[f] = NeutralWhenDegenerate(0.5 / std::sqrt(nd * nd / static_cast<double>(n)));
 }
 
-void ComputeGroupWeights(EngineState& state) {
+void ComputeGroupWeights(EngineState& state, WorkerPool& pool) {
   InversionState& inv = state.Inversion;
   const int f = state.ActiveField;
   const std::size_t n = state.FieldPoints[f].size();
@@ -110,16 +110,18 @@ void ComputeGroupWeights(EngineState& state) {
   arofsinglem& weight = inv.GroupWeight[f];
   sensitivity.assign(groups, 0.0f);
   weight.assign(groups, 1.0f);
-  for (std::size_t g = 0; g < groups; ++g) {
-    const auto& groupRows = inv.GroupRows[g];
-    float s = 0.0f;
-    if (groupRows.size() == 1) {
-      s = NormSqOfFirst(rows[groupRows[0]], n);
-    } else if (!groupRows.empty()) {
-      s = VecNormSq(GroupRowSum(rows, groupRows, n));
+  pool.RunJob(WorkerJob::JobProjectResidual, inv.GroupCount, [&](const JobChunk& c) {
+    for (int g = c.first; g <= c.last; ++g) {
+      const auto& groupRows = inv.GroupRows[static_cast<std::size_t>(g)];
+      float s = 0.0f;
+      if (groupRows.size() == 1) {
+        s = NormSqOfFirst(rows[groupRows[0]], n);
+      } else if (!groupRows.empty()) {
+        s = VecNormSq(GroupRowSum(rows, groupRows, n));
+      }
+      sensitivity[static_cast<std::size_t>(g)] = static_cast<float>(ratio * s);
     }
-    sensitivity[g] = static_cast<float>(ratio * s);
-  }
+  });
   if (state.NormedWeights)
     for (std::size_t g = 0; g < groups; ++g) {
       const double w = DepthFactor(state, inv.GroupMembers[g]);

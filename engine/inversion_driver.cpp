@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <thread>
 
@@ -77,25 +78,34 @@ void MarkSideGroups(EngineState& state) {
 
 // Widens [small, large] by the (chain factor x DataScale)^2 |sum of the group's rows|^2 of
 // ActiveField's even-numbered groups that are not on the edge (positive values only for small).
-void AccumulateSmoothingRange(const EngineState& state, double& small, double& large) {
+// The norms are taken on the pool, one group per item.
+void AccumulateSmoothingRange(const EngineState& state, WorkerPool& pool, double& small, double& large) {
   const InversionState& inv = state.Inversion;
   const int f = state.ActiveField;
   const kernel& rows = state.SensitivityMatrix[f];
   const std::size_t points = state.FieldPoints[f].size();
-  arofsinglem sum;
-  for (std::size_t g = 0; g < static_cast<std::size_t>(inv.GroupCount); g += 2) {
-    if (!inv.EdgeGroupFlags.empty() && inv.EdgeGroupFlags[g] != 0) continue;
-    const auto& groupRows = inv.GroupRows[g];
-    float normSq = 0.0f;
-    if (groupRows.size() == 1) {
-      normSq = NormSqKernel16(points, rows[static_cast<std::size_t>(groupRows[0])].data());
-    } else {
-      sum.assign(points, 0.0f);
-      for (std::int32_t r : groupRows) VecAdd(sum, rows[static_cast<std::size_t>(r)]);
-      normSq = NormSqKernel16(points, sum.data());
+  const int evenGroups = (inv.GroupCount + 1) / 2;
+  // NaN for the groups left out: it widens neither end.
+  std::vector<double> energy(static_cast<std::size_t>(evenGroups), std::numeric_limits<double>::quiet_NaN());
+  pool.RunJob(WorkerJob::JobProjectResidual, evenGroups, [&](const JobChunk& c) {
+    arofsinglem sum;
+    for (int item = c.first; item <= c.last; ++item) {
+      const auto g = static_cast<std::size_t>(item) * 2;
+      if (!inv.EdgeGroupFlags.empty() && inv.EdgeGroupFlags[g] != 0) continue;
+      const auto& groupRows = inv.GroupRows[g];
+      float normSq = 0.0f;
+      if (groupRows.size() == 1) {
+        normSq = NormSqKernel16(points, rows[static_cast<std::size_t>(groupRows[0])].data());
+      } else {
+        sum.assign(points, 0.0f);
+        for (std::int32_t r : groupRows) VecAdd(sum, rows[static_cast<std::size_t>(r)]);
+        normSq = NormSqKernel16(points, sum.data());
+      }
+      const double chain = static_cast<double>(inv.GroupChainFactor[f][g]) * inv.DataScale[f];
+      energy[static_cast<std::size_t>(item)] = chain * chain * normSq;
     }
-    const double c = static_cast<double>(inv.GroupChainFactor[f][g]) * inv.DataScale[f];
-    const double e = c * c * normSq;
+  });
+  for (double e : energy) {
     if (e > 0 && e < small) small = e;
     if (e > large) large = e;
   }
@@ -104,9 +114,9 @@ void AccumulateSmoothingRange(const EngineState& state, double& small, double& l
 // The range [lo, hi] of the smoothing factor from the matrix: over the groups of ActiveField and,
 // joint, of the other field, [smallest x 0.1, largest x 10] (each at least 1e-12), or [0.1, 10]
 // when no group gives a value.
-void SmoothingRangeFromMatrix(EngineState& state, double& lo, double& hi) {
+void SmoothingRangeFromMatrix(EngineState& state, WorkerPool& pool, double& lo, double& hi) {
   double small = kNoSmallest, large = kNoLargest;
-  ForEachField(state, [&] { AccumulateSmoothingRange(state, small, large); });
+  ForEachField(state, [&] { AccumulateSmoothingRange(state, pool, small, large); });
   if (small >= 1e29 || large == kNoLargest) {
     lo = 0.1;
     hi = 10.0;
@@ -165,8 +175,8 @@ bool SetUp(EngineContext& context) {
 
   BuildGroupMembers(state);
   BuildGroupRows(state);
-  ComputeScaleFactors(state);
-  ComputeGroupWeights(state);
+  ComputeScaleFactors(state, context.pool);
+  ComputeGroupWeights(state, context.pool);
   run.MatrixPasses += 3;
   SetUpFieldTransform(state);
   AverageGroupsClamped(state);
@@ -177,9 +187,9 @@ bool SetUp(EngineContext& context) {
   if (state.JointActive) {
     if (!state.CCCriterion) BuildForwardNeighbours(state);
     SwapInt(state.ActiveField, state.OtherField);
-    ComputeScaleFactors(state);
+    ComputeScaleFactors(state, context.pool);
     SetUpFieldTransform(state);
-    ComputeGroupWeights(state);
+    ComputeGroupWeights(state, context.pool);
     AverageGroupsClamped(state);
     ComputeChainFactors(state);
     ModelToGroupVector(state);
@@ -249,7 +259,7 @@ void Iterate(EngineContext& context) {
     ForEachField(state, [&] { run.Misfit += CurrentMisfit(state); });
     context.status.Status("Iteration " + std::to_string(run.IterationNumber));
     Yield();
-    if (run.IterationNumber <= run.RangeIterations) SmoothingRangeFromMatrix(state, lo, hi);
+    if (run.IterationNumber <= run.RangeIterations) SmoothingRangeFromMatrix(state, context.pool, lo, hi);
 
     ForEachField(state, [&] {
       const int f = state.ActiveField;
@@ -260,7 +270,7 @@ void Iterate(EngineContext& context) {
         ComputeRobustWeights(state);
         inv.RobustWeightsReady = true;
       }
-      BuildSmoothingOperator(state);
+      BuildSmoothingOperator(state, context.pool);
       ComputeGradient(state, context.pool);
       run.MatrixPasses += 1;
     });

@@ -30,6 +30,23 @@ struct SmoothingLink {
   std::array<double, 2> focus{};   // focusing weight per field, rewritten every iteration
 };
 
+// A link seen from the group it points at: the group that holds it and the link's number in the
+// flat numbering of all links (a group's links numbered on from SmoothingLinkTables::linkStart).
+struct IncomingLink {
+  std::int32_t source = 0;
+  std::int32_t link = 0;
+};
+
+// The smoothing links as flat tables for the pooled smoothing operator, built with the links once
+// per task: the flat number of every group's first link, and per group n and link kind k the links
+// of kind k that point at n, ordered by holding group, then by their place in its list.
+struct SmoothingLinkTables {
+  int kinds = 0;                            // the number of link kinds K the tables cover
+  std::vector<std::int32_t> linkStart;      // GroupCount + 1 entries
+  std::vector<std::int32_t> incomingStart;  // GroupCount x K + 1 entries, key n x K + k - 1
+  std::vector<IncomingLink> incoming;
+};
+
 // One entry of a sparse Jacobian list: the index of a residual value and the derivative of that
 // residual by the list's unknown.
 struct JacobianEntry {
@@ -67,17 +84,26 @@ struct InversionState {
   std::array<arofsinglem, 2> WeightedResidual;  // per point
   std::array<arofsinglem, 2> DataGradient;      // per group
 
-  // Scratch of the group-space products: the expanded cell vector and the projected rows.
+  // Scratch of the group-space products: the expanded cell vector, the rows that belong to a
+  // group, the weighted data vector between the two products, and the projected rows.
   arofsinglem PoolInput;
+  std::vector<std::uint8_t> PoolRowMask;
+  arofsinglem PoolData;
   arofsinglem PoolOutput;
 
   // Smoothing links and the regularisation term.
   std::vector<std::vector<SmoothingLink>> SmoothingLinks;  // per group, in the order made
+  SmoothingLinkTables SmoothingTables;                     // rebuilt with SmoothingLinks
   std::vector<std::uint8_t> SideGroupFlags;  // per group; set by the inversion driver
   bool SmoothingTermOn = true;               // false for Marquardt and blocks; set by the driver
   std::array<arofsinglem, 2> SmoothingGradient;
   std::array<RobustWeightSet, 2> RobustWeights;
   bool RobustWeightsReady = false;  // set by the driver around ComputeRobustWeights
+  // Scratch of the smoothing operator: per flat link its weight x factor, per group and kind the
+  // kind's term and diagonal (key i x K + k - 1).
+  std::vector<double> SmoothingLinkFactor;
+  std::vector<double> SmoothingKindTerm;
+  std::vector<double> SmoothingKindDiagonal;
 
   // Vectors the driver keeps per field and the regularisation reads.
   std::array<arofsinglem, 2> ReferenceVector;       // the reference model in group units

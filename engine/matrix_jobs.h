@@ -1,19 +1,38 @@
 #pragma once
-// The two matrix-vector products that run as pool jobs over the rows of a sensitivity matrix
-// (one row of single values per cell, one value per point). All sums are single precision with
-// the fixed order of the 16-wide kernels; for a given pool size the results are the same on every
-// run. Called from the coordinating thread only.
+// The matrix-vector products that run as pool jobs over the rows of a sensitivity matrix (one row
+// of single values per cell, one value per point), as stages that a job may combine. All sums are
+// single precision with the fixed order of the 16-wide kernels, over the fixed chunk grid of the
+// pool: the rows of an accumulation are cut into StageChunkCount(rows) chunks whatever the number
+// of workers, each chunk sums its rows into its own partial vector and the partial vectors are
+// added in chunk order. Results are therefore the same bit for bit on every pool, pooled or not.
+// Called from the coordinating thread only; the referenced arrays must outlive the job.
 
 #include "engine/aligned_array.h"
 #include "engine/worker_pool.h"
 
 namespace engine {
 
-// Job 1: response[p] = sum over cells i of coefficients[i] * rows[i][p], for p < pointCount.
-// Each chunk sums its cells into its own partial vector; the partial vectors are then added in
-// chunk order. usePool false runs the same sum in the calling thread over all cells at once.
-// Requires rows.size() <= coefficients.size() and every row at least pointCount long; response is
-// resized to pointCount.
+// Stage of job 1: chunk k of the rows sums coefficients[i] * rows[i] over its rows i (the first
+// pointCount values; rows whose coefficient is exactly 0 are skipped) into pool.PartialSum(k). The
+// partial vectors are sized here. Requires rows.size() <= coefficients.size() and every row at
+// least pointCount long.
+JobStage AccumulateRowsStage(WorkerPool& pool, const kernel& rows, const arofsinglem& coefficients,
+                             std::size_t pointCount);
+
+// Stage that follows AccumulateRowsStage: response[p] := the partial sums of the rows' chunks
+// added in chunk order, then multiplied weightTimes times by weight[p] (one rounding each; weight
+// may be null when weightTimes is 0). response is sized here to pointCount.
+JobStage ReducePartialsStage(WorkerPool& pool, std::size_t rowCount, std::size_t pointCount, arofsinglem& response,
+                             const arofsinglem* weight = nullptr, int weightTimes = 0);
+
+// Stage of job 2: output[i] := dot(values, rows[i]) over values' length for every row i whose
+// rowMask entry is not 0 (every row when rowMask is null), else 0. Requires those rows at least
+// values.size() long. output is sized here to rows.size().
+JobStage ProjectRowsStage(const kernel& rows, const arofsinglem& values, const std::vector<std::uint8_t>* rowMask,
+                          arofsinglem& output);
+
+// Job 1: response[p] = sum over cells i of coefficients[i] * rows[i][p], for p < pointCount. usePool
+// false runs the same chunks in the calling thread (same result).
 void RunAccumulateResponse(WorkerPool& pool, bool usePool, const kernel& rows, const arofsinglem& coefficients,
                            std::size_t pointCount, arofsinglem& response);
 

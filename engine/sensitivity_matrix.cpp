@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/available_memory.h"
+#include "engine/matrix_jobs.h"
 #include "engine/vector_kernels.h"
 
 namespace engine {
@@ -185,7 +186,8 @@ bool ComputeResponse(EngineContext& context, bool full, std::optional<std::uint6
   const Array3<double>& model = state.ModelValues[f];
   const bool haveModel = !model.empty() && !model[0].empty() && !model[0][0].empty();
 
-  arofsinglem accumulator(points.size(), 0.0f);
+  // The model value of every row (0 for the rows that take no part), then their sum on the pool.
+  arofsinglem coefficients(matrix.size(), 0.0f);
   std::size_t r = 0;
   for (int ix = 0; ix < cells.hx; ++ix)
     for (int iy = 0; iy < cells.hy; ++iy)
@@ -195,9 +197,10 @@ bool ComputeResponse(EngineContext& context, bool full, std::optional<std::uint6
         const std::size_t i = std::min<std::size_t>(std::max(ix - 1, 0), model.size() - 1);
         const std::size_t j = std::min<std::size_t>(std::max(iy - 1, 0), model[i].size() - 1);
         const std::size_t k = std::min<std::size_t>(iz, model[i][j].size() - 1);
-        const double v = model[i][j][k];
-        if (v != 0) VecAxpy(accumulator, matrix[r], static_cast<float>(v));
+        coefficients[r] = static_cast<float>(model[i][j][k]);
       }
+  arofsinglem accumulator;
+  RunAccumulateResponse(context.pool, state.UsePool, matrix, coefficients, points.size(), accumulator);
 
   double constant = 0;
   if (f == kFieldMagnetic) {

@@ -54,7 +54,8 @@ int ColumnStride(int columns);
 
 // `ComputeResponse`: makes the matrix available, then writes the response of every point of the
 // active field into its response slot: the sum over cells of model value x row, in single
-// precision (the padding ring and bottom layer only when full), plus the inducing field
+// precision on the pool's fixed chunk grid (matrix_jobs.h; the same on every pool; the padding
+// ring and bottom layer only when full), plus the inducing field
 // (`TaskSettings`[9] set, magnetic) or the gravity constant `TaskSettings`[8]. Model indices are
 // clamped to the model, so padding cells repeat the nearest edge cell. Returns false, leaving the
 // responses unchanged, when the matrix does not fit in memory.

@@ -51,6 +51,45 @@ int MirrorKindOffset(const EngineState& state) {
 
 }  // namespace
 
+int SmoothingKindCount(const EngineState& state) {
+  if (state.NormType == 2) return state.DiagonalOn ? 14 : 6;
+  return state.DiagonalOn ? 7 : 3;
+}
+
+SmoothingLinkTables BuildSmoothingLinkTables(const std::vector<std::vector<SmoothingLink>>& links, int kinds) {
+  SmoothingLinkTables t;
+  t.kinds = kinds;
+  const std::size_t groups = links.size();
+  t.linkStart.assign(groups + 1, 0);
+  for (std::size_t i = 0; i < groups; ++i)
+    t.linkStart[i + 1] = t.linkStart[i] + static_cast<std::int32_t>(links[i].size());
+  const auto key = [kinds](std::size_t n, int kind) { return n * static_cast<std::size_t>(kinds) + kind - 1; };
+  const auto counted = [kinds](const SmoothingLink& l) { return l.kind >= 1 && l.kind <= kinds; };
+  t.incomingStart.assign(groups * static_cast<std::size_t>(kinds) + 1, 0);
+  for (const auto& own : links)
+    for (const SmoothingLink& l : own)
+      if (counted(l)) ++t.incomingStart[key(static_cast<std::size_t>(l.group), l.kind) + 1];
+  for (std::size_t k = 1; k < t.incomingStart.size(); ++k) t.incomingStart[k] += t.incomingStart[k - 1];
+  t.incoming.resize(static_cast<std::size_t>(t.incomingStart.back()));
+  std::vector<std::int32_t> fill(t.incomingStart.begin(), t.incomingStart.end() - 1);
+  for (std::size_t i = 0; i < groups; ++i)
+    for (std::size_t j = 0; j < links[i].size(); ++j) {
+      const SmoothingLink& l = links[i][j];
+      if (counted(l))
+        t.incoming[static_cast<std::size_t>(fill[key(static_cast<std::size_t>(l.group), l.kind)]++)] = {
+            static_cast<std::int32_t>(i), t.linkStart[i] + static_cast<std::int32_t>(j)};
+    }
+  return t;
+}
+
+bool SmoothingLinkTablesFit(const SmoothingLinkTables& tables, const std::vector<std::vector<SmoothingLink>>& links,
+                            int kinds) {
+  if (tables.kinds != kinds || tables.linkStart.size() != links.size() + 1) return false;
+  for (std::size_t i = 0; i < links.size(); ++i)
+    if (static_cast<std::size_t>(tables.linkStart[i + 1] - tables.linkStart[i]) != links[i].size()) return false;
+  return true;
+}
+
 double BorderLinkFactor(const EngineState& state, int a, int b) {
   const auto flag = [&](int g) {
     const auto& flags = state.Inversion.SideGroupFlags;
@@ -101,6 +140,7 @@ void BuildSmoothingLinks(EngineState& state) {
       const SmoothingLink own = links[g][l];
       links[own.group].push_back({static_cast<std::int32_t>(g), own.kind + offset, own.weight, {0.0, 0.0}});
     }
+  inv.SmoothingTables = BuildSmoothingLinkTables(links, SmoothingKindCount(state));
 }
 
 }  // namespace engine

@@ -16,7 +16,18 @@
 
 namespace engine {
 
-// Rebuilds SmoothingLinks (GroupCount lists, focusing weights 0). Needs GroupMembers, CellGroupIds
+// K, the number of separately treated link kinds: 3 (7 with DiagonalOn), or for NormType 2,
+// whose mirrored links carry kinds of their own, 6 (14).
+int SmoothingKindCount(const EngineState& state);
+
+// The flat tables of links for K = kinds link kinds (links of other kinds are left out).
+SmoothingLinkTables BuildSmoothingLinkTables(const std::vector<std::vector<SmoothingLink>>& links, int kinds);
+
+// Whether tables were built from links with this kind count (the link counts per group agree).
+bool SmoothingLinkTablesFit(const SmoothingLinkTables& tables, const std::vector<std::vector<SmoothingLink>>& links,
+                            int kinds);
+
+// Rebuilds SmoothingLinks (GroupCount lists, focusing weights 0) and SmoothingTables. Needs GroupMembers, CellGroupIds
 // (cells with negative numbers are never linked), SmoothRatio (taken as 1 when not positive),
 // DiagonalOn, NormType, AprioriMask and SideGroupFlags (a group missing from it counts as not on
 // the side).

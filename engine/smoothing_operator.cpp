@@ -9,84 +9,107 @@ constexpr int kFocusedMethod = 4;
 // Half the step of the central difference of the focusing correction: 5000 = 1 / (2 x 0.0001).
 constexpr double kFocusStep = 0.0001;
 constexpr double kFocusInverseDoubleStep = 5000.0;
+constexpr int kMaxKinds = 14;
 
 bool Focused(const EngineState& state) { return state.Method == kFocusedMethod; }
 
-// The term before the NormType 0 division, for values v, a per-link factor factor(i, j) of link j
-// of group i, and the
-// per-group focusing diagonal psi.
-template <class LinkFactor>
-std::vector<double> ApplyRoughness(const EngineState& state, const std::vector<double>& v, LinkFactor factor,
-                                   const std::vector<double>& psi) {
-  const InversionState& inv = state.Inversion;
+// The term before the NormType 0 division, for values value(i), a per-link factor factor(i, j) of
+// link j of group i and the per-group focusing diagonal psi(i); finish(i, term) receives the term
+// of group i. All are called on the pool's threads, finish once per group.
+template <class Value, class LinkFactor, class Psi, class Finish>
+void ApplyRoughness(EngineState& state, WorkerPool& pool, const Value& value, const LinkFactor& factor, const Psi& psi,
+                    const Finish& finish) {
+  InversionState& inv = state.Inversion;
   const RobustWeightSet& R = inv.RobustWeights[state.ActiveField];
-  const std::size_t groups = v.size();
-  const bool robust = inv.RobustWeightsReady && R[0].size() == groups;
+  const int groups = inv.GroupCount;
+  const bool robust = inv.RobustWeightsReady && R[0].size() == static_cast<std::size_t>(groups);
   const double e = state.TermEpsilon, sharpness = state.Sharpness;
-  std::vector<double> out(groups, 0.0);
+  const auto& links = inv.SmoothingLinks;
   if (state.NormType == 0) {
-    for (std::size_t i = 0; i < groups; ++i) {
-      double weights = 0.0, neighbours = 0.0;
-      const auto& links = inv.SmoothingLinks[i];
-      for (std::size_t j = 0; j < links.size(); ++j) {
-        const double wu = links[j].weight * factor(i, j);
-        weights += wu;
-        neighbours += wu * v[links[j].group];
-      }
-      out[i] = v[i] * (weights + e + sharpness * psi[i]) - neighbours;
-      if (robust) out[i] *= R[0][i];
-    }
-    return out;
-  }
-  const int kinds = SmoothingKindCount(state);
-  std::vector<double> diagonal(groups), t(groups);
-  for (int k = 1; k <= kinds; ++k) {
-    for (std::size_t i = 0; i < groups; ++i) {
-      double weights = 0.0, neighbours = 0.0;
-      const auto& links = inv.SmoothingLinks[i];
-      for (std::size_t j = 0; j < links.size(); ++j)
-        if (links[j].kind == k) {
-          const double wu = links[j].weight * factor(i, j);
+    pool.RunJob(WorkerJob::JobSmoothingOperator, groups, [&](const JobChunk& c) {
+      for (int i = c.first; i <= c.last; ++i) {
+        double weights = 0.0, neighbours = 0.0;
+        const auto& own = links[i];
+        for (std::size_t j = 0; j < own.size(); ++j) {
+          const double wu = own[j].weight * factor(i, j);
           weights += wu;
-          neighbours += wu * v[links[j].group];
+          neighbours += wu * value(own[j].group);
         }
-      diagonal[i] = weights + e / kinds + sharpness * psi[i] / kinds;
-      t[i] = v[i] * diagonal[i] - neighbours;
-      if (robust) t[i] *= R[k][i];
-    }
-    for (std::size_t i = 0; i < groups; ++i) {
-      const auto& links = inv.SmoothingLinks[i];
-      for (std::size_t j = 0; j < links.size(); ++j)
-        if (links[j].kind == k) out[links[j].group] -= links[j].weight * factor(i, j) * t[i];
-      out[i] += t[i] * diagonal[i];
-    }
+        double out = value(i) * (weights + e + sharpness * psi(i)) - neighbours;
+        if (robust) out *= R[0][i];
+        finish(i, out);
+      }
+    });
+    return;
   }
-  return out;
-}
 
-std::vector<double> Difference(const arofsinglem& a, const arofsinglem& b) {
-  std::vector<double> d(a.size());
-  for (std::size_t i = 0; i < a.size(); ++i) d[i] = static_cast<double>(a[i]) - b[i];
-  return d;
+  // Per kind k: t = D_k v, then out = sum over the kinds of D_k^T t. The first stage forms t and
+  // the diagonal of every group and kind; the second gathers, for every group n and kind in turn,
+  // -w u t_i of each link i -> n in ascending i and t_n times its diagonal where i passes n, the
+  // order in which a serial pass over the groups would scatter them.
+  const int kinds = SmoothingKindCount(state);
+  if (!SmoothingLinkTablesFit(inv.SmoothingTables, links, kinds))
+    inv.SmoothingTables = BuildSmoothingLinkTables(links, kinds);
+  const SmoothingLinkTables& tables = inv.SmoothingTables;
+  std::vector<double>& linkFactor = inv.SmoothingLinkFactor;
+  std::vector<double>& term = inv.SmoothingKindTerm;
+  std::vector<double>& diagonal = inv.SmoothingKindDiagonal;
+  linkFactor.resize(static_cast<std::size_t>(tables.linkStart.back()));
+  term.resize(static_cast<std::size_t>(groups) * kinds);
+  diagonal.resize(term.size());
+  const JobStage stages[] = {
+      {groups, kJobChunks,
+       [&](const JobChunk& c) {
+         for (int i = c.first; i <= c.last; ++i) {
+           double weights[kMaxKinds] = {}, neighbours[kMaxKinds] = {};
+           const auto& own = links[i];
+           for (std::size_t j = 0; j < own.size(); ++j) {
+             const double wu = own[j].weight * factor(i, j);
+             linkFactor[static_cast<std::size_t>(tables.linkStart[i]) + j] = wu;
+             const int k = own[j].kind;
+             if (k < 1 || k > kinds) continue;
+             weights[k - 1] += wu;
+             neighbours[k - 1] += wu * value(own[j].group);
+           }
+           const double p = psi(i);
+           for (int k = 0; k < kinds; ++k) {
+             const std::size_t key = static_cast<std::size_t>(i) * kinds + k;
+             diagonal[key] = weights[k] + e / kinds + sharpness * p / kinds;
+             term[key] = value(i) * diagonal[key] - neighbours[k];
+             if (robust) term[key] *= R[k + 1][i];
+           }
+         }
+       }},
+      {groups, kJobChunks, [&](const JobChunk& c) {
+         for (int n = c.first; n <= c.last; ++n) {
+           double out = 0.0;
+           for (int k = 0; k < kinds; ++k) {
+             const std::size_t key = static_cast<std::size_t>(n) * kinds + k;
+             bool ownAdded = false;
+             for (std::int32_t l = tables.incomingStart[key]; l < tables.incomingStart[key + 1]; ++l) {
+               const IncomingLink& in = tables.incoming[static_cast<std::size_t>(l)];
+               if (!ownAdded && in.source > n) {
+                 out += term[key] * diagonal[key];
+                 ownAdded = true;
+               }
+               out -= linkFactor[static_cast<std::size_t>(in.link)] * term[static_cast<std::size_t>(in.source) * kinds + k];
+             }
+             if (!ownAdded) out += term[key] * diagonal[key];
+           }
+           finish(n, out);
+         }
+       }}};
+  pool.RunJob(WorkerJob::JobSmoothingOperator, stages);
 }
 
 // psi_i = W(r_i, at_i) for the focused method, else 0.
-std::vector<double> FocusDiagonal(const EngineState& state, const arofsinglem& at) {
-  const arofsinglem& r = state.Inversion.ReferenceVector[state.ActiveField];
-  std::vector<double> psi(at.size(), 0.0);
-  if (Focused(state))
-    for (std::size_t i = 0; i < psi.size(); ++i) psi[i] = FocusingWeight(state, r[i], at[i]);
-  return psi;
+double FocusDiagonal(const EngineState& state, const arofsinglem& at, int i) {
+  return Focused(state) ? FocusingWeight(state, state.Inversion.ReferenceVector[state.ActiveField][i], at[i]) : 0.0;
 }
 
 }  // namespace
 
-int SmoothingKindCount(const EngineState& state) {
-  if (state.NormType == 2) return state.DiagonalOn ? 14 : 6;
-  return state.DiagonalOn ? 7 : 3;
-}
-
-void BuildSmoothingOperator(EngineState& state) {
+void BuildSmoothingOperator(EngineState& state, WorkerPool& pool) {
   InversionState& inv = state.Inversion;
   const int f = state.ActiveField;
   const auto groups = static_cast<std::size_t>(inv.GroupCount);
@@ -97,28 +120,33 @@ void BuildSmoothingOperator(EngineState& state) {
   const arofsinglem& x = inv.GroupVector[f];
   const arofsinglem& r = inv.ReferenceVector[f];
   const bool focused = Focused(state);
-  // The uncorrected focusing weight W(x_i, x_n) of every link (1 without focusing).
-  std::vector<std::vector<double>> plain(groups);
-  for (std::size_t i = 0; i < groups; ++i)
-    for (SmoothingLink& l : inv.SmoothingLinks[i]) {
-      const double w = focused ? FocusingWeight(state, x[i], x[l.group]) : 1.0;
-      plain[i].push_back(w);
-      if (!focused) {
-        l.focus[f] = 1.0;
-        continue;
+  // The uncorrected focusing weight W(x_i, x_n) of a link (1 without focusing).
+  const auto plain = [&](int i, std::size_t j) {
+    return focused ? FocusingWeight(state, x[i], x[inv.SmoothingLinks[i][j].group]) : 1.0;
+  };
+  pool.RunJob(WorkerJob::JobSmoothingOperator, inv.GroupCount, [&](const JobChunk& c) {
+    for (int i = c.first; i <= c.last; ++i)
+      for (std::size_t j = 0; j < inv.SmoothingLinks[i].size(); ++j) {
+        SmoothingLink& l = inv.SmoothingLinks[i][j];
+        if (!focused) {
+          l.focus[f] = 1.0;
+          continue;
+        }
+        const double xn = x[l.group];
+        const double slope = FocusingWeight(state, x[i], xn + kFocusStep) - FocusingWeight(state, x[i], xn - kFocusStep);
+        l.focus[f] = plain(i, j) + ((static_cast<double>(x[i]) - r[i]) - (xn - r[l.group])) * kFocusInverseDoubleStep * slope;
       }
-      const double xn = x[l.group];
-      const double slope = FocusingWeight(state, x[i], xn + kFocusStep) - FocusingWeight(state, x[i], xn - kFocusStep);
-      l.focus[f] = w + ((static_cast<double>(x[i]) - r[i]) - (xn - r[l.group])) * kFocusInverseDoubleStep * slope;
-    }
+  });
 
-  const auto uncorrected = [&](std::size_t i, std::size_t j) { return plain[i][j]; };
-  const std::vector<double> g = ApplyRoughness(state, Difference(x, r), uncorrected, FocusDiagonal(state, x));
-  for (std::size_t i = 0; i < groups; ++i)
-    gradient[i] = static_cast<float>(state.NormType == 0 ? g[i] / inv.GroupWeight[f][i] : g[i]);
+  const auto y = [&](int i) { return static_cast<double>(x[i]) - r[i]; };
+  const auto psi = [&](int i) { return FocusDiagonal(state, x, i); };
+  ApplyRoughness(state, pool, y, plain, psi, [&](int i, double g) {
+    gradient[i] = static_cast<float>(state.NormType == 0 ? g / inv.GroupWeight[f][i] : g);
+  });
 }
 
-void ApplySmoothingOperator(const EngineState& state, const arofsinglem& p, double lambda, arofsinglem& out) {
+void ApplySmoothingOperator(EngineState& state, WorkerPool& pool, const arofsinglem& p, double lambda,
+                            arofsinglem& out) {
   const InversionState& inv = state.Inversion;
   const int f = state.ActiveField;
   const auto groups = static_cast<std::size_t>(inv.GroupCount);
@@ -128,19 +156,17 @@ void ApplySmoothingOperator(const EngineState& state, const arofsinglem& p, doub
     return;
   }
   const bool focused = Focused(state);
-  const auto stored = [&](std::size_t i, std::size_t j) { return focused ? inv.SmoothingLinks[i][j].focus[f] : 1.0; };
-  const std::vector<double> values(p.begin(), p.begin() + static_cast<std::ptrdiff_t>(groups));
-  const std::vector<double> s =
-      ApplyRoughness(state, values, stored, FocusDiagonal(state, inv.IterationStartVector[f]));
-  for (std::size_t i = 0; i < groups; ++i) {
-    double v = s[i];
+  const auto stored = [&](int i, std::size_t j) { return focused ? inv.SmoothingLinks[i][j].focus[f] : 1.0; };
+  const auto value = [&](int i) { return static_cast<double>(p[i]); };
+  const auto psi = [&](int i) { return FocusDiagonal(state, inv.IterationStartVector[f], i); };
+  ApplyRoughness(state, pool, value, stored, psi, [&](int i, double v) {
     if (state.NormType == 0) {
       const double weight = inv.GroupWeight[f][i];
       v = state.LimitBased ? v / (weight * inv.LimitStepFactor[f][i]) : v / weight;
     }
     out[i] = static_cast<float>(v);
-  }
-  for (std::size_t i = 0; i < groups; ++i) out[i] = static_cast<float>(lambda * out[i]);
+    out[i] = static_cast<float>(lambda * out[i]);
+  });
 }
 
 }  // namespace engine

@@ -10,26 +10,29 @@
 // e is TermEpsilon and s Sharpness. u and psi are 1 and 0 except for method 4 ("Focused"), where u
 // is the focusing weight W(x_i, x_n) of the link and psi_i = W(r_i, x_i). Without the smoothing
 // term (methods "Marquardt" and "Blocks") the gradient is 0 and the operator the identity. Sums
-// run per link in double precision; results are stored in single precision. Main thread only.
+// run per link in double precision; results are stored in single precision. Main thread only; the
+// work runs on the pool, per group, with the links' tables (smoothing_links.h): each group gathers
+// what the links pointing at it contribute, in the order of a serial pass over the groups, so the
+// results are the same bit for bit on every pool.
 
 #include "engine/engine_state.h"
+#include "engine/smoothing_links.h"
+#include "engine/worker_pool.h"
 
 namespace engine {
-
-// K, the number of separately treated link kinds: 3 (7 with DiagonalOn), or for NormType 2,
-// whose mirrored links carry kinds of their own, 6 (14).
-int SmoothingKindCount(const EngineState& state);
 
 // Writes the focusing weight of ActiveField into every link (method 4: W(x_i, x_n) corrected to
 // first order by the central difference of step 0.0001 in x_n; otherwise 1) and rebuilds
 // SmoothingGradient of the field at the current GroupVector. Reads ReferenceVector, GroupWeight
 // and, when RobustWeightsReady, RobustWeights of the field.
-void BuildSmoothingOperator(EngineState& state);
+void BuildSmoothingOperator(EngineState& state, WorkerPool& pool);
 
 // out := lambda x S(p) for a group vector p: the smoothing term as a linear operator, with the
 // focusing weights stored by BuildSmoothingOperator and psi taken at IterationStartVector. With
 // NormType 0 each entry is divided by GroupWeight, times LimitStepFactor when LimitBased (the
-// driver must have sized it to GroupCount). p must hold GroupCount values.
-void ApplySmoothingOperator(const EngineState& state, const arofsinglem& p, double lambda, arofsinglem& out);
+// driver must have sized it to GroupCount). p must hold GroupCount values. Uses the state's
+// smoothing scratch (and rebuilds SmoothingTables when they do not fit the links).
+void ApplySmoothingOperator(EngineState& state, WorkerPool& pool, const arofsinglem& p, double lambda,
+                            arofsinglem& out);
 
 }  // namespace engine

@@ -41,9 +41,7 @@ void ApplyUpdateOperator(EngineState& state, WorkerPool& pool, double lambda, co
   const arofsinglem& c = inv.LimitStepFactor[f];
   arofsinglem a = u;
   if (state.LimitBased) VecMul(a, c);
-  arofsinglem data;
-  PoolMatrixTimesVector(state, pool, data, a);
-  PoolMatrixTransposeTimes(state, pool, v, data);
+  PoolNormalProduct(state, pool, v, a);
   state.InversionRun.MatrixPasses += 2;
   if (state.LimitBased) VecMul(v, c);
 
@@ -51,7 +49,7 @@ void ApplyUpdateOperator(EngineState& state, WorkerPool& pool, double lambda, co
   VecMul(a, inv.GroupWeight[f]);
   if (state.LimitBased) VecMul(a, c);
   arofsinglem smoothing;
-  ApplySmoothingOperator(state, a, lambda, smoothing);
+  ApplySmoothingOperator(state, pool, a, lambda, smoothing);
   VecAdd(v, smoothing);
   ApplyLayeredTerm(state, u, state.LayeredTermWeight, v);
 }

@@ -307,17 +307,20 @@ TEST_F(MainRunTest, ClosingDuringATaskAsksTheSaveQuestionAndClosesAfterTheTask) 
     form->show();
     int asked = 0;
     form->AskSaveProject = [&] { ++asked; return !cancel; };
-    bool closedAtOnce = true;
+    bool closedAtOnce = true, stopRequested = false;
     misfits.clear();
     onStep = [&] {
-      if (misfits.size() == 1) closedAtOnce = form->close();
+      if (misfits.size() != 1) return;
+      closedAtOnce = form->close();
+      stopRequested = std::filesystem::exists(folder.File("stop.tmp"));
     };
     run->abcToolbarButton1Click();
     onStep = nullptr;
     EXPECT_FALSE(closedAtOnce);
     EXPECT_EQ(asked, 1);
-    if (cancel) EXPECT_GE(misfits.size(), 3u);  // the run went on to its limit
-    else EXPECT_LT(misfits.size(), 10u);        // stopped early
+    // Cancelled: the run goes on (no stop request; several iterations may arrive in one result).
+    if (cancel) EXPECT_FALSE(stopRequested);
+    else EXPECT_LT(misfits.size(), 10u);  // stopped early
     EXPECT_TRUE(form->isVisible());
     QApplication::processEvents();
     EXPECT_EQ(form->isVisible(), cancel);

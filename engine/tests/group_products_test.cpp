@@ -108,19 +108,31 @@ INSTANTIATE_TEST_SUITE_P(SerialAndPooled, GroupProductsTest,
                                            PoolCase{true, 3, false}, PoolCase{true, 8, false},
                                            PoolCase{false, 1, true}, PoolCase{true, 5, true}));
 
-TEST(GroupProductsTest, OneWorkerEqualsSerial) {
+// Both products, and the normal product that runs them in one job, give the same bits serially and
+// on every pool size; the normal product equals the two products one after the other.
+TEST(GroupProductsTest, EveryPoolSizeAndTheNormalProductGiveTheSameBits) {
   EngineState s = ProductState(false);
-  WorkerPool pool(1);
   const arofsinglem x = RandomVector(static_cast<std::size_t>(s.Inversion.GroupCount), 31), y = RandomVector(37, 32);
-  arofsinglem serial[2], pooled[2];
-  for (bool usePool : {false, true}) {
+  arofsinglem reference[2];
+  for (const auto& [usePool, workers] : {std::pair{false, 1}, std::pair{true, 1}, std::pair{true, 2}, std::pair{true, 3},
+                                        std::pair{true, 8}}) {
+    SCOPED_TRACE(testing::Message() << (usePool ? "pool of " : "serial, ") << workers);
     s.UsePool = usePool;
-    arofsinglem a = x, b = y;
-    PoolMatrixTimesVector(s, pool, (usePool ? pooled : serial)[0], a);
-    PoolMatrixTransposeTimes(s, pool, (usePool ? pooled : serial)[1], b);
+    WorkerPool pool(workers);
+    arofsinglem forward, back, normal, a = x, b = y, c = x;
+    PoolMatrixTimesVector(s, pool, forward, a);
+    PoolMatrixTransposeTimes(s, pool, back, b);
+    if (reference[0].empty()) {
+      reference[0] = forward;
+      reference[1] = back;
+    }
+    EXPECT_EQ(forward, reference[0]);
+    EXPECT_EQ(back, reference[1]);
+    arofsinglem twoJobs;
+    PoolMatrixTransposeTimes(s, pool, twoJobs, forward);
+    PoolNormalProduct(s, pool, normal, c);
+    EXPECT_EQ(normal, twoJobs);
   }
-  EXPECT_EQ(serial[0], pooled[0]);
-  EXPECT_EQ(serial[1], pooled[1]);
 }
 
 TEST(GroupProductsTest, ZeroGroupVectorGivesZeroData) {

@@ -38,7 +38,7 @@ TEST(GroupScalingTest, ScaledDataHaveRmsOneHalf) {
   EngineState s = ScalingState(23);
   s.FieldPoints[0][4].value = MissingValue;
   s.FieldPoints[0][4].weight = 0.0;
-  ComputeScaleFactors(s);
+  ComputeScaleFactors(s, TestPool());
   double sum = 0.0, nd2 = 0.0;
   for (const datapoint& p : s.FieldPoints[0])
     if (p.value != MissingValue) {
@@ -55,7 +55,7 @@ TEST(GroupScalingTest, DataScaleGrowsWithTheMissingPoints) {
     EngineState s = ScalingState(n);
     for (auto& p : s.FieldPoints[0]) p.value = MissingValue;
     s.FieldPoints[0][0].value = 1.0;
-    ComputeScaleFactors(s);
+    ComputeScaleFactors(s, TestPool());
     EXPECT_DOUBLE_EQ(s.Inversion.DataScale[0], 0.5 * std::sqrt(n));
   }
 }
@@ -66,21 +66,21 @@ TEST(GroupScalingTest, ConstantPartOfTheFieldIsRemoved) {
   s.FieldPoints[0][1].value = 49996.0;
   s.TaskSettings[2] = 50000.0;
   s.TaskSettings[9] = 1.0;
-  ComputeScaleFactors(s);
+  ComputeScaleFactors(s, TestPool());
   EXPECT_DOUBLE_EQ(s.Inversion.DataScale[0], 0.5 / std::sqrt(25.0 / 2.0)) << "anomalies 3 and -4";
   s.ActiveField = 1;
   RandomMatrixAndPoints(s, 2, 3);
   s.FieldPoints[1][0].value = 13.0;
   s.FieldPoints[1][1].value = 6.0;
   s.TaskSettings[8] = 10.0;
-  ComputeScaleFactors(s);
+  ComputeScaleFactors(s, TestPool());
   EXPECT_DOUBLE_EQ(s.Inversion.DataScale[1], 0.5 / std::sqrt(25.0 / 2.0));
 }
 
 TEST(GroupScalingTest, DegenerateScalesBecomeOne) {
   EngineState noData = ScalingState(5);
   for (auto& p : noData.FieldPoints[0]) p.value = 0.0;
-  ComputeScaleFactors(noData);
+  ComputeScaleFactors(noData, TestPool());
   EXPECT_EQ(noData.Inversion.DataScale[0], 1.0);
   EXPECT_EQ(noData.Inversion.ModelScale[0], 1.0);
 
@@ -88,17 +88,17 @@ TEST(GroupScalingTest, DegenerateScalesBecomeOne) {
   // divisions by it.
   EngineState blind = ScalingState(5);
   for (auto& row : blind.SensitivityMatrix[0]) FillSingles(row, 0.0f);
-  ComputeScaleFactors(blind);
+  ComputeScaleFactors(blind, TestPool());
   EXPECT_EQ(blind.Inversion.ModelScale[0], 1.0);
   EXPECT_TRUE(std::isfinite(blind.Inversion.DataScale[0]));
   blind.NormedWeights = true;
-  ComputeGroupWeights(blind);
+  ComputeGroupWeights(blind, TestPool());
   for (float w : blind.Inversion.GroupWeight[0]) EXPECT_EQ(w, 1.0f);
 }
 
 TEST(GroupScalingTest, GroupWeightsByResolutionMode) {
   EngineState s = ScalingState(9);
-  ComputeScaleFactors(s);
+  ComputeScaleFactors(s, TestPool());
   const double ratio = std::pow(s.Inversion.DataScale[0] / s.Inversion.ModelScale[0], 2);
   // Raw sensitivities in double: |row of the group|^2 x ratio.
   const auto groups = static_cast<std::size_t>(s.Inversion.GroupCount);
@@ -110,7 +110,7 @@ TEST(GroupScalingTest, GroupWeightsByResolutionMode) {
   }
 
   s.ResolutionMode = 3;
-  ComputeGroupWeights(s);
+  ComputeGroupWeights(s, TestPool());
   for (std::size_t g = 0; g < groups; ++g) {
     EXPECT_EQ(s.Inversion.GroupWeight[0][g], 1.0f) << "no effect without NormedWeights";
     EXPECT_NEAR(s.Inversion.GroupSensitivity[0][g], raw[g], 1e-5 * raw[g]);
@@ -120,7 +120,7 @@ TEST(GroupScalingTest, GroupWeightsByResolutionMode) {
   s.NormedWeights = true;
   for (int mode : {0, 1, 2, 3, 4}) {
     s.ResolutionMode = mode;
-    ComputeGroupWeights(s);
+    ComputeGroupWeights(s, TestPool());
     const double power[] = {0.0, 0.5, 0.8, 1.0, 1.2};
     for (std::size_t g = 0; g < groups; ++g) {
       const double mid = g % 2 == 0 ? 5.0 : 15.0;
@@ -136,8 +136,8 @@ TEST(GroupScalingTest, ZeroSensitivityGroupKeepsAFiniteWeight) {
   EngineState s = ScalingState(9);
   FillSingles(s.SensitivityMatrix[0][s.Inversion.GroupRows[2][0]], 0.0f);
   s.NormedWeights = true;
-  ComputeScaleFactors(s);
-  ComputeGroupWeights(s);
+  ComputeScaleFactors(s, TestPool());
+  ComputeGroupWeights(s, TestPool());
   EXPECT_EQ(s.Inversion.GroupWeight[0][2], 1.0f);
   EXPECT_EQ(s.Inversion.GroupSensitivity[0][2], 0.0f);
   for (float w : s.Inversion.GroupWeight[0]) EXPECT_TRUE(std::isfinite(w));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/engine_state.h"
+#include "engine/worker_pool.h"
 
 namespace engine::testing_support {
 
@@ -61,6 +62,12 @@ inline EngineState GridState(const Array3<std::int32_t>& ids, double v = 0.0) {
   s.SmoothRatio = 1.0;
   s.TermEpsilon = 0.1;
   return s;
+}
+
+// A pool of three workers shared by the tests of one program.
+inline WorkerPool& TestPool() {
+  static WorkerPool pool(3);
+  return pool;
 }
 
 // The number of mesh cells (sensitivity rows) of a state made by GridState.

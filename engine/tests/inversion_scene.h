@@ -3,11 +3,12 @@
 // half-space model of 8 x 8 x 4 cells, 100 points 1 m above it, the block's gravity or magnetic
 // response computed by the engine's forward calculation plus 1 % Gaussian noise (fixed seed) as
 // observed data, and the inversion settings of a plain run. The rig's exchange folder is a fresh
-// temporary folder.
+// temporary folder. TwoFieldScene adds magnetic data of the same block for joint runs.
 
-#include <filesystem>
 #include <array>
 #include <cmath>
+#include <filesystem>
+#include <memory>
 #include <random>
 
 #include "engine/sensitivity_matrix.h"
@@ -22,7 +23,7 @@ inline constexpr double kBlockCentre[3] = {3.5, 3.5, 1.5};
 
 class InversionScene {
  public:
-  explicit InversionScene(int field, double noiseFraction = 0.01) : field_(field) {
+  explicit InversionScene(int field, double noiseFraction = 0.01, int workers = 2) : rig(workers), field_(field) {
     EngineState& s = rig.state;
     folder_ = std::filesystem::temp_directory_path() /
               ("pelvanor_inversion_" + std::to_string(::getpid()) + "_" + std::to_string(counter_++));
@@ -132,5 +133,40 @@ class InversionScene {
   std::filesystem::path folder_;
   static inline int counter_ = 0;
 };
+
+// The gravity scene plus magnetic data of the same block (susceptibility 1, vertical field of
+// 50000 nT, 1 % noise), both matrices held; gravity is the active field. noiseMisfitSquares gets
+// each field's sum of squared noise.
+inline std::unique_ptr<InversionScene> TwoFieldScene(std::array<double, 2>& noiseMisfitSquares, int workers = 2) {
+  auto scene = std::make_unique<InversionScene>(kFieldGravity, 0.01, workers);
+  EngineState& s = scene->rig.state;
+  noiseMisfitSquares[kFieldGravity] = scene->noiseSquares;
+  s.TaskSettings[2] = 50000;
+  s.TaskSettings[5] = 90;
+  s.ActiveField = kFieldMagnetic;
+  s.OtherField = kFieldGravity;
+  for (const datapoint& p : s.FieldPoints[kFieldGravity]) s.FieldPoints[kFieldMagnetic].push_back(p);
+  s.ModelValues[kFieldMagnetic] = ConstantModel(kSceneNx, kSceneNy, kSceneNz, 0.0);
+  for (int ix = 3; ix <= 4; ++ix)
+    for (int iy = 3; iy <= 4; ++iy)
+      for (int iz = 1; iz <= 2; ++iz) s.ModelValues[kFieldMagnetic][ix][iy][iz] = 1.0;
+  s.MatrixState[kFieldMagnetic] = -1;
+  ComputeResponse(scene->rig.context, false);
+  s.MatrixState[kFieldMagnetic] = 0;
+  double peak = 0;
+  for (const datapoint& p : s.FieldPoints[kFieldMagnetic]) peak = std::max(peak, std::fabs(p.response));
+  std::mt19937 rng(4321);
+  std::normal_distribution<double> noise(0.0, 0.01 * peak);
+  noiseMisfitSquares[kFieldMagnetic] = 0;
+  for (datapoint& p : s.FieldPoints[kFieldMagnetic]) {
+    p.value = p.response + noise(rng);
+    noiseMisfitSquares[kFieldMagnetic] += (p.value - p.response) * (p.value - p.response);
+  }
+  s.ModelValues[kFieldMagnetic] = ConstantModel(kSceneNx, kSceneNy, kSceneNz, 0.0);
+  s.ActiveField = kFieldGravity;
+  s.OtherField = kFieldMagnetic;
+  scene->rig.TakeLines();
+  return scene;
+}
 
 }  // namespace engine::testing_support

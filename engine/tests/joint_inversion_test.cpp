@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <memory>
-#include <random>
 
 #include "engine/inversion_driver.h"
 #include "engine/layered_term.h"
@@ -18,43 +17,10 @@ namespace engine {
 namespace {
 
 using testing_support::InversionScene;
+using testing_support::TwoFieldScene;
 using testing_support::kSceneNx;
 using testing_support::kSceneNy;
 using testing_support::kSceneNz;
-
-// The gravity scene plus magnetic data of the same block (susceptibility 1, vertical field of
-// 50000 nT, 1 % noise), both matrices held; gravity is the active field.
-std::unique_ptr<InversionScene> TwoFieldScene(std::array<double, 2>& noiseMisfitSquares) {
-  auto scene = std::make_unique<InversionScene>(kFieldGravity);
-  EngineState& s = scene->rig.state;
-  noiseMisfitSquares[kFieldGravity] = scene->noiseSquares;
-  s.TaskSettings[2] = 50000;
-  s.TaskSettings[5] = 90;
-  s.ActiveField = kFieldMagnetic;
-  s.OtherField = kFieldGravity;
-  for (const datapoint& p : s.FieldPoints[kFieldGravity]) s.FieldPoints[kFieldMagnetic].push_back(p);
-  s.ModelValues[kFieldMagnetic] = testing_support::ConstantModel(kSceneNx, kSceneNy, kSceneNz, 0.0);
-  for (int ix = 3; ix <= 4; ++ix)
-    for (int iy = 3; iy <= 4; ++iy)
-      for (int iz = 1; iz <= 2; ++iz) s.ModelValues[kFieldMagnetic][ix][iy][iz] = 1.0;
-  s.MatrixState[kFieldMagnetic] = -1;
-  EXPECT_TRUE(ComputeResponse(scene->rig.context, false));
-  s.MatrixState[kFieldMagnetic] = 0;
-  double peak = 0;
-  for (const datapoint& p : s.FieldPoints[kFieldMagnetic]) peak = std::max(peak, std::fabs(p.response));
-  std::mt19937 rng(4321);
-  std::normal_distribution<double> noise(0.0, 0.01 * peak);
-  noiseMisfitSquares[kFieldMagnetic] = 0;
-  for (datapoint& p : s.FieldPoints[kFieldMagnetic]) {
-    p.value = p.response + noise(rng);
-    noiseMisfitSquares[kFieldMagnetic] += (p.value - p.response) * (p.value - p.response);
-  }
-  s.ModelValues[kFieldMagnetic] = testing_support::ConstantModel(kSceneNx, kSceneNy, kSceneNz, 0.0);
-  s.ActiveField = kFieldGravity;
-  s.OtherField = kFieldMagnetic;
-  scene->rig.TakeLines();
-  return scene;
-}
 
 // The data misfit of field f relative to that of the noise alone (both in the field's data units).
 double MisfitOverNoise(const EngineState& s, int f, double noiseSquares) {

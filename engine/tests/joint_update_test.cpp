@@ -24,9 +24,9 @@ TEST(JointUpdateOperator, StacksBothFieldsAndAddsTheCoupling) {
     s.ActiveField = f;
     s.OtherField = 1 - f;
     RandomMatrixAndPoints(s, 10 + f, 50 + f);  // the fields differ in points and matrix
-    ComputeScaleFactors(s);
+    ComputeScaleFactors(s, TestPool());
     s.NormedWeights = true;
-    ComputeGroupWeights(s);
+    ComputeGroupWeights(s, TestPool());
     ComputeChainFactors(s);
     s.Inversion.LimitStepFactor[f] = RandomVector(static_cast<std::size_t>(s.Inversion.GroupCount), 7 + f, 0.3, 1.0);
   }

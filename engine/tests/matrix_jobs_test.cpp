@@ -52,24 +52,25 @@ TEST(MatrixJobsTest, ProductsMatchDoublePrecisionSumsForEveryPoolSize) {
         for (std::size_t j = 0; j < points; ++j) exact += static_cast<double>(p.pointValues[j]) * p.rows[i][j];
         EXPECT_NEAR(projection[i], exact, 1e-5 * static_cast<double>(points));
       }
-      // Each projection is one row's dot product, whoever computes it; one worker sums the cells
-      // in the serial order.
+      // Each projection is one row's dot product, whoever computes it, and the response sums the
+      // same chunks in the same order on every pool.
       EXPECT_EQ(projection, serialProjection);
-      if (workers == 1) {
-        EXPECT_EQ(response, serialResponse);
-      }
+      EXPECT_EQ(response, serialResponse);
     }
   }
 }
 
-TEST(MatrixJobsTest, PooledResponseIsTheSameOnEveryRun) {
+TEST(MatrixJobsTest, ResponseIsTheSameOnEveryRunAndPoolSize) {
   const Problem p = RandomProblem(500, 64, 11);
-  WorkerPool pool(12);
+  WorkerPool one(1);
   arofsinglem first, again;
-  RunAccumulateResponse(pool, true, p.rows, p.cellValues, 64, first);
-  for (int run = 0; run < 20; ++run) {
-    RunAccumulateResponse(pool, true, p.rows, p.cellValues, 64, again);
-    ASSERT_EQ(again, first) << "run " << run;
+  RunAccumulateResponse(one, true, p.rows, p.cellValues, 64, first);
+  for (int workers : {2, 3, 8, 12}) {
+    WorkerPool pool(workers);
+    for (int run = 0; run < 10; ++run) {
+      RunAccumulateResponse(pool, true, p.rows, p.cellValues, 64, again);
+      ASSERT_EQ(again, first) << workers << " workers, run " << run;
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -128,7 +129,7 @@ class SmoothingTermTest : public ::testing::TestWithParam<TermCase> {
       ComputeRobustWeights(s);
       s.Inversion.RobustWeightsReady = true;
     }
-    BuildSmoothingOperator(s);
+    BuildSmoothingOperator(s, TestPool());
     return s;
   }
 };
@@ -148,14 +149,14 @@ TEST_P(SmoothingTermTest, GradientMatchesFiniteDifferencesOfTheEnergy) {
 }
 
 TEST_P(SmoothingTermTest, OperatorIsTheEnergyGradientAtItsArgument) {
-  const EngineState s = Prepared();
+  EngineState s = Prepared();
   const InversionState& inv = s.Inversion;
   // The operator uses the stored (corrected) focusing weights and psi at the iteration start.
   const Energy energy{s, [&](std::size_t i, std::size_t j) { return s.Method == 4 ? inv.SmoothingLinks[i][j].focus[0] : 1.0; },
                       Psi(s, inv.IterationStartVector[0]), GetParam().robust};
   const arofsinglem p = RandomVector(static_cast<std::size_t>(inv.GroupCount), 77);
   arofsinglem out;
-  ApplySmoothingOperator(s, p, 2.5, out);
+  ApplySmoothingOperator(s, TestPool(), p, 2.5, out);
   auto expected = energy.Gradient(std::vector<double>(p.begin(), p.end()));
   for (double& v : expected) v *= 2.5;
   ExpectMatchesEnergyGradient(s, out, expected, GetParam().robust);
@@ -165,9 +166,9 @@ TEST_P(SmoothingTermTest, LimitBasedOperatorDividesByTheStepFactorsWithTheGroupe
   EngineState s = Prepared();
   const arofsinglem p = RandomVector(static_cast<std::size_t>(s.Inversion.GroupCount), 78);
   arofsinglem plain, limited;
-  ApplySmoothingOperator(s, p, 1.0, plain);
+  ApplySmoothingOperator(s, TestPool(), p, 1.0, plain);
   s.LimitBased = true;
-  ApplySmoothingOperator(s, p, 1.0, limited);
+  ApplySmoothingOperator(s, TestPool(), p, 1.0, limited);
   for (std::size_t i = 0; i < p.size(); ++i) {
     const float factor = s.NormType == 0 ? s.Inversion.LimitStepFactor[0][i] : 1.0f;
     EXPECT_NEAR(limited[i] * factor, plain[i], 1e-5 * std::fabs(plain[i]) + 1e-6) << "group " << i;
@@ -185,11 +186,11 @@ INSTANTIATE_TEST_SUITE_P(NormsAndVariants, SmoothingTermTest, ::testing::ValuesI
 TEST(SmoothingOperatorTest, WithoutFocusingTheOperatorAtYIsTheGradient) {
   for (int normType : {0, 1, 2}) {
     EngineState s = RegularisationState(1, normType, true);
-    BuildSmoothingOperator(s);
+    BuildSmoothingOperator(s, TestPool());
     const InversionState& inv = s.Inversion;
     std::vector<double> y = Difference(inv.GroupVector[0], inv.ReferenceVector[0]);
     arofsinglem p(y.begin(), y.end()), out;
-    ApplySmoothingOperator(s, p, 1.0, out);
+    ApplySmoothingOperator(s, TestPool(), p, 1.0, out);
     for (std::size_t i = 0; i < out.size(); ++i)
       EXPECT_NEAR(out[i], inv.SmoothingGradient[0][i], 1e-5) << "NormType " << normType << " group " << i;
   }
@@ -205,12 +206,12 @@ TEST(SmoothingOperatorTest, OperatorIsSymmetric) {
         ComputeRobustWeights(s);
         s.Inversion.RobustWeightsReady = true;
       }
-      BuildSmoothingOperator(s);
+      BuildSmoothingOperator(s, TestPool());
       const auto n = static_cast<std::size_t>(s.Inversion.GroupCount);
       const arofsinglem p = RandomVector(n, 81), q = RandomVector(n, 82);
       arofsinglem ap, aq;
-      ApplySmoothingOperator(s, p, 1.0, ap);
-      ApplySmoothingOperator(s, q, 1.0, aq);
+      ApplySmoothingOperator(s, TestPool(), p, 1.0, ap);
+      ApplySmoothingOperator(s, TestPool(), q, 1.0, aq);
       double left = 0.0, right = 0.0;
       for (std::size_t i = 0; i < n; ++i) {
         left += static_cast<double>(ap[i]) * q[i];
@@ -223,11 +224,11 @@ TEST(SmoothingOperatorTest, OperatorIsSymmetric) {
 TEST(SmoothingOperatorTest, MarquardtAndBlocksHaveNoSmoothingTerm) {
   for (int method : {2, 3}) {
     EngineState s = RegularisationState(method, 0, false);
-    BuildSmoothingOperator(s);
+    BuildSmoothingOperator(s, TestPool());
     for (float g : s.Inversion.SmoothingGradient[0]) EXPECT_EQ(g, 0.0f);
     const arofsinglem p = RandomVector(static_cast<std::size_t>(s.Inversion.GroupCount), 91);
     arofsinglem out;
-    ApplySmoothingOperator(s, p, 3.0, out);
+    ApplySmoothingOperator(s, TestPool(), p, 3.0, out);
     for (std::size_t i = 0; i < p.size(); ++i) EXPECT_FLOAT_EQ(out[i], 3.0f * p[i]);
   }
 }
@@ -239,7 +240,7 @@ TEST(SmoothingOperatorTest, OneGroupOffTheReference) {
   const std::size_t i = 4;
   inv.GroupVector[0][i] += 0.5f;
   const double y = static_cast<double>(inv.GroupVector[0][i]) - inv.ReferenceVector[0][i];
-  BuildSmoothingOperator(s);
+  BuildSmoothingOperator(s, TestPool());
   double weights = 0.0;
   for (const SmoothingLink& l : inv.SmoothingLinks[i]) {
     weights += l.weight;
@@ -252,14 +253,14 @@ TEST(SmoothingOperatorTest, ModelEqualToTheReferenceHasNoGradient) {
   for (int normType : {0, 1, 2}) {
     EngineState s = RegularisationState(1, normType, false);
     s.Inversion.GroupVector[0] = s.Inversion.ReferenceVector[0];
-    BuildSmoothingOperator(s);
+    BuildSmoothingOperator(s, TestPool());
     for (float g : s.Inversion.SmoothingGradient[0]) EXPECT_EQ(g, 0.0f);
   }
 }
 
 TEST(SmoothingOperatorTest, FocusWeightIsCorrectedToFirstOrder) {
   EngineState s = RegularisationState(4, 1, false);
-  BuildSmoothingOperator(s);
+  BuildSmoothingOperator(s, TestPool());
   const InversionState& inv = s.Inversion;
   const auto& x = inv.GroupVector[0];
   const auto& r = inv.ReferenceVector[0];
@@ -280,12 +281,12 @@ TEST(SmoothingOperatorTest, LargeFocusingThresholdAddsSharpnessToTheDiagonal) {
     s->FocusThresholdSq = {1e12, 1e12};
     s->TermEpsilon = 0.1;
     FillSingles(s->Inversion.GroupWeight[0], 1.0f);
-    BuildSmoothingOperator(*s);
+    BuildSmoothingOperator(*s, TestPool());
   }
   const arofsinglem p = RandomVector(static_cast<std::size_t>(focused.Inversion.GroupCount), 95);
   arofsinglem a, b;
-  ApplySmoothingOperator(focused, p, 1.0, a);
-  ApplySmoothingOperator(plain, p, 1.0, b);
+  ApplySmoothingOperator(focused, TestPool(), p, 1.0, a);
+  ApplySmoothingOperator(plain, TestPool(), p, 1.0, b);
   for (std::size_t i = 0; i < p.size(); ++i) EXPECT_NEAR(a[i] - b[i], focused.Sharpness * p[i], 1e-5);
 }
 
@@ -296,12 +297,47 @@ TEST(SmoothingOperatorTest, ZeroOrNegativeThresholdKeepsTheTermFinite) {
     s.Inversion.GroupVector[0] = s.Inversion.ReferenceVector[0];  // zero contrasts: 0 / 0 without the guard
     ComputeRobustWeights(s);
     s.Inversion.RobustWeightsReady = true;
-    BuildSmoothingOperator(s);
+    BuildSmoothingOperator(s, TestPool());
     arofsinglem out;
-    ApplySmoothingOperator(s, RandomVector(static_cast<std::size_t>(s.Inversion.GroupCount), 97), 1.0, out);
+    ApplySmoothingOperator(s, TestPool(), RandomVector(static_cast<std::size_t>(s.Inversion.GroupCount), 97), 1.0, out);
     for (float g : s.Inversion.SmoothingGradient[0]) EXPECT_TRUE(std::isfinite(g)) << "b2 " << b2;
     for (float v : out) EXPECT_TRUE(std::isfinite(v)) << "b2 " << b2;
   }
+}
+
+// The pooled term gathers per group in the order of a serial pass, so every pool size gives the
+// same bits; links changed after their tables were built (here: all mirrors dropped) are noticed
+// and the tables rebuilt.
+TEST(SmoothingOperatorTest, SameBitsOnEveryPoolAndTablesFollowTheLinks) {
+  for (int normType : {0, 1, 2})
+    for (bool diagonal : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "NormType " << normType << (diagonal ? ", diagonal" : ""));
+      EngineState s = RegularisationState(4, normType, diagonal, 21);
+      ComputeRobustWeights(s);
+      s.Inversion.RobustWeightsReady = true;
+      const arofsinglem p = RandomVector(static_cast<std::size_t>(s.Inversion.GroupCount), 98);
+      arofsinglem first, out;
+      std::vector<float> firstGradient;
+      for (int workers : {1, 2, 3, 8}) {
+        WorkerPool pool(workers);
+        BuildSmoothingOperator(s, pool);
+        ApplySmoothingOperator(s, pool, p, 1.3, out);
+        if (first.empty()) {
+          first = out;
+          firstGradient.assign(s.Inversion.SmoothingGradient[0].begin(), s.Inversion.SmoothingGradient[0].end());
+        }
+        EXPECT_EQ(out, first) << workers << " workers";
+        EXPECT_TRUE(std::equal(firstGradient.begin(), firstGradient.end(), s.Inversion.SmoothingGradient[0].begin()));
+      }
+      EngineState halved = s;
+      for (auto& links : halved.Inversion.SmoothingLinks) links.resize(links.size() / 2);
+      EngineState rebuilt = halved;
+      rebuilt.Inversion.SmoothingTables = BuildSmoothingLinkTables(rebuilt.Inversion.SmoothingLinks, SmoothingKindCount(rebuilt));
+      arofsinglem stale, fresh;
+      ApplySmoothingOperator(halved, TestPool(), p, 1.3, stale);
+      ApplySmoothingOperator(rebuilt, TestPool(), p, 1.3, fresh);
+      EXPECT_EQ(stale, fresh);
+    }
 }
 
 }  // namespace

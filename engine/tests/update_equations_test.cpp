@@ -26,9 +26,9 @@ class UpdateEquationsTest : public ::testing::Test {
     RandomMatrixAndPoints(state_, 12, 77);
     BuildGroupMembers(state_);
     BuildGroupRows(state_);
-    ComputeScaleFactors(state_);
+    ComputeScaleFactors(state_, TestPool());
     state_.NormedWeights = true;  // non-trivial group weights
-    ComputeGroupWeights(state_);
+    ComputeGroupWeights(state_, TestPool());
     ComputeChainFactors(state_);
     n_ = state_.Inversion.GroupCount;
     state_.Inversion.LimitStepFactor[1] = RandomVector(static_cast<std::size_t>(n_), 5, 0.3, 1.0);
@@ -89,14 +89,14 @@ TEST_F(UpdateEquationsTest, SmoothnessOperatorIsSymmetricWithUnitGroupWeights) {
   state_.Method = 0;
   state_.NormType = 1;
   state_.NormedWeights = false;
-  ComputeGroupWeights(state_);
+  ComputeGroupWeights(state_, TestPool());
   ComputeChainFactors(state_);
   state_.Inversion.SideGroupFlags.assign(static_cast<std::size_t>(n_), 0);
   BuildSmoothingLinks(state_);
   state_.Inversion.GroupVector[1].assign(static_cast<std::size_t>(n_), 0.0f);
   state_.Inversion.ReferenceVector[1] = state_.Inversion.GroupVector[1];
   state_.Inversion.IterationStartVector[1] = state_.Inversion.GroupVector[1];
-  BuildSmoothingOperator(state_);
+  BuildSmoothingOperator(state_, TestPool());
   const arofsinglem a = RandomVector(static_cast<std::size_t>(n_), 21), b = RandomVector(static_cast<std::size_t>(n_), 22);
   arofsinglem Aa, Ab;
   ApplyUpdateOperator(state_, pool_, 2.5, a, Aa);

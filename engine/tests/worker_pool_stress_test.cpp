@@ -1,6 +1,6 @@
-// Stress run of the worker pool, built with ThreadSanitizer: many short jobs back to back, with
-// chunk bodies that write shared per-item data, so that a lost wake-up hangs the run and a missing
-// happens-before edge is reported as a data race.
+// Stress run of the worker pool, built with ThreadSanitizer: many short jobs back to back (some of
+// several stages), with chunk bodies that write shared per-item data, so that a lost wake-up hangs
+// the run and a missing happens-before edge is reported as a data race.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,25 @@ TEST(WorkerPoolStressTest, ManyShortJobsRunEveryItemOnceWithoutRaces) {
       });
       for (int i = 0; i < items; ++i) ASSERT_EQ(hits[static_cast<std::size_t>(i)], 1) << "job " << job << " item " << i;
       std::fill(hits.begin(), hits.end(), 0);
+    }
+  }
+}
+
+TEST(WorkerPoolStressTest, StagesOfOneJobSeeEachOthersPlainWrites) {
+  // Stage 2 reads what other chunks of stage 1 wrote, stage 3 what stage 2 wrote, in plain ints:
+  // a stage barrier without a happens-before edge is reported as a race.
+  for (int workers : {2, 5, 8}) {
+    WorkerPool pool(workers);
+    for (int job = 0; job < 5000; ++job) {
+      const int items = 1 + job % 200;
+      std::vector<int> a(static_cast<std::size_t>(items)), b(a.size());
+      int sum = 0;
+      const JobStage stages[] = {
+          {items, kJobChunks, [&](const JobChunk& c) { for (int i = c.first; i <= c.last; ++i) a[i] = i; }},
+          {items, 5, [&](const JobChunk& c) { for (int i = c.first; i <= c.last; ++i) b[i] = a[items - 1 - i] + 1; }},
+          {1, 1, [&](const JobChunk&) { for (int v : b) sum += v; }}};
+      pool.RunJob(WorkerJob::JobAccumulateResponse, stages);
+      ASSERT_EQ(sum, items * (items + 1) / 2) << "job " << job;
     }
   }
 }

@@ -8,20 +8,22 @@
 #include <atomic>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace engine {
 namespace {
 
 // Runs one job and checks that every item ran exactly once and every chunk covers the items its
-// number gives it: chunk k holds k * ceil(items / workers) up to the next chunk's first item.
+// number gives it, whatever the pool size: with n = min(items, 96) chunks, chunk k holds items
+// floor(k items / n) up to the next chunk's first item.
 void ExpectEveryItemOnce(WorkerPool& pool, int items) {
   SCOPED_TRACE(testing::Message() << "workers " << pool.WorkerCount() << ", items " << items);
   const auto counts = std::make_unique<std::atomic<int>[]>(static_cast<std::size_t>(items) + 1);
-  const int chunkSize = (items + pool.WorkerCount() - 1) / pool.WorkerCount();
+  const long n = std::min(items, 96);
   std::atomic<int> badChunks{0};
   pool.RunJob(WorkerJob::JobBuildColumns, items, [&](const JobChunk& c) {
-    if (c.first != c.chunk * chunkSize || c.last != std::min((c.chunk + 1) * chunkSize, items) - 1) ++badChunks;
+    if (c.first != c.chunk * items / n || c.last != (c.chunk + 1) * items / n - 1) ++badChunks;
     if (c.worker < 0 || c.worker >= pool.WorkerCount() || c.job != WorkerJob::JobBuildColumns) ++badChunks;
     for (int i = c.first; i <= c.last; ++i) counts[static_cast<std::size_t>(i)].fetch_add(1);
   });
@@ -79,25 +81,45 @@ TEST(WorkerPoolTest, NonPositiveWorkerCountGivesOneWorker) {
   ExpectEveryItemOnce(pool, 7);
 }
 
-// The pool follows the processors this thread may run on: the test narrows its affinity mask to
-// one, then two of its processors (when it has two) and restores it afterwards.
-TEST(WorkerPoolTest, DefaultWorkerCountFollowsTheAffinityMask) {
-  cpu_set_t original;
-  CPU_ZERO(&original);
-  ASSERT_EQ(sched_getaffinity(0, sizeof(original), &original), 0);
+TEST(WorkerPoolTest, LaterStagesSeeEveryResultOfTheEarlierOnes) {
+  // Stage 1 writes one value per item, stage 2 sums a window that crosses chunks of stage 1, and
+  // stage 3 checks stage 2: a stage that started before its predecessor ended would see zeros.
+  for (int workers : {1, 3, 8}) {
+    WorkerPool pool(workers);
+    for (int round = 0; round < 50; ++round) {
+      const int items = 500 + round;
+      std::vector<int> a(static_cast<std::size_t>(items), 0), b(a.size(), 0);
+      std::atomic<int> wrong{0};
+      const JobStage stages[] = {
+          {items, kJobChunks, [&](const JobChunk& c) { for (int i = c.first; i <= c.last; ++i) a[i] = i + 1; }},
+          {items, 7, [&](const JobChunk& c) { for (int i = c.first; i <= c.last; ++i) b[i] = a[i] + a[items - 1 - i]; }},
+          {items, kJobChunks, [&](const JobChunk& c) { for (int i = c.first; i <= c.last; ++i) wrong += b[i] != items + 1; }}};
+      pool.RunJob(WorkerJob::JobAccumulateResponse, stages, round % 2 == 0);
+      ASSERT_EQ(wrong.load(), 0) << workers << " workers, round " << round;
+    }
+  }
+}
+
+TEST(WorkerPoolTest, WorkerCountFollowsTheAffinityMask) {
+  // All processors of the mask, at most 12; a thread restricted to the first one and two of its processors (as taskset does for the
+  // engine) counts only those.
+  cpu_set_t mask;
+  ASSERT_EQ(sched_getaffinity(0, sizeof(mask), &mask), 0);
   std::vector<int> allowed;
-  for (int cpu = 0; cpu < 32; ++cpu)
-    if (CPU_ISSET(cpu, &original)) allowed.push_back(cpu);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &mask)) allowed.push_back(cpu);
   ASSERT_FALSE(allowed.empty());
   EXPECT_EQ(DefaultWorkerCount(), std::min<int>(static_cast<int>(allowed.size()), 12));
-  for (std::size_t count = 1; count <= std::min<std::size_t>(2, allowed.size()); ++count) {
-    cpu_set_t narrow;
-    CPU_ZERO(&narrow);
-    for (std::size_t k = 0; k < count; ++k) CPU_SET(allowed[k], &narrow);
-    ASSERT_EQ(sched_setaffinity(0, sizeof(narrow), &narrow), 0);
-    EXPECT_EQ(DefaultWorkerCount(), static_cast<int>(count));
+  for (std::size_t take = 1; take <= std::min<std::size_t>(2, allowed.size()); ++take) {
+    int counted = 0;
+    std::thread([&] {
+      cpu_set_t some;
+      CPU_ZERO(&some);
+      for (std::size_t i = 0; i < take; ++i) CPU_SET(allowed[i], &some);
+      if (sched_setaffinity(0, sizeof(some), &some) == 0) counted = DefaultWorkerCount();
+    }).join();
+    EXPECT_EQ(counted, static_cast<int>(take));
   }
-  ASSERT_EQ(sched_setaffinity(0, sizeof(original), &original), 0);
 }
 
 }  // namespace
