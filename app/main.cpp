@@ -5,6 +5,7 @@
 #include "app/ui/main_web.h"
 #include "app/ui/model_dialogs_binding.h"
 #include "app/ui/model_exports.h"
+#include "app/ui/outside_programs.h"
 #include "app/ui/model_section_binding.h"
 #include "app/ui/model_view_binding.h"
 #include "app/ui/project_files.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
   TpvModelSectionBinding modelSection(form, project, run, files, modelView);
   TpvModelDialogsBinding modelDialogs(form, project, modelSection, modelView);
   TpvModelExports exports(form, project, files);
+  TpvOutsidePrograms outsidePrograms(form, project, modelSection, modelView);
   TpvMainWeb web(form);
   web.CheckNewsAtStartup();  // the last step of the window's start-up
   QObject::connect(&guard, &SingleInstanceGuard::ActivateRequested, &form, &TpvMainForm::Activate);

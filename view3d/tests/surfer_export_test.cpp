@@ -1,6 +1,7 @@
 // The slice export to the contouring program and the hand-off to the outside 3D program: slice
 // rows against node means computed by hand on a 2 x 2 x 3 model, the level file and the scripts
 // as text, and the files written into a folder whose name holds a blank and a double quote.
+#include "view3d/slice_depths.h"
 #include "view3d/slice_tables.h"
 #include "view3d/surfer_slice_scripts.h"
 #include "view3d/voxler_script.h"
@@ -241,6 +242,13 @@ TEST(SurferScripts, ExportSkipsEmptySlicesAndQuotesTheFolder) {
   std::filesystem::remove_all(folder);
   EXPECT_FALSE(WriteSurferSliceExport(folder.string(), SmallModel(), palette, request, script, error));
   EXPECT_NE(error.find("cont.lvl"), std::string::npos);
+}
+
+TEST(SliceDepths, EvenlyInsideTheRangeAndCollectedWithin) {
+  EXPECT_EQ(EvenSliceDepths(complexM{0, 400}, 3), (arofdoubleM{100, 200, 300}));
+  EXPECT_EQ(EvenSliceDepths(complexM{-50, 50}, 1), (arofdoubleM{0}));
+  EXPECT_EQ(CollectSliceDepths({"100", "abc", "", "401", "2,5", "400", "-1"}, complexM{0, 400}),
+            (arofdoubleM{100, 2.5, 400}));
 }
 
 VoxlerScriptInput VoxlerInput(int mode) {
