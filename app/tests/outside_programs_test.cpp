@@ -76,6 +76,15 @@ protected:
 TEST_F(OutsideProgramsTest, DrawToSurferWritesTheFenceAndStartsTheRunner) {
   ASSERT_TRUE(form->MenuItem("Drawtosurfer1")->isEnabled());
   form->Settings.SurferPath = FakeRunner();
+  const auto answer = outside->ShowSliceDialog;
+  outside->ShowSliceDialog = [answer](Tsrffrm& dialog) {
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.AdvStringGrid1->rowCount(), 3);  // three slices inside the model's depth range
+    dialog.grab().save(PELVANOR_GL_OUTPUT "/slice_dialog.png");
+    dialog.hide();
+    return answer(dialog);
+  };
   form->MenuItem("Drawtosurfer1")->trigger();
   EXPECT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
   for (const char* name : {"cont.lvl", "box.dat", "data0.dat1", "data1.dat2", "tmp.bas"})
