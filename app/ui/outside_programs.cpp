@@ -63,6 +63,10 @@ void TpvOutsidePrograms::Drawtosurfer1Click() {
     ShowError(QString::fromStdString(error));
     return;
   }
+  RunSurferScript(script);
+}
+
+void TpvOutsidePrograms::RunSurferScript(const std::string& script) {
   std::string& runner = form_.Settings.SurferPath;
   if (!IsFile(runner)) ShowError("Surfer not found !");
   if (LocateRunner(runner, "Surfer scripter (Scripter.exe)")) StartRunner(runner, script);

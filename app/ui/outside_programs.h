@@ -39,6 +39,10 @@ public:
   void Drawtosurfer1Click();
   void Drawtovoxler1Click();
 
+  // The contouring program's runner on script: when SurferPath names no file, "Surfer not found !"
+  // and the open dialog first; nothing is started when none is chosen.
+  void RunSurferScript(const std::string& script);
+
   // Starts runner on script ("-x", script); a runner that does not start is reported in the
   // status bar.
   void StartRunner(const std::string& runner, const std::string& script);
