@@ -56,6 +56,29 @@ bool WriteXyzTable(const std::string& fileName, const XyzTableInput& input, std:
   return model::WriteFileAtomically(fileName, XyzTableText(input), error);
 }
 
+std::vector<int> BoundaryRing(const std::vector<RingTriangle>& triangles) {
+  struct Edge {
+    int s, e;
+  };
+  std::vector<Edge> border;
+  for (const RingTriangle& t : triangles)
+    for (int e = 0; e < 3; ++e)
+      if (!t.Hidden && t.Neighbour[e] < 0) border.push_back({t.Corner[e], t.Corner[(e + 1) % 3]});
+  if (border.empty()) return {};
+  std::vector<int> ring = {border[0].s, border[0].e};
+  // Each step adds one border edge, so a ring that closes does so within border.size() steps.
+  for (size_t step = 0; step < border.size() && ring.back() != ring.front(); ++step) {
+    const int last = ring.back(), before = ring[ring.size() - 2];
+    const auto next = std::find_if(border.begin(), border.end(), [&](const Edge& g) {
+      return (g.s == last && g.e != before) || (g.e == last && g.s != before);
+    });
+    if (next == border.end()) break;
+    ring.push_back(next->s == last ? next->e : next->s);
+  }
+  if (ring.size() > 1 && ring.back() == ring.front()) ring.pop_back();
+  return ring;
+}
+
 std::string BlankingFileText(std::vector<complexM> ring, const complexM& boxMin, const complexM& boxMax,
                              double yFactor) {
   if (!ring.empty()) {

@@ -34,6 +34,20 @@ struct XyzTableInput {
 std::string XyzTableText(const XyzTableInput& input);
 bool WriteXyzTable(const std::string& fileName, const XyzTableInput& input, std::string& error);
 
+// A triangle of a map's triangulation as the boundary scan reads it: its corner point indices,
+// its neighbour across edge e (corners e and e + 1 mod 3; negative: none) and its hidden flag.
+struct RingTriangle {
+  int Corner[3] = {0, 0, 0};
+  int Neighbour[3] = {-1, -1, -1};
+  bool Hidden = false;
+};
+
+// The boundary ring of the triangulation as point indices, not closed: the first border edge (a
+// visible triangle's edge without neighbour) in scan order, then, until the ring returns to its
+// start, the first border edge that continues it without turning back. A border that does not
+// close ends the ring where it stops. Empty without border edges.
+std::vector<int> BoundaryRing(const std::vector<RingTriangle>& triangles);
+
 // The blanking polygon: the boundary ring (plotted x, y of the data border, in order, not
 // closed) started at its leftmost vertex, turned clockwise, closed, then the four corners of the
 // box around all points and the first vertex again. First line "<count>,1", then "x y x yFactor".

@@ -50,6 +50,22 @@ TEST(ContourHandoff, PointTableHeadersAxesAndFirstLineRule) {
   EXPECT_EQ(Lines(XyzTableText(in))[1].substr(48), " 1.00000000000000E+0002  2.00000000000000E+0000\r");
 }
 
+TEST(ContourHandoff, BoundaryRingOfATriangulation) {
+  // A square 0-1-2-3 cut along 0-2 (neighbours across the diagonal), and a hidden third triangle
+  // outside edge 1-2 whose free edges must not count.
+  std::vector<RingTriangle> triangles(3);
+  triangles[0] = {{0, 1, 2}, {-1, -1, 1}, false};
+  triangles[1] = {{0, 2, 3}, {0, -1, -1}, false};
+  triangles[2] = {{1, 4, 2}, {-1, -1, -1}, true};
+  EXPECT_EQ(BoundaryRing(triangles), (std::vector<int>{0, 1, 2, 3}));
+  // Shown and joined to the first across 1-2, the third moves the border out: 0 1 4 2 3.
+  triangles[2].Hidden = false;
+  triangles[0].Neighbour[1] = 2;
+  triangles[2].Neighbour[2] = 0;
+  EXPECT_EQ(BoundaryRing(triangles), (std::vector<int>{0, 1, 4, 2, 3}));
+  EXPECT_TRUE(BoundaryRing({}).empty());
+}
+
 TEST(ContourHandoff, BlankingRingStartsLeftTurnsClockwiseAndClosesRoundTheBox) {
   // A counter-clockwise square (S > 0) given from its top-right corner.
   const std::vector<complexM> ring = {{1, 1}, {0, 1}, {0, 0}, {1, 0}};
