@@ -6,6 +6,7 @@
 #include "app/ui/main_web.h"
 #include "app/ui/model_dialogs_binding.h"
 #include "app/ui/model_exports.h"
+#include "app/ui/outside_programs.h"
 #include "app/ui/model_section_binding.h"
 #include "app/ui/model_view_binding.h"
 #include "app/ui/project_files.h"
@@ -66,6 +67,7 @@ int main(int argc, char** argv) {
   TpvModelExports exports(form, project, files);
   TpvMeshWindows meshWindows(form, project, run, files);
   meshWindows.AfterNewModel = [&modelView] { modelView.AfterOpen(false); };
+  TpvOutsidePrograms outsidePrograms(form, project, modelSection, modelView);
   TpvMainWeb web(form);
   web.CheckNewsAtStartup();  // the last step of the window's start-up
   QObject::connect(&guard, &SingleInstanceGuard::ActivateRequested, &form, &TpvMainForm::Activate);
