@@ -1,5 +1,6 @@
 // The program `Pelvanor`: start-up checks, single instance, the main window and its message loop.
 #include "app/project_binding.h"
+#include "app/ui/borehole_binding.h"
 #include "app/ui/main_form.h"
 #include "app/ui/main_run.h"
 #include "app/ui/main_web.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
   TpvModelViewBinding modelView(form, project, run, files);
   TpvModelSectionBinding modelSection(form, project, run, files, modelView);
   TpvModelDialogsBinding modelDialogs(form, project, modelSection, modelView);
+  TpvBoreholeBinding boreholes(form, project, files, modelSection);
   TpvModelExports exports(form, project, files);
   TpvMainWeb web(form);
   web.CheckNewsAtStartup();  // the last step of the window's start-up

@@ -44,7 +44,7 @@ struct ColumnRow {
   bool Divider = false;  // a black line across the row (lithology: the pattern changed)
 };
 
-// The rows at the given sample depths (one per pixel row, measured from the log's first sample).
+// The rows at the given depths below the borehole top (one per pixel row).
 // Colour columns are coloured through the palette between the limits (its middle entry when they
 // are equal), a model-parameter column of the active parameter with ModelColor, a lithology
 // column by its layer's colour and pattern.
