@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
   TpvModelViewBinding modelView(form, project, run, files);
   TpvModelSectionBinding modelSection(form, project, run, files, modelView);
   TpvModelDialogsBinding modelDialogs(form, project, modelSection, modelView);
-  TpvBoreholeBinding boreholes(form, project, files, modelSection);
+  TpvBoreholeBinding boreholes(form, project, files, modelSection, modelView);
   TpvModelExports exports(form, project, files);
   TpvMainWeb web(form);
   web.CheckNewsAtStartup();  // the last step of the window's start-up

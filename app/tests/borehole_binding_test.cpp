@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -20,7 +21,7 @@ protected:
   void AddViews() override {
     view = std::make_unique<TpvModelViewBinding>(*form, project, *run, *files);
     section = std::make_unique<TpvModelSectionBinding>(*form, project, *run, *files, *view);
-    boreholes = std::make_unique<TpvBoreholeBinding>(*form, project, *files, *section);
+    boreholes = std::make_unique<TpvBoreholeBinding>(*form, project, *files, *section, *view);
     boreholes->ShowMessage = [this](const QString& text) { messages << text; };
   }
   void RemoveViews() override {
@@ -67,6 +68,27 @@ TEST_F(BoreholeBindingTest, TheSamplesLogsAreOnTheSectionAndSurviveSaveAndReopen
   ASSERT_EQ(boreholes->CarotageList.size(), 2u);
   EXPECT_EQ(boreholes->CarotageList[0].Samples, before[0].Samples);
   EXPECT_EQ(boreholes->CarotageList[1].Samples, before[1].Samples);
+}
+
+// Pixels of the 3D frame near the granite colour of the sample's column, lit or not.
+int GraniteLikePixels(const QImage& frame) {
+  int n = 0;
+  for (int y = 0; y < frame.height(); ++y)
+    for (int x = 0; x < frame.width(); ++x) {
+      const QColor c = frame.pixelColor(x, y);
+      n += c.red() > 90 && c.green() > 25 && c.green() < 110 && std::abs(c.green() - c.blue()) < 12 &&
+           c.red() > 2 * c.green();
+    }
+  return n;
+}
+
+TEST_F(BoreholeBindingTest, TheColumnsLayersAppearOnItsCylinderIn3D) {
+  view->Redraw();
+  const int shown = GraniteLikePixels(view->View3DChart->CaptureFrame().convertToFormat(QImage::Format_RGB32));
+  view->View3D.ShowBoreholes = false;
+  view->Redraw();
+  const int hidden = GraniteLikePixels(view->View3DChart->CaptureFrame().convertToFormat(QImage::Format_RGB32));
+  EXPECT_GT(shown, hidden + 300) << shown << " " << hidden;
 }
 
 TEST_F(BoreholeBindingTest, ColumnWidthTakesOnlyValuesFrom005To5) {

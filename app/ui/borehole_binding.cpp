@@ -6,6 +6,7 @@
 #include "app/ui/hook_chain.h"
 #include "app/ui/main_form.h"
 #include "app/ui/model_section_binding.h"
+#include "app/ui/model_view_binding.h"
 #include "app/ui/project_files.h"
 #include "mesh/plane_geometry.h"
 #include "numerics/number_text.h"
@@ -17,8 +18,9 @@
 #include "views2d/ui/range_input.h"
 
 TpvBoreholeBinding::TpvBoreholeBinding(TpvMainForm& form, ProjectState& project, TpvProjectFiles& files,
-                                       TpvModelSectionBinding& section)
+                                       TpvModelSectionBinding& section, TpvModelViewBinding& modelView)
     : form_(form), project_(project), files_(files), section_(section) {
+  modelView.Boreholes = &CarotageList;
   ChooseFile = [this] {
     return QFileDialog::getOpenFileName(&form_, "Load borehole data", QString(),
                                         "Borehole/log files (*.crt *.mod1d)");

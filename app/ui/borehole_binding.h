@@ -14,11 +14,14 @@
 class TpvMainForm;
 class TpvProjectFiles;
 class TpvModelSectionBinding;
+class TpvModelViewBinding;
 
 class TpvBoreholeBinding {
 public:
-  // All arguments must outlive this object; create it after section.
-  TpvBoreholeBinding(TpvMainForm& form, ProjectState& project, TpvProjectFiles& files, TpvModelSectionBinding& section);
+  // All arguments must outlive this object; create it after section. The 3D view of modelView
+  // draws the logs.
+  TpvBoreholeBinding(TpvMainForm& form, ProjectState& project, TpvProjectFiles& files, TpvModelSectionBinding& section,
+                     TpvModelViewBinding& modelView);
 
   // Dialogs and messages; tests replace them. ChooseFile gives the file to load (empty:
   // cancelled); ChooseParameter the index of the parameter picked from the names.

@@ -3,18 +3,17 @@
 #include <QImage>
 #include <algorithm>
 
+#include "survey/borehole_path.h"
+
 namespace pelvanor::survey {
 
 QImage GalleryPicture(int index, const QColor& colour) {
   index = std::clamp(index, 0, GalleryPatternCount - 1);
-  // 8 line directions (a, b) times 15 spacings m: a pixel is set where (a x + b y) mod m is 0.
-  static constexpr int Directions[8][2] = {{1, 0}, {0, 1}, {1, 1}, {1, -1}, {2, 1}, {1, 2}, {2, -1}, {1, -2}};
-  const int a = Directions[index % 8][0], b = Directions[index % 8][1], m = 2 + index / 8;
   constexpr int Size = 16;
   QImage picture(Size, Size, QImage::Format_RGB32);
   for (int y = 0; y < Size; ++y)
     for (int x = 0; x < Size; ++x)
-      picture.setPixelColor(x, y, ((a * x + b * y) % m + m) % m == 0 ? colour : QColor(Qt::white));
+      picture.setPixelColor(x, y, PatternPixel(index + 8, x, y) ? colour : QColor(Qt::white));
   return picture;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The picture patterns of lithology layers: 120 small two-colour pictures (patterns 8 to 127 of a
-// layer), drawn in the layer colour on white. A fixed table built from line and dot families.
+// layer), drawn in the layer colour on white (the table is survey::PatternPixel).
 // GUI thread only.
 
 #include <QBrush>
