@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace pelvanor::survey {
 namespace {
-
-constexpr double Pi = 3.1415926535897932385;
 
 double DepthRange(const carotagedata& log) {
   return log.ShownSamples.empty() ? 0.0 : log.ShownSamples.back().re - log.ShownSamples.front().re;
@@ -17,25 +16,12 @@ double DepthRange(const carotagedata& log) {
 BoreholePath LogPath(const carotagedata& log) {
   const double d0 = log.ShownSamples.empty() ? 0.0 : log.ShownSamples.front().re;
   const double length = std::fabs(DepthRange(log));
-  const double xz = log.AngleXZ * Pi / 180, yz = log.AngleYZ * Pi / 180;
+  const double xz = log.AngleXZ * std::numbers::pi / 180, yz = log.AngleYZ * std::numbers::pi / 180;
   BoreholePath path;
   path.Top = {log.X, log.Y, d0 + log.SurfaceZ};
   path.Bottom = {log.X - std::sin(xz) * length, log.Y - std::sin(yz) * length,
                  path.Top.z + std::cos(xz) * std::cos(yz) * length};
   return path;
-}
-
-complexM ListLimits(const arcar& list, std::size_t k) {
-  const carotagedata& log = list[k];
-  complexM limits{log.ShownMin, log.ShownMax};
-  if (log.Norming != 0 && log.Norming != 1) return limits;
-  for (std::size_t other = 0; other < list.size(); ++other) {
-    const carotagedata& o = list[other];
-    if (other == k || o.DataIndex != log.DataIndex || o.Kind != log.Kind) continue;
-    limits.re = std::min(limits.re, o.ShownMin);
-    limits.im = std::max(limits.im, o.ShownMax);
-  }
-  return limits;
 }
 
 aroffloat3dM CurvePath(const carotagedata& log, complexM limits, double width) {

@@ -15,10 +15,6 @@ struct BoreholePath {
 };
 BoreholePath LogPath(const carotagedata& log);
 
-// (lo, hi) of log k: its own limits, widened (Norming 0 or 1) by every other log of the list with
-// the same Kind and DataIndex.
-complexM ListLimits(const arcar& list, std::size_t k);
-
 // The points of a curve of width w: each shown sample at its place along the path, moved along x
 // by ((v - lo) / (hi - lo) - 0.5) w (not at all when lo = hi). Empty for a log of zero length.
 aroffloat3dM CurvePath(const carotagedata& log, complexM limits, double width);

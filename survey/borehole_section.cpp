@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "numerics/interpolation.h"
 
 namespace pelvanor::survey {
 namespace {
-
-constexpr double Pi = 3.1415926535897932385;
 
 bool InRange(double position, double min, double max) { return min <= position && position <= max; }
 
@@ -66,7 +65,7 @@ arofcomplexM CurvePoints(const carotagedata& log, double top, complexM limits) {
   const double width = std::fabs(log.LeftEdge - log.RightEdge);
   const double span = limits.im - limits.re;
   const bool tilted = log.Angle != 0 && !IsMissing(log.Angle);
-  const double c = std::cos(log.Angle * Pi / 180), s = std::sin(log.Angle * Pi / 180);
+  const double c = std::cos(log.Angle * std::numbers::pi / 180), s = std::sin(log.Angle * std::numbers::pi / 180);
   arofcomplexM points;
   for (const complexM& sample : log.ShownSamples) {
     const double d = sample.re;

@@ -4,6 +4,7 @@
 // the borehole top when the log is tilted) and the colour and fill pattern of every pixel row of
 // a column picture. Pure functions; the painter in ui/ turns them into pixels.
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -18,8 +19,9 @@ bool DrawnInRange(const carotagedata& log, double min, double max);
 void SetLogEdges(carotagedata& log, double min, double max);
 
 // (lo, hi) of log k: its own ShownMin and ShownMax, widened (Norming 0 or 1) by those of every
-// other log whose Position lies in [min, max] and that has the same Kind and DataIndex.
-complexM SharedLimits(const arcar& list, std::size_t k, double min, double max);
+// other log whose Position lies in [min, max] and that has the same Kind and DataIndex. Without a
+// range (the 3D view) every log of the list counts.
+complexM SharedLimits(const arcar& list, std::size_t k, double min = -HUGE_VAL, double max = HUGE_VAL);
 
 // The section points (re = x, im = z) of a curve whose borehole starts at depth top: each shown
 // value placed between LeftEdge (lo) and RightEdge (hi); on the borehole axis when lo = hi. A

@@ -1,6 +1,7 @@
 #include "view3d/borehole_logs_3d.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "survey/borehole_path.h"
 #include "view3d/scene.h"
@@ -9,7 +10,6 @@ namespace pelvanor {
 namespace {
 
 constexpr int CylinderSegments = 15;
-constexpr double Pi = 3.1415926535897932385;
 
 survey::ColumnColouring Colouring(const SectionColourScale& colours, int activeParameter) {
   survey::ColumnColouring c;
@@ -44,7 +44,7 @@ void DrawColumn(TGLCanvas& canvas, const SceneProjection& proj, const data::caro
   canvas.Brush.Style = BrushStyle::Solid;
   canvas.Brush.Color = 0xFFFFFF;
   canvas.Brush.Bitmap = &picture;
-  const double step = 2 * Pi / CylinderSegments;
+  const double step = 2 * std::numbers::pi / CylinderSegments;
   for (int m = 0; m < CylinderSegments; ++m) {
     const double a = m * step, b = a + step;
     const float3d p0{top.x + radius * std::cos(a), top.y, top.z + radius * std::sin(a)};
@@ -73,7 +73,7 @@ void DrawCarotage3D(TGLCanvas& canvas, const SceneProjection& proj, const View3D
   canvas.GL.Disable(GLCap::Texture1D);
   for (std::size_t k = 0; k < list.size(); ++k) {
     const data::carotagedata& log = list[k];
-    const complexM limits = survey::ListLimits(list, k);
+    const complexM limits = survey::SharedLimits(list, k);
     if (log.Kind == 0) {
       DrawCurve(canvas, proj, log, limits, curveWidth * log.WidthPercent);
       continue;

@@ -43,13 +43,14 @@ TEST(BoreholePath, CurveValuesAtTheLimitsLieHalfAWidthAside) {
   EXPECT_TRUE(CurvePath(flat, {1, 3}, 40).empty());
 }
 
-TEST(BoreholePath, ListLimitsAndColumnPicture) {
+TEST(BoreholePath, WholeListLimitsAndColumnPicture) {
   carotagedata a = Log(0, 0), b = Log(0, 0), c = Log(0, 0);
   a.ShownMin = 0, a.ShownMax = 1, b.ShownMin = -5, b.ShownMax = 9, c.ShownMin = 2, c.ShownMax = 3;
+  b.Position = -1e12;
   c.Norming = 2;
   const arcar list{a, b, c};
-  EXPECT_EQ(ListLimits(list, 0), (complexM{-5, 9}));
-  EXPECT_EQ(ListLimits(list, 2), (complexM{2, 3}));
+  EXPECT_EQ(SharedLimits(list, 0), (complexM{-5, 9}));
+  EXPECT_EQ(SharedLimits(list, 2), (complexM{2, 3}));
 
   carotagedata litho;
   litho.Kind = 2;
