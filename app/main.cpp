@@ -1,5 +1,6 @@
 // The program `Pelvanor`: start-up checks, single instance, the main window and its message loop.
 #include "app/project_binding.h"
+#include "app/ui/borehole_binding.h"
 #include "app/ui/main_form.h"
 #include "app/ui/main_run.h"
 #include "app/ui/mesh_windows.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
   TpvModelViewBinding modelView(form, project, run, files);
   TpvModelSectionBinding modelSection(form, project, run, files, modelView);
   TpvModelDialogsBinding modelDialogs(form, project, modelSection, modelView);
+  TpvBoreholeBinding boreholes(form, project, files, modelSection, modelView);
   TpvModelExports exports(form, project, files);
   TpvMeshWindows meshWindows(form, project, run, files);
   meshWindows.AfterNewModel = [&modelView] { modelView.AfterOpen(false); };

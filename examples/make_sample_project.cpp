@@ -15,6 +15,9 @@
 #include "data/project_open.h"
 #include "mesh/mesh_options.h"
 #include "mesh/node_mesh_3d.h"
+#include "mesh/plane_geometry.h"
+#include "survey/borehole_placement.h"
+#include "survey/borehole_values.h"
 
 namespace {
 
@@ -41,6 +44,35 @@ void BlockResponse(double x, double y, double& gravity, double& magnetic) {
         gravity += kG * kDensity * volume * rz / (r2 * r) * 1e5;
         magnetic += kSusceptibility * kField * volume / (4 * M_PI) * (3 * rz * rz / r2 - 1) / (r2 * r);
       }
+}
+
+// Two borehole logs on the plane the section opens on (node row y): a lithology column west of the
+// block and a density log through it.
+data::arcar SampleBoreholes(double y) {
+  data::carotagedata column;
+  column.Name = column.Title = "BH-1";
+  column.Kind = 2;
+  column.X = 40, column.Y = y, column.WidthPercent = 3;
+  column.Bottoms = {12, 30, 55, 90};
+  column.LayerNames = {"sand", "clay", "limestone", "granite"};
+  column.Colors = {0x0040C0F0, 0x00306090, 0x00C0C0C0, 0x004040C0};  // 0x00BBGGRR
+  column.Patterns = {9, 2, 6, 0};
+  survey::ThicknessesFromBottoms(column);
+  survey::LayersToSamples(column);
+
+  data::carotagedata curve;
+  curve.Name = curve.Title = "Density";
+  curve.Kind = 0;
+  curve.DataIndex = 1;
+  curve.X = 100, curve.Y = y, curve.WidthPercent = 4;
+  curve.Color = 0x000000C0;
+  for (double d = 0; d <= 80; d += 2) {
+    const double inBlock = d > kBlock[4] && d < kBlock[5] ? 0.5 : 0.0;
+    curve.Samples.push_back({d, 2.3 + inBlock + 0.05 * std::sin(d / 3)});
+  }
+  data::arcar list{column, curve};
+  survey::PrepareCarotageValues(list);
+  return list;
 }
 
 }  // namespace
@@ -133,6 +165,10 @@ int main(int argc, char** argv) {
   model.SectionPlaneKind = 0;
   model.SectionPlaneIndex = 4;
   model.CutPlaneIndex = {4, 0, 0};
+  extras.CarotageList = SampleBoreholes(model.ModelNodes[0][model.SectionPlaneIndex][0].y);
+  survey::LocateCarotageColumns(extras.CarotageList, model.ModelNodes);
+  survey::SelectCarotageOnSection(extras.CarotageList, model.SectionPlaneKind, model.SectionPlaneIndex);
+  for (auto& log : extras.CarotageList) log.SurfaceZ = mesh::InterpolateGridValue(meshState.NodeMesh3D, log.X, log.Y);
   extras.Window.HasObservedData = true;
   extras.Window.ViewsReady = true;
   View3DState view;  // the 3D view as the program starts it

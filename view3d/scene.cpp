@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "view3d/block_modes.h"
+#include "view3d/borehole_logs_3d.h"
 #include "view3d/depth_order.h"
 #include "view3d/inside_mode.h"
 #include "view3d/overlays.h"
@@ -99,6 +100,8 @@ SceneFrame Draw3DScene(TGLCanvas& canvas, View3DState& state, const View3DModel&
   canvas.EndBlending();
   DrawCellGroupBoundaries(ctx);
   if (state.SmoothColors) canvas.EndTexture();
+  if (state.ShowBoreholes && model.Boreholes)
+    DrawCarotage3D(canvas, proj, state.Axes, *model.Boreholes, colours, model.ActiveParameter, state.BoreholePictures);
   gl.Disable(GLCap::Texture1D);
   canvas.Brush.Bitmap = nullptr;
   return ctx.Frame;

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "data/project_records.h"
 #include "numerics/arrays.h"
 #include "view3d/overlay_data.h"
 
@@ -32,6 +33,8 @@ struct View3DModel {
   // Node indices of the cutting planes, kept by the model: [0] along y (0..ny), [1] along x
   // (0..nx), [2] along z; null: all 0.
   const std::array<int, 3>* CutPlaneIndex = nullptr;
+  // The project's borehole logs (null: none).
+  const data::arcar* Boreholes = nullptr;
 };
 
 // Cell counts of the model.

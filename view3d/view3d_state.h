@@ -94,6 +94,7 @@ struct View3DState {
   // xmin, xmax, ymin, ymax, zmin, zmax of the model nodes, set by FitAxesToMesh.
   std::array<double, 6> ModelExtent{0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
   aroffloat3dM CellCentres;
+  std::vector<CanvasBitmap> BoreholePictures;  // column log pictures by log index
   arofintM CellDrawOrder;
 
   View3DAxes Axes;

@@ -58,6 +58,7 @@ pelvanor::View3DModel TpvModelViewBinding::CurrentModel() const {
   model.CellGroups = &m.CellGroups;
   model.Overlays = &overlays_;
   model.CutPlaneIndex = &m.CutPlaneIndex;
+  model.Boreholes = Boreholes;
   return model;
 }
 

@@ -51,6 +51,8 @@ public:
 
   // What the view reads of the project's model now.
   pelvanor::View3DModel CurrentModel() const;
+  // The project's borehole logs, drawn while "Boreholes" is checked (null: none).
+  const pelvanor::data::arcar* Boreholes = nullptr;
 
 private:
   void FillOverlays();

@@ -87,7 +87,10 @@ TTModelSection2d::TTModelSection2d(QWidget* parent) : chart::TChart(parent) {
   ExtentSeries = &AddSeries(std::move(extent));
   ApplyMargins();
   OnBeforeDrawSeries = [this](QPainter& p) { PaintCells(p); };
-  OnAfterDraw = [this](QPainter& p) { DrawColorBar(p); };
+  OnAfterDraw = [this](QPainter& p) {
+    DrawColorBar(p);
+    if (OnDrawOverlays) OnDrawOverlays(p);
+  };
   OnMouseDown = [this](chart::TMouseButton b, chart::TShiftState s, int x, int y) { SectionMouseDown(b, s, x, y); };
   OnMouseMove = [this](chart::TShiftState s, int x, int y) { SectionMouseMove(s, x, y); };
   OnMouseUp = [this](chart::TMouseButton b, chart::TShiftState s, int x, int y) { SectionMouseUp(b, s, x, y); };

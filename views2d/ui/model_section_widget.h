@@ -44,6 +44,8 @@ class TTModelSection2d : public chart::TChart, public model::ModelSectionView {
   // "Display cell setup": the owner shows the cell setup for the current cell; the item is
   // disabled while this is empty.
   std::function<void()> OnCellSetup;
+  // Paints what lies over the section (the borehole logs) after every drawing, printing included.
+  std::function<void(QPainter&)> OnDrawOverlays;
   // "Automatic": the owner stores the plane and gives the model's automatic range; false: none.
   // In layered mode the range of the layers' values instead.
   std::function<bool(complexM& range)> AutomaticRange;

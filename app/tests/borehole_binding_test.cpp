@@ -1,0 +1,137 @@
+// The "Boreholes" menu with the sample project open: its logs on the section, loading, removing,
+// the column width, and the logs kept through save and reopen (under Xvfb).
+#include "app/ui/borehole_binding.h"
+
+#include <QApplication>
+#include <QImage>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "app/ui/main_form.h"
+#include "app/ui/model_section_binding.h"
+#include "app/ui/model_view_binding.h"
+#include "main_window_fixture.h"
+#include "survey/carotage_file.h"
+
+namespace {
+
+class BoreholeBindingTest : public MainWindowFixture {
+protected:
+  void AddViews() override {
+    view = std::make_unique<TpvModelViewBinding>(*form, project, *run, *files);
+    section = std::make_unique<TpvModelSectionBinding>(*form, project, *run, *files, *view);
+    boreholes = std::make_unique<TpvBoreholeBinding>(*form, project, *files, *section, *view);
+    boreholes->ShowMessage = [this](const QString& text) { messages << text; };
+  }
+  void RemoveViews() override {
+    boreholes.reset();
+    section.reset();
+    view.reset();
+  }
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    ASSERT_TRUE(files->OpenDataFile(PELVANOR_SAMPLE_PROJECT));
+    QApplication::processEvents();
+  }
+  // Pixels of the section in the colour r, g, b.
+  int SectionPixels(int r, int g, int b) {
+    const QImage shot = section->ActiveSection->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) n += (shot.pixel(x, y) & 0xFFFFFF) == (qRgb(r, g, b) & 0xFFFFFF);
+    return n;
+  }
+  std::unique_ptr<TpvModelViewBinding> view;
+  std::unique_ptr<TpvModelSectionBinding> section;
+  std::unique_ptr<TpvBoreholeBinding> boreholes;
+  QStringList messages;
+};
+
+TEST_F(BoreholeBindingTest, TheSamplesLogsAreOnTheSectionAndSurviveSaveAndReopen) {
+  ASSERT_EQ(boreholes->CarotageList.size(), 2u);
+  for (const auto& log : boreholes->CarotageList) {
+    EXPECT_TRUE(log.OnSection);
+    EXPECT_EQ(log.NodeRow, 4);
+  }
+  EXPECT_GT(SectionPixels(0xC0, 0x40, 0x40), 100);  // the granite layer of the lithology column
+  for (const char* item : {"Loadboreholedata1", "Removeboreholedata1", "Setcolumnswidth1"})
+    EXPECT_TRUE(form->MenuItem(item)->isEnabled()) << item;
+
+  const auto before = boreholes->CarotageList;
+  const QString saved = QString::fromStdString(folder.File("saved.pvn"));
+  files->SaveAs(saved, 1, false);
+  boreholes->RemoveBoreholeData();
+  EXPECT_TRUE(boreholes->CarotageList.empty());
+  EXPECT_EQ(SectionPixels(0xC0, 0x40, 0x40), 0);
+  ASSERT_TRUE(files->OpenDataFile(saved));
+  ASSERT_EQ(boreholes->CarotageList.size(), 2u);
+  EXPECT_EQ(boreholes->CarotageList[0].Samples, before[0].Samples);
+  EXPECT_EQ(boreholes->CarotageList[1].Samples, before[1].Samples);
+}
+
+// Pixels of the 3D frame near the granite colour of the sample's column, lit or not.
+int GraniteLikePixels(const QImage& frame) {
+  int n = 0;
+  for (int y = 0; y < frame.height(); ++y)
+    for (int x = 0; x < frame.width(); ++x) {
+      const QColor c = frame.pixelColor(x, y);
+      n += c.red() > 90 && c.green() > 25 && c.green() < 110 && std::abs(c.green() - c.blue()) < 12 &&
+           c.red() > 2 * c.green();
+    }
+  return n;
+}
+
+TEST_F(BoreholeBindingTest, TheColumnsLayersAppearOnItsCylinderIn3D) {
+  view->Redraw();
+  const int shown = GraniteLikePixels(view->View3DChart->CaptureFrame().convertToFormat(QImage::Format_RGB32));
+  view->View3D.ShowBoreholes = false;
+  view->Redraw();
+  const int hidden = GraniteLikePixels(view->View3DChart->CaptureFrame().convertToFormat(QImage::Format_RGB32));
+  EXPECT_GT(shown, hidden + 300) << shown << " " << hidden;
+}
+
+TEST_F(BoreholeBindingTest, ColumnWidthTakesOnlyValuesFrom005To5) {
+  for (const char* reply : {"10", "0.01", "abc"}) {
+    boreholes->InputQuery = [&](const QString& caption, const QString& prompt, QString& text) {
+      EXPECT_EQ(caption, "Set boreholes width,%");
+      EXPECT_EQ(prompt, "0.05 .. 5");
+      EXPECT_EQ(text, "3.0");
+      text = reply;
+      return true;
+    };
+    boreholes->SetColumnsWidth();
+    EXPECT_EQ(boreholes->CarotageList[1].WidthPercent, 4) << reply;
+  }
+  boreholes->InputQuery = [](const QString&, const QString&, QString& text) {
+    text = "5";
+    return true;
+  };
+  boreholes->SetColumnsWidth();
+  for (const auto& log : boreholes->CarotageList) EXPECT_EQ(log.WidthPercent, 5);
+}
+
+TEST_F(BoreholeBindingTest, LoadingALogFileShowsItsLogsAndABadFileChangesNothing) {
+  auto logs = boreholes->CarotageList;
+  logs.resize(1);
+  logs[0].X = 160;
+  logs[0].Colors.assign(logs[0].Colors.size(), 0x0000FF00);  // pure green
+  logs[0].Patterns.assign(logs[0].Patterns.size(), 0);
+  const std::string path = folder.File("logs.crt");
+  std::string error;
+  ASSERT_TRUE(pelvanor::survey::SaveCarotageFile(path, logs, error)) << error;
+  boreholes->LoadBoreholeData(QString::fromStdString(path));
+  ASSERT_EQ(boreholes->CarotageList.size(), 1u);
+  EXPECT_TRUE(boreholes->CarotageList[0].OnSection);
+  EXPECT_DOUBLE_EQ(boreholes->CarotageList[0].Position, 160);
+  QApplication::processEvents();
+  EXPECT_GT(SectionPixels(0, 255, 0), 100);
+
+  const std::string bad = folder.File("bad.crt");
+  std::filesystem::copy_file(PELVANOR_SAMPLE_PROJECT, bad);
+  boreholes->LoadBoreholeData(QString::fromStdString(bad));
+  EXPECT_EQ(boreholes->CarotageList.size(), 1u);
+  EXPECT_EQ(messages.size(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+#include "app/ui/borehole_binding.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include "app/ui/hook_chain.h"
+#include "app/ui/main_form.h"
+#include "app/ui/model_section_binding.h"
+#include "app/ui/model_view_binding.h"
+#include "app/ui/project_files.h"
+#include "mesh/plane_geometry.h"
+#include "numerics/number_text.h"
+#include "survey/borehole_placement.h"
+#include "survey/carotage_file.h"
+#include "survey/layered_model_file.h"
+#include "survey/ui/borehole_section_painter.h"
+#include "survey/ui/parameter_choice.h"
+#include "views2d/ui/range_input.h"
+
+TpvBoreholeBinding::TpvBoreholeBinding(TpvMainForm& form, ProjectState& project, TpvProjectFiles& files,
+                                       TpvModelSectionBinding& section, TpvModelViewBinding& modelView)
+    : form_(form), project_(project), files_(files), section_(section) {
+  modelView.Boreholes = &CarotageList;
+  ChooseFile = [this] {
+    return QFileDialog::getOpenFileName(&form_, "Load borehole data", QString(),
+                                        "Borehole/log files (*.crt *.mod1d)");
+  };
+  ChooseParameter = [this](const QStringList& names) { return pelvanor::survey::ChooseParameter(names, &form_); };
+  InputQuery = [this](const QString& caption, const QString& prompt, QString& text) {
+    return pelvanor::views2d::AskText(&form_, caption, prompt, text);
+  };
+  ShowMessage = [this](const QString& text) { QMessageBox::information(&form_, "Pelvanor", text); };
+
+  auto& hooks = section.Views.hooks;
+  hooks.ClearCarotage = Chain<>(std::move(hooks.ClearCarotage), std::function<void()>([this] { CarotageList.clear(); }));
+  hooks.SelectCarotageOnSection =
+      Chain<>(std::move(hooks.SelectCarotageOnSection), std::function<void()>([this] { SelectOnSection(); }));
+  hooks.DrawCarotageLogs = Chain<>(std::move(hooks.DrawCarotageLogs), std::function<void()>([this] {
+                                     if (section_.ActiveSection) section_.ActiveSection->update();
+                                   }));
+  hooks.FitDataToMesh = Chain<>(std::move(hooks.FitDataToMesh), std::function<void()>([this] { PlaceLogs(); }));
+  section.ActiveSection->OnDrawOverlays = [this](QPainter& painter) { PaintSectionLogs(painter); };
+  // The logs live here; a project file brings its own, and every save and open takes them along.
+  files.AfterOpen = Chain<bool>(std::move(files.AfterOpen), std::function<void(bool)>([this](bool project) {
+                                  if (project) CarotageList = files_.Extras.CarotageList;
+                                  PlaceLogs();
+                                  RedrawViews();
+                                }));
+  files.GatherViewValues = Chain<pelvanor::data::ProjectExtras&>(
+      std::move(files.GatherViewValues),
+      std::function<void(pelvanor::data::ProjectExtras&)>(
+          [this](pelvanor::data::ProjectExtras& extras) { extras.CarotageList = CarotageList; }));
+
+  form.SetHandler("Loadboreholedata1Click", [this] {
+    const QString name = ChooseFile();
+    if (!name.isEmpty()) LoadBoreholeData(name);
+  });
+  form.SetHandler("Removeboreholedata1Click", [this] { RemoveBoreholeData(); });
+  form.SetHandler("Setcolumnswidth1Click", [this] { SetColumnsWidth(); });
+}
+
+void TpvBoreholeBinding::SelectOnSection() {
+  pelvanor::survey::SelectCarotageOnSection(CarotageList, project_.Model.SectionPlaneKind, project_.Model.SectionPlaneIndex);
+}
+
+void TpvBoreholeBinding::PlaceLogs() {
+  pelvanor::survey::LocateCarotageColumns(CarotageList, project_.Model.ModelNodes);
+  SelectOnSection();
+  for (auto& log : CarotageList) log.SurfaceZ = pelvanor::mesh::InterpolateGridValue(project_.Mesh.NodeMesh3D, log.X, log.Y);
+}
+
+void TpvBoreholeBinding::RedrawViews() {
+  pelvanor::model::CallHook(section_.Views.hooks.Redraw3DView);
+  if (section_.ActiveSection) section_.ActiveSection->update();
+}
+
+void TpvBoreholeBinding::LoadBoreholeData(const QString& fileName) {
+  const std::string path = fileName.toStdString();
+  if (fileName.toLower().contains("mod1d")) {
+    const bool read = pelvanor::survey::ReadLayeredModelFile(path, CarotageList, [this](const pelvanor::arofstrM& names) {
+      QStringList list;
+      for (const auto& n : names) list << QString::fromStdString(n);
+      return ChooseParameter(list);
+    });
+    if (!read) return;
+  } else {
+    std::string error;
+    if (!pelvanor::survey::LoadCarotageFile(path, CarotageList, true, error)) {
+      ShowMessage(QString::fromStdString(error));
+      return;
+    }
+  }
+  PlaceLogs();
+  RedrawViews();
+}
+
+void TpvBoreholeBinding::RemoveBoreholeData() {
+  CarotageList.clear();
+  RedrawViews();
+}
+
+void TpvBoreholeBinding::SetColumnsWidth() {
+  if (CarotageList.empty()) return;
+  QString text = QString::fromStdString(pelvanor::FormatNumber(CarotageList[0].WidthPercent, 0, 1));
+  if (!InputQuery("Set boreholes width,%", "0.05 .. 5", text)) return;
+  const double width = pelvanor::ParseNumber(text.toStdString(), true, 0.05, 5);
+  if (pelvanor::IsMissing(width)) return;
+  for (auto& log : CarotageList) log.WidthPercent = width;
+  RedrawViews();
+}
+
+void TpvBoreholeBinding::PaintSectionLogs(QPainter& painter) {
+  if (!section_.ActiveSection || CarotageList.empty()) return;
+  pelvanor::survey::DrawSectionLogs(painter, *section_.ActiveSection, CarotageList);
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The "Boreholes" menu bound to the project's borehole logs (CarotageList, taken from the
+// project's extras after an open and handed back before every save): "Load borehole data" (".crt" logs or ".mod1d" layered models), "Remove borehole data",
+// "Set column's width"; the model's borehole hooks; the logs painted on the 2D model section and
+// placed again after every open. GUI thread only.
+
+#include <QPainter>
+#include <QString>
+#include <functional>
+
+#include "app/project_state.h"
+#include "data/project_records.h"
+
+class TpvMainForm;
+class TpvProjectFiles;
+class TpvModelSectionBinding;
+class TpvModelViewBinding;
+
+class TpvBoreholeBinding {
+public:
+  // All arguments must outlive this object; create it after section. The 3D view of modelView
+  // draws the logs.
+  TpvBoreholeBinding(TpvMainForm& form, ProjectState& project, TpvProjectFiles& files, TpvModelSectionBinding& section,
+                     TpvModelViewBinding& modelView);
+
+  // Dialogs and messages; tests replace them. ChooseFile gives the file to load (empty:
+  // cancelled); ChooseParameter the index of the parameter picked from the names.
+  std::function<QString()> ChooseFile;
+  std::function<int(const QStringList& names)> ChooseParameter;
+  std::function<bool(const QString& caption, const QString& prompt, QString& text)> InputQuery;
+  std::function<void(const QString&)> ShowMessage;
+
+  // "Load borehole data" of the named file: a path containing "mod1d" is a layered-model file,
+  // any other a borehole-log file; the logs are placed and drawn. A refused file changes nothing.
+  void LoadBoreholeData(const QString& fileName);
+  // "Remove borehole data".
+  void RemoveBoreholeData();
+  // "Set column's width": a width of 0.05 to 5 % for every log.
+  void SetColumnsWidth();
+  // Paints the logs of the plane shown over the section's horizontal range (also for printing).
+  void PaintSectionLogs(QPainter& painter);
+
+  // The logs of the project.
+  pelvanor::data::arcar CarotageList;
+
+private:
+  // Node columns, the plane shown and the surface height of every log.
+  void PlaceLogs();
+  void SelectOnSection();
+  void RedrawViews();
+
+  TpvMainForm& form_;
+  ProjectState& project_;
+  TpvProjectFiles& files_;
+  TpvModelSectionBinding& section_;
+};
