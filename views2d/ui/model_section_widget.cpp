@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "chartext/markup_painter.h"
+#include "chartext/ui/chart_mouse_extension.h"
 #include "numerics/number_text.h"
 #include "platform/chart/chart_painter.h"
 #include "platform/chart/chart_series.h"
@@ -81,6 +82,7 @@ TTModelSection2d::TTModelSection2d(QWidget* parent) : chart::TChart(parent) {
     axis->LabelsSeparation = 50;
   }
   LeftAxis.Inverted = true;
+  if (auto* tools = chartext::ui::TChartMouseExtension::Of(*this)) tools->RulerEnabled = true;
   auto extent = std::make_unique<chart::TPointSeries>();
   extent->Pointer.Visible = false;
   extent->ShowInLegend = false;
