@@ -2,7 +2,9 @@
 
 #include <png.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QSaveFile>
 #include <QtEndian>
@@ -19,6 +21,7 @@ constexpr qint64 kInfoHeaderSizeOffset = 14;
 constexpr qint64 kResolutionOffset = 38;
 constexpr quint32 kPlainInfoHeaderSize = 40;
 constexpr double kInchesPerMetre = 39.37007874;
+constexpr int kPageDpi = 300;
 
 [[noreturn]] void Fail(const QString& what, const QString& path) {
   throw std::runtime_error((what + ": " + path).toStdString());
@@ -144,6 +147,15 @@ void LoadPngToBitmap(QImage& bitmap, const QString& path) {
     painter.drawImage(0, 0, picture);
   }
   bitmap = result;
+}
+
+QString SavePagePicture(const QImage& page, const QString& chosenName, bool asPng) {
+  const QFileInfo chosen(chosenName);
+  const QString path = chosen.dir().filePath(chosen.completeBaseName() + (asPng ? ".png" : ".bmp"));
+  if (!page.save(path, "BMP")) Fail("Cannot write the file", path);
+  SetBmpFileDpi(path, kPageDpi);
+  if (asPng) ConvertBmpFileToPng(path);
+  return path;
 }
 
 }  // namespace pelvanor::chartext

@@ -26,4 +26,9 @@ void SaveGraphicAsPng(const QImage& graphic, int width, int height, const QStrin
 // Throws std::runtime_error (leaving the bitmap as it was) when the file cannot be loaded.
 void LoadPngToBitmap(QImage& bitmap, const QString& path);
 
+// Saves a print-preview page: the chosen name gets ".png" (asPng) or ".bmp", the page is written
+// there as a BMP tagged with 300 DPI and, for PNG, rewritten as a PNG. Returns the written name.
+// Throws std::runtime_error when a step fails.
+QString SavePagePicture(const QImage& page, const QString& chosenName, bool asPng);
+
 }  // namespace pelvanor::chartext
