@@ -4,12 +4,13 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QtEndian>
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "platform/tests/python_output.h"
 
 namespace pelvanor::chartext {
 namespace {
@@ -26,18 +27,13 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
   file.write(bytes);
 }
 
-// What the independent chunk reader (struct, zlib, Pillow) finds in the PNG file, one line each.
-std::vector<std::string> PngReport(const QString& path, const std::string& pixels = "") {
-  const std::string command = "/usr/bin/python3 " + std::string(PELVANOR_TEST_DATA) + "/png_chunks.py '" +
-                              path.toStdString() + "' " + pixels;
+// What the independent chunk reader (struct, zlib, Pillow) finds in the PNG file, one line each;
+// pixels are "x,y" pairs.
+std::vector<std::string> PngReport(const QString& path, const std::vector<std::string>& pixels = {}) {
+  std::vector<std::string> arguments{path.toStdString()};
+  arguments.insert(arguments.end(), pixels.begin(), pixels.end());
+  std::istringstream in(testing::PythonOutput(std::string(PELVANOR_TEST_DATA) + "/png_chunks.py", arguments));
   std::vector<std::string> lines;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return lines;
-  std::string text;
-  char buffer[4096];
-  while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
-  EXPECT_EQ(pclose(pipe), 0) << command;
-  std::istringstream in(text);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
@@ -99,7 +95,7 @@ TEST(ConvertBmpFileToPng, LeavesSixteenBitRgbPngUnderTheBmpName) {
   const QString path = dir.filePath("page.bmp");
   ASSERT_TRUE(TopRedBottomBlue().save(path, "BMP"));
   ConvertBmpFileToPng(path);
-  const auto report = PngReport(path, "5,2 5,17");
+  const auto report = PngReport(path, {"5,2", "5,17"});
   EXPECT_TRUE(Contains(report, "signature ok"));
   EXPECT_TRUE(Contains(report, "IHDR 40 20 16 2"));
   EXPECT_TRUE(Contains(report, "rows 20"));
@@ -115,12 +111,12 @@ TEST(SaveGraphicAsPng, StretchesMarksBlackTransparentAndMirrorsForNegativeHeight
   const QString mirrored = dir.filePath("mirrored.png");
   SaveGraphicAsPng(TopRedBottomBlue(), 80, 100, upright);
   SaveGraphicAsPng(TopRedBottomBlue(), 80, -100, mirrored);
-  const auto up = PngReport(upright, "10,10 10,90");
+  const auto up = PngReport(upright, {"10,10", "10,90"});
   EXPECT_TRUE(Contains(up, "IHDR 80 100 16 2"));
   EXPECT_TRUE(Contains(up, "tRNS 000000000000"));
   EXPECT_TRUE(Contains(up, "pixel 10 10 255 0 0"));
   EXPECT_TRUE(Contains(up, "pixel 10 90 0 0 255"));
-  const auto down = PngReport(mirrored, "10,10 10,90");
+  const auto down = PngReport(mirrored, {"10,10", "10,90"});
   EXPECT_TRUE(Contains(down, "IHDR 80 100 16 2"));
   EXPECT_TRUE(Contains(down, "pixel 10 10 0 0 255"));
   EXPECT_TRUE(Contains(down, "pixel 10 90 255 0 0"));

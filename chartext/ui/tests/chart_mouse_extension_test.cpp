@@ -6,13 +6,13 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <cmath>
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <sstream>
 
 #include "chartext/axis_settings_text.h"
 #include "chartext/chart_mouse_actions.h"
 #include "platform/chart/chart_series.h"
+#include "platform/tests/python_output.h"
 
 namespace pelvanor::chartext::ui {
 namespace {
@@ -124,14 +124,8 @@ TEST(ChartMenus, SeriesMenuSavesDisplayedValuesAsTextFile) {
   EXPECT_EQ(done, f.series);
   EXPECT_FALSE(QFile::exists(dir.filePath("values.dat")));
 
-  const std::string command =
-      "/usr/bin/python3 " + std::string(PELVANOR_TEST_DATA) + "/read_values.py '" + dir.filePath("values.txt").toStdString() + "'";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string text;
-  char buffer[1024];
-  while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
-  ASSERT_EQ(pclose(pipe), 0) << text;
+  const std::string text = testing::PythonOutput(std::string(PELVANOR_TEST_DATA) + "/read_values.py",
+                                                 {dir.filePath("values.txt").toStdString()});
   std::istringstream in(text);
   for (int i = 0; i < 3; ++i) {
     double x = 0, y = 0;
