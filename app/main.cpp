@@ -13,6 +13,7 @@
 #include "app/ui/project_files.h"
 #include "app/ui/termination_signals.h"
 #include "app/startup_messages.h"
+#include "chartext/ui/chart_mouse_extension.h"
 #include "platform/file_association.h"
 #include "platform/process_scan.h"
 #include "platform/single_instance.h"
@@ -37,6 +38,8 @@ int main(int argc, char** argv) {
   // Qt takes the number formats of the user's locale; the program reads and writes numbers with ".".
   std::setlocale(LC_NUMERIC, "C");
   application.setApplicationName("Pelvanor");
+  // Every chart gets the popup menus, editors, axis hint and measuring line.
+  pelvanor::chartext::ui::InstallChartToolsForEveryChart();
 
   const QString programPath = QCoreApplication::applicationFilePath();
   if (!QFileInfo::exists(programPath)) {

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "chartext/axis_ruler.h"
 #include "chartext/error_bars.h"
 #include "chartext/linlog_axis.h"
 #include "chartext/markup_painter.h"
@@ -51,6 +52,11 @@ bool TChartExtensions::LabelLine(const chart::TChartModel& chart, const chart::T
 void TChartExtensions::DrawPointExtras(QPainter& painter, const chart::TChartSeries& series, int index,
                                        const chart::TChartPen& pen) const {
   DrawErrorBar(painter, series, index, pen);
+}
+
+void TChartExtensions::DrawAxisRuler(QPainter& painter, const chart::TChartAxis& axis,
+                                     const std::vector<chart::TAxisLabel>& labels) const {
+  chartext::DrawAxisRuler(painter, axis, labels);
 }
 
 const TChartExtensions& ChartExtensions() {

@@ -1,7 +1,7 @@
 // The chart extensions plugged into the chart layer: every chart that a view creates gets them
 // with InstallChartExtensions, after which its axes follow the linear-logarithmic and range rules,
 // its captions are drawn as markup, placed axis titles go to their corners and line and point
-// series draw error bars.
+// series draw error bars and axes with DrawRuler are drawn as rulers.
 #pragma once
 
 #include "platform/chart/chart_hooks.h"
@@ -25,6 +25,8 @@ class TChartExtensions final : public chart::TChartHooks {
                  int halfWidth) const override;
   void DrawPointExtras(QPainter& painter, const chart::TChartSeries& series, int index,
                        const chart::TChartPen& pen) const override;
+  void DrawAxisRuler(QPainter& painter, const chart::TChartAxis& axis,
+                     const std::vector<chart::TAxisLabel>& labels) const override;
 };
 
 // The one extensions object (stateless, so shared by all charts and threads).

@@ -12,6 +12,8 @@ packages=(
   python3 python3-numpy python3-scipy python3-vtk9 python3-pyproj libeigen3-dev
   # numerics
   libalglib-dev zlib1g-dev
+  # PNG picture files written chunk by chunk (16-bit RGB with transparency)
+  libpng-dev
   # main program: Qt 6 widgets and OpenGL, run headless under Xvfb in tests
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-svg-dev
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri xvfb xauth fonts-dejavu-core

@@ -132,5 +132,29 @@ TEST(ChartExtensions, HtmlTextOutStartsFromThePaintersFont) {
   EXPECT_EQ(below, 0);  // y is the bottom of the text
 }
 
+TEST(ChartExtensions, RulerAxisAlternatesBlackAndWhiteBandsIn2DOnly) {
+  TChartModel chart;
+  InstallChartExtensions(chart);
+  chart.Legend.Visible = false;
+  chart.BottomAxis.SetMinMax(0, 10);
+  chart.BottomAxis.Increment = 2;
+  chart.LeftAxis.SetMinMax(0, 10);
+  chart.BottomAxis.Axis.Width = 3;
+  chart.BottomAxis.DrawRuler = true;
+  QImage image = RenderChart(chart, QSize(400, 300));
+  const TChartAxis& axis = chart.BottomAxis;
+  const auto at = [&](double value) { return image.pixel(axis.CalcPosValue(value), axis.PosAxis); };
+  // Bands 0-2 black, 2-4 white, 4-6 black ...; the white inside is framed in black.
+  EXPECT_EQ(at(1), qRgb(0, 0, 0));
+  EXPECT_EQ(at(3), qRgb(255, 255, 255));
+  EXPECT_EQ(at(5), qRgb(0, 0, 0));
+  EXPECT_EQ(at(7), qRgb(255, 255, 255));
+  EXPECT_EQ(image.pixel(axis.CalcPosValue(3), axis.PosAxis - 3), qRgb(0, 0, 0));  // the frame
+
+  chart.BottomAxis.IsDepthAxis = true;
+  image = RenderChart(chart, QSize(400, 300));
+  EXPECT_NE(at(3), qRgb(255, 255, 255));  // a depth axis draws no ruler
+}
+
 }  // namespace
 }  // namespace pelvanor::chartext

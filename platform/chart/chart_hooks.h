@@ -50,6 +50,10 @@ class TChartHooks {
   // pen the point was drawn with.
   virtual void DrawPointExtras(QPainter& painter, const TChartSeries& series, int index,
                                const TChartPen& pen) const = 0;
+  // Draws the line of an axis with DrawRuler set as a ruler, after its line, ticks and labels
+  // (2D charts, no depth axes). Charts without extensions draw no ruler.
+  virtual void DrawAxisRuler(QPainter& /*painter*/, const TChartAxis& /*axis*/,
+                             const std::vector<TAxisLabel>& /*labels*/) const {}
 };
 
 }  // namespace pelvanor::chart

@@ -345,6 +345,8 @@ void DrawAxis(QPainter& painter, const TChartModel& chart, TChartAxis& axis, con
       painter.drawText(x, pos - metrics.height() / 2 + metrics.ascent(), shown);
     }
   }
+  if (axis.DrawRuler && !chart.View3D && !axis.IsDepthAxis && chart.Hooks)
+    chart.Hooks->DrawAxisRuler(painter, axis, paint.Labels);
   // The area of line, ticks and labels answers the hit test.
   const int depth = axis.TickLength + paint.LabelsExtent + 2;
   const int lo = std::min(axis.IStartPos, axis.IEndPos), hi = std::max(axis.IStartPos, axis.IEndPos);

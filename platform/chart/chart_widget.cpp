@@ -39,6 +39,7 @@ TMouseButton ButtonOf(Qt::MouseButton button) {
 TChart::TChart(QWidget* parent, TChartLayerState* layer) : QWidget(parent), Layer(layer ? layer : &DefaultLayer) {
   setMouseTracking(true);
   setFocusPolicy(Qt::ClickFocus);
+  if (OnChartCreated) OnChartCreated(*this);
 }
 
 void TChart::Repaint() {

@@ -22,6 +22,9 @@ class TChart : public QWidget, public TChartModel {
   // layer: the program's shared chart flags (not owned; may be null for the defaults).
   explicit TChart(QWidget* parent = nullptr, TChartLayerState* layer = nullptr);
 
+  // Called at the end of every chart's construction (the program plugs its chart tools in here).
+  static inline std::function<void(TChart&)> OnChartCreated;
+
   // --- events (all optional) ---
   std::function<void(TMouseButton, TShiftState, int x, int y)> OnMouseDown, OnMouseUp;
   std::function<void(TShiftState, int x, int y)> OnMouseMove;

@@ -10,6 +10,8 @@
 #include <cmath>
 
 #include "chartext/markup_painter.h"
+#include "chartext/ui/chart_mouse_extension.h"
+#include "chartext/ui/print_preview_form.h"
 #include "numerics/number_text.h"
 #include "platform/chart/chart_painter.h"
 #include "platform/chart/chart_series.h"
@@ -81,6 +83,7 @@ TTModelSection2d::TTModelSection2d(QWidget* parent) : chart::TChart(parent) {
     axis->LabelsSeparation = 50;
   }
   LeftAxis.Inverted = true;
+  if (auto* tools = chartext::ui::TChartMouseExtension::Of(*this)) tools->RulerEnabled = true;
   auto extent = std::make_unique<chart::TPointSeries>();
   extent->Pointer.Visible = false;
   extent->ShowInLegend = false;
@@ -344,7 +347,6 @@ void TTModelSection2d::BuildMenus() {
          "X:Y 1:1"},
         &TTModelSection2d::ViewMenuClick);
   for (int i : {0, 1, 3, 4, 6}) ViewMenu->actions()[i]->setCheckable(true);
-  ViewMenu->actions()[5]->setEnabled(false);  // "Print preview": the chart print preview is not built yet
 
   ColorBarMenu = new QMenu(this);
   build(ColorBarMenu,
@@ -392,6 +394,20 @@ void TTModelSection2d::SelectionMenuClick(int index) {
   }
 }
 
+void TTModelSection2d::ShowPrintPreview() {
+  PrintPreviewPanelKind = chartext::ui::kModelSectionPanelKind;
+  const auto afterDraw = OnAfterDraw;
+  if (PreviewPainter)
+    OnAfterDraw = [afterDraw, extra = PreviewPainter](QPainter& painter) {
+      if (afterDraw) afterDraw(painter);
+      extra(painter);
+    };
+  if (ShowPreview) ShowPreview(*this);
+  else chartext::ui::ShowChartPreview(this, *this);
+  OnAfterDraw = afterDraw;
+  Repaint();
+}
+
 void TTModelSection2d::ViewMenuClick(int index) {
   switch (index) {
     case 0:
@@ -411,6 +427,9 @@ void TTModelSection2d::ViewMenuClick(int index) {
     case 4:
       AllowZoom = !AllowZoom;
       AllowPanning = AllowZoom ? chart::pmBoth : chart::pmNone;
+      break;
+    case 5:
+      ShowPrintPreview();
       break;
     case 6:
       if (LeftAxis.AxisEqualScale || BottomAxis.AxisEqualScale)

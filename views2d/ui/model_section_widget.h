@@ -55,6 +55,12 @@ class TTModelSection2d : public chart::TChart, public model::ModelSectionView {
   // InputQuery one text. True when answered.
   std::function<bool(const QString& caption, double& lo, double& hi, bool bounded, complexM bounds)> InputMinMax;
   std::function<bool(const QString& caption, const QString& prompt, QString& text)> InputQuery;
+  // Extra drawing over the section in its print preview (the borehole logs); none when empty.
+  std::function<void(QPainter&)> PreviewPainter;
+  // "Print preview": the section alone in the chart print preview, with the extra drawing.
+  // ShowPreview shows the preview (tests replace it).
+  void ShowPrintPreview();
+  std::function<void(TTModelSection2d&)> ShowPreview;
 
   // --- the model's view of the section ---
   void SetMesh(const ararofcomplexM& grid) override;

@@ -209,3 +209,28 @@ TEST(ModelSectionWidget, MousePaintsTheCellUnderThePointerAndTheBarSetsTheCursor
 
 }  // namespace
 }  // namespace pelvanor::views2d
+
+namespace pelvanor::views2d {
+namespace {
+
+TEST(ModelSectionWidget, PrintPreviewDrawsTheExtraPaintingOnlyWhileShown) {
+  Section s;
+  int extraDrawn = 0, previews = 0;
+  s.widget.PreviewPainter = [&](QPainter&) { ++extraDrawn; };
+  s.widget.ShowPreview = [&](TTModelSection2d& section) {
+    ++previews;
+    EXPECT_EQ(section.PrintPreviewPanelKind, 6);
+    section.TeeCreateBitmap();
+  };
+  QAction* item = s.widget.ViewMenu->actions().at(5);
+  ASSERT_EQ(item->text(), "Print preview");
+  ASSERT_TRUE(item->isEnabled());
+  item->trigger();
+  EXPECT_EQ(previews, 1);
+  EXPECT_EQ(extraDrawn, 1);
+  s.Draw();
+  EXPECT_EQ(extraDrawn, 1);  // the section's own drawing is back
+}
+
+}  // namespace
+}  // namespace pelvanor::views2d

@@ -1,0 +1,161 @@
+#include "chartext/picture_files.h"
+
+#include <png.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QSaveFile>
+#include <QtEndian>
+#include <QSysInfo>
+#include <cmath>
+#include <csetjmp>
+#include <stdexcept>
+#include <vector>
+
+namespace pelvanor::chartext {
+namespace {
+
+constexpr qint64 kInfoHeaderSizeOffset = 14;
+constexpr qint64 kResolutionOffset = 38;
+constexpr quint32 kPlainInfoHeaderSize = 40;
+constexpr double kInchesPerMetre = 39.37007874;
+constexpr int kPageDpi = 300;
+
+[[noreturn]] void Fail(const QString& what, const QString& path) {
+  throw std::runtime_error((what + ": " + path).toStdString());
+}
+
+void AppendToBuffer(png_structp png, png_bytep data, png_size_t length) {
+  static_cast<QByteArray*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data),
+                                                         static_cast<qsizetype>(length));
+}
+
+void FlushNothing(png_structp) {}
+
+// 16 bits per sample, big-endian, as the PNG stores them: each 8-bit sample v becomes v * 257.
+std::vector<png_uint_16> Rgb16Row(const QImage& picture, int y) {
+  std::vector<png_uint_16> row(static_cast<std::size_t>(picture.width()) * 3);
+  const auto* pixels = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+  for (int x = 0; x < picture.width(); ++x) {
+    const quint16 channels[3] = {static_cast<quint16>(qRed(pixels[x]) * 257),
+                                 static_cast<quint16>(qGreen(pixels[x]) * 257),
+                                 static_cast<quint16>(qBlue(pixels[x]) * 257)};
+    for (int c = 0; c < 3; ++c) row[static_cast<std::size_t>(x) * 3 + c] = qToBigEndian(channels[c]);
+  }
+  return row;
+}
+
+// Encodes the picture (opaque RGB32) as a 16-bit RGB PNG, optionally with black transparent.
+bool EncodeRgb16Png(const QImage& picture, bool blackTransparent, QByteArray& encoded) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  std::vector<std::vector<png_uint_16>> rows;
+  std::vector<png_bytep> rowPointers;
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    return false;
+  }
+  png_set_write_fn(png, &encoded, AppendToBuffer, FlushNothing);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width()), static_cast<png_uint_32>(picture.height()),
+               16, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color_16 black{};
+  if (blackTransparent) png_set_tRNS(png, info, nullptr, 0, &black);
+  for (int y = 0; y < picture.height(); ++y) rows.push_back(Rgb16Row(picture, y));
+  for (auto& row : rows) rowPointers.push_back(reinterpret_cast<png_bytep>(row.data()));
+  png_set_rows(png, info, rowPointers.data());
+  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+void WriteRgb16Png(const QImage& picture, bool blackTransparent, const QString& path) {
+  QByteArray encoded;
+  if (picture.isNull() || !EncodeRgb16Png(picture.convertToFormat(QImage::Format_RGB32), blackTransparent, encoded))
+    Fail("Cannot encode the PNG picture", path);
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(encoded) != encoded.size() || !file.commit())
+    Fail("Cannot write the file", path);
+}
+
+// Decodes a PNG file into non-premultiplied ARGB. libpng's simplified reader rather than Qt's:
+// Qt 6.4 shifts the channels of 16-bit RGB pictures with a transparent colour (the ones written here).
+QImage DecodePng(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) Fail("Cannot open the file", path);
+  const QByteArray data = file.readAll();
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, data.constData(), static_cast<png_size_t>(data.size())))
+    Fail("Cannot read the PNG picture", path);
+  // The byte order of QImage::Format_ARGB32 in memory.
+  image.format = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+  QImage picture(static_cast<int>(image.width), static_cast<int>(image.height), QImage::Format_ARGB32);
+  if (picture.isNull() ||
+      !png_image_finish_read(&image, nullptr, picture.bits(), static_cast<png_int_32>(picture.bytesPerLine()), nullptr)) {
+    png_image_free(&image);
+    Fail("Cannot decode the PNG picture", path);
+  }
+  return picture;
+}
+
+}  // namespace
+
+void SetBmpFileDpi(const QString& path, int dpi) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadWrite)) Fail("Cannot open the file", path);
+  quint32 headerSize = 0;
+  if (!file.seek(kInfoHeaderSizeOffset) || file.read(reinterpret_cast<char*>(&headerSize), 4) != 4)
+    Fail("Cannot read the BMP header of", path);
+  if (qFromLittleEndian(headerSize) != kPlainInfoHeaderSize) return;
+  const auto pixelsPerMetre = static_cast<qint32>(std::nearbyint(dpi * kInchesPerMetre));
+  const qint32 stored = qToLittleEndian(pixelsPerMetre);
+  QByteArray resolution;
+  resolution.append(reinterpret_cast<const char*>(&stored), 4).append(reinterpret_cast<const char*>(&stored), 4);
+  if (!file.seek(kResolutionOffset) || file.write(resolution) != resolution.size())
+    Fail("Cannot write the BMP header of", path);
+}
+
+void ConvertBmpFileToPng(const QString& path) {
+  const QImage bitmap(path, "BMP");
+  if (bitmap.isNull()) Fail("Cannot read the BMP picture", path);
+  WriteRgb16Png(bitmap, false, path);
+}
+
+void SaveGraphicAsPng(const QImage& graphic, int width, int height, const QString& path) {
+  QImage canvas(width, std::abs(height), QImage::Format_RGB32);
+  canvas.fill(Qt::black);
+  {
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (height <= 0) painter.setTransform(QTransform(1, 0, 0, -1, 0, canvas.height()));
+    painter.drawImage(QRect(0, 0, canvas.width(), canvas.height()), graphic);
+  }
+  WriteRgb16Png(canvas, true, path);
+}
+
+void LoadPngToBitmap(QImage& bitmap, const QString& path) {
+  const QImage picture = DecodePng(path);
+  const QImage::Format format = bitmap.isNull() ? QImage::Format_RGB32 : bitmap.format();
+  QImage result(picture.size(), format);
+  result.fill(Qt::black);
+  {
+    QPainter painter(&result);
+    if (!bitmap.isNull()) painter.drawImage(0, 0, bitmap);
+    painter.drawImage(0, 0, picture);
+  }
+  bitmap = result;
+}
+
+QString SavePagePicture(const QImage& page, const QString& chosenName, bool asPng) {
+  const QFileInfo chosen(chosenName);
+  const QString path = chosen.dir().filePath(chosen.completeBaseName() + (asPng ? ".png" : ".bmp"));
+  if (!page.save(path, "BMP")) Fail("Cannot write the file", path);
+  SetBmpFileDpi(path, kPageDpi);
+  if (asPng) ConvertBmpFileToPng(path);
+  return path;
+}
+
+}  // namespace pelvanor::chartext

@@ -1,0 +1,145 @@
+#include "chartext/picture_files.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/tests/python_output.h"
+
+namespace pelvanor::chartext {
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  file.open(QIODevice::ReadOnly);
+  return file.readAll();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+// What the independent chunk reader (struct, zlib, Pillow) finds in the PNG file, one line each;
+// pixels are "x,y" pairs.
+std::vector<std::string> PngReport(const QString& path, const std::vector<std::string>& pixels = {}) {
+  std::vector<std::string> arguments{path.toStdString()};
+  arguments.insert(arguments.end(), pixels.begin(), pixels.end());
+  std::istringstream in(testing::PythonOutput(std::string(PELVANOR_TEST_DATA) + "/png_chunks.py", arguments));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool Contains(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// A BMP file of the given info-header size: 14-byte file header, then the info header filled with
+// a recognisable pattern (enough for the routine, which only reads headers).
+QByteArray FakeBmp(quint32 infoHeaderSize) {
+  QByteArray bytes(14 + static_cast<int>(infoHeaderSize) + 16, '\x5a');
+  bytes[0] = 'B';
+  bytes[1] = 'M';
+  qToLittleEndian(infoHeaderSize, bytes.data() + 14);
+  return bytes;
+}
+
+QImage TopRedBottomBlue() {
+  QImage picture(40, 20, QImage::Format_RGB32);
+  picture.fill(Qt::blue);
+  QPainter(&picture).fillRect(0, 0, 40, 10, Qt::red);
+  return picture;
+}
+
+TEST(SetBmpFileDpi, WritesPixelsPerMetreTwiceIntoPlainInfoHeaders) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("page.bmp");
+  ASSERT_TRUE(TopRedBottomBlue().save(path, "BMP"));
+  const QByteArray before = ReadAll(path);
+  ASSERT_EQ(qFromLittleEndian<quint32>(before.constData() + 14), 40u);
+  const struct { int dpi; quint32 perMetre; } cases[] = {{300, 11811}, {96, 3780}, {72, 2835}};
+  for (const auto& c : cases) {
+    SetBmpFileDpi(path, c.dpi);
+    const QByteArray after = ReadAll(path);
+    EXPECT_EQ(qFromLittleEndian<quint32>(after.constData() + 38), c.perMetre) << c.dpi;
+    EXPECT_EQ(qFromLittleEndian<quint32>(after.constData() + 42), c.perMetre) << c.dpi;
+    EXPECT_EQ(after.left(38), before.left(38));
+    EXPECT_EQ(after.mid(46), before.mid(46));
+  }
+  SetBmpFileDpi(path, 300);
+  EXPECT_EQ(ReadAll(path).mid(38, 8), QByteArray::fromHex("232e0000232e0000"));
+  EXPECT_FALSE(QImage(path, "BMP").isNull());
+}
+
+TEST(SetBmpFileDpi, LeavesOtherInfoHeadersAndRefusesMissingFiles) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("old.bmp");
+  for (quint32 size : {12u, 108u, 124u}) {
+    WriteAll(path, FakeBmp(size));
+    SetBmpFileDpi(path, 300);
+    EXPECT_EQ(ReadAll(path), FakeBmp(size)) << size;
+  }
+  EXPECT_THROW(SetBmpFileDpi(dir.filePath("missing.bmp"), 300), std::runtime_error);
+}
+
+TEST(ConvertBmpFileToPng, LeavesSixteenBitRgbPngUnderTheBmpName) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("page.bmp");
+  ASSERT_TRUE(TopRedBottomBlue().save(path, "BMP"));
+  ConvertBmpFileToPng(path);
+  const auto report = PngReport(path, {"5,2", "5,17"});
+  EXPECT_TRUE(Contains(report, "signature ok"));
+  EXPECT_TRUE(Contains(report, "IHDR 40 20 16 2"));
+  EXPECT_TRUE(Contains(report, "rows 20"));
+  EXPECT_TRUE(Contains(report, "pixel 5 2 255 0 0"));
+  EXPECT_TRUE(Contains(report, "pixel 5 17 0 0 255"));
+  for (const auto& line : report) EXPECT_EQ(line.find("crc bad"), std::string::npos) << line;
+  EXPECT_THROW(ConvertBmpFileToPng(dir.filePath("missing.bmp")), std::runtime_error);
+}
+
+TEST(SaveGraphicAsPng, StretchesMarksBlackTransparentAndMirrorsForNegativeHeights) {
+  QTemporaryDir dir;
+  const QString upright = dir.filePath("upright.png");
+  const QString mirrored = dir.filePath("mirrored.png");
+  SaveGraphicAsPng(TopRedBottomBlue(), 80, 100, upright);
+  SaveGraphicAsPng(TopRedBottomBlue(), 80, -100, mirrored);
+  const auto up = PngReport(upright, {"10,10", "10,90"});
+  EXPECT_TRUE(Contains(up, "IHDR 80 100 16 2"));
+  EXPECT_TRUE(Contains(up, "tRNS 000000000000"));
+  EXPECT_TRUE(Contains(up, "pixel 10 10 255 0 0"));
+  EXPECT_TRUE(Contains(up, "pixel 10 90 0 0 255"));
+  const auto down = PngReport(mirrored, {"10,10", "10,90"});
+  EXPECT_TRUE(Contains(down, "IHDR 80 100 16 2"));
+  EXPECT_TRUE(Contains(down, "pixel 10 10 0 0 255"));
+  EXPECT_TRUE(Contains(down, "pixel 10 90 255 0 0"));
+}
+
+TEST(LoadPngToBitmap, TakesThePngSizeBlendsTransparencyAndKeepsTheBitmapOnFailure) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("picture.png");
+  QImage drawing(30, 20, QImage::Format_RGB32);
+  drawing.fill(Qt::black);
+  QPainter(&drawing).fillRect(0, 0, 30, 10, Qt::green);
+  SaveGraphicAsPng(drawing, 30, 20, path);
+
+  QImage bitmap(50, 50, QImage::Format_RGB32);
+  bitmap.fill(Qt::white);
+  LoadPngToBitmap(bitmap, path);
+  EXPECT_EQ(bitmap.size(), QSize(30, 20));
+  EXPECT_EQ(bitmap.pixel(5, 5), qRgb(0, 255, 0));
+  EXPECT_EQ(bitmap.pixel(5, 15), qRgb(255, 255, 255));  // transparent black shows the bitmap
+
+  EXPECT_THROW(LoadPngToBitmap(bitmap, dir.filePath("missing.png")), std::runtime_error);
+  EXPECT_EQ(bitmap.size(), QSize(30, 20));
+}
+
+}  // namespace
+}  // namespace pelvanor::chartext
