@@ -67,6 +67,27 @@ TEST_F(EngineControlTest, RunsATaskFollowingItsStatusLinesAndEndsOnRequest) {
   }
 }
 
+// An engine that ends inside a task is reported with its exit status, and the next task starts a
+// new engine.
+TEST_F(EngineControlTest, EngineEndingInsideATaskIsReportedAndReplaced) {
+  ::setenv("FAKE_ENGINE_MODE", "dies", 1);
+  EngineControl engine = MakeControl();
+  ASSERT_TRUE(engine.StartEngine());
+  const int first = engine.EnginePid();
+  WriteTask();
+  ASSERT_TRUE(engine.RunEngineTask());
+  EXPECT_EQ(engine.TaskFailure(), "The engine stopped (exit code 3)");
+  ::setenv("FAKE_ENGINE_MODE", "normal", 1);
+  WriteTask();
+  ASSERT_TRUE(engine.RunEngineTask());
+  EXPECT_NE(engine.EnginePid(), first);
+  EXPECT_EQ(engine.TaskFailure(), "");
+  EXPECT_NE(log.find("status inversion done;"), std::string::npos);
+  ASSERT_TRUE(engine.RequestEngineEnd());
+  engine.CloseEngineHandles();
+  EXPECT_TRUE(WaitUntilNoEngine());
+}
+
 TEST_F(EngineControlTest, ProbeResults) {
   struct Case { const char* mode; int result; bool running; std::string end; } cases[] = {
       {"avxonly", 0, false, "exit code 0"},
