@@ -101,6 +101,7 @@ bool InflateProjectRecords(std::string_view compressed, std::size_t maxBytes, st
   std::vector<double> out;
   std::size_t bytes = 0;
   const auto append = [&](const unsigned char* block, std::size_t n) {
+    if (n == 0) return;
     out.resize((bytes + n + sizeof(double) - 1) / sizeof(double));
     std::memcpy(reinterpret_cast<unsigned char*>(out.data()) + bytes, block, n);
     bytes += n;
