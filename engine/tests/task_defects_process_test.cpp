@@ -12,6 +12,7 @@
 #include "engine/tests/engine_process.h"
 #include "engine/tests/forward_fixture.h"
 #include "engine/tests/pipe_tokens.h"
+#include "engine/tests/process_tasks.h"
 #include "exchange/result_file.h"
 #include "exchange/task_file.h"
 
@@ -20,6 +21,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing_support::EngineProcess;
+using testing_support::PlaceTask;
+using testing_support::ReadTaskLines;
 
 constexpr auto kCaseWait = 20s;  // every case ends in well under a second when mended
 
@@ -54,22 +57,7 @@ exchange::TaskFileData InversionTask() {
   t.TaskMode = exchange::kTaskModeInversion;
   t.ModelValues[1] = testing_support::ConstantModel(3, 3, 2, 0.0);
   t.FieldPoints[1] = GridPoints(0.05);
-  exchange::TaskInversionItems& v = t.Inversion;
-  v.NormType = 1;
-  v.IterationLimit = 2;
-  v.StopAtLimit = true;
-  v.ParamLower = {-10, -10};
-  v.ParamUpper = {10, 10};
-  v.SmoothingStart = 0.001;
-  v.SmoothRatio = 1;
-  v.FocusThreshold = {0.1, 0.1};
-  v.LinLogFactor = {1, 1};
-  v.ModelLimits[1].assign(3, std::vector<std::vector<exchange::CellLimit>>(3, std::vector<exchange::CellLimit>(2)));
-  v.CellGroupIds.assign(3, std::vector<std::vector<std::int32_t>>(3, std::vector<std::int32_t>(2)));
-  std::int32_t g = 0;
-  for (auto& plane : v.CellGroupIds)
-    for (auto& column : plane)
-      for (auto& id : column) id = g++;
+  t.Inversion = testing_support::SmoothnessItems(1, 3, 2, 2);
   return t;
 }
 
@@ -88,26 +76,6 @@ void SetAllGroups(exchange::TaskFileData& t, const std::function<std::int32_t(st
   for (auto& plane : t.Inversion.CellGroupIds)
     for (auto& column : plane)
       for (auto& v : column) v = id(g++);
-}
-
-void Place(const EngineProcess& engine, const exchange::TaskFileData& task) {
-  std::string error;
-  ASSERT_TRUE(exchange::WriteTaskFile(engine.Folder() / exchange::kTaskTempFileName, task, error)) << error;
-  std::filesystem::rename(engine.Folder() / exchange::kTaskTempFileName, engine.Folder() / exchange::kTaskFileName);
-}
-
-// Lines up to "[[endcalculation]" (the last line returned), or what came before the wait ran out.
-std::vector<std::string> ReadTask(EngineProcess& engine, const std::function<void(const std::string&)>& onLine) {
-  std::vector<std::string> lines;
-  const auto deadline = std::chrono::steady_clock::now() + kCaseWait;
-  while (std::chrono::steady_clock::now() < deadline) {
-    for (const std::string& line : engine.ReadLines(1, 1s)) {
-      lines.push_back(line);
-      onLine(line);
-      if (line == "[[endcalculation]") return lines;
-    }
-  }
-  return lines;
 }
 
 struct DefectCase {
@@ -161,9 +129,9 @@ TEST(TaskDefectsProcess, EngineAnswersEveryDecodableTaskAndStaysCorrect) {
   engine.ReadLines(2, 5s);
   for (const DefectCase& c : cases) {
     SCOPED_TRACE(c.name);
-    Place(engine, c.task());
+    PlaceTask(engine, c.task());
     bool stopped = false;
-    const std::vector<std::string> lines = ReadTask(engine, [&](const std::string& line) {
+    const std::vector<std::string> lines = ReadTaskLines(engine, kCaseWait, [&](const std::string& line) {
       if (c.stopAtFirstUpdate && !stopped && line == "[[mdupdate]") {
         engine.Touch("stop.tmp");
         stopped = true;
@@ -181,8 +149,8 @@ TEST(TaskDefectsProcess, EngineAnswersEveryDecodableTaskAndStaysCorrect) {
   }
 
   // The engine is alive and answers a valid task with the closed-form response.
-  Place(engine, ForwardTask());
-  ASSERT_EQ(ReadTask(engine, [](const std::string&) {}).back(), "[[endcalculation]");
+  PlaceTask(engine, ForwardTask());
+  ASSERT_EQ(ReadTaskLines(engine, kCaseWait).back(), "[[endcalculation]");
   exchange::ResultFileData result;
   std::string error;
   ASSERT_TRUE(exchange::LoadResultFile(engine.Folder() / exchange::kResultFileName, {0, 9}, false, result, error))
