@@ -13,8 +13,10 @@ seconds="${2:-20}"
 "$root/scripts/setup.sh"
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_COMPILER=clang \
-  -DCMAKE_CXX_COMPILER=clang++ -DPELVANOR_FUZZ=ON -DPELVANOR_TSAN_STRESS=OFF "${launcher[@]}" >/dev/null
+# -O1: the sanitizers' usual level, and a quicker build than -O3.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE=-O1 \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPELVANOR_FUZZ=ON -DPELVANOR_TSAN_STRESS=OFF \
+  "${launcher[@]}" >/dev/null
 mapfile -t targets < "$build/fuzz/targets.txt"
 if [ "$which" != all ]; then targets=("$which"); fi
 cmake --build "$build" -j "$(nproc)" --target make_seeds "${targets[@]/%/_fuzz}"

@@ -17,6 +17,8 @@ packages=(
   libgl-dev libglu1-mesa-dev libgl1-mesa-dri xvfb xauth fonts-dejavu-core
   # file association of project files, checked by the tests; screenshots under Xvfb
   shared-mime-info desktop-file-utils python3-pil
+  # sanitizer and fuzzing builds (scripts/sanitize.sh, scripts/fuzz.sh): clang with libFuzzer
+  clang libclang-rt-dev
 )
 
 missing=()
