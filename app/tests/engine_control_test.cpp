@@ -67,11 +67,17 @@ TEST_F(EngineControlTest, RunsATaskFollowingItsStatusLinesAndEndsOnRequest) {
   }
 }
 
-// An engine that ends inside a task is reported with its exit status, and the next task starts a
-// new engine.
+// A refused task and an engine that ends inside a task are reported (the latter with its exit
+// status), and the next task starts a new engine.
 TEST_F(EngineControlTest, EngineEndingInsideATaskIsReportedAndReplaced) {
-  ::setenv("FAKE_ENGINE_MODE", "dies", 1);
+  ::setenv("FAKE_ENGINE_MODE", "refuses", 1);
   EngineControl engine = MakeControl();
+  ASSERT_TRUE(engine.StartEngine());
+  WriteTask();
+  ASSERT_TRUE(engine.RunEngineTask());
+  EXPECT_EQ(engine.TaskFailure(), "The engine refused the task");
+  EXPECT_TRUE(engine.IsEngineRunning());
+  ::setenv("FAKE_ENGINE_MODE", "dies", 1);
   ASSERT_TRUE(engine.StartEngine());
   const int first = engine.EnginePid();
   WriteTask();

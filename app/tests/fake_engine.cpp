@@ -8,6 +8,7 @@
 //   deaf     : reports like normal but never looks at any file; sleeps for 30 s.
 //   dies     : like normal until the first task, which it leaves after one step, ending with
 //              exit code 3.
+//   refuses  : like normal, but answers every task with the engine's task-error status.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +53,10 @@ int main() {
       if (mode == "dies") {
         Say("[[step] 45 \n", false);
         return 3;
+      }
+      if (mode == "refuses") {
+        Say("[[status]Error in task file\n[[endcalculation]\n", false);
+        continue;
       }
       Say("[[step] 45 \n[[step] 30 \n[[status]iteration 1\n", bytewise);
       std::FILE* result = std::fopen("resp64.bin", "wb");
