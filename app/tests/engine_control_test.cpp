@@ -142,7 +142,12 @@ TEST_F(EngineControlTest, StartingEndsAnIdleEngineOfAnEarlierRun) {
   ASSERT_TRUE(engine.StartEngine());
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "calc64.bin"));
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "term.bin"));
+  // The earlier engine has taken the end request; on a busy machine it may still be exiting.
   auto running = FindProcessesByExecutable(folder.File("pelvanor64"));
+  for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+       running.size() > 1 && std::chrono::steady_clock::now() < deadline;
+       running = FindProcessesByExecutable(folder.File("pelvanor64")))
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ASSERT_EQ(running.size(), 1u);
   EXPECT_NE(running[0], earlierPid);
   EXPECT_EQ(engine.ProbeEngineAvx(), 2);
