@@ -127,6 +127,7 @@ void EngineControl::ApplyActions(const PipeBlock& block) {
         if (callbacks_.SetGauge) callbacks_.SetGauge(gauge_);
         break;
       case PipeAction::Status:
+        if (action.text == exchange::kTaskErrorStatus) taskFailure_ = "The engine refused the task";
         if (callbacks_.SetStatusText) callbacks_.SetStatusText(action.text);
         break;
       case PipeAction::Update:
@@ -139,6 +140,7 @@ void EngineControl::ApplyActions(const PipeBlock& block) {
 
 bool EngineControl::RunEngineTask() {
   if (taskRunning_) return false;
+  taskFailure_.clear();
   if (!engine_.IsRunning()) StartEngine();
   if (!engine_.IsRunning()) return false;
   Remove(FolderFile(exchange::kTermFileName));
@@ -155,7 +157,10 @@ bool EngineControl::RunEngineTask() {
       if (parsed.done) break;
     }
     if (outcome == ReadOutcome::End) {
-      engine_.WaitForExit(timeouts_.ExitWaitMs);
+      // An engine whose output has ended cannot report on the next task either.
+      if (!engine_.WaitForExit(timeouts_.ExitWaitMs)) engine_.Terminate(1000);
+      const std::string end = engine_.EndDescription();
+      taskFailure_ = "The engine stopped" + (end.empty() ? std::string() : " (" + end + ")");
       break;
     }
     if (outcome == ReadOutcome::Idle) ProcessEvents();

@@ -51,8 +51,12 @@ public:
   // Hands the written task "calc64.bi1" to the engine (renamed to "calc64.bin"; an engine is
   // started first when none runs) and follows its status lines until "[[endcalculation]" or the end
   // of its output. Returns false when the task could not be handed over (no engine of ours, the
-  // rename failed) or a task already runs.
+  // rename failed) or a task already runs; TaskFailure() then tells whether the engine answered.
   bool RunEngineTask();
+  // Why the last task handed over got no answer: "The engine stopped (exit code 3)" when the
+  // engine's output ended before the task did (the next task starts a new engine), "The engine
+  // refused the task" after its task-error status; empty when the task ended normally.
+  const std::string& TaskFailure() const { return taskFailure_; }
   // Closes the pipe; the engine runs on and is reaped when it ends.
   void CloseEngineHandles();
   // Writes the empty "term.bin": an idle engine ends when it next looks for work.
@@ -89,6 +93,7 @@ private:
   StatusLineAssembler assembler_;
   std::string startOutput_;
   std::string startFailure_;
+  std::string taskFailure_;
   int gauge_ = 0;
   bool taskRunning_ = false;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "data/obs_settings.h"
+#include "exchange/task_file.h"
 #include "numerics/number_text.h"
 
 using pelvanor::FormatNumber;
@@ -23,7 +24,7 @@ void ApplyLayeredTerm(const LayeredTermView& view, InversionSettings& s) {
   const double pushing = ParseNumber(view.Pushing);
   if (!IsMissing(pushing) && pushing >= 0 && pushing <= 1000) s.LayeredTermPushing = pushing;
   s.LayeredTermOffLayers = std::clamp(view.OffLayers, 0, 5);
-  s.LayeredTermWindow = std::clamp(view.Window, 1, 5);
+  s.LayeredTermWindow = std::clamp(view.Window, exchange::kLayeredWindowMin, exchange::kLayeredWindowMax);
 }
 
 InfiniteNodesView ShowInfiniteNodes(const InversionSettings& s, const pelvanor::arofdoubleM& obs) {

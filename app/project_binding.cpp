@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "data/obs_settings.h"
+#include "exchange/task_file.h"
 
 namespace {
 
@@ -67,6 +68,10 @@ pelvanor::data::ProjectInversionValues StoredInversion(const InversionSettings& 
 void ApplyStoredInversion(const pelvanor::data::ProjectInversionValues& v, InversionSettings& s) {
   pelvanor::data::ProjectInversionValues copy = v;
   EachStoredSetting(copy, s, [](const auto& stored, auto& setting) { setting = stored; });
+  // The dialogs' ranges: a file's larger window or iteration limit would keep the engine busy
+  // without bound.
+  s.LayeredTermWindow = std::clamp(s.LayeredTermWindow, exchange::kLayeredWindowMin, exchange::kLayeredWindowMax);
+  s.MaxIterations = std::clamp(s.MaxIterations, exchange::kIterationLimitMin, exchange::kIterationLimitMax);
 }
 
 std::string ProjectCaption(const std::filesystem::path& fileName) {

@@ -13,7 +13,8 @@
 #include "app/project_state.h"
 #include "data/project_records.h"
 
-// The inversion settings as a project keeps them, and back.
+// The inversion settings as a project keeps them, and back (the layered-term window and the
+// iteration limit clamped to the ranges the dialogs allow).
 pelvanor::data::ProjectInversionValues StoredInversion(const InversionSettings& s);
 void ApplyStoredInversion(const pelvanor::data::ProjectInversionValues& stored, InversionSettings& s);
 

@@ -64,7 +64,8 @@ bool TaskCommands::WriteAndRun(int mode, int method) {
     lastError_ = "the engine could not be started";
     return false;
   }
-  return true;
+  if (hooks_.TaskFailure) lastError_ = hooks_.TaskFailure();
+  return lastError_.empty();
 }
 
 void TaskCommands::ReportMemory(bool clearOtherwise) {
@@ -90,7 +91,7 @@ bool TaskCommands::ForwardProblem() {
                exchange::kTaskTempFileName});
   Call(hooks_.EnableButtons, false, false, false);
   const bool ran = WriteAndRun(exchange::kTaskModeForward, -1);
-  run_.HasCalculatedData = true;
+  if (ran) run_.HasCalculatedData = true;
   Call(hooks_.EnableButtons, true, true, true);
   if (ran) Call(hooks_.ReadResultFile);
   Call(hooks_.SetGauge, 0);

@@ -18,6 +18,9 @@ struct TaskCommandHooks {
   // inversion method to write, -1 = the setting); false when it could not be written.
   std::function<bool(int mode, int method)> WriteTask;
   std::function<bool()> RunEngineTask;     // hands the task over and follows the status lines
+  // After a task handed over: why it got no answer (the engine stopped or refused it), empty when
+  // the engine answered.
+  std::function<std::string()> TaskFailure;
   std::function<void()> ReadResultFile;
   std::function<void()> UpdateMisfit;
   std::function<void()> ProcessEvents;
@@ -63,7 +66,7 @@ public:
   // The variant of "Fast transform": "Compact probability inversion" checked (else "Probability
   // inversion").
   bool CompactProbability = false;
-  // Why the last task could not be run (empty when it ran).
+  // Why the last task could not be run or got no answer (empty when it ran).
   const std::string& LastError() const { return lastError_; }
 
 private:

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "data/text_data_file.h"
-#include "model/model_text.h"
+#include "numerics/file_replace.h"
 
 namespace pelvanor::data {
 namespace {
@@ -41,17 +41,14 @@ bool ReadBytes(const std::filesystem::path& path, std::size_t limit, std::string
 
 OpenedAs ReadZippedProject(const std::filesystem::path& path, const ProjectRefs& target, std::string& error,
                            std::size_t maxInflatedBytes) {
-  std::string compressed, bytes;
+  std::string compressed;
   std::vector<double> records;
   // A zlib stream inflates at most about 1032 times its size; a larger file cannot be in bounds
   // unless the bound itself is that large.
   if (!ReadBytes(path, maxInflatedBytes, compressed, error) ||
-      !InflateProjectBytes(compressed, maxInflatedBytes, bytes, error))
+      !InflateProjectRecords(compressed, maxInflatedBytes, records, error))
     return OpenedAs::kNothing;
-  if (!RecordsFromBytes(bytes, records)) {
-    error = "zipped project is damaged";
-    return OpenedAs::kNothing;
-  }
+  std::string().swap(compressed);  // not needed while the records are decoded
   return DecodeProject(records, target, error) == ProjectReadResult::kRead ? OpenedAs::kProject : OpenedAs::kNothing;
 }
 
@@ -91,7 +88,7 @@ std::filesystem::path SaveProjectFile(const std::filesystem::path& path, const P
     bytes = std::move(compressed);
     target.replace_extension(".pvnz");
   }
-  if (!model::WriteFileAtomically(target.string(), bytes, error)) return {};
+  if (!WriteFileAtomically(target.string(), bytes, error)) return {};
   if (zipped) {
     std::error_code ec;
     std::filesystem::remove(plain, ec);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pelvanor::data {
 
@@ -17,8 +18,14 @@ inline constexpr std::size_t kMaxInflatedProjectBytes = std::size_t{1} << 30;
 bool CompressProjectBytes(std::string_view bytes, std::string& compressed, std::string& error);
 
 // Inflates one complete zlib stream. Refuses (false, error set, inflated unchanged) a damaged or
-// incomplete stream and one whose output would exceed maxBytes; inflating stops at the bound, so a
-// hostile stream never allocates more than maxBytes plus one block.
+// incomplete stream, bytes after the end of the stream, and a stream whose output would exceed
+// maxBytes; inflating stops at the bound, so a hostile stream never allocates more than maxBytes
+// plus one block.
 bool InflateProjectBytes(std::string_view compressed, std::size_t maxBytes, std::string& inflated, std::string& error);
+
+// As InflateProjectBytes, straight into the little-endian double records of a project (no byte
+// copy held beside them); also refuses output whose size is no multiple of 8 bytes.
+bool InflateProjectRecords(std::string_view compressed, std::size_t maxBytes, std::vector<double>& records,
+                           std::string& error);
 
 }  // namespace pelvanor::data

@@ -14,6 +14,7 @@
 
 #include "data/obs_settings.h"
 #include "model/model_text.h"
+#include "numerics/file_replace.h"
 #include "numerics/number_text.h"
 #include "numerics/tokenisers.h"
 
@@ -42,10 +43,15 @@ std::vector<std::string> LowerLines(std::string_view text, std::vector<std::stri
 
 bool Has(const std::string& line, const char* word) { return line.find(word) != std::string::npos; }
 
-// Cell of the duplicate grid: squares as wide as the duplicate distance.
+// Cell of the duplicate grid: squares as wide as the duplicate distance. Far (and NaN)
+// coordinates share the outermost cells, which stay far enough from the int64 limits that the
+// neighbouring cells can be formed.
 std::int64_t Cell(double v) {
+  constexpr double kOutermost = 4e18;
   const double c = std::floor(v / std::sqrt(kDuplicateDistanceSquared));
-  return c > -9e18 && c < 9e18 ? static_cast<std::int64_t>(c) : (c > 0 ? INT64_MAX : INT64_MIN);
+  if (!(c > -kOutermost)) return static_cast<std::int64_t>(-kOutermost);
+  if (!(c < kOutermost)) return static_cast<std::int64_t>(kOutermost);
+  return static_cast<std::int64_t>(c);
 }
 
 // Keeps points and finds an earlier one that a new row repeats, through a grid of cells.
@@ -198,7 +204,7 @@ bool WriteTextDataFile(const std::filesystem::path& path, const DataState& data,
                        std::string& error) {
   std::filesystem::path target = path;
   target.replace_extension(".pvn");
-  return model::WriteFileAtomically(target.string(), TextDataText(data, parameterEnabled, hasObservedData, observed),
+  return WriteFileAtomically(target.string(), TextDataText(data, parameterEnabled, hasObservedData, observed),
                                     error);
 }
 

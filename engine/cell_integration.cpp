@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/hot_path.h"
 #include "engine/point_kernel.h"
 
 namespace engine {
@@ -210,7 +211,7 @@ template <bool Gravity>
 }
 
 // The hot path, compiled for several instruction sets and chosen at load time.
-__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"), flatten))
+PELVANOR_HOT_PATH
 void IntegrateBucket(const QuadratureTables& t, const FieldVectors& f, const CellWork& w, int corner,
                      int tag, const CellIntegrator::LaneBucket& b, double* values,
                      CellIntegrator::LaneOutcome& out) {

@@ -11,7 +11,7 @@ namespace engine {
 
 inline constexpr const char* kTermFileName = exchange::kTermFileName;
 inline constexpr const char* kStopFileName = exchange::kStopFileName;
-inline constexpr const char* kTaskErrorStatus = "Error in task file";
+inline constexpr const char* kTaskErrorStatus = exchange::kTaskErrorStatus;
 
 // Writes "[[status]AVX" and then "[[status]AVXyes" when the AVX2 vector path runs, else
 // "[[status]noAVX". Returns whether the AVX2 path runs.

@@ -275,6 +275,12 @@ void Iterate(EngineContext& context) {
       run.MatrixPasses += 1;
     });
     BuildCouplingAndLayeredTerms(state);
+    // The set-up of a large model takes long: a stop request placed meanwhile ends the run here,
+    // with the iteration's start model.
+    if (StopRequested(state)) {
+      run.StopSeen = true;
+      return;
+    }
 
     double lnBest = std::log(lo);
     const int candidates = run.IterationNumber == 1 ? kFirstSearchCount : kNextSearchCount;

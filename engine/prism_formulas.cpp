@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/fast_math.h"
+#include "engine/hot_path.h"
 #include "engine/point_kernel.h"
 
 namespace engine {
@@ -230,7 +231,7 @@ std::array<double, 3> PrismEdgeTermB(double p1, double p2, double q1, double q2,
   return EdgeTermB(SetUpEdge(p1, p2, q1, q2, z1, z2));
 }
 
-__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"), flatten))
+PELVANOR_HOT_PATH
 void GravityPrismValues(const aszn& polygon, int n, const double* __restrict x, const double* __restrict y,
                         const double* __restrict z, double* __restrict out) {
   const EdgeDepthTable poly(polygon);
@@ -245,7 +246,7 @@ void GravityPrismValues(const aszn& polygon, int n, const double* __restrict x, 
   }
 }
 
-__attribute__((target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default"), flatten))
+PELVANOR_HOT_PATH
 void MagneticPrismValues(const FieldVectors& f, const aszn& polygon, int tag, int n, const double* x, const double* y,
                          const double* z, double* out) {
   switch (tag) {

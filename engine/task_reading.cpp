@@ -1,7 +1,9 @@
 #include "engine/task_reading.h"
 
+#include <algorithm>
 #include <cmath>
 #include <system_error>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -34,12 +36,30 @@ void ApplyMesh(Array3<float3d>&& mesh, EngineState& state) {
       }
 }
 
+// Renumbers the group ids of the cells 0 .. K - 1 in the order of their values (K distinct
+// non-negative ids) and every negative id to -1, so that the group tables follow the number of
+// groups rather than the largest id a file holds.
+void NumberGroupsDensely(Array3<std::int32_t>& ids) {
+  std::vector<std::int32_t> distinct;
+  for (const auto& plane : ids)
+    for (const auto& column : plane)
+      for (std::int32_t g : column)
+        if (g >= 0) distinct.push_back(g);
+  std::sort(distinct.begin(), distinct.end());
+  distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+  for (auto& plane : ids)
+    for (auto& column : plane)
+      for (std::int32_t& g : column)
+        g = g < 0 ? -1
+                  : static_cast<std::int32_t>(std::lower_bound(distinct.begin(), distinct.end(), g) - distinct.begin());
+}
+
 void ApplyInversionItems(exchange::TaskInversionItems&& v, int f, int o, bool joint, EngineState& s) {
   s.LayeredTermOn = v.LayeredTermOn && !joint;
   s.RobustOn = v.RobustOn;
   s.LayeredTermWeight = v.LayeredTermWeight;
   s.LayeredTermSkipLayers = v.LayeredTermSkipLayers;
-  s.LayeredTermWindowSize = v.LayeredTermWindowSize;
+  s.LayeredTermWindowSize = std::clamp(v.LayeredTermWindowSize, exchange::kLayeredWindowMin, exchange::kLayeredWindowMax);
   s.LimitBased = v.LimitBased;
   s.Method = v.Method;
   s.TermEpsilon = v.Method == 4 ? 0.001 : 0.1;
@@ -49,7 +69,7 @@ void ApplyInversionItems(exchange::TaskInversionItems&& v, int f, int o, bool jo
   s.NormedWeights = v.NormedWeights;
   s.LogNormOn = v.LogNormOn;
   s.DiagonalOn = v.DiagonalOn;
-  s.IterationLimit = v.IterationLimit;
+  s.IterationLimit = std::clamp(v.IterationLimit, exchange::kIterationLimitMin, exchange::kIterationLimitMax);
   s.StartFromOther = v.StartFromOther;
   s.StopAtLimit = v.StopAtLimit;
   s.ParamLower = v.ParamLower;
@@ -65,6 +85,7 @@ void ApplyInversionItems(exchange::TaskInversionItems&& v, int f, int o, bool jo
   s.LinLogThreshold[0] = v.LinLogFactor[f];
   s.OtherLinLogThreshold = v.LinLogFactor[o];
   s.CellGroupIds = std::move(v.CellGroupIds);
+  NumberGroupsDensely(s.CellGroupIds);
 }
 
 }  // namespace
@@ -72,6 +93,10 @@ void ApplyInversionItems(exchange::TaskInversionItems&& v, int f, int o, bool jo
 bool ValidateTaskForState(const exchange::TaskFileData& task, const EngineState& state, std::string& error) {
   if (task.TaskMode != 0 && !task.IsInversion()) {
     error = "unknown task mode " + std::to_string(task.TaskMode);
+    return false;
+  }
+  if (task.IsInversion() && task.Inversion.StartFromOther != 0 && task.ModelValues[task.OtherField()].empty()) {
+    error = "the task starts from the other field's model but carries none";
     return false;
   }
   if (task.CarriesMesh()) return true;  // the decoder has matched a carried mesh to the model

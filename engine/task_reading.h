@@ -13,7 +13,8 @@ namespace engine {
 // success applies it to state (ApplyTask). A task is rejected, leaving state unchanged and
 // returning false with error set, when the file is malformed (exchange::DecodeTask), when TaskMode
 // is not 0 or 1 after taking its absolute value, or when it carries no mesh and its model does not
-// fit the mesh the engine holds (or the engine holds none).
+// fit the mesh the engine holds (or the engine holds none), or when it starts from the other
+// field's model (StartFromOther) without carrying one.
 bool ReadTaskFile(const std::filesystem::path& path, EngineState& state, std::string& error);
 
 // Checks a decoded task against the state it would be applied to (see ReadTaskFile).
@@ -29,7 +30,10 @@ bool ValidateTaskForState(const exchange::TaskFileData& task, const EngineState&
 //    are replaced only by inversion tasks: LayeredTermOn is cleared with JointActive, TermEpsilon
 //    is 0.001 for Method 4 and 0.1 otherwise, FocusThresholdSq holds the squared thresholds, the
 //    active field's LinLog factor lands in LinLogThreshold[0] and the other's in
-//    OtherLinLogThreshold, and ModelLimits[o] is replaced only in joint tasks.
+//    OtherLinLogThreshold, and ModelLimits[o] is replaced only in joint tasks;
+//  - LayeredTermWindowSize and IterationLimit are clamped to the ranges the settings allow;
+//  - CellGroupIds are renumbered 0 .. K - 1 in the order of the K distinct non-negative ids, and
+//    every negative id becomes -1 (not inverted).
 void ApplyTask(exchange::TaskFileData&& task, EngineState& state);
 
 }  // namespace engine

@@ -9,4 +9,7 @@ inline constexpr const char* kTermFileName = "term.bin";
 // Stop request for a running inversion; the engine deletes it when the inversion ends.
 inline constexpr const char* kStopFileName = "stop.tmp";
 
+// The engine's status text when it refuses a task file (it then ends the task as usual).
+inline constexpr const char* kTaskErrorStatus = "Error in task file";
+
 }  // namespace exchange

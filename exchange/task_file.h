@@ -36,6 +36,13 @@ inline constexpr int kTaskModeForward = 0;
 inline constexpr int kTaskModeInversion = 1;
 inline constexpr int kSettingsCount = 25;  // ObsSettings entries the engine relies on
 inline constexpr int kHighestPointTag = 7;
+// The ranges the inversion settings allow for the layered term's window and the iteration limit;
+// both programs clamp values from files to them (a larger window or limit makes the engine's
+// loops run without bound).
+inline constexpr int kLayeredWindowMin = 1;
+inline constexpr int kLayeredWindowMax = 5;
+inline constexpr int kIterationLimitMin = 1;
+inline constexpr int kIterationLimitMax = 150;
 // Node counts of the mesh beyond the model's cell counts: one padding ring around x and y (plus
 // the closing node) and one extra bottom row.
 inline constexpr Dims3 kMeshExtraNodes{3, 3, 2};

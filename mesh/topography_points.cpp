@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "numerics/exponent_text.h"
+#include "numerics/file_replace.h"
 #include "numerics/tokenisers.h"
 
 namespace pelvanor::mesh {
@@ -68,22 +69,8 @@ bool WriteTopography(const MeshState& state, const std::string& fileName) {
     for (const MeshStation& s : state.MeshStations)
       if (!IsMissing(s.z)) addLine(s.wx, s.wy, -s.z);
   }
-  const std::string temporary = fileName + ".writing";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << text;
-    out.flush();
-    if (!out) {
-      out.close();
-      std::remove(temporary.c_str());
-      return false;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, fileName, error);
-  if (error) std::remove(temporary.c_str());
-  return !error;
+  std::string error;
+  return WriteFileAtomically(fileName, text, error);
 }
 
 int CheckTopography(MeshState& state, const AskYesNo& ask) {

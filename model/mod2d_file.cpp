@@ -9,6 +9,7 @@
 #include "model/model_arrays.h"
 #include "model/model_planes.h"
 #include "model/model_text.h"
+#include "numerics/file_replace.h"
 #include "numerics/number_text.h"
 #include "numerics/tokenisers.h"
 
@@ -81,6 +82,10 @@ bool ReadMod2d(const std::string& fileName, Mod2dContent& content, std::string& 
   if (c.topoGrid.empty()) c.topoGrid.assign(c.xGrid.size(), 0.0);
   if (c.topoGrid.size() != c.xGrid.size())
     return FailDamaged(error, "\"topo_grid\" and \"x_grid\" differ in length.");
+  // A grid declared again after a block leaves that block in the old shape.
+  for (const auto& [n, block] : c.blocks)
+    if (block.size() != c.xGrid.size() - 1 || block.front().size() != c.zGrid.size() - 1)
+      return FailDamaged(error, "value block " + std::to_string(n) + " does not match \"x_grid\" and \"z_grid\".");
   content = std::move(c);
   return true;
 }

@@ -10,6 +10,7 @@
 #include "model/model_fills.h"
 #include "model/model_text.h"
 #include "model/section_handoff.h"
+#include "numerics/file_replace.h"
 #include "numerics/number_text.h"
 #include "numerics/tokenisers.h"
 
@@ -46,7 +47,8 @@ bool ReadGrid(const std::vector<std::string>& lines, std::size_t& l, Mod3dConten
 }
 
 // The "paramvalues" line at l and the nx * ny value lines after it.
-bool ReadBlock(const std::vector<std::string>& lines, std::size_t& l, Mod3dContent& c, std::string& error) {
+bool ReadBlock(const std::vector<std::string>& lines, std::size_t& l, Mod3dContent& c, long long maxValues,
+               std::string& error) {
   if (c.surface.empty() || c.depths.empty())
     return FailDamaged(error, "\"paramvalues\" comes before the node grid and the depth list.");
   arofdoubleM numbers;
@@ -55,6 +57,12 @@ bool ReadBlock(const std::vector<std::string>& lines, std::size_t& l, Mod3dConte
   if (numbers.empty() || !CountOf(numbers[0], 0, 1LL << 30, n)) return FailDamaged(error, "\"paramvalues\" has no block number.");
   const long long columns = static_cast<long long>(c.nx) * c.ny;
   if (static_cast<long long>(lines.size() - l - 1) < columns) return FailDamaged(error, "the file ends inside a value block.");
+  const long long cells = columns * c.nz;
+  long long held = cells;
+  for (const auto& [number, values] : c.blocks)
+    if (number != n) held += static_cast<long long>(values.size() * values[0].size() * values[0][0].size());
+  if (held > maxValues)
+    return FailDamaged(error, "its value blocks hold more than " + std::to_string(maxValues) + " values.");
   arararofdoubleM block(c.nx, ararofdoubleM(c.ny, arofdoubleM(c.nz, 0.0)));
   std::size_t next = l + 1;
   for (int i = 0; i < c.nx; ++i)
@@ -104,7 +112,7 @@ double TopographyFollowingDepth(double t, double T, double c, const arofdoubleM&
   return std::min(t + (1 + c * (T - t) / D.back()) * Dk, T + Dk);
 }
 
-bool ReadMod3d(const std::string& fileName, Mod3dContent& content, std::string& error) {
+bool ReadMod3d(const std::string& fileName, Mod3dContent& content, std::string& error, long long maxValues) {
   std::vector<std::string> lines;
   if (!ReadLowerCaseLines(fileName, lines, error)) return false;
   Mod3dContent c;
@@ -113,7 +121,7 @@ bool ReadMod3d(const std::string& fileName, Mod3dContent& content, std::string& 
     const std::string& line = lines[l];
     if (ReadParameterLine(line, c.hasParamCount, c.paramCount, c.names)) continue;
     if (HasKeyword(line, "paramvalues")) {
-      if (!ReadBlock(lines, l, c, error)) return false;
+      if (!ReadBlock(lines, l, c, maxValues, error)) return false;
     } else if (HasKeyword(line, "topoc")) {
       ReadFirstNumber(line, c.topoCoeff);
     } else if (HasKeyword(line, "xyt_grid")) {
@@ -131,6 +139,15 @@ bool ReadMod3d(const std::string& fileName, Mod3dContent& content, std::string& 
   }
   if (c.surface.empty()) return FailDamaged(error, "it holds no node grid (\"xyt_grid\").");
   if (c.depths.empty()) return FailDamaged(error, "it holds no depth list (\"z_grid\").");
+  // Every count against every other once the last declaration is read: a grid declared again
+  // after "z_grid" or a block changes the shape they need.
+  if (static_cast<int>(c.depths.size()) != c.nz + 1)
+    return FailDamaged(error, "\"z_grid\" holds " + std::to_string(c.depths.size()) + " depths for " +
+                                  std::to_string(c.nz + 1) + " node rows.");
+  for (const auto& [n, block] : c.blocks)
+    if (static_cast<int>(block.size()) != c.nx || static_cast<int>(block[0].size()) != c.ny ||
+        static_cast<int>(block[0][0].size()) != c.nz)
+      return FailDamaged(error, "value block " + std::to_string(n) + " does not match the node grid.");
   content = std::move(c);
   return true;
 }

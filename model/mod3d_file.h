@@ -27,6 +27,8 @@ namespace pelvanor::model {
 
 // Largest model a file may describe (cells); keeps a damaged count from exhausting memory.
 inline constexpr long long kMaxFileModelCells = 10'000'000;
+// Largest number of values all value blocks of a file may hold together (two full parameters).
+inline constexpr long long kMaxFileModelValues = 2 * kMaxFileModelCells;
 
 // The content of a ".mod3d" file as read.
 struct Mod3dContent {
@@ -43,9 +45,12 @@ struct Mod3dContent {
 
 // Reads and checks a ".mod3d" file. False with error set when it cannot be read, lacks the
 // node grid or the depth list, or a count does not fit the file (a line too short for its
-// triples, fewer lines than a block needs, depths that do not grow to a positive bottom, or
-// more than kMaxFileModelCells cells).
-bool ReadMod3d(const std::string& fileName, Mod3dContent& content, std::string& error);
+// triples, fewer lines than a block needs, depths that do not grow to a positive bottom, a depth
+// list or value block that does not fit the last node grid, more than kMaxFileModelCells cells,
+// or value blocks holding more than maxValues values together; refused before the block that
+// would exceed it is allocated).
+bool ReadMod3d(const std::string& fileName, Mod3dContent& content, std::string& error,
+               long long maxValues = kMaxFileModelValues);
 
 // Depth of node k of a column whose surface lies at t: min(t + (1 + c (T - t) / D_last) D[k],
 // T + D[k]), T the deepest surface z, D the depth list, c the "topoc" coefficient.

@@ -87,7 +87,7 @@ struct ModelState {
   std::array<double, 2> CursorValue = {MissingValue, MissingValue};  // MissingValue = none kept
   std::array<complexM, 2> ParameterValueRange = {complexM{-10000, 10000}, complexM{-100, 100}};
   std::array<complexM, 2> HalfspaceValues = {};                      // (top, bottom)
-  std::array<aset, 2> SavedViewSettings = {};
+  std::array<aset, 2> SavedViewSettings;  // no "= {}": clang 14 crashes on it
 
   // Shared with the 3D view: colour range per parameter, cut index per plane kind, the
   // "synchronous cut" option, the section's "Autosize" option and the model's extent.

@@ -69,34 +69,6 @@ std::string WithExtension(const std::string& fileName, const std::string& ext) {
   return std::filesystem::path(fileName).replace_extension(ext).string();
 }
 
-bool WriteFileAtomically(const std::string& fileName, const std::string& text, std::string& error) {
-  return WriteFileAtomically(fileName, [&text](std::ostream& out) { out << text; }, error);
-}
-
-bool WriteFileAtomically(const std::string& fileName, const std::function<void(std::ostream&)>& write,
-                         std::string& error) {
-  const std::string temporary = fileName + ".writing";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (out) write(out);
-    if (out) out.flush();
-    if (!out) {
-      out.close();
-      std::remove(temporary.c_str());
-      error = "Cannot write " + fileName;
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, fileName, ec);
-  if (ec) {
-    std::remove(temporary.c_str());
-    error = "Cannot write " + fileName + ": " + ec.message();
-    return false;
-  }
-  return true;
-}
-
 bool CountOf(double v, long long lo, long long hi, long long& count) {
   if (!(v >= static_cast<double>(lo) && v <= static_cast<double>(hi)) || v != std::floor(v)) return false;
   count = static_cast<long long>(v);

@@ -33,13 +33,6 @@ std::string ExactFixed(double x);
 // fileName with its extension replaced by ext (".mod3d").
 std::string WithExtension(const std::string& fileName, const std::string& ext);
 
-// Writes text to fileName through a temporary file that is renamed; a failure leaves an
-// existing file as it was. False with error set on failure.
-bool WriteFileAtomically(const std::string& fileName, const std::string& text, std::string& error);
-// As above, for content that write streams into the temporary file (large tables are not held
-// in memory). The error reads "Cannot write " + fileName.
-bool WriteFileAtomically(const std::string& fileName, const std::function<void(std::ostream&)>& write,
-                         std::string& error);
 
 // True when the (lower-cased) line holds the keyword anywhere.
 inline bool HasKeyword(const std::string& line, const char* keyword) { return line.find(keyword) != std::string::npos; }

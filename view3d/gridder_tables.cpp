@@ -6,6 +6,7 @@
 #include "numerics/exponent_text.h"
 #include "model/model_text.h"
 #include "view3d/export_values.h"
+#include "numerics/file_replace.h"
 
 namespace pelvanor {
 
@@ -101,7 +102,7 @@ bool ExportGridderTables(const std::string& fileName, const model::ModelState& m
   const int p = model.ActiveParameter == 1 ? 1 : 0;
   const bool withValues = c.nx > 0 && !model.CellValues[p].empty();
   const ExportedParameter parameter(model, p);
-  const bool written = model::WriteFileAtomically(fileName, [&](std::ostream& out) {
+  const bool written = WriteFileAtomically(fileName, [&](std::ostream& out) {
     out << "#X\tY\tZ\t" << (parameter.IsLog() ? "log_" : "") << parameter.Name() << '\t' << kLineEnd;
     if (!withValues) return;
     for (int i = 0; i <= c.nx; ++i)
@@ -114,7 +115,7 @@ bool ExportGridderTables(const std::string& fileName, const model::ModelState& m
   }, error);
   if (!written) return false;
   const std::string blanking = (std::filesystem::path(fileName).parent_path() / kBlankingTableName).string();
-  return model::WriteFileAtomically(blanking, [&](std::ostream& out) {
+  return WriteFileAtomically(blanking, [&](std::ostream& out) {
     out << "#X\tY\tZ\tB" << kLineEnd;
     if (c.nx == 0) return;
     for (int i = 0; i <= c.nx; ++i)
@@ -124,7 +125,7 @@ bool ExportGridderTables(const std::string& fileName, const model::ModelState& m
 }
 
 bool SaveSurveyPointsText(const std::string& fileName, const aroffloat3dM& points, std::string& error) {
-  return model::WriteFileAtomically(fileName, [&](std::ostream& out) {
+  return WriteFileAtomically(fileName, [&](std::ostream& out) {
     for (const float3d& point : points) {
       out << FormatExponent23(point.x) << '\t' << FormatExponent23(point.y) << '\t'
           << FormatExponent23(-point.z) << kLineEnd;

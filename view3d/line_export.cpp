@@ -7,6 +7,7 @@
 #include "data/obs_settings.h"
 #include "numerics/exponent_text.h"
 #include "model/model_text.h"
+#include "numerics/file_replace.h"
 
 namespace pelvanor {
 
@@ -20,7 +21,7 @@ bool WriteOrlitanLine(const std::string& fileName, const LineExport& line, std::
   std::replace_if(name.begin(), name.end(), [](char ch) { return ch == ' ' || ch == '\t'; }, '_');
   const int slot = line.Observed ? data::kSlotObserved : data::kSlotCalculated;
   const auto real = [](double v) { return FormatExponent23(v); };
-  return model::WriteFileAtomically(OrlitanFileName(fileName), [&](std::ostream& out) {
+  return WriteFileAtomically(OrlitanFileName(fileName), [&](std::ostream& out) {
     if (magnetic) {
       out << "line  xpos ypos z mag mheight\n"
           << "inclination " << real(data::ObsSetting(settings, data::kObsInclination)) << '\n'

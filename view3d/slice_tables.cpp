@@ -9,6 +9,7 @@
 #include "view3d/export_values.h"
 #include "view3d/node_values.h"
 #include "views2d/level_file.h"
+#include "numerics/file_replace.h"
 
 namespace pelvanor {
 
@@ -23,7 +24,7 @@ double Interpolate(double up, double down, double wUp, double wDown, bool logSca
 
 bool WriteRows(const std::string& fileName, const std::vector<SliceRow>& rows, double SliceRow::*third,
                std::string& error) {
-  return model::WriteFileAtomically(fileName, [&](std::ostream& out) {
+  return WriteFileAtomically(fileName, [&](std::ostream& out) {
     for (const SliceRow& r : rows)
       out << FormatExponent23(r.x) << ' ' << FormatExponent23(r.y) << ' ' << FormatExponent23(r.*third) << "\r\n";
   }, error);

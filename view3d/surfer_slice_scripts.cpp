@@ -4,6 +4,7 @@
 #include "numerics/number_text.h"
 #include "view3d/slice_tables.h"
 #include "views2d/surfer_script_lines.h"
+#include "numerics/file_replace.h"
 
 namespace pelvanor {
 
@@ -144,7 +145,7 @@ bool WriteSurferSliceExport(const std::string& folder, const model::ModelState& 
   in.DepthCount = int(request.Depths.size());
   const SliceLevelSet levels = ComputeSliceLevels(model, palette);
   in.Colors = levels.Colors;
-  if (!model::WriteFileAtomically(in.Dir + "cont.lvl", SliceLevelFileText(levels), error)) return false;
+  if (!WriteFileAtomically(in.Dir + "cont.lvl", SliceLevelFileText(levels), error)) return false;
   if (request.Fence && !WriteBoxTable(in.Dir + "box.dat", model, error)) return false;
   for (double depth : request.Depths) {
     const std::vector<SliceRow> rows = SliceRows(model, depth, request.ElevationFlag);
@@ -154,7 +155,7 @@ bool WriteSurferSliceExport(const std::string& folder, const model::ModelState& 
   }
   const Lines lines = request.Fence ? SurferFenceScriptLines(in) : SurferSheetScriptLines(in);
   scriptPath = in.Dir + "tmp.bas";
-  return model::WriteFileAtomically(scriptPath, views2d::ScriptText(lines), error);
+  return WriteFileAtomically(scriptPath, views2d::ScriptText(lines), error);
 }
 
 }  // namespace pelvanor

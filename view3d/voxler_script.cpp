@@ -7,6 +7,7 @@
 #include "numerics/number_text.h"
 #include "view3d/gridder_tables.h"
 #include "views2d/surfer_script_lines.h"
+#include "numerics/file_replace.h"
 
 namespace pelvanor {
 
@@ -207,7 +208,7 @@ bool WriteVoxlerExport(const std::string& folder, const model::ModelState& model
   if (!ExportGridderTables(input.NodeTable, model, error)) return false;
   if (surveyPoints && !SaveSurveyPointsText(input.SurveyTable, *surveyPoints, error)) return false;
   scriptPath = model::WithExtension(input.NodeTable, ".bas");
-  return model::WriteFileAtomically(scriptPath, views2d::ScriptText(VoxlerScriptLines(input)), error);
+  return WriteFileAtomically(scriptPath, views2d::ScriptText(VoxlerScriptLines(input)), error);
 }
 
 }  // namespace pelvanor

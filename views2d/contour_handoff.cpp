@@ -7,6 +7,7 @@
 #include "numerics/exponent_text.h"
 #include "views2d/level_file.h"
 #include "views2d/surfer_script_lines.h"
+#include "numerics/file_replace.h"
 
 namespace pelvanor::views2d {
 
@@ -53,7 +54,7 @@ std::string XyzTableText(const XyzTableInput& in) {
 }
 
 bool WriteXyzTable(const std::string& fileName, const XyzTableInput& input, std::string& error) {
-  return model::WriteFileAtomically(fileName, XyzTableText(input), error);
+  return WriteFileAtomically(fileName, XyzTableText(input), error);
 }
 
 std::vector<int> BoundaryRing(const std::vector<RingTriangle>& triangles) {
@@ -154,11 +155,11 @@ bool WriteContourHandoff(const std::string& folder, const ContourHandoff& handof
   const std::string data = dir + "tmp.dat", blanking = dir + "tmp.bln", levels = dir + "tmp.lvl";
   const int n = ContourGridSize(int(handoff.Points.Value.size()) + 1);
   scriptPath = dir + "tmp.bas";
-  return model::WriteFileAtomically(
+  return WriteFileAtomically(
              blanking, BlankingFileText(handoff.Ring, handoff.BoxMin, handoff.BoxMax, handoff.Points.YFactor), error) &&
-         model::WriteFileAtomically(levels, ContourLevelFileText(handoff.Levels), error) &&
+         WriteFileAtomically(levels, ContourLevelFileText(handoff.Levels), error) &&
          WriteXyzTable(data, handoff.Points, error) &&
-         model::WriteFileAtomically(
+         WriteFileAtomically(
              scriptPath,
              ScriptText(ContourScriptLines(data, dir + "tmp.grd", levels, blanking, n, handoff.Levels)), error);
 }

@@ -67,6 +67,33 @@ TEST_F(EngineControlTest, RunsATaskFollowingItsStatusLinesAndEndsOnRequest) {
   }
 }
 
+// A refused task and an engine that ends inside a task are reported (the latter with its exit
+// status), and the next task starts a new engine.
+TEST_F(EngineControlTest, EngineEndingInsideATaskIsReportedAndReplaced) {
+  ::setenv("FAKE_ENGINE_MODE", "refuses", 1);
+  EngineControl engine = MakeControl();
+  ASSERT_TRUE(engine.StartEngine());
+  WriteTask();
+  ASSERT_TRUE(engine.RunEngineTask());
+  EXPECT_EQ(engine.TaskFailure(), "The engine refused the task");
+  EXPECT_TRUE(engine.IsEngineRunning());
+  ::setenv("FAKE_ENGINE_MODE", "dies", 1);
+  ASSERT_TRUE(engine.StartEngine());
+  const int first = engine.EnginePid();
+  WriteTask();
+  ASSERT_TRUE(engine.RunEngineTask());
+  EXPECT_EQ(engine.TaskFailure(), "The engine stopped (exit code 3)");
+  ::setenv("FAKE_ENGINE_MODE", "normal", 1);
+  WriteTask();
+  ASSERT_TRUE(engine.RunEngineTask());
+  EXPECT_NE(engine.EnginePid(), first);
+  EXPECT_EQ(engine.TaskFailure(), "");
+  EXPECT_NE(log.find("status inversion done;"), std::string::npos);
+  ASSERT_TRUE(engine.RequestEngineEnd());
+  engine.CloseEngineHandles();
+  EXPECT_TRUE(WaitUntilNoEngine());
+}
+
 TEST_F(EngineControlTest, ProbeResults) {
   struct Case { const char* mode; int result; bool running; std::string end; } cases[] = {
       {"avxonly", 0, false, "exit code 0"},
@@ -115,7 +142,12 @@ TEST_F(EngineControlTest, StartingEndsAnIdleEngineOfAnEarlierRun) {
   ASSERT_TRUE(engine.StartEngine());
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "calc64.bin"));
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "term.bin"));
+  // The earlier engine has taken the end request; on a busy machine it may still be exiting.
   auto running = FindProcessesByExecutable(folder.File("pelvanor64"));
+  for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+       running.size() > 1 && std::chrono::steady_clock::now() < deadline;
+       running = FindProcessesByExecutable(folder.File("pelvanor64")))
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ASSERT_EQ(running.size(), 1u);
   EXPECT_NE(running[0], earlierPid);
   EXPECT_EQ(engine.ProbeEngineAvx(), 2);

@@ -6,6 +6,9 @@
 //   avxonly  : reports "AVX" and ends.
 //   quiet    : ends at once without output.
 //   deaf     : reports like normal but never looks at any file; sleeps for 30 s.
+//   dies     : like normal until the first task, which it leaves after one step, ending with
+//              exit code 3.
+//   refuses  : like normal, but answers every task with the engine's task-error status.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +50,14 @@ int main() {
   for (;;) {
     if (std::filesystem::exists("calc64.bin")) {
       std::filesystem::remove("calc64.bin");
+      if (mode == "dies") {
+        Say("[[step] 45 \n", false);
+        return 3;
+      }
+      if (mode == "refuses") {
+        Say("[[status]Error in task file\n[[endcalculation]\n", false);
+        continue;
+      }
       Say("[[step] 45 \n[[step] 30 \n[[status]iteration 1\n", bytewise);
       std::FILE* result = std::fopen("resp64.bin", "wb");
       if (result) std::fclose(result);

@@ -76,7 +76,7 @@ TEST_F(ModelExportsTest, SaveFiltersFiveAndSixWriteTheModelTables) {
     return QString::fromStdString(Target("missing/model.dat"));
   };
   EXPECT_EQ(files->Savefile1Click(), SaveOutcome::kFailed);
-  EXPECT_EQ(messages.back(), "Cannot write " + Target("missing/model.dat"));
+  EXPECT_EQ(messages.back().rfind("Cannot write " + Target("missing/model.dat") + ": ", 0), 0u) << messages.back();
 }
 
 TEST_F(ModelExportsTest, ExportToParaviewWritesTheVtkFile) {
@@ -87,7 +87,7 @@ TEST_F(ModelExportsTest, ExportToParaviewWritesTheVtkFile) {
   EXPECT_NE(Content(Target("grid.vtk")).find("DIMENSIONS 2 2 2\r\nPOINTS 8 float\r\n"), std::string::npos);
   exports->ChooseVtkFile = [&] { return QString::fromStdString(Target("missing/grid.vtk")); };
   item->trigger();
-  EXPECT_EQ(messages.back(), "Cannot write " + Target("missing/grid.vtk"));
+  EXPECT_EQ(messages.back().rfind("Cannot write " + Target("missing/grid.vtk") + ": ", 0), 0u) << messages.back();
 }
 
 TEST_F(ModelExportsTest, ExportLineToPvAsksForObservedValuesOnlyWhenThereAreAny) {

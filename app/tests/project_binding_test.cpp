@@ -64,6 +64,23 @@ TEST(ProjectBinding, InversionSettingsSurviveTheStoredRecord) {
   EXPECT_EQ(back.LinLogFactor[1], 4);
 }
 
+// A project's window and iteration limit are clamped to the dialogs' ranges on reading.
+TEST(ProjectBinding, StoredWindowAndIterationLimitAreClampedToTheDialogRanges) {
+  struct Case {
+    int window, iterations, expectedWindow, expectedIterations;
+  } cases[] = {{2000000000, 400000000, 5, 150}, {-3, 0, 1, 1}, {3, 40, 3, 40}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    pelvanor::data::ProjectInversionValues stored = StoredInversion(InversionSettings{});
+    stored.LayeredTermWindow = c.window;
+    stored.MaxIterations = c.iterations;
+    InversionSettings s;
+    ApplyStoredInversion(stored, s);
+    EXPECT_EQ(s.LayeredTermWindow, c.expectedWindow);
+    EXPECT_EQ(s.MaxIterations, c.expectedIterations);
+  }
+}
+
 TEST(ProjectBinding, TextOpenSwitchesToThePointsMapAboveTheThreshold) {
   for (std::size_t n : {kPointsMapThreshold, kPointsMapThreshold + 1}) {
     ProjectState project;

@@ -29,6 +29,7 @@ struct Harness {
   std::vector<std::string> log;
   std::string status;
   std::function<void()> duringRun;
+  std::string taskFailure;  // what the engine control reports after the run
   bool engineRunning = false;
   TaskCommands* commands = nullptr;
 
@@ -50,6 +51,7 @@ struct Harness {
       if (duringRun) duringRun();
       return true;
     };
+    h.TaskFailure = [this] { return taskFailure; };
     h.ReadResultFile = [this] { log.push_back("read"); };
     h.UpdateMisfit = [this] { log.push_back("misfit"); };
     h.SetStatusText = [this](const std::string& s) { status = s; };
@@ -118,6 +120,24 @@ TEST(TaskCommands, SecondPressDuringAnInversionRequestsTheStop) {
   EXPECT_FALSE(commands.InversionRunning());
   EXPECT_FALSE(std::filesystem::exists(h.folder / exchange::kStopFileName));
   EXPECT_EQ(h.run.SensitivityCache[0].size(), 1u);  // the engine still runs: the matrix is kept
+  EXPECT_EQ(h.status, "Inversion took 0 seconds");
+}
+
+// A task the engine did not answer: its status says so, a forward run reads no result and leaves
+// no calculated data, an inversion keeps what its updates brought.
+TEST(TaskCommands, EngineStoppedInsideATaskIsReportedAndKeepsTheLastResult) {
+  Harness h;
+  h.taskFailure = "The engine stopped (signal 9)";
+  TaskCommands commands(h.folder, h.run, h.Hooks());
+  EXPECT_FALSE(commands.ForwardProblem());
+  EXPECT_FALSE(h.run.HasCalculatedData);
+  EXPECT_EQ(h.log, (std::vector<std::string>{"write 0 -1", "run", "misfit"}));
+  EXPECT_EQ(h.status, "The engine stopped (signal 9)");
+  h.status.clear();
+  EXPECT_FALSE(commands.StartInversion());
+  EXPECT_EQ(h.status, "The engine stopped (signal 9)");
+  h.taskFailure.clear();
+  EXPECT_TRUE(commands.StartInversion());
   EXPECT_EQ(h.status, "Inversion took 0 seconds");
 }
 

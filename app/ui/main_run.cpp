@@ -100,6 +100,7 @@ TaskCommandHooks TpvMainRun::CommandHooks() {
   hooks.IsProcessRunning = [this] { return form_.Engine.IsEngineRunning(); };
   hooks.WriteTask = [this](int mode, int method) { return WriteTask(mode, method); };
   hooks.RunEngineTask = [this] { return form_.RunEngineTask(); };
+  hooks.TaskFailure = [this] { return form_.Engine.TaskFailure(); };
   hooks.ReadResultFile = [this] { ReadResultFile(); };
   hooks.UpdateMisfit = [this] { UpdateMisfit(); };
   hooks.ProcessEvents = [] { QCoreApplication::processEvents(); };

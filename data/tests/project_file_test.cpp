@@ -181,6 +181,16 @@ TEST_F(ProjectFileTest, ZippedProjectBeyondTheBoundOrDamagedIsRefused) {
     SCOPED_TRACE(cut);
     EXPECT_FALSE(InflateProjectBytes(zipped.substr(0, cut), kMaxInflatedProjectBytes, inflated, error));
   }
+
+  // Bytes after the end of the stream make the file damaged, not a project that ignores them.
+  for (const std::string& tail : {std::string(1, '\0'), zipped}) {
+    std::ofstream(folder_ / "tail.pvnz", std::ios::binary) << zipped << tail;
+    open.Extras.UtmZone = 11;
+    error.clear();
+    EXPECT_EQ(ReadDataFile(folder_ / "tail.pvnz", open.Refs(), error), OpenedAs::kNothing);
+    EXPECT_EQ(error, "zipped project is damaged");
+    EXPECT_EQ(open.Extras.UtmZone, 11);
+  }
 }
 
 TEST_F(ProjectFileTest, FoldersAndMissingNamesAreRefusedWithoutReading) {

@@ -122,6 +122,24 @@ TEST(TextDataFile, WriterRulesForObservedAndCalculated) {
   EXPECT_EQ(calculated.find("start_d_mag"), std::string::npos);
 }
 
+// Coordinates beyond the int64 range of the duplicate grid (signed overflow there shows under the
+// sanitizer build): far rows are kept, and a far row repeated is dropped.
+TEST(TextDataFile, FarCoordinatesKeepTheDuplicateRule) {
+  const std::string text =
+      "start_d_grav\n"
+      "1 1e19 0 1 0\n"
+      "1 1e19 0 2 0\n"
+      "1 -1e19 -1e19 3 0\n"
+      "1 9.3e18 1e300 4 0\n"
+      "end_d_grav\n";
+  DataState data;
+  std::array<bool, 2> enabled{false, false};
+  ASSERT_TRUE(ReadTextData(text, data, enabled));
+  ASSERT_EQ(data.ObsPoints[1].size(), 3u);
+  EXPECT_EQ(data.ObsPoints[1][1][kSlotObserved], 3);
+  EXPECT_EQ(data.ObsPoints[1][2][kSlotObserved], 4);
+}
+
 TEST(TextDataFile, AFileWithoutDataChangesNothing) {
   DataState data;
   data.ObsSettings = {1, 2, 3};

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/tests/engine_process.h"
+#include "engine/tests/process_tasks.h"
 #include "exchange/result_file.h"
 #include "exchange/task_file.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing_support::EngineProcess;
+using testing_support::PlaceTask;
 
 constexpr auto kLineWait = 20s;  // only catches a hung engine
 
@@ -45,12 +47,6 @@ exchange::TaskFileData GravityTask(double density, bool withMesh) {
   return t;
 }
 
-void Place(const EngineProcess& engine, const exchange::TaskFileData& task) {
-  std::string error;
-  ASSERT_TRUE(exchange::WriteTaskFile(engine.Folder() / exchange::kTaskTempFileName, task, error)) << error;
-  std::filesystem::rename(engine.Folder() / exchange::kTaskTempFileName, engine.Folder() / exchange::kTaskFileName);
-}
-
 std::vector<double> Responses(const EngineProcess& engine, std::size_t points) {
   exchange::ResultFileData result;
   std::string error;
@@ -67,7 +63,7 @@ TEST(ForwardProcessTest, BuildsOnceThenReusesTheHeldMatrix) {
   ASSERT_TRUE(engine.Start());
   ASSERT_EQ(engine.ReadLines(2, kLineWait).size(), 2u);  // start-up lines
 
-  Place(engine, GravityTask(1.0, true));
+  PlaceTask(engine, GravityTask(1.0, true));
   std::vector<std::string> expected = kBuildLines;
   expected.push_back("[[endcalculation]");
   EXPECT_EQ(engine.ReadLines(5, kLineWait), expected);
@@ -79,7 +75,7 @@ TEST(ForwardProcessTest, BuildsOnceThenReusesTheHeldMatrix) {
   EXPECT_NEAR(r[1], 0.5 + 0.0004472061517, 3e-4 * 0.0004472061517 + 1e-7);
 
   // Second task: held matrix, no mesh, doubled density: only the end line.
-  Place(engine, GravityTask(2.0, false));
+  PlaceTask(engine, GravityTask(2.0, false));
   EXPECT_EQ(engine.ReadLines(1, kLineWait), std::vector<std::string>{"[[endcalculation]"});
   r = Responses(engine, 2);
   ASSERT_EQ(r.size(), 2u);
@@ -88,7 +84,7 @@ TEST(ForwardProcessTest, BuildsOnceThenReusesTheHeldMatrix) {
   // A third point: the held matrix no longer fits and is rebuilt from the held mesh.
   exchange::TaskFileData three = GravityTask(1.0, false);
   three.FieldPoints[1].push_back({500000 + 20, 6000000 + 10, -10, 1.0, 0, 1.0});
-  Place(engine, three);
+  PlaceTask(engine, three);
   EXPECT_EQ(engine.ReadLines(5, kLineWait), expected);
   r = Responses(engine, 3);
   ASSERT_EQ(r.size(), 3u);

@@ -6,10 +6,12 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include "engine/tests/engine_process.h"
 #include "engine/tests/forward_fixture.h"
+#include "engine/tests/process_tasks.h"
 #include "exchange/result_file.h"
 #include "exchange/task_file.h"
 
@@ -18,6 +20,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing_support::EngineProcess;
+using testing_support::PlaceTask;
 
 constexpr int kField = 1;          // gravity
 constexpr auto kRunWait = 60s;     // only catches a hung engine
@@ -64,52 +67,17 @@ exchange::TaskFileData InversionTask(const std::vector<double>& observed) {
     for (auto& column : plane) std::fill(column.begin(), column.end(), 0.0);
   for (std::size_t i = 0; i < observed.size(); ++i) t.FieldPoints[kField][i].value = observed[i];
   const std::size_t n = t.ModelValues[kField].size(), nz = t.ModelValues[kField][0][0].size();
-  exchange::TaskInversionItems& v = t.Inversion;
-  v.Method = 0;
-  v.NormType = 1;
-  v.NormedWeights = true;
-  v.ResolutionMode = 3;
-  v.IterationLimit = 4;
-  v.StopAtLimit = true;
-  v.ParamLower = {-10, -10};
-  v.ParamUpper = {10, 10};
-  v.SmoothingStart = 0.001;
-  v.SmoothRatio = 1;
-  v.FocusThreshold = {0.1, 0.1};
-  v.LinLogFactor = {1, 1};
-  v.ModelLimits[kField].assign(n, std::vector<std::vector<exchange::CellLimit>>(n, std::vector<exchange::CellLimit>(nz)));
-  v.CellGroupIds.assign(n, std::vector<std::vector<std::int32_t>>(n, std::vector<std::int32_t>(nz)));
-  std::int32_t g = 0;
-  for (auto& plane : v.CellGroupIds)
-    for (auto& column : plane)
-      for (auto& id : column) id = g++;
+  t.Inversion = testing_support::SmoothnessItems(kField, n, nz, 4);
+  t.Inversion.NormedWeights = true;
+  t.Inversion.ResolutionMode = 3;
   return t;
 }
 
-void PlaceTask(const EngineProcess& engine, const exchange::TaskFileData& task) {
-  std::string error;
-  ASSERT_TRUE(exchange::WriteTaskFile(engine.Folder() / exchange::kTaskTempFileName, task, error)) << error;
-  std::filesystem::rename(engine.Folder() / exchange::kTaskTempFileName, engine.Folder() / exchange::kTaskFileName);
-}
-
-// Reads lines up to "[[endcalculation]"; onLine may act on each line as it arrives.
-template <class OnLine>
-std::vector<std::string> ReadTask(EngineProcess& engine, OnLine onLine) {
-  std::vector<std::string> lines;
-  const auto deadline = std::chrono::steady_clock::now() + kRunWait;
-  while (std::chrono::steady_clock::now() < deadline) {
-    for (const std::string& line : engine.ReadLines(1, 1s)) {
-      lines.push_back(line);
-      onLine(line);
-      if (line == "[[endcalculation]") return lines;
-    }
-  }
-  ADD_FAILURE() << "no [[endcalculation]]";
+std::vector<std::string> ReadTask(EngineProcess& engine,
+                                  const std::function<void(const std::string&)>& onLine = {}) {
+  std::vector<std::string> lines = testing_support::ReadTaskLines(engine, kRunWait, onLine);
+  if (lines.empty() || lines.back() != "[[endcalculation]") ADD_FAILURE() << "no [[endcalculation]]";
   return lines;
-}
-
-std::vector<std::string> ReadTask(EngineProcess& engine) {
-  return ReadTask(engine, [](const std::string&) {});
 }
 
 exchange::ResultFileData TakeResult(const EngineProcess& engine, bool inversion) {

@@ -1,6 +1,8 @@
 #include "engine/task_reading.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 #include <unistd.h>
 
 #include <cmath>
@@ -105,7 +107,17 @@ void ExpectTaskInState(const TaskFileData& t, const EngineState& s, double origi
   EXPECT_EQ(s.UseLineSearch, v.UseLineSearch);
   EXPECT_EQ(s.LinLogThreshold[0], v.LinLogFactor[f]);
   EXPECT_EQ(s.OtherLinLogThreshold, v.LinLogFactor[o]);
-  EXPECT_EQ(s.CellGroupIds, v.CellGroupIds);
+  // Groups are renumbered by rank, negative ids become -1.
+  std::set<std::int32_t> ids;
+  for (const auto& plane : v.CellGroupIds)
+    for (const auto& column : plane)
+      for (std::int32_t g : column)
+        if (g >= 0) ids.insert(g);
+  auto renumbered = v.CellGroupIds;
+  for (auto& plane : renumbered)
+    for (auto& column : plane)
+      for (auto& g : column) g = g < 0 ? -1 : static_cast<std::int32_t>(std::distance(ids.begin(), ids.find(g)));
+  EXPECT_EQ(s.CellGroupIds, renumbered);
 }
 
 TEST_F(TaskReadingTest, EveryVariantLandsInTheState) {

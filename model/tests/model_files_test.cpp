@@ -235,6 +235,9 @@ TEST_F(ModelFiles, BadMod3dFilesChangeNothing) {
     const char* name;
     std::string text;
   };
+  // Blocks of 1000 values each, after a grid declared again past the depth list.
+  const std::string boundless = head + grid + "z_grid:\r\n0 1\r\nxyt_grid: 2 2 1001\r\n0 0 0 0 1 0\r\n" +
+                                "1 0 0 1 1 0\r\nparamvalues 1 :\r\n1\r\nparamvalues 2 :\r\n1\r\nparamvalues 3 :\r\n1\r\n";
   const Case cases[] = {
       {"truncated inside a value block", good.substr(0, good.find("paramvalues 2") + 200)},
       {"truncated inside the grid", good.substr(0, good.find("z_grid") - 150)},
@@ -247,6 +250,13 @@ TEST_F(ModelFiles, BadMod3dFilesChangeNothing) {
       {"values before depths", head + grid + "paramname 1 : mag\r\nparamvalues 1 :\r\n1\r\n"},
       {"no grid at all", "paramnumb: 1\r\n"},
       {"huge block number", head + grid + "z_grid:\r\n0 1\r\nparamvalues 1e300 :\r\n1\r\n"},
+      {"grid declared again after the depths",
+       head + grid + "z_grid:\r\n0 1\r\nxyt_grid: 2 2 5\r\n0 0 0 0 1 0\r\n1 0 0 1 1 0\r\nparamnumb: 1\r\n"
+                     "paramname 1 : mag\r\nparamvalues 1 :\r\n1 2 3 4\r\n"},
+      {"grid declared again after a block",
+       head + grid + "z_grid:\r\n0 1\r\nparamnumb: 1\r\nparamname 1 : mag\r\nparamvalues 1 :\r\n1\r\n" +
+           "xyt_grid: 3 2 2\r\n0 0 0 0 1 0\r\n1 0 0 1 1 0\r\n2 0 0 2 1 0\r\n"},
+      {"value blocks of a grid declared again", boundless},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -266,6 +276,11 @@ TEST_F(ModelFiles, BadMod3dFilesChangeNothing) {
     EXPECT_EQ(points.size(), 1u);
     EXPECT_EQ(s.CellValues, m.s.CellValues);
   }
+  // The blocks are refused as they exceed the bound, not after all of them are held.
+  WriteText(Path("bad.mod3d"), boundless);
+  Mod3dContent content;
+  EXPECT_FALSE(ReadMod3d(Path("bad.mod3d"), content, error, 2500));
+  EXPECT_NE(error.find("value blocks hold more than"), std::string::npos) << error;
   // A grid without parameter blocks is refused too.
   WriteText(Path("empty.mod3d"), head + grid + "z_grid:\r\n0 1\r\nparamnumb: 0\r\n");
   ModelState s = m.s;
@@ -381,6 +396,14 @@ TEST_F(ModelFiles, Mod2dPlacementAndRefusals) {
   EXPECT_FALSE(ImportMod2d(m.s, {}, Path("short.mod2d"), points, 0, placeFrom(0, true), error));
   EXPECT_EQ(points.size(), 25u);
   EXPECT_EQ(error.rfind("The model file is damaged: ", 0), 0u);
+  // A grid declared again after a value block would leave the block in the old shape.
+  for (const char* grid : {"x_grid:", "z_grid:"}) {
+    SCOPED_TRACE(grid);
+    WriteText(Path("regrid.mod2d"), text + grid + "\r\n0 1 2 3 4 5 6 7 8 9 10 11 12\r\n");
+    EXPECT_FALSE(ImportMod2d(m.s, {}, Path("regrid.mod2d"), points, 0, placeFrom(0, true), error));
+    EXPECT_EQ(points.size(), 25u);
+    EXPECT_EQ(error.rfind("The model file is damaged: ", 0), 0u) << error;
+  }
 }
 
 TEST(PointAlongPolyline, FractionsOfTheLength) {

@@ -91,7 +91,7 @@ TEST_F(LineExportTest, MagneticHeaderAndSensorElevationRule) {
 TEST_F(LineExportTest, AFailedWriteIsReported) {
   std::string error;
   EXPECT_FALSE(WriteOrlitanLine(folder.File("missing/line.pv"), line, error));
-  EXPECT_EQ(error, "Cannot write " + folder.File("missing/line.pv"));
+  EXPECT_EQ(error.rfind("Cannot write " + folder.File("missing/line.pv") + ": ", 0), 0u) << error;
   EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
 

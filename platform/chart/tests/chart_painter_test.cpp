@@ -309,19 +309,25 @@ TEST(ChartImageTool, PictureSpansTheCarrierAndFollowsInversion) {
   tool.Picture = QImage(2, 1, QImage::Format_RGB32);
   tool.Picture.setPixel(0, 0, qRgb(0, 0, 255));  // left half blue
   tool.Picture.setPixel(1, 0, qRgb(0, 255, 0));  // right half green
-  for (bool inverted : {false, true}) {
-    SCOPED_TRACE(inverted);
-    chart.BottomAxis.Inverted = inverted;
-    const QImage image = RenderChart(chart, QSize(400, 300));
-    const int y = chart.LeftAxis.CalcPosValue(5);
-    const QRgb atThree = image.pixel(chart.BottomAxis.CalcPosValue(3), y);
-    EXPECT_EQ(atThree & 0xFFFFFF, 0x0000FFu);  // the value 3 always shows the picture's left column
-    EXPECT_EQ(image.pixel(chart.BottomAxis.CalcPosValue(1), y) & 0xFFFFFF, 0xFFFFFFu);
-    const TRectI r = tool.Rect(chart);
-    EXPECT_EQ(tool.PictureColumn(chart, chart.BottomAxis.CalcPosValue(3)), 0);
-    EXPECT_EQ(tool.PictureColumn(chart, chart.BottomAxis.CalcPosValue(7)), 1);
-    EXPECT_EQ(tool.PictureRow(chart, r.Bottom - 1), 0);
-  }
+  // Automatic grid steps follow the labels' font, which differs between machines: a fixed step
+  // of 4 (or a multiple, when labels crowd) keeps grid lines off the pixels looked at, whatever
+  // the font; the label sizes stand in for other fonts.
+  chart.BottomAxis.Increment = chart.LeftAxis.Increment = 4;
+  for (int size : {4, 6, 8, 11, 16, 22})
+    for (bool inverted : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "inverted " << inverted << ", label size " << size);
+      chart.BottomAxis.Inverted = inverted;
+      chart.BottomAxis.LabelsFont.Size = chart.LeftAxis.LabelsFont.Size = size;
+      const QImage image = RenderChart(chart, QSize(400, 300));
+      const int y = chart.LeftAxis.CalcPosValue(5);
+      const QRgb atThree = image.pixel(chart.BottomAxis.CalcPosValue(3), y);
+      EXPECT_EQ(atThree & 0xFFFFFF, 0x0000FFu);  // the value 3 always shows the picture's left column
+      EXPECT_EQ(image.pixel(chart.BottomAxis.CalcPosValue(1), y) & 0xFFFFFF, 0xFFFFFFu);
+      const TRectI r = tool.Rect(chart);
+      EXPECT_EQ(tool.PictureColumn(chart, chart.BottomAxis.CalcPosValue(3)), 0);
+      EXPECT_EQ(tool.PictureColumn(chart, chart.BottomAxis.CalcPosValue(7)), 1);
+      EXPECT_EQ(tool.PictureRow(chart, r.Bottom - 1), 0);
+    }
 }
 
 TEST(ChartImageTool, PaintingThroughPicturePixelLandsUnderTheData) {

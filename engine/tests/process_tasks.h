@@ -1,0 +1,63 @@
+#pragma once
+// Test helper: tasks for the engine process, handed over as the main program does, and the status
+// lines of one task.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/tests/engine_process.h"
+#include "exchange/task_file.h"
+
+namespace engine::testing_support {
+
+// Writes the task as "calc64.bi1" in the engine's folder and renames it to "calc64.bin".
+inline void PlaceTask(const EngineProcess& engine, const exchange::TaskFileData& task) {
+  std::string error;
+  ASSERT_TRUE(exchange::WriteTaskFile(engine.Folder() / exchange::kTaskTempFileName, task, error)) << error;
+  std::filesystem::rename(engine.Folder() / exchange::kTaskTempFileName, engine.Folder() / exchange::kTaskFileName);
+}
+
+// Lines up to "[[endcalculation]" (then the last line), or what came before `wait` ran out; onLine
+// may act on each line as it arrives.
+inline std::vector<std::string> ReadTaskLines(EngineProcess& engine, std::chrono::milliseconds wait,
+                                              const std::function<void(const std::string&)>& onLine = {}) {
+  std::vector<std::string> lines;
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  while (std::chrono::steady_clock::now() < deadline) {
+    for (const std::string& line : engine.ReadLines(1, std::chrono::seconds(1))) {
+      lines.push_back(line);
+      if (onLine) onLine(line);
+      if (line == "[[endcalculation]") return lines;
+    }
+  }
+  return lines;
+}
+
+// The inversion items of a smoothness inversion of field f on an nx x nx x nz model: L2 norm,
+// bounds +-10, stop at the iteration limit, no cell limits, one group per cell.
+inline exchange::TaskInversionItems SmoothnessItems(int f, std::size_t nx, std::size_t nz, int iterations) {
+  exchange::TaskInversionItems v;
+  v.Method = 0;
+  v.NormType = 1;
+  v.IterationLimit = iterations;
+  v.StopAtLimit = true;
+  v.ParamLower = {-10, -10};
+  v.ParamUpper = {10, 10};
+  v.SmoothingStart = 0.001;
+  v.SmoothRatio = 1;
+  v.FocusThreshold = {0.1, 0.1};
+  v.LinLogFactor = {1, 1};
+  v.ModelLimits[f].assign(nx, std::vector<std::vector<exchange::CellLimit>>(nx, std::vector<exchange::CellLimit>(nz)));
+  v.CellGroupIds.assign(nx, std::vector<std::vector<std::int32_t>>(nx, std::vector<std::int32_t>(nz)));
+  std::int32_t g = 0;
+  for (auto& plane : v.CellGroupIds)
+    for (auto& column : plane)
+      for (auto& id : column) id = g++;
+  return v;
+}
+
+}  // namespace engine::testing_support

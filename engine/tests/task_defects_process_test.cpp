@@ -1,0 +1,169 @@
+// Tasks that decode but carry values the engine must not trust: each is answered with an error line
+// or a result within seconds, the engine keeps polling, and a forward task afterwards still gives
+// the closed-form answer.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "engine/tests/engine_process.h"
+#include "engine/tests/forward_fixture.h"
+#include "engine/tests/pipe_tokens.h"
+#include "engine/tests/process_tasks.h"
+#include "exchange/result_file.h"
+#include "exchange/task_file.h"
+
+namespace engine {
+namespace {
+
+using namespace std::chrono_literals;
+using testing_support::EngineProcess;
+using testing_support::PlaceTask;
+using testing_support::ReadTaskLines;
+
+constexpr auto kCaseWait = 20s;  // every case ends in well under a second when mended
+
+// Model cells of 10 m over 0..30 m in x and y and 0..20 m in depth (3 x 3 x 2), with the padding
+// ring and the bottom layer.
+exchange::Array3<exchange::float3d> SmallMesh() {
+  return testing_support::MeshFromAxes({-500, 0, 10, 20, 30, 530}, {-500, 0, 10, 20, 30, 530}, {0, 10, 20, 200});
+}
+
+std::vector<exchange::TaskRow> GridPoints(double value) {
+  std::vector<exchange::TaskRow> rows;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) rows.push_back({5.0 + 10 * i, 5.0 + 10 * j, -1.0, value, 0, 1.0});
+  return rows;
+}
+
+// Gravity forward task with density 1 g/cm3 in the cell x 10..20, y 10..20, depth 0..10.
+exchange::TaskFileData ForwardTask() {
+  exchange::TaskFileData t;
+  t.ActiveField = 1;
+  t.MeshNodes = SmallMesh();
+  t.ModelValues[1] = testing_support::ConstantModel(3, 3, 2, 0.0);
+  t.ModelValues[1][1][1][0] = 1.0;
+  t.FieldPoints[1] = GridPoints(0.0);
+  t.TaskSettings.assign(exchange::kSettingsCount, 0.0);
+  return t;
+}
+
+// A two-iteration smoothness inversion of gravity, one group per cell.
+exchange::TaskFileData InversionTask() {
+  exchange::TaskFileData t = ForwardTask();
+  t.TaskMode = exchange::kTaskModeInversion;
+  t.ModelValues[1] = testing_support::ConstantModel(3, 3, 2, 0.0);
+  t.FieldPoints[1] = GridPoints(0.05);
+  t.Inversion = testing_support::SmoothnessItems(1, 3, 2, 2);
+  return t;
+}
+
+// The inversion task as a joint cross-gradient inversion of both fields.
+exchange::TaskFileData JointTask() {
+  exchange::TaskFileData t = InversionTask();
+  t.JointActive = true;
+  t.ModelValues[0] = t.ModelValues[1];
+  t.FieldPoints[0] = GridPoints(1.0);
+  t.Inversion.ModelLimits[0] = t.Inversion.ModelLimits[1];
+  return t;
+}
+
+void SetAllGroups(exchange::TaskFileData& t, const std::function<std::int32_t(std::int32_t)>& id) {
+  std::int32_t g = 0;
+  for (auto& plane : t.Inversion.CellGroupIds)
+    for (auto& column : plane)
+      for (auto& v : column) v = id(g++);
+}
+
+struct DefectCase {
+  const char* name;
+  std::function<exchange::TaskFileData()> task;
+  bool stopAtFirstUpdate = false;  // place "stop.tmp" when the first model update arrives
+};
+
+TEST(TaskDefectsProcess, EngineAnswersEveryDecodableTaskAndStaysCorrect) {
+  const DefectCase cases[] = {
+      {"group id 2147483647",
+       [] {
+         auto t = InversionTask();
+         t.Inversion.CellGroupIds[2][2][1] = std::numeric_limits<std::int32_t>::max();
+         return t;
+       }},
+      {"group ids near 2e9", [] {
+         auto t = InversionTask();
+         SetAllGroups(t, [](std::int32_t g) { return 2000000000 + g; });
+         return t;
+       }},
+      {"sparse group ids", [] {
+         auto t = InversionTask();
+         SetAllGroups(t, [](std::int32_t g) { return 1000 * g; });
+         return t;
+       }},
+      {"group id below -1 in a joint cross-gradient task", [] {
+         auto t = JointTask();
+         t.Inversion.CellGroupIds[0][0][0] = -7;
+         return t;
+       }},
+      {"start from the other field without its model", [] {
+         auto t = InversionTask();
+         t.Inversion.StartFromOther = 1;
+         return t;
+       }},
+      {"layered-term window 2e9", [] {
+         auto t = InversionTask();
+         t.Inversion.LayeredTermOn = true;
+         t.Inversion.LayeredTermWindowSize = 2000000000;
+         return t;
+       }},
+      {"iteration limit 4e8", [] {
+         auto t = InversionTask();
+         t.Inversion.IterationLimit = 400000000;
+         return t;
+       }, true},
+  };
+  EngineProcess engine;
+  ASSERT_TRUE(engine.Start());
+  engine.ReadLines(2, 5s);
+  for (const DefectCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlaceTask(engine, c.task());
+    bool stopped = false;
+    const std::vector<std::string> lines = ReadTaskLines(engine, kCaseWait, [&](const std::string& line) {
+      if (c.stopAtFirstUpdate && !stopped && line == "[[mdupdate]") {
+        engine.Touch("stop.tmp");
+        stopped = true;
+      }
+      // Progress stays within 0..100 %.
+      if (line.rfind("[[step]", 0) != 0) return;
+      for (double v : testing_support::SplitNumbers(line.substr(7))) {
+        EXPECT_TRUE(v >= 0 && v <= 100) << line;
+      }
+    });
+    ASSERT_FALSE(lines.empty());
+    ASSERT_EQ(lines.back(), "[[endcalculation]");
+    std::filesystem::remove(engine.Folder() / exchange::kResultFileName);
+    std::filesystem::remove(engine.Folder() / "stop.tmp");
+  }
+
+  // The engine is alive and answers a valid task with the closed-form response.
+  PlaceTask(engine, ForwardTask());
+  ASSERT_EQ(ReadTaskLines(engine, kCaseWait).back(), "[[endcalculation]");
+  exchange::ResultFileData result;
+  std::string error;
+  ASSERT_TRUE(exchange::LoadResultFile(engine.Folder() / exchange::kResultFileName, {0, 9}, false, result, error))
+      << error;
+  ASSERT_EQ(result.ActiveValues.size(), 9u);
+  const auto points = GridPoints(0.0);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const double expected = testing_support::NagyBoxGravity(10, 20, 10, 20, 0, 10, points[i].x, points[i].y, -1.0);
+    EXPECT_NEAR(result.ActiveValues[i].value, expected, 2e-3 * std::fabs(expected)) << i;
+  }
+  engine.Touch("term.bin");
+  EXPECT_EQ(engine.WaitForExit(5s), 0);
+}
+
+}  // namespace
+}  // namespace engine

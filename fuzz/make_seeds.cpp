@@ -1,0 +1,123 @@
+// Writes the seed corpus of every fuzz target with the project's own writers: make_seeds <folder>
+// creates <folder>/<target>/seed_<n>.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "data/project_file.h"
+#include "data/project_zip.h"
+#include "data/tests/project_test_util.h"
+#include "data/text_data_file.h"
+#include "exchange/result_file.h"
+#include "exchange/tests/task_samples.h"
+#include "model/mod2d_file.h"
+#include "model/mod3d_file.h"
+#include "model/tests/fake_section.h"
+#include "model/tests/model_test_util.h"
+#include "platform/ini_file.h"
+
+namespace fs = std::filesystem;
+using namespace pelvanor;
+
+namespace {
+
+fs::path root;
+
+void Seed(const char* target, const std::string& bytes) {
+  const fs::path folder = root / target;
+  fs::create_directories(folder);
+  int n = 0;
+  while (fs::exists(folder / ("seed_" + std::to_string(n)))) ++n;
+  std::ofstream(folder / ("seed_" + std::to_string(n)), std::ios::binary) << bytes;
+}
+
+std::string Bytes(const std::vector<double>& records) { return data::ProjectBytes(records); }
+
+std::string FileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void TaskSeeds() {
+  for (const auto& variant : exchange::samples::TaskVariants()) {
+    const std::string bytes = Bytes(exchange::EncodeTask(variant.task));
+    Seed("task_decoder", bytes);
+    Seed("engine_task", bytes);
+  }
+}
+
+void ResultSeeds() {
+  exchange::ResultFileData forward;
+  forward.ActiveField = 1;
+  forward.ActiveValues = {{0, 1.5}, {3, -2.0}};
+  exchange::ResultFileData joint;
+  joint.TaskMode = 1;
+  joint.JointActive = true;
+  joint.ActiveValues = {{0, 0.5}, {0, 0.25}};
+  joint.OtherValues = {7.0, 8.0, 9.0};
+  joint.ActiveModel = exchange::samples::Model(2, 1, 2, 0.0);
+  joint.OtherModel = exchange::samples::Model(2, 1, 2, 1.0);
+  Seed("result_reader", std::string{'\x02', '\x00', '\x00'} + Bytes(exchange::EncodeResult(forward)));
+  Seed("result_reader", std::string{'\x02', '\x03', '\x01'} + Bytes(exchange::EncodeResult(joint)));
+}
+
+void ProjectSeeds() {
+  data::test::ProjectFixture project;
+  data::test::FillRichProject(project);
+  for (bool calculated : {false, true}) {
+    const std::string bytes = data::ProjectBytes(data::EncodeProject(project.Refs(), calculated));
+    std::string zipped, error;
+    data::CompressProjectBytes(bytes, zipped, error);
+    Seed("project_pvn", bytes);
+    Seed("project_pvnz", zipped);
+    Seed("text_data", data::TextDataText(project.Data, {true, true}, true, !calculated));
+  }
+  Seed("project_pvn", data::ProjectBytes(data::EncodeProject(project.Refs(), false, data::kProjectVersionBase)));
+}
+
+void ModelSeeds(const fs::path& scratch) {
+  model::ModelState state = model::modeltest::MakeModel(3, 2, 4, 0.5);
+  mesh::MeshState mesh;
+  mesh.DepthList = {0, 5, 10, 15, 20};
+  std::string error;
+  if (model::ExportMod3d(state, mesh, (scratch / "seed").string(), "Pelvanor", error))
+    Seed("mod3d", FileText(scratch / "seed.mod3d"));
+  model::modeltest::FakeSection section;
+  state.SectionPlaneKind = 0;
+  state.SectionPlaneIndex = 1;
+  for (int i = 0; i <= 3; ++i) {
+    section.columnPositions.push_back(state.ModelNodes[i][1][0].x);
+    section.topProfile.push_back(state.ModelNodes[i][1][0].z);
+  }
+  if (model::ExportMod2d(state, mesh, section, (scratch / "seed").string(), "Pelvanor", error))
+    Seed("mod2d", FileText(scratch / "seed.mod2d"));
+}
+
+void SettingsSeeds(const fs::path& scratch) {
+  IniFile ini((scratch / "Pelvanor.in").string());
+  ini.WriteString("common", "server", "http://127.0.0.1:8080/");
+  ini.WriteBool("common", "Showprogress", true);
+  ini.WriteString("path", "voxler", "/opt/voxler");
+  ini.WriteString("RecentFiles", "File1", "/data/survey.pvn");
+  Seed("settings", FileText(ini.Path()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_seeds <folder>\n");
+    return 2;
+  }
+  root = argv[1];
+  const fs::path scratch = root / "scratch";
+  fs::create_directories(scratch);
+  TaskSeeds();
+  ResultSeeds();
+  ProjectSeeds();
+  ModelSeeds(scratch);
+  SettingsSeeds(scratch);
+  fs::remove_all(scratch);
+  return 0;
+}
