@@ -16,24 +16,13 @@
 
 namespace {
 
-class BoreholeBindingTest : public MainWindowFixture {
+class BoreholeBindingTest : public SampleSectionFixture {
 protected:
-  void AddViews() override {
-    view = std::make_unique<TpvModelViewBinding>(*form, project, *run, *files);
-    section = std::make_unique<TpvModelSectionBinding>(*form, project, *run, *files, *view);
+  void AddBindings() override {
     boreholes = std::make_unique<TpvBoreholeBinding>(*form, project, *files, *section, *view);
     boreholes->ShowMessage = [this](const QString& text) { messages << text; };
   }
-  void RemoveViews() override {
-    boreholes.reset();
-    section.reset();
-    view.reset();
-  }
-  void SetUp() override {
-    MainWindowFixture::SetUp();
-    ASSERT_TRUE(files->OpenDataFile(PELVANOR_SAMPLE_PROJECT));
-    QApplication::processEvents();
-  }
+  void RemoveBindings() override { boreholes.reset(); }
   // Pixels of the section in the colour r, g, b.
   int SectionPixels(int r, int g, int b) {
     const QImage shot = section->ActiveSection->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -42,8 +31,6 @@ protected:
       for (int x = 0; x < shot.width(); ++x) n += (shot.pixel(x, y) & 0xFFFFFF) == (qRgb(r, g, b) & 0xFFFFFF);
     return n;
   }
-  std::unique_ptr<TpvModelViewBinding> view;
-  std::unique_ptr<TpvModelSectionBinding> section;
   std::unique_ptr<TpvBoreholeBinding> boreholes;
   QStringList messages;
 };

@@ -11,6 +11,8 @@
 #include "../../platform/tests/temp_folder.h"
 #include "app/ui/main_form.h"
 #include "app/ui/main_run.h"
+#include "app/ui/model_section_binding.h"
+#include "app/ui/model_view_binding.h"
 #include "app/ui/project_files.h"
 #include "platform/process_scan.h"
 
@@ -47,4 +49,30 @@ protected:
   std::unique_ptr<TpvMainForm> form;
   std::unique_ptr<TpvMainRun> run;
   std::unique_ptr<TpvProjectFiles> files;
+};
+
+// The main window with the 3D view and the 2D model section bound to it and the sample project
+// open. AddBindings creates the bindings under test over them, RemoveBindings frees them first.
+class SampleSectionFixture : public MainWindowFixture {
+protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    ASSERT_TRUE(files->OpenDataFile(PELVANOR_SAMPLE_PROJECT));
+    QApplication::processEvents();
+  }
+  void AddViews() final {
+    view = std::make_unique<TpvModelViewBinding>(*form, project, *run, *files);
+    section = std::make_unique<TpvModelSectionBinding>(*form, project, *run, *files, *view);
+    AddBindings();
+  }
+  void RemoveViews() final {
+    RemoveBindings();
+    section.reset();
+    view.reset();
+  }
+  virtual void AddBindings() {}
+  virtual void RemoveBindings() {}
+
+  std::unique_ptr<TpvModelViewBinding> view;
+  std::unique_ptr<TpvModelSectionBinding> section;
 };

@@ -18,31 +18,18 @@ namespace {
 
 using pelvanor::complexM;
 
-class ModelDialogsBindingTest : public MainWindowFixture {
+class ModelDialogsBindingTest : public SampleSectionFixture {
 protected:
-  void AddViews() override {
-    view = std::make_unique<TpvModelViewBinding>(*form, project, *run, *files);
-    section = std::make_unique<TpvModelSectionBinding>(*form, project, *run, *files, *view);
+  void AddBindings() override {
     dialogs = std::make_unique<TpvModelDialogsBinding>(*form, project, *section, *view);
   }
-  void RemoveViews() override {
-    dialogs.reset();
-    section.reset();
-    view.reset();
-  }
-  void SetUp() override {
-    MainWindowFixture::SetUp();
-    ASSERT_TRUE(files->OpenDataFile(PELVANOR_SAMPLE_PROJECT));
-    QApplication::processEvents();
-  }
+  void RemoveBindings() override { dialogs.reset(); }
   // Runs "Set 1D model" from the menu, the dialog answered by answer.
   void Set1DModel(std::function<void(pelvanor::model::Tconstrfrm&)> answer) {
     QTimer::singleShot(0, dialogs->constrfrm, [this, answer] { answer(*dialogs->constrfrm); });
     form->MenuItem("Set1Dmodel1")->trigger();
   }
 
-  std::unique_ptr<TpvModelViewBinding> view;
-  std::unique_ptr<TpvModelSectionBinding> section;
   std::unique_ptr<TpvModelDialogsBinding> dialogs;
 };
 

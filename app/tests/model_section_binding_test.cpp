@@ -19,21 +19,8 @@ namespace {
 
 using pelvanor::complexM;
 
-class ModelSectionBindingTest : public MainWindowFixture {
+class ModelSectionBindingTest : public SampleSectionFixture {
 protected:
-  void AddViews() override {
-    view = std::make_unique<TpvModelViewBinding>(*form, project, *run, *files);
-    section = std::make_unique<TpvModelSectionBinding>(*form, project, *run, *files, *view);
-  }
-  void RemoveViews() override {
-    section.reset();
-    view.reset();
-  }
-  void SetUp() override {
-    MainWindowFixture::SetUp();
-    ASSERT_TRUE(files->OpenDataFile(PELVANOR_SAMPLE_PROJECT));
-    QApplication::processEvents();
-  }
   pelvanor::views2d::TTModelSection2d& Section() { return *section->ActiveSection; }
   // Pixels of the 3D frame in the section's colour of v.
   int PixelsInColourOf(double v) {
@@ -45,9 +32,6 @@ protected:
       for (int x = 0; x < frame.width(); ++x) n += (frame.pixel(x, y) & 0xFFFFFF) == (wanted & 0xFFFFFF);
     return n;
   }
-
-  std::unique_ptr<TpvModelViewBinding> view;
-  std::unique_ptr<TpvModelSectionBinding> section;
 };
 
 TEST_F(ModelSectionBindingTest, TheSampleOpensOnThePlaneThroughTheBlockInThe3DColours) {

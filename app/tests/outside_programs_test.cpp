@@ -25,22 +25,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class OutsideProgramsTest : public MainWindowFixture {
+class OutsideProgramsTest : public SampleSectionFixture {
 protected:
-  void AddViews() override {
-    view = std::make_unique<TpvModelViewBinding>(*form, project, *run, *files);
-    section = std::make_unique<TpvModelSectionBinding>(*form, project, *run, *files, *view);
+  void AddBindings() override {
     outside = std::make_unique<TpvOutsidePrograms>(*form, project, *section, *view);
   }
-  void RemoveViews() override {
-    outside.reset();
-    section.reset();
-    view.reset();
-  }
+  void RemoveBindings() override { outside.reset(); }
   void SetUp() override {
-    MainWindowFixture::SetUp();
-    ASSERT_TRUE(files->OpenDataFile(PELVANOR_SAMPLE_PROJECT));
-    QApplication::processEvents();
+    SampleSectionFixture::SetUp();
     outside->ShowError = [this](const QString& text) { errors << text; };
     outside->ChooseRunner = [this](const QString&, const QString& filter) {
       filters << filter;
@@ -66,8 +58,6 @@ protected:
     return path;
   }
 
-  std::unique_ptr<TpvModelViewBinding> view;
-  std::unique_ptr<TpvModelSectionBinding> section;
   std::unique_ptr<TpvOutsidePrograms> outside;
   QStringList errors, filters, started;
   QString chosen;
