@@ -72,6 +72,10 @@ int main(int argc, char** argv) {
   TpvModelExports exports(form, project, files);
   TpvMeshWindows meshWindows(form, project, run, files);
   meshWindows.AfterNewModel = [&modelView] { modelView.AfterOpen(false); };
+  meshWindows.FitViews.Boreholes = &boreholes.CarotageList;
+  meshWindows.FitViews.ClearIsosurfaces = [&modelView] {
+    for (auto& polygons : modelView.View3D.IsosurfacePolygons) polygons.clear();
+  };
   TpvOutsidePrograms outsidePrograms(form, project, modelSection, modelView);
   TpvMainWeb web(form);
   web.CheckNewsAtStartup();  // the last step of the window's start-up

@@ -9,6 +9,7 @@
 #include "mesh/plane_geometry.h"
 #include "mesh/station_triangulation.h"
 #include "model/model_commands.h"
+#include "survey/borehole_placement.h"
 
 namespace {
 
@@ -45,28 +46,32 @@ void CollectMeshStations(ProjectState& project) {
   mesh::TriangulateStations(project.Mesh);
 }
 
-void FitDataToMesh(ProjectState& project, data::ProjectExtras& extras) {
+void FitDataToMesh(ProjectState& project, data::ProjectExtras& extras, const MeshFitViews& views) {
+  data::arcar& logs = views.Boreholes ? *views.Boreholes : extras.CarotageList;
   const double degrees = -extras.SurveyRotationUndo;
   if (std::abs(degrees * std::numbers::pi / 180) > 1e-7) {
     for (auto& field : project.Data.ObsPoints)
       for (data::obspoint& p : field) Turn(p[data::kSlotX], p[data::kSlotY], degrees);
-    for (auto& log : extras.CarotageList) Turn(log.X, log.Y, degrees);
+    for (auto& log : logs) Turn(log.X, log.Y, degrees);
     for (float3d& p : project.Data.ExternalPoints) Turn(p.x, p.y, degrees);
     for (auto& lines : extras.SurveyLineSets)
       for (auto& line : lines)
         for (complexM& v : line.Polyline) Turn(v.re, v.im, degrees);
   }
   extras.SurveyRotationUndo = 0;
+  survey::LocateCarotageColumns(logs, project.Model.ModelNodes);
   for (auto& field : project.Data.ObsPoints)
     for (data::obspoint& p : field)
       p[data::kSlotSurface] = mesh::InterpolateGridValue(project.Mesh.NodeMesh3D, p[data::kSlotX], p[data::kSlotY]);
   project.Model.BlankMask = ActiveFieldBlankMask(project);
+  if (views.ClearIsosurfaces) views.ClearIsosurfaces();
 }
 
 void ClearCachesOnMeshApplied(ProjectState& project) { ClearSensitivityCaches(project.Exchange); }
 
 bool RunMeshConstructor(ProjectState& project, data::ProjectExtras& extras, model::ModelViews& views,
-                        const std::function<bool()>& showMeshConstructor, LDLState& solver, std::string& error) {
+                        const std::function<bool()>& showMeshConstructor, LDLState& solver, std::string& error,
+                        const MeshFitViews& fit) {
   CollectMeshStations(project);
   if (!model::NewModelFromMesh(project.Model, project.Mesh, views, showMeshConstructor, false, false)) return false;
   project.MeshOptionsBeforeProject.reset();  // the options are now the user's own
@@ -74,12 +79,13 @@ bool RunMeshConstructor(ProjectState& project, data::ProjectExtras& extras, mode
   if (project.AutoBuild3DMesh &&
       !mesh::BuildNodeMesh3D(project.Mesh, project.MeshOptions, project.Data.ObsSettings, solver, error))
     return false;
-  FitDataToMesh(project, extras);
+  FitDataToMesh(project, extras, fit);
   return true;
 }
 
 bool TextOpenMeshStep(ProjectState& project, data::ProjectExtras& extras,
-                      const std::function<bool()>& showMeshConstructor, LDLState& solver, std::string& error) {
+                      const std::function<bool()>& showMeshConstructor, LDLState& solver, std::string& error,
+                      const MeshFitViews& fit) {
   CollectMeshStations(project);
   mesh::MeshPipeline pipeline{project.Mesh, project.MeshOptions, solver, project.Data.ObsSettings,
                               extras.SurveyRotationUndo, project.AutoBuild3DMesh, {}};
@@ -87,7 +93,7 @@ bool TextOpenMeshStep(ProjectState& project, data::ProjectExtras& extras,
   if (showMeshConstructor) showMeshConstructor();
   if (!BuildModelOverMesh(project, error)) return false;
   project.AprioriBoundaryMasks.clear();
-  FitDataToMesh(project, extras);
+  FitDataToMesh(project, extras, fit);
   return true;
 }
 

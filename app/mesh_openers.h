@@ -18,12 +18,20 @@
 // y (searched from the last back); working x, y = x, y. Then refreshes the station triangulation.
 void CollectMeshStations(ProjectState& project);
 
-// After a new or changed mesh: turns the points of both fields, the boreholes, the external
+// What fitting the data to a mesh reaches besides the project: the borehole logs shown (null: the
+// extras' CarotageList) and the 3D view's isosurface lists, emptied through ClearIsosurfaces.
+struct MeshFitViews {
+  pelvanor::data::arcar* Boreholes = nullptr;
+  std::function<void()> ClearIsosurfaces;
+};
+
+// After a new or changed mesh: turns the points of both fields, the borehole logs, the external
 // points and the survey-line vertices by the survey rotation still to be applied
 // (-extras.SurveyRotationUndo degrees, when above 1e-7 rad) and then sets SurveyRotationUndo to 0,
-// so that a later mesh build never turns the data a second time; takes every point's surface
-// level (slot 5) from the top of NodeMesh3D and rebuilds BlankMask.
-void FitDataToMesh(ProjectState& project, pelvanor::data::ProjectExtras& extras);
+// so that a later mesh build never turns the data a second time; places the logs on the node
+// columns of ModelNodes; takes every point's surface level (slot 5) from the top of NodeMesh3D,
+// rebuilds BlankMask and empties the isosurface lists.
+void FitDataToMesh(ProjectState& project, pelvanor::data::ProjectExtras& extras, const MeshFitViews& views = {});
 
 // The mesh constructor's "Apply and close" event: the engine's sensitivity matrices of both
 // fields are dropped, so that the next task carries the new mesh.
@@ -35,7 +43,7 @@ void ClearCachesOnMeshApplied(ProjectState& project);
 // cancelled or failed construction leaves the model untouched (error set on failure).
 bool RunMeshConstructor(ProjectState& project, pelvanor::data::ProjectExtras& extras,
                         pelvanor::model::ModelViews& views, const std::function<bool()>& showMeshConstructor,
-                        pelvanor::LDLState& solver, std::string& error);
+                        pelvanor::LDLState& solver, std::string& error, const MeshFitViews& fit = {});
 
 // The mesh step of a text data open, after the data side (FinishTextRead without a mesh step):
 // collects the stations, rebuilds the mesh with the kept options, shows the constructor
@@ -44,7 +52,7 @@ bool RunMeshConstructor(ProjectState& project, pelvanor::data::ProjectExtras& ex
 // error set when the mesh or the model cannot be built.
 bool TextOpenMeshStep(ProjectState& project, pelvanor::data::ProjectExtras& extras,
                       const std::function<bool()>& showMeshConstructor, pelvanor::LDLState& solver,
-                      std::string& error);
+                      std::string& error, const MeshFitViews& fit = {});
 
 // "Set apriori boundaries": hands the dialog the model's nodes through showDialog (true for
 // "Copy boundaries to project and close"), working on boundaries. On OK the project's masks

@@ -115,27 +115,43 @@ void DrawMultiSlide(SceneContext& ctx, bool smooth) {
   ctx.Canvas.Pen.Style = PenStyle::Solid;
 }
 
-void DrawIsoTriangle(SceneContext& ctx, const point4d& P0, const point4d& P1, const point4d& P2) {
-  aroffloat3dM gl(3), window;
-  const point4d* p[3] = {&P0, &P1, &P2};
-  for (int c = 0; c < 3; ++c)
-    gl[c] = ModelToGLPoint(ctx.Projection, float3d{p[c]->x, p[c]->y, p[c]->z, 0.0, 0});
-  ProjectPointsToWindow(ctx.Canvas, gl, window);
+void SendFacingPolygon(TGLCanvas& canvas, const aroffloat3dM& corners, GLPrimitive primitive) {
+  aroffloat3dM window;
+  ProjectPointsToWindow(canvas, corners, window);
   const bool front = IsCounterClockwise(window[0], window[1], window[2]);
-  const double a[3] = {gl[0].x, gl[0].y, gl[0].z}, b[3] = {gl[1].x, gl[1].y, gl[1].z},
-               c[3] = {gl[2].x, gl[2].y, gl[2].z};
+  const double a[3] = {corners[0].x, corners[0].y, corners[0].z}, b[3] = {corners[1].x, corners[1].y, corners[1].z},
+               c[3] = {corners[2].x, corners[2].y, corners[2].z};
   arofdoubleM normal;
   TriangleNormal(normal, a, b, c);
   if (front)
     for (double& v : normal) v = -v;
-  GLBackend& out = ctx.Canvas.GL;
-  out.Begin(GLPrimitive::Triangles);
+  GLBackend& out = canvas.GL;
+  out.Begin(primitive);
   out.Normal(normal[0], normal[1], normal[2]);
   if (front)
-    for (int k : {0, 1, 2}) out.Vertex(gl[k].x, gl[k].y, gl[k].z);
+    for (auto p = corners.begin(); p != corners.end(); ++p) out.Vertex(p->x, p->y, p->z);
   else
-    for (int k : {2, 1, 0}) out.Vertex(gl[k].x, gl[k].y, gl[k].z);
+    for (auto p = corners.rbegin(); p != corners.rend(); ++p) out.Vertex(p->x, p->y, p->z);
   out.End();
+}
+
+void DrawIsoTriangle(SceneContext& ctx, const point4d& P0, const point4d& P1, const point4d& P2) {
+  aroffloat3dM gl(3);
+  const point4d* p[3] = {&P0, &P1, &P2};
+  for (int c = 0; c < 3; ++c)
+    gl[c] = ModelToGLPoint(ctx.Projection, float3d{p[c]->x, p[c]->y, p[c]->z, 0.0, 0});
+  SendFacingPolygon(ctx.Canvas, gl, GLPrimitive::Triangles);
+}
+
+void DrawLitQuads(TGLCanvas& canvas, const SceneProjection& proj, const std::vector<std::array<float3d, 4>>& quads,
+                  TColor colour) {
+  canvas.GL.SetLights(proj.Viewport[2] / 2.0, -proj.CanvasHeight / 2.0, -1000.0, 0.05f);
+  canvas.SetColor(colour, 1.0);
+  for (const auto& quad : quads) {
+    aroffloat3dM gl;
+    for (const float3d& node : quad) gl.push_back(ModelToGLPoint(proj, node));
+    SendFacingPolygon(canvas, gl, GLPrimitive::Quads);
+  }
 }
 
 void DrawIsosurfaceMode(SceneContext& ctx) {

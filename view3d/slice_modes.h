@@ -42,6 +42,17 @@ void DrawMultiSlide(SceneContext& ctx, bool smooth);
 // negated TriangleNormal, otherwise as P2, P1, P0 with the normal as computed.
 void DrawIsoTriangle(SceneContext& ctx, const point4d& P0, const point4d& P1, const point4d& P2);
 
+// Sends the flat polygon of OpenGL-space corners as primitive by the rule above, decided on its
+// first three corners: counter-clockwise in the window, in order with the negated normal,
+// otherwise in reverse order with the normal as computed. canvas.Projection must be set.
+void SendFacingPolygon(TGLCanvas& canvas, const aroffloat3dM& corners, GLPrimitive primitive);
+
+// Quadrilaterals of model nodes (x, y, z down), filled in colour and lit by one light at the
+// canvas centre and z = -1000 (shininess 0.05; the second light off), each sent by
+// SendFacingPolygon. canvas.Projection must be proj.
+void DrawLitQuads(TGLCanvas& canvas, const SceneProjection& proj, const std::vector<std::array<float3d, 4>>& quads,
+                  TColor colour);
+
 // "Isosurface": each enabled surface in SectionValueColor of its value, every polygon split into
 // triangles (0, 1, 2), (2, 3, 0) and, beyond four corners, a fan from corner 0; then, with
 // VolumeRender, the fog: blending restarted with Max(DefaultOpacity, 1), the palette bound and the

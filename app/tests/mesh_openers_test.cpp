@@ -108,6 +108,47 @@ TEST(MeshOpeners, ARotatedSurveyIsTurnedOnceAndStaysOnTheMesh) {
   }
 }
 
+// Nodes 100 m apart around the origin: x = 100 (i - 2), y = 100 (j - 2), i, j = 0..4.
+arararoffloat3dM NodesAroundOrigin() {
+  arararoffloat3dM nodes(5, araroffloat3dM(5));
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 5; ++j) nodes[i][j] = {{100.0 * (i - 2), 100.0 * (j - 2), 0}, {100.0 * (i - 2), 100.0 * (j - 2), 50}};
+  return nodes;
+}
+
+TEST(MeshOpeners, FittingTurnsTheShownLogsOnceAndPlacesThemOnTheNewNodes) {
+  ProjectState p;
+  p.Model.ModelNodes = NodesAroundOrigin();
+  data::ProjectExtras extras;
+  extras.SurveyRotationUndo = -90;  // a = pi / 2: (x, y) becomes (y, -x)
+  data::carotagedata log;
+  log.X = 190, log.Y = -10;
+  data::arcar shown{log};
+  extras.CarotageList = {log};  // the saved copy; the shown list is the one fitted
+  int cleared = 0;
+  const MeshFitViews views{&shown, [&] { ++cleared; }};
+
+  FitDataToMesh(p, extras, views);
+  EXPECT_NEAR(shown[0].X, -10, 1e-9);
+  EXPECT_NEAR(shown[0].Y, -190, 1e-9);
+  EXPECT_EQ(shown[0].NodeColumn, 2);  // nearest node x = 0
+  EXPECT_EQ(shown[0].NodeRow, 0);     // nearest node y = -200
+  EXPECT_DOUBLE_EQ(extras.CarotageList[0].X, 190);
+  EXPECT_EQ(extras.SurveyRotationUndo, 0);
+  EXPECT_EQ(cleared, 1);
+
+  // A second fit (a later mesh) turns nothing, but places the logs on the new nodes.
+  p.Model.ModelNodes.erase(p.Model.ModelNodes.begin());  // x from -100 on: the nearest column is now 1
+  FitDataToMesh(p, extras, views);
+  EXPECT_NEAR(shown[0].X, -10, 1e-9);
+  EXPECT_EQ(shown[0].NodeColumn, 1);
+  EXPECT_EQ(cleared, 2);
+
+  // Without a shown list the extras' logs are fitted.
+  FitDataToMesh(p, extras);
+  EXPECT_EQ(extras.CarotageList[0].NodeColumn, 3);  // x = 190: nearest node x = 200
+}
+
 TEST(MeshOpeners, AprioriBoundariesCancelPutsBackTheEarlierOutlines) {
   ProjectState p;
   model::AprioriBoundaries b;

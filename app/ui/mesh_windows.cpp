@@ -59,7 +59,7 @@ bool TpvMeshWindows::TextOpenMeshStep(std::string& error) {
                                        QApplication::setOverrideCursor(Qt::WaitCursor);
                                        return applied;
                                      },
-                                     run_.Numerics.LDL, error);
+                                     run_.Numerics.LDL, error, FitViews);
   QApplication::restoreOverrideCursor();
   return ok;
 }
@@ -71,7 +71,7 @@ void TpvMeshWindows::Newmodel2Click() {
   pelvanor::model::ModelViews noViews;
   std::string error;
   const bool built = RunMeshConstructor(project_, files_.Extras, files_.Views ? *files_.Views : noViews,
-                                        [this] { return ShowConstructor(); }, run_.Numerics.LDL, error);
+                                        [this] { return ShowConstructor(); }, run_.Numerics.LDL, error, FitViews);
   mshfrm->SetRotationControlsVisible(true);
   if (!error.empty()) form_.SetPanelText(7, QString::fromStdString(error));
   if (built && AfterNewModel) AfterNewModel();

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <functional>
 
+#include "app/mesh_openers.h"
 #include "app/project_state.h"
 #include "model/apriori_boundaries.h"
 
@@ -27,6 +28,9 @@ public:
   std::function<bool(TFormcont1&)> ShowAprioriDialog;
   // Redraws the views after a new model; may stay empty.
   std::function<void()> AfterNewModel;
+  // The borehole logs shown and the 3D view's isosurface lists, fitted with the data to every new
+  // mesh; may stay empty.
+  MeshFitViews FitViews;
 
   // The constructor may be closed without "Apply and close" while a mesh exists: set by a project
   // read and by every close of the constructor, cleared by a text data open.

@@ -12,6 +12,7 @@
 
 #include "mesh/mesh_box.h"
 #include "numerics/number_text.h"
+#include "view3d/slice_modes.h"
 #include "view3d/ui/view3d_widget.h"
 
 using namespace pelvanor;
@@ -48,8 +49,8 @@ TFormcont1::TFormcont1(model::AprioriBoundaries& boundaries, QWidget* parent) : 
     Chart3 = new View3DWidget(PreviewView, abcBiSplit1);
     Chart3->setObjectName("Chart3");
     Chart3->DrawOverlay = [this](TGLCanvas& canvas, const SceneProjection& proj) {
-      DrawFilledQuads(canvas, proj, boundaryCells_, MakeTColor(192, 192, 192));
       DrawQuadOutlines(canvas, proj, boxFaces_, MakeTColor(0, 0, 255));
+      DrawLitQuads(canvas, proj, boundaryCells_, MakeTColor(192, 192, 192));
     };
     Chart3->installEventFilter(this);
     Chart3->setMouseTracking(true);

@@ -46,7 +46,7 @@ class TFormcont1 : public QDialog {
   void SpeedButton3Click();
   void SpeedButton4Click();
   // Redraws the 3D preview: the box of the grid in blue, the true cells of every outlined level in
-  // silver.
+  // silver, lit.
   void DrawBoundaries3D();
   // The outline drawn on the plan has been closed.
   void OutlineClosed(const pelvanor::arofcomplexM& outline);

@@ -125,6 +125,42 @@ TEST(Isosurfaces, TriangleWindingDecidesVertexOrderAndNormalSign) {
   }
 }
 
+TEST(Isosurfaces, LitQuadsOneLightAndTheWindingRule) {
+  SmallModel m(2, 2, 2, [](int, int, int) { return 0.0; });
+  Scene s;
+  Init3DView(s.state);
+  s.state.Camera = View3DCamera{0.0, 0.0, 100.0, 15.0};
+  SceneProjection p;
+  MakeContext(s, m, p);
+  // Quads on the y = 0 face, which faces the viewer (see above): a, b, d, c counter-clockwise in
+  // window points, a, c, d, b clockwise. Both are sent counter-clockwise with the same normal:
+  // the first with its normal (0, 0, 1) negated, the second reversed with its own (0, 0, -1).
+  const float3d a{0, 0, 0, 0, 0}, b{20, 0, 0, 0, 0}, c{0, 0, 20, 0, 0}, d{20, 0, 20, 0, 0};
+  const std::vector<std::array<float3d, 4>> quads{{a, b, d, c}, {a, c, d, b}};
+  DrawLitQuads(s.canvas, p, quads, MakeTColor(192, 192, 192));
+  const auto& calls = s.gl.Calls;
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls[0].Op, "Lights");
+  EXPECT_DOUBLE_EQ(calls[0].A, p.Viewport[2] / 2.0);
+  EXPECT_DOUBLE_EQ(calls[0].B, -p.CanvasHeight / 2.0);
+  EXPECT_DOUBLE_EQ(calls[0].C, -1000.0);
+  EXPECT_FLOAT_EQ(static_cast<float>(calls[0].D), 0.05f);
+  std::vector<double> normalZ;
+  for (const auto& call : calls)
+    if (call.Op == "Normal") normalZ.push_back(call.C);
+  EXPECT_EQ(normalZ, (std::vector<double>{-1.0, -1.0}));
+  const auto sent = FilledQuads(s.gl);
+  ASSERT_EQ(sent.size(), 2u);
+  const float3d* expected[2][4] = {{&a, &b, &d, &c}, {&b, &d, &c, &a}};  // the second reversed
+  for (int q = 0; q < 2; ++q) {
+    EXPECT_NEAR(sent[q].R, 192 / 255.0, 1e-6);
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_DOUBLE_EQ(sent[q].P[k].x, p.B(expected[q][k]->x));
+      EXPECT_DOUBLE_EQ(sent[q].P[k].y, -p.L(expected[q][k]->z));
+    }
+  }
+}
+
 TEST(Isosurfaces, ModeRebuildsEmptyListsAndAddsTheFog) {
   SmallModel m(4, 2, 2, [](int i, int, int) { return i < 2 ? 0.0 : 2.0; });
   Scene s;

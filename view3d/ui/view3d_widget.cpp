@@ -21,30 +21,15 @@ View3DWidget::View3DWidget(View3DState& state, QWidget* parent) : QOpenGLWidget(
   Canvas->MultiSample = State.MultiSample;
 }
 
-namespace {
-
-void DrawQuads(TGLCanvas& canvas, const SceneProjection& proj, const std::vector<std::array<float3d, 4>>& quads,
-               GLPrimitive primitive) {
-  for (const auto& quad : quads) {
-    canvas.GL.Begin(primitive);
-    for (const float3d& node : quad) canvas.Vertex(NodeToCanvas(proj, node));
-    canvas.GL.End();
-  }
-}
-
-}  // namespace
-
 void DrawQuadOutlines(TGLCanvas& canvas, const SceneProjection& proj, const std::vector<std::array<float3d, 4>>& quads,
                       TColor colour) {
   canvas.Pen = CanvasPen{colour, PenStyle::Solid, 1};
   canvas.ApplyPen();
-  DrawQuads(canvas, proj, quads, GLPrimitive::LineLoop);
-}
-
-void DrawFilledQuads(TGLCanvas& canvas, const SceneProjection& proj, const std::vector<std::array<float3d, 4>>& quads,
-                     TColor colour) {
-  canvas.SetColor(colour, 1.0);
-  DrawQuads(canvas, proj, quads, GLPrimitive::Quads);
+  for (const auto& quad : quads) {
+    canvas.GL.Begin(GLPrimitive::LineLoop);
+    for (const float3d& node : quad) canvas.Vertex(NodeToCanvas(proj, node));
+    canvas.GL.End();
+  }
 }
 
 bool View3DWidget::OpenGLAvailable() {

@@ -22,12 +22,10 @@
 
 namespace pelvanor {
 
-// Overlay helpers: quadrilaterals of model nodes (x, y, z down) drawn in a frame's projection,
-// as outlines in the pen's colour or filled in one colour. Context current, GUI thread only.
+// Overlay helper: quadrilaterals of model nodes (x, y, z down) drawn in a frame's projection as
+// outlines in colour. Context current, GUI thread only.
 void DrawQuadOutlines(TGLCanvas& canvas, const SceneProjection& proj, const std::vector<std::array<float3d, 4>>& quads,
                       TColor colour);
-void DrawFilledQuads(TGLCanvas& canvas, const SceneProjection& proj, const std::vector<std::array<float3d, 4>>& quads,
-                     TColor colour);
 
 class View3DWidget : public QOpenGLWidget {
   Q_OBJECT

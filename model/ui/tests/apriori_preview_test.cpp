@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QWheelEvent>
+#include <cstdlib>
 
 #include "model/ui/apriori_form.h"
 #include "view3d/ui/view3d_widget.h"
@@ -32,16 +33,20 @@ TEST(AprioriPreview, BoxInBlueAndBoundaryCellsInSilver) {
   form.show();
   ASSERT_NE(form.Chart3, nullptr) << "no OpenGL under Xvfb";
   QApplication::processEvents();
-  const auto silver = [](const QColor& p) { return p.red() == 192 && p.green() == 192 && p.blue() == 192; };
+  // Silver lit by one light: a neutral grey between half and full silver (192).
+  const auto silver = [](const QColor& p) {
+    return std::abs(p.red() - p.green()) <= 2 && std::abs(p.green() - p.blue()) <= 2 && p.red() >= 90 && p.red() <= 194;
+  };
   const auto blue = [](const QColor& p) { return p.blue() > 200 && p.red() < 80 && p.green() < 80; };
   QImage frame = form.Chart3->CaptureFrame();
   EXPECT_GT(Count(frame, blue), 300);
-  EXPECT_EQ(Count(frame, silver), 0);
+  const int frameGrey = Count(frame, silver);  // the chart's own grey box lines
+  EXPECT_LT(frameGrey, 2000);
 
   form.SpeedButton2Click();  // the whole plane of level 1
   QApplication::processEvents();
   frame = form.Chart3->CaptureFrame();
-  EXPECT_GT(Count(frame, silver), 2000);
+  EXPECT_GT(Count(frame, silver), frameGrey + 2000);
   EXPECT_FALSE(form.Chart3->HadGLError());
 
   form.PreviewView.Camera.Zoom = 299;
