@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "numerics/interpolation.h"
+#include "numerics/number_text.h"
 
 namespace pelvanor::survey {
 namespace {
@@ -111,6 +112,16 @@ std::vector<ColumnRow> ColumnRows(const carotagedata& log, complexM limits, cons
     }
   }
   return rows;
+}
+
+std::string LayerHint(carotagedata& log, double depth) {
+  if (log.Kind != 2) return {};
+  const int i = IntervalAt(log.ShownSamples, depth);
+  if (i == log.HintLayer) return {};
+  log.HintLayer = i;
+  if (i < 0 || static_cast<std::size_t>(i) >= log.LayerNames.size()) return {};
+  const double thickness = log.ShownSamples[i + 1].re - log.ShownSamples[i].re;
+  return log.LayerNames[i] + " H = " + FormatNumber(thickness, 0, 1);
 }
 
 }  // namespace pelvanor::survey

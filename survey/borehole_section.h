@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "survey/borehole_values.h"
@@ -52,5 +53,11 @@ struct ColumnRow {
 // column by its layer's colour and pattern.
 std::vector<ColumnRow> ColumnRows(const carotagedata& log, complexM limits, const arofdoubleM& rowDepths,
                                   const ColumnColouring& colouring);
+
+// The hint of a lithology column's layer at the given depth below the borehole top: the layer's
+// name, " H = " and its thickness, only when the layer differs from the one hinted last
+// (HintLayer, updated) and has a LayerNames entry; empty otherwise. Outside every layer
+// HintLayer becomes -1, so the same layer is hinted again when the mouse comes back.
+std::string LayerHint(carotagedata& log, double depth);
 
 }  // namespace pelvanor::survey

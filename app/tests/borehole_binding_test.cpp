@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
@@ -12,6 +13,8 @@
 #include "app/ui/model_section_binding.h"
 #include "app/ui/model_view_binding.h"
 #include "main_window_fixture.h"
+#include "chartext/series_style_text.h"
+#include "platform/chart/chart_series.h"
 #include "survey/carotage_file.h"
 
 namespace {
@@ -119,6 +122,44 @@ TEST_F(BoreholeBindingTest, LoadingALogFileShowsItsLogsAndABadFileChangesNothing
   boreholes->LoadBoreholeData(QString::fromStdString(bad));
   EXPECT_EQ(boreholes->CarotageList.size(), 1u);
   EXPECT_EQ(messages.size(), 1);
+}
+
+// The mouse moved down the sample's lithology column hints every layer once, with its thickness;
+// off the column nothing, and back on it the layer again.
+TEST_F(BoreholeBindingTest, TheLayerUnderTheMouseIsHinted) {
+  QStringList hints;
+  boreholes->ShowHint = [&](const QString& hint, const QPoint&) { hints << hint; };
+  pelvanor::views2d::TTModelSection2d* chart = section->ActiveSection;
+  chart->grab();  // lays the logs out
+  const auto& column = boreholes->CarotageList[0];
+  const int x = static_cast<int>(chart->DataToPixel((column.LeftEdge + column.RightEdge) / 2, 0).x());
+  const auto move = [chart](int px, int py) {
+    QMouseEvent event(QEvent::MouseMove, QPointF(px, py), chart->mapToGlobal(QPointF(px, py)), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(chart, &event);
+  };
+  for (int y = chart->ChartRect.Top; y <= chart->ChartRect.Bottom; ++y) move(x, y);
+  EXPECT_EQ(hints, (QStringList{"sand H = 12.0", "clay H = 18.0", "limestone H = 25.0", "granite H = 35.0"}));
+  const QPointF granite = chart->DataToPixel((column.LeftEdge + column.RightEdge) / 2, 80);
+  hints.clear();
+  move(chart->ChartRect.Right - 2, static_cast<int>(granite.y()));
+  move(x, static_cast<int>(granite.y()));
+  EXPECT_EQ(hints, QStringList{"granite H = 35.0"});
+}
+
+// A curve's stored series style gives its line colour and width on the section.
+TEST_F(BoreholeBindingTest, ACurveIsDrawnInItsSeriesStyle) {
+  EXPECT_EQ(SectionPixels(0, 0xC0, 0), 0);
+  pelvanor::chart::TLineSeries styled;
+  styled.SeriesColor = 0x0000C000;  // 0x00BBGGRR
+  styled.Pen.Width = 3;
+  boreholes->CarotageList[1].SeriesStyle = pelvanor::chartext::SeriesStyleToText(&styled);
+  const int wide = SectionPixels(0, 0xC0, 0);
+  styled.Pen.Width = 1;
+  boreholes->CarotageList[1].SeriesStyle = pelvanor::chartext::SeriesStyleToText(&styled);
+  const int thin = SectionPixels(0, 0xC0, 0);
+  EXPECT_GT(thin, 40);
+  EXPECT_GT(wide, 2 * thin);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QToolTip>
 
 #include "app/ui/hook_chain.h"
 #include "app/ui/main_form.h"
@@ -30,6 +31,10 @@ TpvBoreholeBinding::TpvBoreholeBinding(TpvMainForm& form, ProjectState& project,
     return pelvanor::views2d::AskText(&form_, caption, prompt, text);
   };
   ShowMessage = [this](const QString& text) { QMessageBox::information(&form_, "Pelvanor", text); };
+  ShowHint = [this](const QString& hint, const QPoint& at) {
+    if (pelvanor::views2d::TTModelSection2d* chart = section_.ActiveSection)
+      QToolTip::showText(chart->mapToGlobal(at), hint, chart);
+  };
 
   auto& hooks = section.Views.hooks;
   hooks.ClearCarotage = Chain<>(std::move(hooks.ClearCarotage), std::function<void()>([this] { CarotageList.clear(); }));
@@ -40,6 +45,10 @@ TpvBoreholeBinding::TpvBoreholeBinding(TpvMainForm& form, ProjectState& project,
                                    }));
   hooks.FitDataToMesh = Chain<>(std::move(hooks.FitDataToMesh), std::function<void()>([this] { PlaceLogs(); }));
   section.ActiveSection->OnDrawOverlays = [this](QPainter& painter) { PaintSectionLogs(painter); };
+  using pelvanor::chart::TShiftState;
+  section.ActiveSection->OnMouseMove = Chain<TShiftState, int, int>(
+      std::move(section.ActiveSection->OnMouseMove),
+      std::function<void(TShiftState, int, int)>([this](TShiftState, int x, int y) { ShowLayerHint(x, y); }));
   // The logs live here; a project file brings its own, and every save and open takes them along.
   files.AfterOpen = Chain<bool>(std::move(files.AfterOpen), std::function<void(bool)>([this](bool project) {
                                   if (project) CarotageList = files_.Extras.CarotageList;
@@ -112,4 +121,10 @@ void TpvBoreholeBinding::SetColumnsWidth() {
 void TpvBoreholeBinding::PaintSectionLogs(QPainter& painter) {
   if (!section_.ActiveSection || CarotageList.empty()) return;
   pelvanor::survey::DrawSectionLogs(painter, *section_.ActiveSection, CarotageList);
+}
+
+void TpvBoreholeBinding::ShowLayerHint(int x, int y) {
+  if (!section_.ActiveSection || CarotageList.empty()) return;
+  const std::string hint = pelvanor::survey::ShowLayerHint(*section_.ActiveSection, CarotageList, x, y);
+  if (!hint.empty()) ShowHint(QString::fromStdString(hint), QPoint(x, y));
 }

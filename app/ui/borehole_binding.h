@@ -1,10 +1,12 @@
 #pragma once
 // The "Boreholes" menu bound to the project's borehole logs (CarotageList, taken from the
 // project's extras after an open and handed back before every save): "Load borehole data" (".crt" logs or ".mod1d" layered models), "Remove borehole data",
-// "Set column's width"; the model's borehole hooks; the logs painted on the 2D model section and
-// placed again after every open. GUI thread only.
+// "Set column's width"; the model's borehole hooks; the logs painted on the 2D model section (with
+// the hint of the lithology layer under the mouse) and placed again after every open. GUI thread
+// only.
 
 #include <QPainter>
+#include <QPoint>
 #include <QString>
 #include <functional>
 
@@ -29,6 +31,8 @@ public:
   std::function<int(const QStringList& names)> ChooseParameter;
   std::function<bool(const QString& caption, const QString& prompt, QString& text)> InputQuery;
   std::function<void(const QString&)> ShowMessage;
+  // Shows the hint of a lithology layer at a pixel of the section.
+  std::function<void(const QString& hint, const QPoint& at)> ShowHint;
 
   // "Load borehole data" of the named file: a path containing "mod1d" is a layered-model file,
   // any other a borehole-log file; the logs are placed and drawn. A refused file changes nothing.
@@ -39,6 +43,9 @@ public:
   void SetColumnsWidth();
   // Paints the logs of the plane shown over the section's horizontal range (also for printing).
   void PaintSectionLogs(QPainter& painter);
+  // The hint of the lithology layer under the mouse at pixel (x, y) of the section, when it is
+  // a layer not hinted just before.
+  void ShowLayerHint(int x, int y);
 
   // The logs of the project.
   pelvanor::data::arcar CarotageList;

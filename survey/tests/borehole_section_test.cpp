@@ -90,5 +90,28 @@ TEST(BoreholeSection, ColumnRows) {
   EXPECT_EQ(lithoRows[4].Pattern, 3);
 }
 
+// The hint follows the mouse from layer to layer: shown once per layer entered, nothing for a
+// colour column or outside the column; leaving and coming back hints again.
+TEST(BoreholeSection, LayerHint) {
+  carotagedata log = Log(2, 0, 0, 500, {0, 0});
+  log.ShownSamples = {{0, 0}, {10, 0}, {10, 0}, {25, 0}, {25, 0}, {40, 0}};
+  log.LayerNames = {"sand", "sand", "", "", "granite", "granite"};
+  log.HintLayer = -1;
+  const struct {
+    double depth;
+    std::string hint;
+    int layer;
+  } moves[] = {{5, "sand H = 10.0", 0}, {7, "", 0},  {30, "granite H = 15.0", 4}, {12, " H = 15.0", 2},
+               {50, "", -1},            {33, "granite H = 15.0", 4}};
+  for (const auto& m : moves) {
+    EXPECT_EQ(LayerHint(log, m.depth), m.hint) << m.depth;
+    EXPECT_EQ(log.HintLayer, m.layer) << m.depth;
+  }
+  log.Kind = 1;
+  log.HintLayer = -1;
+  EXPECT_EQ(LayerHint(log, 5), "");
+  EXPECT_EQ(log.HintLayer, -1);
+}
+
 }  // namespace
 }  // namespace pelvanor::survey

@@ -2,9 +2,11 @@
 
 #include <QImage>
 #include <QPolygonF>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 
+#include "chartext/series_style_text.h"
 #include "numerics/interpolation.h"
 #include "platform/chart/chart_painter.h"
 #include "survey/borehole_section.h"
@@ -26,8 +28,10 @@ double BoreholeTop(const views2d::TTModelSection2d& section, double position) {
 
 void DrawTitle(QPainter& painter, const QPointF& at, const std::string& title) {
   if (title.empty()) return;
-  QFont font = painter.font();
-  font.setPointSize(7);
+  chart::TTeeFont small;
+  small.Name = "Small fonts";
+  small.Size = 7;
+  const QFont font = chart::ToQFont(small);  // as the section's own captions
   painter.setFont(font);
   const QString text = QString::fromStdString(title);
   const QRectF label(at + QPointF(1, 1), QFontMetricsF(font).size(0, text));
@@ -36,12 +40,20 @@ void DrawTitle(QPainter& painter, const QPointF& at, const std::string& title) {
   painter.drawText(label, Qt::AlignLeft | Qt::AlignTop, text);
 }
 
+// The curve's line: 1 px in its Color, or the look its series style string stores.
+QPen CurvePen(const carotagedata& log) {
+  chart::TLineSeries series;
+  series.SeriesColor = log.Color;
+  if (!log.SeriesStyle.empty()) chartext::SeriesStyleFromText(&series, log.SeriesStyle);
+  return chart::ToQPen(series.Pen, series.SeriesColor);
+}
+
 void DrawCurve(QPainter& painter, const views2d::TTModelSection2d& section, const carotagedata& log, double top,
                complexM limits) {
   QPolygonF line;
   for (const complexM& p : CurvePoints(log, top, limits)) line << ToPixel(section, p.re, p.im);
   if (line.isEmpty()) return;
-  painter.setPen(QPen(chart::ToQColor(log.Color), 1));
+  painter.setPen(CurvePen(log));
   painter.drawPolyline(line);
   if (log.Title.empty()) return;
   painter.setPen(chart::ToQColor(log.Color));
@@ -87,21 +99,34 @@ QImage ColumnPicture(const views2d::TTModelSection2d& section, const carotagedat
   return picture;
 }
 
-void DrawColumn(QPainter& painter, const views2d::TTModelSection2d& section, const carotagedata& log, double top,
-                complexM limits) {
-  if (log.ShownSamples.empty()) return;
+// The pixel rectangle of a column before it is turned; empty when it cannot be drawn.
+QRect ColumnRect(const views2d::TTModelSection2d& section, const carotagedata& log, double top) {
+  if (log.ShownSamples.empty()) return {};
   const QPointF a = ToPixel(section, log.LeftEdge, top + log.ShownSamples.front().re);
   const QPointF b = ToPixel(section, log.RightEdge, top + log.ShownSamples.back().re);
   const QRect rect = QRectF(a, b).normalized().toAlignedRect();
-  if (rect.width() < 1 || rect.height() < 1 || rect.height() > 20000 || rect.width() > 20000) return;
+  if (rect.width() < 1 || rect.height() < 1 || rect.height() > 20000 || rect.width() > 20000) return {};
+  return rect;
+}
+
+// A tilted column turns about its borehole top by Angle.
+QTransform ColumnTurn(const views2d::TTModelSection2d& section, const carotagedata& log, double top) {
+  QTransform turn;
+  if (log.Angle == 0 || IsMissing(log.Angle)) return turn;
+  const QPointF pivot = ToPixel(section, log.Position, top);
+  turn.translate(pivot.x(), pivot.y());
+  turn.rotate(log.Angle);
+  turn.translate(-pivot.x(), -pivot.y());
+  return turn;
+}
+
+void DrawColumn(QPainter& painter, const views2d::TTModelSection2d& section, const carotagedata& log, double top,
+                complexM limits) {
+  const QRect rect = ColumnRect(section, log, top);
+  if (rect.isEmpty()) return;
   const QImage picture = ColumnPicture(section, log, top, limits, rect);
   painter.save();
-  if (log.Angle != 0 && !IsMissing(log.Angle)) {
-    const QPointF pivot = ToPixel(section, log.Position, top);
-    painter.translate(pivot);
-    painter.rotate(log.Angle);
-    painter.translate(-pivot);
-  }
+  painter.setTransform(ColumnTurn(section, log, top), true);
   painter.drawImage(rect.topLeft(), picture);
   painter.restore();
 }
@@ -129,6 +154,26 @@ void DrawCarotageLogs(QPainter& painter, const views2d::TTModelSection2d& sectio
 void DrawSectionLogs(QPainter& painter, const views2d::TTModelSection2d& section, data::arcar& list) {
   DrawCarotageLogs(painter, section, list, std::max(section.BottomAxis.Minimum, section.BottomAxis.Maximum),
                    std::min(section.BottomAxis.Minimum, section.BottomAxis.Maximum));
+}
+
+std::string ShowLayerHint(const views2d::TTModelSection2d& section, data::arcar& list, int x, int y) {
+  const double max = std::max(section.BottomAxis.Minimum, section.BottomAxis.Maximum);
+  const double min = std::min(section.BottomAxis.Minimum, section.BottomAxis.Maximum);
+  std::string hint;
+  bool found = false;
+  for (carotagedata& log : list) {
+    if (log.Kind != 2) continue;
+    const double top = BoreholeTop(section, log.Position);
+    const QRect rect = DrawnInRange(log, min, max) ? ColumnRect(section, log, top) : QRect();
+    const QPointF at = ColumnTurn(section, log, top).inverted().map(QPointF(x + 0.5, y + 0.5));
+    if (found || rect.isEmpty() || !QRectF(rect).contains(at)) {
+      log.HintLayer = -1;
+      continue;
+    }
+    found = true;
+    hint = LayerHint(log, section.LeftAxis.CalcPosPoint(static_cast<int>(std::floor(at.y()))) - top);
+  }
+  return hint;
 }
 
 }  // namespace pelvanor::survey

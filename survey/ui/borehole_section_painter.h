@@ -21,4 +21,9 @@ void DrawCarotageLogs(QPainter& painter, const views2d::TTModelSection2d& sectio
 // The same over the horizontal range the section's bottom axis shows.
 void DrawSectionLogs(QPainter& painter, const views2d::TTModelSection2d& section, data::arcar& list);
 
+// The hint of the lithology layer under the section's pixel (x, y) (LayerHint of the column
+// drawn there, turned back when tilted); empty when there is nothing new to hint. Every other
+// lithology column forgets its last hinted layer.
+std::string ShowLayerHint(const views2d::TTModelSection2d& section, data::arcar& list, int x, int y);
+
 }  // namespace pelvanor::survey
