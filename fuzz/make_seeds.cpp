@@ -16,6 +16,7 @@
 #include "model/tests/fake_section.h"
 #include "model/tests/model_test_util.h"
 #include "platform/ini_file.h"
+#include "survey/carotage_file.h"
 
 namespace fs = std::filesystem;
 using namespace pelvanor;
@@ -103,6 +104,24 @@ void SettingsSeeds(const fs::path& scratch) {
   Seed("settings", FileText(ini.Path()));
 }
 
+void CarotageSeeds(const fs::path& scratch) {
+  survey::arcar list(2);
+  list[0].Name = "G1";
+  list[0].Title = "Gamma";
+  list[0].Samples = {{0, 5}, {10, 7.5}, {20, 100}};
+  list[0].Norming = 1;
+  list[1].Name = "L1";
+  list[1].Kind = 2;
+  list[1].Bottoms = {10, 25};
+  list[1].Thicknesses = {10, 15};
+  list[1].Colors = {255, 65280};
+  list[1].Patterns = {2, 9};
+  list[1].LayerNames = {"sand", "clay"};
+  const std::string file = (scratch / "seed.crt").string();
+  std::string error;
+  if (survey::SaveCarotageFile(file, list, error)) Seed("carotage", FileText(file));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,6 +137,7 @@ int main(int argc, char** argv) {
   ProjectSeeds();
   ModelSeeds(scratch);
   SettingsSeeds(scratch);
+  CarotageSeeds(scratch);
   fs::remove_all(scratch);
   return 0;
 }
