@@ -122,6 +122,17 @@ void CarotageSeeds(const fs::path& scratch) {
   if (survey::SaveCarotageFile(file, list, error)) Seed("carotage", FileText(file));
 }
 
+// No writer of ".mod1d" exists: two files as other inversion programs write them.
+void LayeredModelSeeds() {
+  Seed("layered_model",
+       "Model file\r\nSounding_Number 1\r\nTitle first\r\nPos_XYZ 100 200 0\r\n"
+       "Par_Vs 100 200 300\r\nPar_Vp 150 250 350\r\nPar_Thick 10 20\r\n");
+  Seed("layered_model",
+       "Units: km\nsounding_number title a\n_xyz 1.5 2\npar_grav 0.3\n"
+       "title b\n_xyz 1\npar_rho 0.1 0.2\npar_thick 0.01\n"
+       "title c\n_xyz 3 4\npar_grav 0.1 0.2\npar_thick 0,01\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,6 +149,7 @@ int main(int argc, char** argv) {
   ModelSeeds(scratch);
   SettingsSeeds(scratch);
   CarotageSeeds(scratch);
+  LayeredModelSeeds();
   fs::remove_all(scratch);
   return 0;
 }
