@@ -133,6 +133,12 @@ void LayeredModelSeeds() {
        "title c\n_xyz 3 4\npar_grav 0.1 0.2\npar_thick 0,01\n");
 }
 
+// No writer of ".sec" exists: placements of the picture the target puts beside its input.
+void SectionPictureSeeds() {
+  Seed("section_picture", "picture.png\r\n0 -10 500 -250\r\n");
+  Seed("section_picture", "C:\\maps\\picture.png\n0,5\t1,5\t2,5\t3,5 km\nignored\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -150,6 +156,7 @@ int main(int argc, char** argv) {
   SettingsSeeds(scratch);
   CarotageSeeds(scratch);
   LayeredModelSeeds();
+  SectionPictureSeeds();
   fs::remove_all(scratch);
   return 0;
 }
