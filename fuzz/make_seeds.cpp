@@ -17,6 +17,7 @@
 #include "model/tests/model_test_util.h"
 #include "platform/ini_file.h"
 #include "survey/carotage_file.h"
+#include "views2d/palette_files.h"
 
 namespace fs = std::filesystem;
 using namespace pelvanor;
@@ -139,6 +140,16 @@ void SectionPictureSeeds() {
   Seed("section_picture", "C:\\maps\\picture.png\n0,5\t1,5\t2,5\t3,5 km\nignored\n");
 }
 
+// ".csf" from its writer; ".clr" has no writer: a small spectrum by hand.
+void PaletteSeeds() {
+  for (int index : {0, 6}) {
+    views2d::TGradPalette palette;
+    palette.LoadPredefined(index);
+    Seed("palette", views2d::CsfText(palette));
+  }
+  Seed("palette", "ColorMap 1 1\r\n0 0 0 255\r\n50 0 255 0\r\n100 255 0 0\r\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -157,6 +168,7 @@ int main(int argc, char** argv) {
   CarotageSeeds(scratch);
   LayeredModelSeeds();
   SectionPictureSeeds();
+  PaletteSeeds();
   fs::remove_all(scratch);
   return 0;
 }
