@@ -11,6 +11,7 @@
 #include "data/text_data_file.h"
 #include "exchange/result_file.h"
 #include "exchange/tests/task_samples.h"
+#include "mesh/topography_points.h"
 #include "model/mod2d_file.h"
 #include "model/mod3d_file.h"
 #include "model/tests/fake_section.h"
@@ -150,6 +151,15 @@ void PaletteSeeds() {
   Seed("palette", "ColorMap 1 1\r\n0 0 0 255\r\n50 0 255 0\r\n100 255 0 0\r\n");
 }
 
+void TopographySeeds(const fs::path& scratch) {
+  mesh::MeshState state;
+  for (int i = 0; i < 12; ++i)
+    state.TopoPoints.push_back(float3d{10.0 * (i % 4), 15.0 * (i / 4), i == 5 ? -900.0 : -100.0 - i, 0, 0});
+  const std::string file = (scratch / "seed.dat").string();
+  if (mesh::WriteTopography(state, file)) Seed("topography", FileText(file));
+  Seed("topography", "x y z\n0\t0\t12,5\n10 0 13 extra\n0 10 abc 14\n0 0 99\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -169,6 +179,7 @@ int main(int argc, char** argv) {
   LayeredModelSeeds();
   SectionPictureSeeds();
   PaletteSeeds();
+  TopographySeeds(scratch);
   fs::remove_all(scratch);
   return 0;
 }
