@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "data/project_file.h"
 #include "data/project_zip.h"
@@ -160,6 +162,27 @@ void TopographySeeds(const fs::path& scratch) {
   Seed("topography", "x y z\n0\t0\t12,5\n10 0 13 extra\n0 10 abc 14\n0 0 99\n");
 }
 
+// DXF group code / value lines; the project writes no DXF: a drawing by hand with a layer colour,
+// a block and its insert, and each entity kind the reader follows.
+void DxfSeeds() {
+  std::string dxf;
+  auto group = [&dxf](int code, const std::string& value) { dxf += std::to_string(code) + "\n" + value + "\n"; };
+  for (const auto& [code, value] : std::vector<std::pair<int, std::string>>{
+           {0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, "Marks"}, {70, "0"},
+           {62, "3"}, {6, "CONTINUOUS"}, {0, "ENDTAB"}, {0, "ENDSEC"},
+           {0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {8, "0"}, {2, "TICK"}, {70, "0"}, {10, "5"}, {20, "0"},
+           {0, "LINE"}, {8, "Marks"}, {62, "256"}, {10, "0"}, {20, "0"}, {11, "10"}, {21, "0"}, {0, "ENDBLK"},
+           {0, "ENDSEC"},
+           {0, "SECTION"}, {2, "ENTITIES"}, {0, "INSERT"}, {8, "0"}, {2, "TICK"}, {10, "100"}, {20, "50"},
+           {41, "2"}, {42, "-1"}, {50, "30"}, {0, "LWPOLYLINE"}, {8, "0"}, {90, "3"}, {70, "1"}, {10, "0"},
+           {20, "0"}, {10, "1000"}, {20, "0"}, {10, "1000"}, {20, "-500"}, {0, "CIRCLE"}, {8, "0"}, {62, "1"},
+           {10, "500"}, {20, "-250"}, {40, "100"}, {0, "ARC"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "50"},
+           {50, "350"}, {51, "10"}, {0, "POINT"}, {8, "0"}, {10, "7"}, {20, "8"}, {0, "TEXT"}, {8, "0"},
+           {10, "20"}, {20, "-30"}, {40, "12.5"}, {1, "Well 1"}, {0, "ENDSEC"}, {0, "EOF"}})
+    group(code, value);
+  Seed("dxf", dxf);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -180,6 +203,7 @@ int main(int argc, char** argv) {
   SectionPictureSeeds();
   PaletteSeeds();
   TopographySeeds(scratch);
+  DxfSeeds();
   fs::remove_all(scratch);
   return 0;
 }
