@@ -45,6 +45,7 @@ public:
   void addCircle(const DL_CircleData& d) override { AddPath(ArcPoints(d.cx, d.cy, d.radius, 0, 360), true); }
   void addArc(const DL_ArcData& d) override {
     const double sweep = std::fmod(d.angle2 - d.angle1 + 360.0, 360.0);
+    if (!std::isfinite(sweep) || !std::isfinite(d.angle1)) return;  // no arc without its angles
     AddPath(ArcPoints(d.cx, d.cy, d.radius, d.angle1, sweep == 0 ? 360 : sweep), false);
   }
   void addPolyline(const DL_PolylineData& d) override {

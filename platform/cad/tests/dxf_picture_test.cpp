@@ -47,6 +47,20 @@ TEST(ReadDxfDrawing, FailureLeavesTheDrawingUnchanged) {
   EXPECT_EQ(d.extents.Right, 7);
 }
 
+// An arc whose sweep overflows has no shape: it is left out, the rest of the drawing is read.
+TEST(ReadDxfDrawing, AnArcWithoutFiniteAnglesIsLeftOut) {
+  TempFolder folder;
+  const std::string file = folder.File("arcs.dxf");
+  std::ofstream(file) << "0\nSECTION\n2\nENTITIES\n"
+                         "0\nARC\n8\n0\n10\n0\n20\n0\n40\n50\n50\n-1e308\n51\n1e308\n"
+                         "0\nARC\n8\n0\n10\n0\n20\n0\n40\n50\n50\n1e308\n51\n-1e308\n"
+                         "0\nLINE\n8\n0\n10\n1\n20\n2\n11\n3\n21\n4\n0\nENDSEC\n0\nEOF\n";
+  DxfDrawing d;
+  ASSERT_TRUE(ReadDxfDrawing(file, d));
+  ASSERT_EQ(d.paths.size(), 1u);
+  EXPECT_EQ(d.paths[0].points.size(), 2u);
+}
+
 // True when a pixel within one of (x, y) matches.
 template <class Test>
 bool Near(const QImage& image, int x, int y, Test test) {
