@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "data/project_file.h"
 #include "data/project_zip.h"
@@ -11,11 +13,14 @@
 #include "data/text_data_file.h"
 #include "exchange/result_file.h"
 #include "exchange/tests/task_samples.h"
+#include "mesh/topography_points.h"
 #include "model/mod2d_file.h"
 #include "model/mod3d_file.h"
 #include "model/tests/fake_section.h"
 #include "model/tests/model_test_util.h"
 #include "platform/ini_file.h"
+#include "survey/carotage_file.h"
+#include "views2d/palette_files.h"
 
 namespace fs = std::filesystem;
 using namespace pelvanor;
@@ -103,6 +108,81 @@ void SettingsSeeds(const fs::path& scratch) {
   Seed("settings", FileText(ini.Path()));
 }
 
+void CarotageSeeds(const fs::path& scratch) {
+  survey::arcar list(2);
+  list[0].Name = "G1";
+  list[0].Title = "Gamma";
+  list[0].Samples = {{0, 5}, {10, 7.5}, {20, 100}};
+  list[0].Norming = 1;
+  list[1].Name = "L1";
+  list[1].Kind = 2;
+  list[1].Bottoms = {10, 25};
+  list[1].Thicknesses = {10, 15};
+  list[1].Colors = {255, 65280};
+  list[1].Patterns = {2, 9};
+  list[1].LayerNames = {"sand", "clay"};
+  const std::string file = (scratch / "seed.crt").string();
+  std::string error;
+  if (survey::SaveCarotageFile(file, list, error)) Seed("carotage", FileText(file));
+}
+
+// No writer of ".mod1d" exists: two files as other inversion programs write them.
+void LayeredModelSeeds() {
+  Seed("layered_model",
+       "Model file\r\nSounding_Number 1\r\nTitle first\r\nPos_XYZ 100 200 0\r\n"
+       "Par_Vs 100 200 300\r\nPar_Vp 150 250 350\r\nPar_Thick 10 20\r\n");
+  Seed("layered_model",
+       "Units: km\nsounding_number title a\n_xyz 1.5 2\npar_grav 0.3\n"
+       "title b\n_xyz 1\npar_rho 0.1 0.2\npar_thick 0.01\n"
+       "title c\n_xyz 3 4\npar_grav 0.1 0.2\npar_thick 0,01\n");
+}
+
+// No writer of ".sec" exists: placements of the picture the target puts beside its input.
+void SectionPictureSeeds() {
+  Seed("section_picture", "picture.png\r\n0 -10 500 -250\r\n");
+  Seed("section_picture", "C:\\maps\\picture.png\n0,5\t1,5\t2,5\t3,5 km\nignored\n");
+}
+
+// ".csf" from its writer; ".clr" has no writer: a small spectrum by hand.
+void PaletteSeeds() {
+  for (int index : {0, 6}) {
+    views2d::TGradPalette palette;
+    palette.LoadPredefined(index);
+    Seed("palette", views2d::CsfText(palette));
+  }
+  Seed("palette", "ColorMap 1 1\r\n0 0 0 255\r\n50 0 255 0\r\n100 255 0 0\r\n");
+}
+
+void TopographySeeds(const fs::path& scratch) {
+  mesh::MeshState state;
+  for (int i = 0; i < 12; ++i)
+    state.TopoPoints.push_back(float3d{10.0 * (i % 4), 15.0 * (i / 4), i == 5 ? -900.0 : -100.0 - i, 0, 0});
+  const std::string file = (scratch / "seed.dat").string();
+  if (mesh::WriteTopography(state, file)) Seed("topography", FileText(file));
+  Seed("topography", "x y z\n0\t0\t12,5\n10 0 13 extra\n0 10 abc 14\n0 0 99\n");
+}
+
+// DXF group code / value lines; the project writes no DXF: a drawing by hand with a layer colour,
+// a block and its insert, and each entity kind the reader follows.
+void DxfSeeds() {
+  std::string dxf;
+  auto group = [&dxf](int code, const std::string& value) { dxf += std::to_string(code) + "\n" + value + "\n"; };
+  for (const auto& [code, value] : std::vector<std::pair<int, std::string>>{
+           {0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"}, {0, "LAYER"}, {2, "Marks"}, {70, "0"},
+           {62, "3"}, {6, "CONTINUOUS"}, {0, "ENDTAB"}, {0, "ENDSEC"},
+           {0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {8, "0"}, {2, "TICK"}, {70, "0"}, {10, "5"}, {20, "0"},
+           {0, "LINE"}, {8, "Marks"}, {62, "256"}, {10, "0"}, {20, "0"}, {11, "10"}, {21, "0"}, {0, "ENDBLK"},
+           {0, "ENDSEC"},
+           {0, "SECTION"}, {2, "ENTITIES"}, {0, "INSERT"}, {8, "0"}, {2, "TICK"}, {10, "100"}, {20, "50"},
+           {41, "2"}, {42, "-1"}, {50, "30"}, {0, "LWPOLYLINE"}, {8, "0"}, {90, "3"}, {70, "1"}, {10, "0"},
+           {20, "0"}, {10, "1000"}, {20, "0"}, {10, "1000"}, {20, "-500"}, {0, "CIRCLE"}, {8, "0"}, {62, "1"},
+           {10, "500"}, {20, "-250"}, {40, "100"}, {0, "ARC"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "50"},
+           {50, "350"}, {51, "10"}, {0, "POINT"}, {8, "0"}, {10, "7"}, {20, "8"}, {0, "TEXT"}, {8, "0"},
+           {10, "20"}, {20, "-30"}, {40, "12.5"}, {1, "Well 1"}, {0, "ENDSEC"}, {0, "EOF"}})
+    group(code, value);
+  Seed("dxf", dxf);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -118,6 +198,12 @@ int main(int argc, char** argv) {
   ProjectSeeds();
   ModelSeeds(scratch);
   SettingsSeeds(scratch);
+  CarotageSeeds(scratch);
+  LayeredModelSeeds();
+  SectionPictureSeeds();
+  PaletteSeeds();
+  TopographySeeds(scratch);
+  DxfSeeds();
   fs::remove_all(scratch);
   return 0;
 }

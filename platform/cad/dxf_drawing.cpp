@@ -15,6 +15,9 @@ namespace {
 constexpr double Degree = std::numbers::pi / 180.0;
 constexpr int SegmentsPerCircle = 72;
 constexpr int ColorByLayer = 256;
+// The most paths, texts and path points a drawing may hold: nested block inserts multiply a few
+// bytes of file into any number of entities, so a larger drawing is refused.
+constexpr std::size_t MaxElements = 4'000'000;
 
 // The first colours of the AutoCAD colour index; 7 (white on a dark screen) is drawn black, as are
 // the colours past this table.
@@ -26,12 +29,19 @@ DxfColor IndexColor(int index) {
 struct Entities {
   std::vector<DxfPath> paths;
   std::vector<DxfText> texts;
+
+  std::size_t Elements() const {
+    std::size_t n = texts.size();
+    for (const DxfPath& path : paths) n += 1 + path.points.size();
+    return n;
+  }
 };
 
 // Collects the entities of the drawing and of its blocks, each in the drawing's units.
 class DxfReader : public DL_CreationAdapter {
 public:
   Entities drawing;
+  bool tooLarge = false;  // more than MaxElements were met; the drawing is incomplete
 
   void addLayer(const DL_LayerData& data) override { layerColors_[data.name] = ColorOf(attributes); }
   void addBlock(const DL_BlockData& data) override {
@@ -45,6 +55,7 @@ public:
   void addCircle(const DL_CircleData& d) override { AddPath(ArcPoints(d.cx, d.cy, d.radius, 0, 360), true); }
   void addArc(const DL_ArcData& d) override {
     const double sweep = std::fmod(d.angle2 - d.angle1 + 360.0, 360.0);
+    if (!std::isfinite(sweep) || !std::isfinite(d.angle1)) return;  // no arc without its angles
     AddPath(ArcPoints(d.cx, d.cy, d.radius, d.angle1, sweep == 0 ? 360 : sweep), false);
   }
   void addPolyline(const DL_PolylineData& d) override {
@@ -52,7 +63,7 @@ public:
     openPolyline_ = true;
   }
   void addVertex(const DL_VertexData& d) override {
-    if (openPolyline_) Target().paths.back().points.push_back({d.x, d.y});
+    if (openPolyline_ && Take(1)) Target().paths.back().points.push_back({d.x, d.y});
   }
   void endSequence() override { openPolyline_ = false; }
   void addText(const DL_TextData& d) override { AddText({d.ipx, d.ipy}, d.height, d.text); }
@@ -61,7 +72,8 @@ public:
   void addInsert(const DL_InsertData& d) override {
     openPolyline_ = false;
     const auto block = blocks_.find(d.name);
-    if (block == blocks_.end() || &block->second == block_) return;
+    if (block == blocks_.end() || &block->second == block_ || tooLarge) return;
+    if (!Take(block->second.Elements())) return;
     const DxfPoint base = base_[d.name];
     const double c = std::cos(d.angle * Degree), s = std::sin(d.angle * Degree);
     auto place = [&](DxfPoint p) {
@@ -91,12 +103,24 @@ private:
     return IndexColor(std::abs(a.getColor()));
   }
 
+  // Counts n more elements; false, marking the drawing too large, past MaxElements.
+  bool Take(std::size_t n) {
+    if (tooLarge || n > MaxElements - elements_) {
+      tooLarge = true;
+      return false;
+    }
+    elements_ += n;
+    return true;
+  }
+
   void AddPath(std::vector<DxfPoint> points, bool closed) {
     openPolyline_ = false;
+    if (!Take(1 + points.size())) return;
     Target().paths.push_back({std::move(points), closed, ColorOf(attributes)});
   }
   void AddText(DxfPoint at, double height, const std::string& text) {
     openPolyline_ = false;
+    if (!Take(1)) return;
     Target().texts.push_back({at, height, text, ColorOf(attributes)});
   }
 
@@ -115,6 +139,7 @@ private:
   std::map<std::string, DxfColor> layerColors_;
   Entities* block_ = nullptr;
   bool openPolyline_ = false;
+  std::size_t elements_ = 0;
 };
 
 // The box over every point of the paths and every text position; false when there is none.
@@ -140,7 +165,7 @@ bool Extents(const Entities& e, DxfExtents& box) {
 bool ReadDxfDrawing(const std::string& path, DxfDrawing& drawing) {
   DxfReader reader;
   DL_Dxf dxf;
-  if (!dxf.in(path, &reader)) return false;
+  if (!dxf.in(path, &reader) || reader.tooLarge) return false;
   DxfDrawing read;
   if (!Extents(reader.drawing, read.extents)) return false;
   read.paths = std::move(reader.drawing.paths);

@@ -40,8 +40,9 @@ struct DxfDrawing {
   DxfExtents extents;
 };
 
-// Reads a DXF file. Returns false, leaving drawing unchanged, when the file cannot be read or holds
-// nothing that is drawn. The extents cover every path point and text insertion point.
+// Reads a DXF file. Returns false, leaving drawing unchanged, when the file cannot be read, holds
+// nothing that is drawn or more than 4 million paths, texts and path points (block inserts counted
+// with their contents). The extents cover every path point and text insertion point.
 bool ReadDxfDrawing(const std::string& path, DxfDrawing& drawing);
 
 }  // namespace pelvanor::cad

@@ -47,6 +47,41 @@ TEST(ReadDxfDrawing, FailureLeavesTheDrawingUnchanged) {
   EXPECT_EQ(d.extents.Right, 7);
 }
 
+// An arc whose sweep overflows has no shape: it is left out, the rest of the drawing is read.
+TEST(ReadDxfDrawing, AnArcWithoutFiniteAnglesIsLeftOut) {
+  TempFolder folder;
+  const std::string file = folder.File("arcs.dxf");
+  std::ofstream(file) << "0\nSECTION\n2\nENTITIES\n"
+                         "0\nARC\n8\n0\n10\n0\n20\n0\n40\n50\n50\n-1e308\n51\n1e308\n"
+                         "0\nARC\n8\n0\n10\n0\n20\n0\n40\n50\n50\n1e308\n51\n-1e308\n"
+                         "0\nLINE\n8\n0\n10\n1\n20\n2\n11\n3\n21\n4\n0\nENDSEC\n0\nEOF\n";
+  DxfDrawing d;
+  ASSERT_TRUE(ReadDxfDrawing(file, d));
+  ASSERT_EQ(d.paths.size(), 1u);
+  EXPECT_EQ(d.paths[0].points.size(), 2u);
+}
+
+// Forty blocks, each inserting the one before twice: a few kilobytes that would make 2^40 lines.
+TEST(ReadDxfDrawing, NestedInsertsBeyondTheLimitAreRefused) {
+  TempFolder folder;
+  const std::string file = folder.File("nested.dxf");
+  std::ofstream out(file);
+  out << "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nB0\n10\n0\n20\n0\n"
+         "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n1\n0\nENDBLK\n";
+  for (int k = 1; k < 40; ++k) {
+    out << "0\nBLOCK\n8\n0\n2\nB" << k << "\n10\n0\n20\n0\n";
+    for (int copy = 0; copy < 2; ++copy) out << "0\nINSERT\n8\n0\n2\nB" << k - 1 << "\n10\n0\n20\n0\n";
+    out << "0\nENDBLK\n";
+  }
+  out << "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\n0\n2\nB39\n10\n0\n20\n0\n0\nENDSEC\n0\nEOF\n";
+  out.close();
+  DxfDrawing d;
+  d.extents.Right = 7;
+  EXPECT_FALSE(ReadDxfDrawing(file, d));
+  EXPECT_TRUE(d.paths.empty());
+  EXPECT_EQ(d.extents.Right, 7);
+}
+
 // True when a pixel within one of (x, y) matches.
 template <class Test>
 bool Near(const QImage& image, int x, int y, Test test) {
