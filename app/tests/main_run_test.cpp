@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "../../platform/tests/temp_folder.h"
+#include "engine_folder_environment.h"
 #include "app/ui/infinite_nodes_form.h"
 #include "app/ui/main_form.h"
 #include "app/ui/observation_settings_form.h"
@@ -62,13 +63,7 @@ double PrismGravity(double x1, double x2, double y1, double y2, double z1, doubl
 class MainRunTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    std::filesystem::copy_file(std::string(PELVANOR_BIN_DIR) + "/pelvanor64", folder.Path() / "pelvanor64");
-    MainFormEnvironment env;
-    env.ProgramFolder = QString::fromStdString(folder.Path().string());
-    env.ProgramPath = QString::fromStdString(folder.File("Pelvanor"));
-    env.UserDataHome = QString::fromStdString(dataHome.Path().string());
-    env.ShowMessage = [](const QString&) {};
-    form = std::make_unique<TpvMainForm>(env);
+    form = std::make_unique<TpvMainForm>(EngineFolderEnvironment(folder, dataHome));
     run = std::make_unique<TpvMainRun>(*form, project);
     run->Confirm = [](const std::string&) { return false; };
     run->ShowModel = [this] {

@@ -13,6 +13,7 @@
 #include <numbers>
 
 #include "../../platform/tests/temp_folder.h"
+#include "engine_folder_environment.h"
 #include "app/ui/main_form.h"
 #include "app/ui/main_run.h"
 #include "app/ui/project_files.h"
@@ -29,13 +30,7 @@ namespace data = pelvanor::data;
 class MeshWindowsTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    std::filesystem::copy_file(std::string(PELVANOR_BIN_DIR) + "/pelvanor64", folder.Path() / "pelvanor64");
-    MainFormEnvironment env;
-    env.ProgramFolder = QString::fromStdString(folder.Path().string());
-    env.ProgramPath = QString::fromStdString(folder.File("Pelvanor"));
-    env.UserDataHome = QString::fromStdString(dataHome.Path().string());
-    env.ShowMessage = [](const QString&) {};
-    form = std::make_unique<TpvMainForm>(env);
+    form = std::make_unique<TpvMainForm>(EngineFolderEnvironment(folder, dataHome));
     run = new TpvMainRun(*form, project);
     run->Confirm = [](const std::string&) { return false; };
     files = new TpvProjectFiles(*form, project);
