@@ -143,6 +143,15 @@ void SectionPictureSeeds() {
   Seed("section_picture", "C:\\maps\\picture.png\n0,5\t1,5\t2,5\t3,5 km\nignored\n");
 }
 
+// No LAS writer exists: a small LAS 2.0 file by hand, and a text table of depth and value.
+void LogImportSeeds() {
+  Seed("log_import",
+       "~VERSION INFORMATION\r\n VERS. 2.0 : CWLS LOG ASCII STANDARD\r\n WRAP. NO : ONE LINE PER STEP\r\n"
+       "~WELL INFORMATION\r\n NULL. -999.25 : NULL VALUE\r\n~CURVE INFORMATION\r\n DEPT.M : DEPTH\r\n"
+       " GR.GAPI : GAMMA\r\n~A DEPTH GR\r\n-120.5 -999.25\r\n121.5 45,5\r\n122.5 -9999\r\n");
+  Seed("log_import", "depth value\n10 1.5\n20 2\n30 2.5\n40 3\n");
+}
+
 // ".csf" from its writer; ".clr" has no writer: a small spectrum by hand.
 void PaletteSeeds() {
   for (int index : {0, 6}) {
@@ -201,6 +210,7 @@ int main(int argc, char** argv) {
   CarotageSeeds(scratch);
   LayeredModelSeeds();
   SectionPictureSeeds();
+  LogImportSeeds();
   PaletteSeeds();
   TopographySeeds(scratch);
   DxfSeeds();

@@ -1,0 +1,14 @@
+~VERSION INFORMATION
+ VERS.                 2.0 :   CWLS LOG ASCII STANDARD - VERSION 2.0
+ WRAP.                 YES :   MULTIPLE LINES PER DEPTH STEP
+~WELL INFORMATION
+ NULL.             -999.25 :   NULL VALUE
+~CURVE INFORMATION
+ DEPT.M                    :   DEPTH
+ GR  .GAPI                 :   GAMMA RAY
+ RHOB.K/M3                 :   BULK DENSITY
+~A
+910.0
+ 45.0  2.31
+911.0
+ 46.0  2.35
