@@ -23,6 +23,8 @@ packages=(
   shared-mime-info desktop-file-utils python3-pil
   # web requests (news, update check, messages, maps): libcurl with the system's CA certificates
   libcurl4-openssl-dev ca-certificates
+  # video of the 3D view: AVI files of MPEG-4 frames through FFmpeg's libraries; ffprobe checks them
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev ffmpeg
   # sanitizer and fuzzing builds (scripts/sanitize.sh, scripts/fuzz.sh): clang with libFuzzer
   clang libclang-rt-dev
 )
