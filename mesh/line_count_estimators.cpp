@@ -1,13 +1,11 @@
 #include "mesh/line_count_estimators.h"
 
-#include <libalglib/fasttransforms.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <numeric>
 
-#include "numerics/akima_spline.h"
+#include "numerics/spectral_peaks.h"
 #include "numerics/statistics.h"
 
 namespace pelvanor::mesh {
@@ -49,79 +47,12 @@ int MostAligned(const std::array<double, 3>& a) {
   return 2;
 }
 
-// Clamped kernel spread of the stations' coordinates into a 1024-bin density.
+// Kernel-smoothed density of the stations' coordinates in 1024 bins.
 void FillDensity(const adatump& stations, bool alongU, double minimum, double extent,
                  arofdoubleM& density) {
   density.assign(kDensityLength, 0.0);
   const double w = std::max(extent / (kDensityLength - 1), 0.001);
-  auto add = [&density](long bin, double amount) {
-    density[std::clamp<long>(bin, 0, kDensityLength - 1)] += amount;
-  };
-  for (const MeshStation& s : stations) {
-    const double m = ((alongU ? s.x : s.y) - minimum) / w;
-    const long e = static_cast<long>(std::floor(m));
-    const double f = 1 - (m - e);
-    add(e, 5 * f);
-    add(e - 1, 3 * f);
-    add(e + 1, 3 * f);
-    add(e - 2, f);
-    add(e + 2, f);
-    add(e + 1, 5 * (1 - f));
-    add(e, 3 * (1 - f));
-    add(e + 2, 3 * (1 - f));
-    add(e - 1, 1 - f);
-    add(e + 3, 1 - f);
-  }
-}
-
-arofdoubleM RealSpectrum(const arofdoubleM& density) {
-  alglib::real_1d_array a;
-  a.setcontent(static_cast<alglib::ae_int_t>(density.size()), density.data());
-  alglib::complex_1d_array f;
-  alglib::fftr1d(a, static_cast<alglib::ae_int_t>(density.size()), f);
-  arofdoubleM re(kSpectrumLength);
-  for (int k = 0; k < kSpectrumLength; ++k) re[k] = f[k].x;
-  return re;
-}
-
-// Local maxima of the spline on the quarter-index grid, close ones reduced to the higher.
-arofcomplexM ListSplinePeaks(const arofdoubleM& spectrum) {
-  arofdoubleM xs(kSpectrumLength);
-  std::iota(xs.begin(), xs.end(), 0.0);
-  arofdoubleM table;
-  BuildAkimaSpline(xs, spectrum, kSpectrumLength, table);
-  arofcomplexM peaks;
-  for (int q = 4; q <= 4 * (kSpectrumLength - 2); ++q) {
-    const double t = q / 4.0;
-    const double s = EvalSpline(table, t);
-    if (!(s > EvalSpline(table, t - 0.25) && s > EvalSpline(table, t + 0.25))) continue;
-    if (peaks.empty() || std::fabs(t - peaks.back().re) >= 2) {
-      peaks.push_back({t, s});
-    } else if (s > peaks.back().im) {
-      peaks.back() = {t, s};
-    }
-  }
-  return peaks;
-}
-
-// Merges neighbouring peaks of similar position and height into one.
-arofcomplexM MergePeaks(const arofcomplexM& peaks) {
-  arofcomplexM merged;
-  for (std::size_t i = 0; i < peaks.size(); ++i) {
-    if (i > 0) {
-      const double p0 = peaks[i - 1].re, p1 = peaks[i].re;
-      const double h0 = peaks[i - 1].im, h1 = peaks[i].im;
-      if (std::fabs(p1 - p0) / std::max(p0, p1) <= 0.05 && p1 > 10 && h1 > 0 && h0 > 0 &&
-          std::fabs(h0 - h1) / std::max(h0, h1) < 0.5) {
-        const double position =
-            h0 >= h1 ? p0 + (p1 - p0) * h1 / h0 * 0.5 : p0 + (p1 - p0) * (1 - h0 / h1 * 0.5);
-        merged.back() = {position, h1 + h0};
-        continue;
-      }
-    }
-    merged.push_back(peaks[i]);
-  }
-  return merged;
+  for (const MeshStation& s : stations) AddStationKernel(density, ((alongU ? s.x : s.y) - minimum) / w);
 }
 
 int OccupancyCount(const adatump& stations, bool alongU, double minimum, double extent) {
@@ -215,16 +146,6 @@ void SortIndexByValue(const arofdoubleM& values, arofintM& order) {
                    [&values](int a, int b) { return values[a] < values[b]; });
 }
 
-void SortPeaks(arofcomplexM& peaks, int mode) {
-  if (mode == 1) {
-    std::stable_sort(peaks.begin(), peaks.end(),
-                     [](const complexM& a, const complexM& b) { return a.re < b.re; });
-  } else if (mode == 2) {
-    std::stable_sort(peaks.begin(), peaks.end(),
-                     [](const complexM& a, const complexM& b) { return a.im > b.im; });
-  }
-}
-
 void TriangleLineCounts(const MeshState& state, int& nu, int& nv, double umin, double umax,
                         double vmin, double vmax) {
   nu = nv = kNoTriangleEstimate;
@@ -261,7 +182,7 @@ void TriangleLineCounts(const MeshState& state, int& nu, int& nv, double umin, d
 }
 
 int FindSpectralPeaks(const arofdoubleM& density, arofintM& candidates) {
-  arofcomplexM peaks = MergePeaks(ListSplinePeaks(RealSpectrum(density)));
+  arofcomplexM peaks = MergePeaks(SplinePeaks(RealSpectrum(density, kSpectrumLength), 4 * (kSpectrumLength - 2)));
   SortPeaks(peaks, 2);
   if (peaks.size() > 3) peaks.resize(3);
   candidates.clear();

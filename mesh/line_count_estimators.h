@@ -25,10 +25,6 @@ void TriangleLineCounts(const MeshState& state, int& nu, int& nv, double umin, d
 // Orders the indices 0..n-1 by ascending value, equal values in ascending index.
 void SortIndexByValue(const arofdoubleM& values, arofintM& order);
 
-// Stable exchange sort of peaks (re = position, im = height): mode 1 by ascending position,
-// mode 2 by descending height.
-void SortPeaks(arofcomplexM& peaks, int mode);
-
 // Dominant peaks of the real part of the spectrum (coefficients 0..350 of the real FFT) of a
 // 1024-value density, smoothed by an Akima spline. candidates receives the whole-number
 // positions of the (at most 3) strongest peaks, strongest first (floor and ceil of a fractional

@@ -108,14 +108,6 @@ TEST(FindSpectralPeaks, PeriodicDensityGivesItsFrequency) {
   EXPECT_EQ(candidates.front(), 9);
 }
 
-TEST(SortPeaks, StableByPositionOrHeight) {
-  arofcomplexM peaks{{5, 1}, {2, 3}, {9, 3}, {1, 1}};
-  SortPeaks(peaks, 2);
-  EXPECT_EQ(peaks, (arofcomplexM{{2, 3}, {9, 3}, {5, 1}, {1, 1}}));
-  SortPeaks(peaks, 1);
-  EXPECT_EQ(peaks, (arofcomplexM{{1, 1}, {2, 3}, {5, 1}, {9, 3}}));
-}
-
 TEST(SortIndexByValue, AscendingEqualValuesByIndex) {
   for (int n : {6, 150}) {
     arofdoubleM values(n);
