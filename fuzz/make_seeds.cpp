@@ -152,6 +152,14 @@ void LogImportSeeds() {
   Seed("log_import", "depth value\n10 1.5\n20 2\n30 2.5\n40 3\n");
 }
 
+// No writer of ".lay" or XYZV tables exists: small files by hand.
+void ImportedModelSeeds() {
+  Seed("imported_models",
+       "PelvanorLay file\r\nby hand\r\nunits m\r\n2\r\n0 0 500 -20\r\nboundary 1\r\n0 100 200\r\n"
+       "10 12 14\r\nrho 100 200\r\ngrav 0.1 0.2 0.3\r\nboundary 2\r\n0 200\r\n40 60\r\nvp 1500 1800\r\n");
+  Seed("imported_models", "x y z v\n1 2 3 4 5\n1 2 3\n6,5 7 8 9\n");
+}
+
 // ".csf" from its writer; ".clr" has no writer: a small spectrum by hand.
 void PaletteSeeds() {
   for (int index : {0, 6}) {
@@ -211,6 +219,7 @@ int main(int argc, char** argv) {
   LayeredModelSeeds();
   SectionPictureSeeds();
   LogImportSeeds();
+  ImportedModelSeeds();
   PaletteSeeds();
   TopographySeeds(scratch);
   DxfSeeds();

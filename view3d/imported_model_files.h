@@ -1,0 +1,31 @@
+#pragma once
+// Models made elsewhere that the program shows or builds in: the layered ".lay" file (boundary
+// polygons of layers with values per parameter) and the XYZV point table. No Qt.
+
+#include <array>
+#include <string>
+
+#include "numerics/arrays.h"
+#include "views2d/layer_model.h"
+
+namespace pelvanor {
+
+// The parameter slots of a ".lay" file: 0 "rho", 1 "eta", 2 "mag", 3 "grav", 4 "vel" or "vp",
+// 5 "vs". A slot's name is the name its line carried; empty when the file has none.
+struct LayModel {
+  views2d::alayers Layers;
+  std::array<std::string, 6> SlotNames;
+  double Bottom = 0;  // model bottom (depth)
+  double Shift = 0;   // elevation shift
+};
+
+// Reads a ".lay" file. A file without the "pelvanorlay" marker on its first line, or with fewer
+// than four numbers on line 5, gives a model without slot names (nothing to show). False with
+// error set when the file cannot be read or declares more layers than a file can hold.
+bool ReadLayFile(const std::string& fileName, LayModel& model, std::string& error);
+
+// The points of an XYZV table: every line with at least four numbers gives (x, y, z, value) from
+// its first four; other lines are skipped. False with error set when the file cannot be read.
+bool ReadXyzvPoints(const std::string& fileName, aroffloat3dM& points, std::string& error);
+
+}  // namespace pelvanor

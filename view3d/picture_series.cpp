@@ -1,0 +1,36 @@
+#include "view3d/picture_series.h"
+
+#include <cmath>
+#include <filesystem>
+
+namespace pelvanor {
+
+std::string SeriesBaseName(const std::string& chosen) {
+  const std::filesystem::path path(chosen);
+  const std::string name = path.filename().string();
+  const std::string stem = name.substr(0, name.find('.'));
+  return (path.parent_path() / stem).string();
+}
+
+std::string SeriesFileName(const std::string& base, int n) {
+  return base + std::to_string(n) + ".bmp";
+}
+
+int SlideCount(int planeKind, const arararoffloat3dM& modelNodes) {
+  if (modelNodes.empty() || modelNodes[0].empty() || modelNodes[0][0].empty()) return 0;
+  const std::size_t nodes = planeKind == 0   ? modelNodes[0].size()
+                            : planeKind == 1 ? modelNodes.size()
+                                             : modelNodes[0][0].size();
+  return static_cast<int>(nodes) - 1;
+}
+
+int ImageZoom(int chartW, int chartH, int w, int h, int zoom) {
+  const double scaled = (static_cast<double>(chartW) / w + static_cast<double>(chartH) / h) * zoom / 2;
+  return static_cast<int>(std::nearbyint(scaled));
+}
+
+bool ImageSideAccepted(int side) {
+  return side >= 100 && side <= 2000;
+}
+
+}  // namespace pelvanor
