@@ -11,6 +11,7 @@
 #include "app/ui/model_section_binding.h"
 #include "app/ui/model_view_binding.h"
 #include "app/ui/project_files.h"
+#include "app/ui/small_windows.h"
 #include "app/ui/termination_signals.h"
 #include "app/startup_messages.h"
 #include "chartext/ui/chart_mouse_extension.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
   TpvModelViewBinding modelView(form, project, run, files);
   TpvModelSectionBinding modelSection(form, project, run, files, modelView);
   TpvModelDialogsBinding modelDialogs(form, project, modelSection, modelView);
+  TpvSmallWindows smallWindows(form, project, run, files, modelSection);
   TpvBoreholeBinding boreholes(form, project, files, modelSection, modelView);
   TpvModelExports exports(form, project, files);
   TpvMeshWindows meshWindows(form, project, run, files);

@@ -503,6 +503,20 @@ void DrawBarSeries(QPainter& painter, const TBarSeries& series) {
   }
 }
 
+void DrawHistogramSeries(QPainter& painter, const THistogramSeries& series) {
+  const int origin = series.CalcYPosValue(0);
+  painter.setPen(ToQPen(series.LinesPen));
+  for (int i = 0; i < series.Count(); ++i) {
+    const TColor color = series.PointColor(i);
+    double left = 0, right = 0;
+    if (color == clNone || !series.BarEdges(i, left, right)) continue;
+    painter.setBrush(ToQBrush(series.Brush, color));
+    const int y = series.CalcYPos(i);
+    painter.drawRect(QRect(QPoint(series.CalcXPosValue(left), std::min(y, origin)),
+                           QPoint(series.CalcXPosValue(right), std::max(y, origin))).normalized());
+  }
+}
+
 void DrawHighLowSeries(QPainter& painter, const THighLowSeries& series) {
   const int n = series.Count();
   const auto low = [&](int i) { return i < static_cast<int>(series.LowValues.size()) ? series.LowValues[i] : series.YValue(i); };
@@ -549,6 +563,7 @@ void DrawSeries(QPainter& painter, const TChartModel& chart) {
     else if (const auto* map = dynamic_cast<const TMapSeries*>(&series)) DrawMapSeries(painter, *map);
     else if (const auto* area = dynamic_cast<const TAreaSeries*>(&series)) DrawAreaSeries(painter, *area);
     else if (const auto* bar = dynamic_cast<const TBarSeries*>(&series)) DrawBarSeries(painter, *bar);
+    else if (const auto* bars = dynamic_cast<const THistogramSeries*>(&series)) DrawHistogramSeries(painter, *bars);
     else if (const auto* highLow = dynamic_cast<const THighLowSeries*>(&series)) DrawHighLowSeries(painter, *highLow);
     DrawMarks(painter, chart, series);
   }

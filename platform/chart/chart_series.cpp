@@ -175,6 +175,48 @@ int TBarSeries::Clicked(int x, int y) const {
   return -1;
 }
 
+THistogramSeries::THistogramSeries() { Brush.Style = bsSolid; }
+
+bool THistogramSeries::BarEdges(int index, double& left, double& right) const {
+  const int n = Count();
+  if (index < 0 || index >= n) return false;
+  const double x = XValues[index];
+  // Half the distance to each neighbour; a lone bar is one unit wide.
+  const double before = index > 0 ? (x - XValues[index - 1]) / 2 : n > 1 ? (XValues[1] - x) / 2 : 0.5;
+  const double after = index + 1 < n ? (XValues[index + 1] - x) / 2 : before;
+  left = x - before;
+  right = x + after;
+  return true;
+}
+
+bool THistogramSeries::XRange(double& minimum, double& maximum) const {
+  double l0 = 0, r0 = 0, l1 = 0, r1 = 0;
+  if (!BarEdges(0, l0, r0) || !BarEdges(Count() - 1, l1, r1)) return false;
+  minimum = std::min({l0, r0, l1, r1});
+  maximum = std::max({l0, r0, l1, r1});
+  return std::isfinite(minimum) && std::isfinite(maximum);
+}
+
+bool THistogramSeries::YRange(double& minimum, double& maximum) const {
+  if (!TChartSeries::YRange(minimum, maximum)) return false;
+  minimum = std::min(minimum, 0.0);
+  maximum = std::max(maximum, 0.0);
+  return true;
+}
+
+int THistogramSeries::Clicked(int x, int y) const {
+  if (!ParentChart) return -1;
+  const int origin = CalcYPosValue(0);
+  for (int i = 0; i < Count(); ++i) {
+    double left = 0, right = 0;
+    BarEdges(i, left, right);
+    const int a = CalcXPosValue(left), b = CalcXPosValue(right), top = CalcYPos(i);
+    if (x >= std::min(a, b) && x <= std::max(a, b) && y >= std::min(top, origin) && y <= std::max(top, origin))
+      return i;
+  }
+  return -1;
+}
+
 THighLowSeries::THighLowSeries() {
   HighBrush.Style = LowBrush.Style = bsClear;
   LowPen.Color = clRed;

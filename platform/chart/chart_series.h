@@ -1,5 +1,5 @@
 // Chart series: the values they hold, their look (pen, brush, pointer, marks) and their hit tests.
-// Qt-free. Kinds: line, point, area, bar, high-low, error-bar and map series. A series belongs to one chart on the GUI
+// Qt-free. Kinds: line, point, area, bar, histogram, high-low, error-bar and map series. A series belongs to one chart on the GUI
 // thread; the chart that holds it sets ParentChart.
 #pragma once
 
@@ -198,6 +198,22 @@ class TBarSeries : public TChartSeries {
   double YOrigin = 0.0;
   // Half the bar width in pixels for the current axis geometry (at least 1).
   int HalfBarWidth() const;
+  bool YRange(double& minimum, double& maximum) const override;
+  int Clicked(int x, int y) const override;
+};
+
+// Bars that share their edges: point i spans from the middle between its x and the x before it to
+// the middle between its x and the next (the first and last bars as wide as their neighbours),
+// from 0 up to y. Filled with Brush in the point's colour; LinesPen draws each bar's outline.
+class THistogramSeries : public TChartSeries {
+ public:
+  THistogramSeries();
+  std::string TypeName() const override { return "Histogram"; }
+  std::string ClassName() const override { return "THistogramSeries"; }
+  TChartPen LinesPen;
+  // The x range of bar i (left below right for increasing x values); false for an index outside.
+  bool BarEdges(int index, double& left, double& right) const;
+  bool XRange(double& minimum, double& maximum) const override;
   bool YRange(double& minimum, double& maximum) const override;
   int Clicked(int x, int y) const override;
 };

@@ -101,7 +101,7 @@ bool IsColour(QRgb p, QColor c) {
   return std::abs(qRed(p) - c.red()) < 30 && std::abs(qGreen(p) - c.green()) < 30 && std::abs(qBlue(p) - c.blue()) < 30;
 }
 
-TEST(ChartPainter, AreaBarAndHighLowSeriesFillTheirShapes) {
+TEST(ChartPainter, AreaBarHistogramAndHighLowSeriesFillTheirShapes) {
   const QColor teal(64, 128, 128);  // colour 8421440
   {
     SCOPED_TRACE("area");
@@ -133,6 +133,29 @@ TEST(ChartPainter, AreaBarAndHighLowSeriesFillTheirShapes) {
     EXPECT_EQ(at(4, 2) & 0xFFFFFF, 0xFFFFFFu);  // between the bars
     EXPECT_EQ(bars.Clicked(chart.BottomAxis.CalcPosValue(6), chart.LeftAxis.CalcPosValue(1)), 1);
     EXPECT_EQ(bars.Clicked(chart.BottomAxis.CalcPosValue(6), chart.LeftAxis.CalcPosValue(9)), -1);
+  }
+  {
+    SCOPED_TRACE("histogram");
+    TChartModel chart;
+    SetUpEmptyChart(chart);
+    auto& bars = chart.AddSeries(std::make_unique<THistogramSeries>());
+    bars.SeriesColor = clRed;
+    bars.LinesPen.Visible = false;
+    for (double x : {2.0, 4.0, 6.0}) bars.AddXY(x, x);  // bars 1..3, 3..5, 5..7 touching
+    const QImage image = RenderChart(chart, QSize(400, 300));
+    const auto at = [&](double x, double y) { return image.pixel(chart.BottomAxis.CalcPosValue(x), chart.LeftAxis.CalcPosValue(y)); };
+    for (double x : {1.2, 2.9, 3.1, 4.9, 5.1, 6.8}) EXPECT_TRUE(IsRed(at(x, 0.5))) << x;  // no gaps between bars
+    EXPECT_EQ(at(0.8, 0.5) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(at(7.2, 0.5) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(at(2.5, 3) & 0xFFFFFF, 0xFFFFFFu);  // above the first bar
+    EXPECT_TRUE(IsRed(at(6.5, 5.5)));
+    EXPECT_EQ(bars.Clicked(chart.BottomAxis.CalcPosValue(4.8), chart.LeftAxis.CalcPosValue(3)), 1);
+    EXPECT_EQ(bars.Clicked(chart.BottomAxis.CalcPosValue(2.5), chart.LeftAxis.CalcPosValue(3)), -1);
+    chart.BottomAxis.Automatic = chart.LeftAxis.Automatic = true;
+    chart.CalcAxisRanges();
+    EXPECT_DOUBLE_EQ(chart.BottomAxis.Minimum, 1);  // the automatic ranges hold whole bars and 0
+    EXPECT_DOUBLE_EQ(chart.BottomAxis.Maximum, 7);
+    EXPECT_DOUBLE_EQ(chart.LeftAxis.Minimum, 0);
   }
   {
     SCOPED_TRACE("high-low");

@@ -1,0 +1,11 @@
+#include "app/manual_file.h"
+
+#include <filesystem>
+#include <system_error>
+
+std::string ManualPath(const std::string& programFolder) {
+  if (programFolder.empty()) return {};
+  const std::filesystem::path path = std::filesystem::path(programFolder) / ManualFileName;
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error) ? path.string() : std::string();
+}

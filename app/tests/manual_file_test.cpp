@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "../../platform/tests/temp_folder.h"
+#include "app/manual_file.h"
+
+namespace {
+
+// Makes the current folder a given one for the test's duration.
+class CurrentFolder {
+public:
+  explicit CurrentFolder(const std::filesystem::path& folder) : kept_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~CurrentFolder() { std::filesystem::current_path(kept_); }
+
+private:
+  std::filesystem::path kept_;
+};
+
+TEST(ManualFile, OnlyTheProgramFolderIsSearched) {
+  TempFolder program, elsewhere;
+  std::ofstream(elsewhere.File(ManualFileName)) << "%PDF";
+  {
+    // A manual in the current folder is not the program's.
+    CurrentFolder current(elsewhere.Path());
+    EXPECT_EQ(ManualPath(program.Path().string()), "");
+    EXPECT_EQ(ManualPath(""), "");
+  }
+  std::filesystem::create_directory(program.File(ManualFileName));  // a folder of that name is no manual
+  EXPECT_EQ(ManualPath(program.Path().string()), "");
+  std::filesystem::remove(program.File(ManualFileName));
+  std::ofstream(program.File(ManualFileName)) << "%PDF";
+  EXPECT_EQ(ManualPath(program.Path().string()), program.File(ManualFileName));
+}
+
+}  // namespace
