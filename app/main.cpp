@@ -1,6 +1,7 @@
 // The program `Pelvanor`: start-up checks, single instance, the main window and its message loop.
 #include "app/project_binding.h"
 #include "app/ui/borehole_binding.h"
+#include "app/ui/data_views_binding.h"
 #include "app/ui/main_form.h"
 #include "app/ui/main_run.h"
 #include "app/ui/mesh_windows.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
   TpvProjectFiles files(form, project);
   TpvModelViewBinding modelView(form, project, run, files);
   TpvModelSectionBinding modelSection(form, project, run, files, modelView);
+  TpvDataViewsBinding dataViews(form, project, run, files, modelSection, modelView);
   TpvModelDialogsBinding modelDialogs(form, project, modelSection, modelView);
   TpvBoreholeBinding boreholes(form, project, files, modelSection, modelView);
   TpvModelExports exports(form, project, files);
