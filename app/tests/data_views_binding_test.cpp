@@ -15,6 +15,8 @@
 #include "app/ui/model_view_binding.h"
 #include "app/ui/project_files.h"
 #include "chartext/series_style_text.h"
+#include "data/obs_settings.h"
+#include "data/text_data_file.h"
 #include "platform/chart/chart_series.h"
 #include "platform/process_scan.h"
 
@@ -185,6 +187,96 @@ TEST_F(DataViewsTest, ForwardAndInversionRedrawTheViews) {
   run->abcToolbarButton1Click();
   EXPECT_GE(steps, 1) << form->PanelText(7).toStdString();
   EXPECT_TRUE(mapFollows);
+}
+
+TEST_F(DataViewsTest, ATextOpenPreparesTheLinesAndFiltersTheData) {
+  // Gravity only: lines 100 and 200 of 8 points each, x 10..80 m.
+  data::DataState d;
+  for (int line : {100, 200})
+    for (int k = 1; k <= 8; ++k) {
+      data::obspoint p = data::NewObsPoint(10.0 * k, line == 100 ? 40 : 120);
+      p[data::kSlotObserved] = 0.01 * k;
+      p.SetLineNumber(line);
+      d.ObsPoints[1].push_back(p);
+    }
+  data::LoadObsSettings(d.ObsSettings, d.ObsPoints[0]);
+  std::string error;
+  const auto path = folder.Path() / "survey.pvn";
+  ASSERT_TRUE(data::WriteTextDataFile(path, d, {false, true}, true, true, error)) << error;
+  // "Show data filter" on: the filter keeps x < 45 m.
+  form->RequiredMenuItem("Showdatafilte1")->setChecked(true);
+  std::vector<int> filtered;
+  views->DataFilter = [&filtered](int field, const data::tdata&) {
+    filtered.push_back(field);
+    return pelvanor::arofcomplexM{{0, 0}, {45, 0}, {45, 200}, {0, 200}};
+  };
+  ASSERT_TRUE(files->OpenDataFile(QString::fromStdString(path.string())));
+  EXPECT_EQ(filtered, (std::vector<int>{1}));
+  ASSERT_EQ(Gravity().size(), 8u);
+  EXPECT_EQ(Gravity()[0][data::kSlotFirstObserved], Gravity()[0][data::kSlotObserved]);
+  EXPECT_EQ(files->Extras.Window.LineNumbers[1], (pelvanor::arofintM{100, 200}));
+  EXPECT_EQ(form->ComboBox1->count(), 2);
+  EXPECT_EQ(form->ComboBox1->itemText(1), "200");
+  EXPECT_EQ(views->Series1->Count(), 4);
+  EXPECT_EQ(MapPointCount(), 8);
+  EXPECT_EQ(Map().Title.Text, "Observed gravity data");
+  // File line numbers index no line of the line graphs until the lines are assigned.
+  ASSERT_EQ(views->Lines.size(), 2u);
+  EXPECT_TRUE(views->Lines[0].empty() && views->Lines[1].empty());
+}
+
+// Records what the data views ask of the line-graph overlay.
+class FakeLineGraphOverlay : public LineGraphOverlay {
+public:
+  void SetLines(const LineGraphLines& lines, const pelvanor::arofstrM& titles) override {
+    Lines = lines;
+    Titles = titles;
+  }
+  void ComputeBounds() override { ++bounds; }
+  bool HasLineSeries() const override { return !rebuilds.empty(); }
+  void RebuildSeries(bool rebuild, bool full) override { rebuilds.push_back({rebuild, full}); }
+  void LabelLineEnds() override { ++labels; }
+  std::string SettingsToText() const override { return "graphs " + std::to_string(bounds); }
+  void SettingsFromText(const std::string& text) override { read = text; }
+
+  LineGraphLines Lines;
+  pelvanor::arofstrM Titles;
+  int bounds = 0, labels = 0;
+  std::vector<std::pair<bool, bool>> rebuilds;
+  std::string read;
+};
+
+TEST_F(DataViewsTest, GraphicsAndPointsMapsFillTheLineGraphOverlay) {
+  EXPECT_FALSE(form->RequiredMenuItem("Graphicsmap1")->isEnabled());
+  files->Extras.Window.DataMapKind = 0;
+  views->ShowDataMap();
+  EXPECT_EQ(Map().Map.ViewMode, 1);  // without an overlay the contour map stands in
+
+  FakeLineGraphOverlay overlay;
+  views->SetLineGraphOverlay(&overlay);
+  ASSERT_TRUE(form->RequiredMenuItem("Graphicsmap1")->isEnabled());
+  Click("Graphicsmap1");
+  EXPECT_EQ(Map().Map.ViewMode, 2);
+  ASSERT_EQ(overlay.Lines.size(), 10u);
+  ASSERT_EQ(overlay.Lines[0].size(), 21u);
+  EXPECT_EQ(overlay.Titles[9], "9");
+  // The scale was taken from the observed values and stored as the parameter's settings.
+  EXPECT_EQ(project.Model.SavedViewSettings[1][2], "graphs 1");
+  EXPECT_EQ(overlay.rebuilds, (std::vector<std::pair<bool, bool>>{{true, true}}));
+  EXPECT_GE(overlay.labels, 1);
+
+  Click("Datamisfit1");
+  EXPECT_EQ(overlay.rebuilds.back(), (std::pair<bool, bool>{true, false}));
+  const LineGraphPoint& g = overlay.Lines[3][5];
+  EXPECT_EQ(g.Value, Gravity()[static_cast<std::size_t>(g.Index)][data::kSlotObserved]);
+  EXPECT_EQ(g.Second, Gravity()[static_cast<std::size_t>(g.Index)][data::kSlotCalculated]);
+  EXPECT_EQ(overlay.bounds, 1);  // the scale stays that of the observed values
+
+  Click("Pointsmap1");
+  EXPECT_EQ(Map().Map.ViewMode, 3);
+  EXPECT_EQ(overlay.rebuilds.back(), (std::pair<bool, bool>{true, true}));
+  EXPECT_EQ(Map().Title.Text, "Misfit gravity data");
+  views->SetLineGraphOverlay(nullptr);
 }
 
 }  // namespace

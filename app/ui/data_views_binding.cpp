@@ -46,6 +46,15 @@ bool ToolBarWidgetVisible(QToolBar* bar, QWidget* widget) {
   return false;
 }
 
+// A point series of round 3-pixel dots in one colour.
+std::unique_ptr<chart::TPointSeries> RoundPoints(TColor colour) {
+  auto series = std::make_unique<chart::TPointSeries>();
+  series->SeriesColor = series->Pointer.Brush.Color = colour;
+  series->Pointer.Style = chart::psCircle;
+  series->Pointer.HorizSize = series->Pointer.VertSize = 3;
+  return series;
+}
+
 template <class T>
 T& AddHiddenFromLegend(chart::TChartModel& chart, std::unique_ptr<T> series) {
   series->ShowInLegend = false;
@@ -70,6 +79,11 @@ TpvDataViewsBinding::TpvDataViewsBinding(TpvMainForm& form, ProjectState& projec
   views.hooks.OnPlaneShown = Chain<>(std::move(views.hooks.OnPlaneShown), std::function<void()>([this] {
                                        if (PseudoSection2d4) ShowCurrentLine();
                                      }));
+  modelView_.SurveyPoints = [this] {
+    BuildSurveyPoints();
+    return surveyPoints_;
+  };
+  modelView_.DataViewKind = [this] { return Window().DataViewKind; };
   run.ShowData = Chain<>(std::move(run.ShowData), std::function<void()>([this] { ShowData(); }));
   files.AfterOpen = Chain<bool>(std::move(files.AfterOpen), std::function<void(bool)>([this](bool) { AfterOpen(); }));
   files.GatherViewValues = Chain<data::ProjectExtras&>(
@@ -84,6 +98,8 @@ TpvDataViewsBinding::~TpvDataViewsBinding() {
   views.hooks.ShowLineProfile = nullptr;
   views.hooks.ShowDataMap = nullptr;
   views.hooks.SetActiveField = nullptr;
+  modelView_.SurveyPoints = nullptr;
+  modelView_.DataViewKind = nullptr;
   delete PseudoSection2d4.data();
   delete ProfileChart.data();
 }
@@ -94,12 +110,8 @@ void TpvDataViewsBinding::BuildDataMap() {
   auto* layout = new QVBoxLayout(form_.PseudoSection2d4);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(PseudoSection2d4);
-  auto points = std::make_unique<chart::TPointSeries>();
+  auto points = RoundPoints(chart::clRed);
   points->Title = "PointSeries1";
-  points->SeriesColor = chart::clRed;
-  points->Pointer.Style = chart::psCircle;
-  points->Pointer.HorizSize = points->Pointer.VertSize = 3;
-  points->Pointer.Brush.Color = chart::clRed;
   points->Marks.Visible = true;
   points->Marks.Transparent = true;
   points->Marks.Arrow.Visible = false;
@@ -122,11 +134,7 @@ void TpvDataViewsBinding::BuildProfileChart() {
   ProfileChart->Title.Font.Size = 8;
   ProfileChart->Legend.Visible = true;
   ProfileChart->BottomAxis.Title.Caption = "X, m";
-  auto observed = std::make_unique<chart::TPointSeries>();
-  observed->SeriesColor = chart::clBlue;
-  observed->Pointer.Style = chart::psCircle;
-  observed->Pointer.HorizSize = observed->Pointer.VertSize = 3;
-  observed->Pointer.Brush.Color = chart::clBlue;
+  auto observed = RoundPoints(chart::clBlue);
   observed->AddValueList(kPointIndexList);
   observed->CreateErrorLists("1234");
   observed->ShowErrorBars = true;
@@ -191,6 +199,8 @@ bool TpvDataViewsBinding::HasCalculatedData() const {
 
 data::ProjectWindowValues& TpvDataViewsBinding::Window() { return files_.Extras.Window; }
 
+int TpvDataViewsBinding::ShownMapKind() { return overlay_ ? Window().DataMapKind : kContourMap; }
+
 void TpvDataViewsBinding::ShowData() {
   FillDataMapValues(Window().DataViewKind);
   if (overlay_) overlay_->ComputeBounds();
@@ -233,8 +243,9 @@ void TpvDataViewsBinding::ShowDataMap() {
   w.DataViewKind = ShownViewKind(w.DataViewKind, form_.HasObservedData);
   const int field = Field();
   PseudoSection2d4->Title.Text = DataMapTitle(field, w.DataViewKind);
-  if (w.DataMapKind == kContourMap) ShowContourMap(field, w.DataViewKind);
-  else ShowLineGraphMap(w.DataMapKind == kGraphicsMap ? kGraphsMode : kColouredPointsMode);
+  const int mapKind = ShownMapKind();
+  if (mapKind == kContourMap) ShowContourMap(field, w.DataViewKind);
+  else ShowLineGraphMap(mapKind == kGraphicsMap ? kGraphsMode : kColouredPointsMode);
   PseudoSection2d4->MoveSeriesToEnd(PointSeries1);
   PseudoSection2d4->MoveSeriesToEnd(LineSeries1);
   ShowBoreholes();
@@ -313,8 +324,7 @@ void TpvDataViewsBinding::FillLineList() {
 }
 
 void TpvDataViewsBinding::BuildSurveyPoints() {
-  auto& settings = project_.Data.ObsSettings;
-  if (settings.empty()) data::LoadObsSettings(settings, project_.Data.ObsPoints[data::kMagneticField]);
+  arofdoubleM settings = project_.Data.ObsSettings;
   data::NormaliseObsSettings(settings);
   const int field = Field();
   surveyPoints_ = SurveyPointMarks(project_.Data.ObsPoints[field], field, settings, Window().LineNumbers[field],
@@ -351,6 +361,8 @@ void TpvDataViewsBinding::ShowBoreholes() {
 }
 
 void TpvDataViewsBinding::SetActiveField(int) {
+  auto& settings = project_.Data.ObsSettings;
+  if (settings.empty()) data::LoadObsSettings(settings, project_.Data.ObsPoints[data::kMagneticField]);
   if (PseudoSection2d4) PseudoSection2d4->Map.ViewMode = -1;
   BuildSurveyPoints();
   FillLineGraphPoints();
@@ -383,7 +395,7 @@ void TpvDataViewsBinding::CheckDataMenu() {
   const char* views[] = {"Observed1", "Calculateddata1", "Datamisfit1"};
   for (int i = 0; i < 3; ++i) form_.RequiredMenuItem(views[i])->setChecked(w.DataViewKind == i);
   const char* maps[] = {"Graphicsmap1", "Contourmap1", "Pointsmap1"};
-  for (int i = 0; i < 3; ++i) form_.RequiredMenuItem(maps[i])->setChecked(w.DataMapKind == i);
+  for (int i = 0; i < 3; ++i) form_.RequiredMenuItem(maps[i])->setChecked(ShownMapKind() == i);
 }
 
 void TpvDataViewsBinding::Data1Click() {

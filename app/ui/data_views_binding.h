@@ -62,7 +62,7 @@ public:
   LineGraphLines Lines;
 
   // The data map's line-graph overlay (not owned; null until the map offers one: "Graphics map"
-  // and "Points map" stay disabled and those maps draw no graphs).
+  // and "Points map" stay disabled and the contour map is shown in their place).
   void SetLineGraphOverlay(LineGraphOverlay* overlay);
   // The "Data filter" window of PrepareLoadedData (empty: no filter step).
   DataFilterPolygon DataFilter;
@@ -122,6 +122,9 @@ private:
   bool HasXYMesh() const;
   bool HasCalculatedData() const;
   pelvanor::data::ProjectWindowValues& Window();
+  // DataMapKind, or the contour map while there is no line-graph overlay to draw the others (the
+  // kind chosen is kept and stored).
+  int ShownMapKind();
 
   TpvMainForm& form_;
   ProjectState& project_;
