@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMenu>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
@@ -223,6 +224,23 @@ TEST_F(DataViewsTest, ATextOpenPreparesTheLinesAndFiltersTheData) {
   // File line numbers index no line of the line graphs until the lines are assigned.
   ASSERT_EQ(views->Lines.size(), 2u);
   EXPECT_TRUE(views->Lines[0].empty() && views->Lines[1].empty());
+}
+
+TEST_F(DataViewsTest, DraggingAnObservedValueOnTheProfileChangesThePoint) {
+  views->ProfileChart->grab();  // lays the chart out
+  const int x = views->Series1->CalcXPos(10), y = views->Series1->CalcYPos(10);
+  const int index = static_cast<int>(views->Series1->ValueLists.front().Values[10]);
+  QTest::mousePress(views->ProfileChart, Qt::RightButton, {}, QPoint(x, y));
+  EXPECT_EQ(views->DraggedProfilePoint, 10);
+  QTest::mouseMove(views->ProfileChart, QPoint(x, y + 40));
+  const double dragged = views->Series1->GetVertAxis()->CalcPosPoint(y + 40);
+  EXPECT_EQ(Gravity()[static_cast<std::size_t>(index)][data::kSlotObserved], dragged);
+  EXPECT_EQ(views->Series1->YValue(10), dragged);
+  EXPECT_FALSE(form->PanelText(1).isEmpty());
+  QTest::mouseRelease(views->ProfileChart, Qt::RightButton, {}, QPoint(x, y + 40));
+  EXPECT_EQ(views->DraggedProfilePoint, -1);
+  QTest::mouseMove(views->ProfileChart, QPoint(x, y));
+  EXPECT_EQ(Gravity()[static_cast<std::size_t>(index)][data::kSlotObserved], dragged);
 }
 
 // Records what the data views ask of the line-graph overlay.
