@@ -68,9 +68,10 @@ int main(int argc, char** argv) {
   TpvProjectFiles files(form, project);
   TpvModelViewBinding modelView(form, project, run, files);
   TpvModelSectionBinding modelSection(form, project, run, files, modelView);
-  TpvDataViewsBinding dataViews(form, project, run, files, modelSection, modelView);
   TpvModelDialogsBinding modelDialogs(form, project, modelSection, modelView);
   TpvBoreholeBinding boreholes(form, project, files, modelSection, modelView);
+  // After the boreholes, so that an open has placed the logs before the data map marks them.
+  TpvDataViewsBinding dataViews(form, project, run, files, modelSection, modelView);
   TpvModelExports exports(form, project, files);
   TpvMeshWindows meshWindows(form, project, run, files);
   meshWindows.AfterNewModel = [&modelView] { modelView.AfterOpen(false); };
