@@ -46,6 +46,13 @@ bool ToolBarWidgetVisible(QToolBar* bar, QWidget* widget) {
   return false;
 }
 
+// The pane shows content, edge to edge.
+void FillPane(QWidget* pane, QWidget* content) {
+  auto* layout = new QVBoxLayout(pane);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(content);
+}
+
 // A point series of round 3-pixel dots in one colour.
 std::unique_ptr<chart::TPointSeries> RoundPoints(TColor colour) {
   auto series = std::make_unique<chart::TPointSeries>();
@@ -107,9 +114,7 @@ TpvDataViewsBinding::~TpvDataViewsBinding() {
 void TpvDataViewsBinding::BuildDataMap() {
   PseudoSection2d4 = new views2d::TPseudoSection2d;
   PseudoSection2d4->setObjectName("DataMap");
-  auto* layout = new QVBoxLayout(form_.PseudoSection2d4);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(PseudoSection2d4);
+  FillPane(form_.PseudoSection2d4, PseudoSection2d4);
   auto points = RoundPoints(chart::clRed);
   points->Title = "PointSeries1";
   points->Marks.Visible = true;
@@ -127,9 +132,7 @@ void TpvDataViewsBinding::BuildDataMap() {
 void TpvDataViewsBinding::BuildProfileChart() {
   ProfileChart = new chart::TChart;
   ProfileChart->setObjectName("ProfileChart");
-  auto* layout = new QVBoxLayout(form_.Chart1);
-  layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(ProfileChart);
+  FillPane(form_.Chart1, ProfileChart);
   ProfileChart->Title.Font.Name = "arial";
   ProfileChart->Title.Font.Size = 8;
   ProfileChart->Legend.Visible = true;
