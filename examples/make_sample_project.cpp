@@ -171,6 +171,7 @@ int main(int argc, char** argv) {
   for (auto& log : extras.CarotageList) log.SurfaceZ = mesh::InterpolateGridValue(meshState.NodeMesh3D, log.X, log.Y);
   extras.Window.HasObservedData = true;
   extras.Window.ViewsReady = true;
+  extras.Window.DataMapKind = 1;  // the contour map
   View3DState view;  // the 3D view as the program starts it
   Init3DView(view);
   StoreView3DRecord(view, extras.View3D);

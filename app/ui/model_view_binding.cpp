@@ -71,14 +71,19 @@ void TpvModelViewBinding::FillOverlays() {
   const int p = project_.Model.ActiveParameter == 1 ? 1 : 0;
   const auto& points = project_.Data.ObsPoints[p];
   overlays_.Stations.clear();
-  for (const pelvanor::mesh::MeshStation& s : project_.Mesh.MeshStations) {
-    pelvanor::StationMark mark{s.x, s.y, s.z};
-    const std::size_t i = overlays_.Stations.size();
-    if (i < points.size()) {
-      mark.Observed = points[i][pelvanor::data::kSlotObserved];
-      mark.Calculated = points[i][pelvanor::data::kSlotCalculated];
+  overlays_.DataViewKind = DataViewKind ? DataViewKind() : 0;
+  if (SurveyPoints) {
+    overlays_.Stations = SurveyPoints();
+  } else {
+    for (const pelvanor::mesh::MeshStation& s : project_.Mesh.MeshStations) {
+      pelvanor::StationMark mark{s.x, s.y, s.z};
+      const std::size_t i = overlays_.Stations.size();
+      if (i < points.size()) {
+        mark.Observed = points[i][pelvanor::data::kSlotObserved];
+        mark.Calculated = points[i][pelvanor::data::kSlotCalculated];
+      }
+      overlays_.Stations.push_back(mark);
     }
-    overlays_.Stations.push_back(mark);
   }
   overlays_.EulerSolutions = &project_.Data.EulerSolutions;
   overlays_.EulerValueMax = &project_.Data.EulerMaxLevel;

@@ -3,6 +3,8 @@
 // the 3D pane, refreshed after every new model (each inversion step's result) and after every open.
 
 #include <QPointer>
+#include <functional>
+#include <vector>
 
 #include "app/project_state.h"
 #include "view3d/ui/view3d_widget.h"
@@ -53,6 +55,10 @@ public:
   pelvanor::View3DModel CurrentModel() const;
   // The project's borehole logs, drawn while "Boreholes" is checked (null: none).
   const pelvanor::data::arcar* Boreholes = nullptr;
+  // The survey points of the active field with the current line flagged, and the value kind the
+  // data views show; empty: the mesh stations are marked, with observed values.
+  std::function<std::vector<pelvanor::StationMark>()> SurveyPoints;
+  std::function<int()> DataViewKind;
 
 private:
   void FillOverlays();

@@ -98,6 +98,7 @@ bool TpvProjectFiles::OpenDataFile(const QString& fileName) {
   OpenedAsProject = opened == pelvanor::data::OpenedAs::kProject;
   pelvanor::model::ModelViews noViews;
   pelvanor::model::ModelViews& views = Views ? *Views : noViews;
+  if (!OpenedAsProject && PrepareLoadedData) PrepareLoadedData();
   if (OpenedAsProject) {
     FinishProjectRead(project_, views);
   } else if (std::string buildError;

@@ -49,6 +49,9 @@ public:
   // over the mesh); false with error set when it failed. Empty: the model is built over the mesh
   // the project already has.
   std::function<bool(std::string& error)> TextOpenMeshStep;
+  // The data views' set-up of freshly read text data (line lists, restore copies, the data
+  // filter), run before the model is built over them; may stay empty.
+  std::function<void()> PrepareLoadedData;
 
   // The open routine: reads a zipped, binary or text file into the project; on refusal shows why
   // (RefusedOpenMessage) and changes nothing. After a read the "RMS vs iteration" window of the

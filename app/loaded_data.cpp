@@ -1,0 +1,58 @@
+#include "app/loaded_data.h"
+
+#include <string>
+
+#include "app/data_views.h"
+#include "data/obs_settings.h"
+#include "mesh/plane_geometry.h"
+
+namespace {
+
+using namespace pelvanor;
+
+// Keeps the points inside the polygon, in their order; a polygon of fewer than 3 vertices keeps all.
+void KeepInside(data::tdata& points, const arofcomplexM& polygon) {
+  if (polygon.size() < 3) return;
+  data::tdata kept;
+  for (const data::obspoint& p : points)
+    if (mesh::PointInPolygon({p[data::kSlotX], p[data::kSlotY]}, polygon)) kept.push_back(p);
+  points = std::move(kept);
+}
+
+}  // namespace
+
+void PrepareLoadedData(ProjectState& project, data::ProjectExtras& extras, int& currentLine, bool hasObservedData,
+                       bool showFilter, const DataFilterPolygon& filter) {
+  project.Mesh.MeshFirstBuild = true;
+  project.Mesh.SurveyRotation = 0;
+  extras.SurveyRotationUndo = 0;
+  auto& fields = project.Data.ObsPoints;
+  if (showFilter && filter && hasObservedData)
+    for (int f = 0; f < data::kFieldCount; ++f)
+      if (fields[f].size() > kDataFilterMinPoints) KeepInside(fields[f], filter(f, fields[f]));
+  for (data::tdata& points : fields)
+    for (data::obspoint& p : points) {
+      p[data::kSlotFirstObserved] = p[data::kSlotObserved];
+      for (int slot : {data::kSlotDerivativeX, data::kSlotDerivativeY, data::kSlotDerivativeZ}) p[slot] = MissingValue;
+    }
+  auto& settings = project.Data.ObsSettings;
+  if (settings.size() > data::kObsAddIncidentField) {
+    const data::TotalFieldGuess guess = data::DetectTotalField(fields[data::kMagneticField]);
+    settings[data::kObsAddIncidentField] = guess.isTotalField ? 1.0 : 0.0;
+    if (guess.isTotalField) settings[data::kObsIncidentField] = guess.mean;
+  }
+  for (int f = 0; f < data::kFieldCount; ++f) {
+    auto& numbers = extras.Window.LineNumbers[f];
+    numbers = DistinctLineNumbers(fields[f]);
+    extras.Window.LineNames[f].clear();
+    for (std::int32_t n : numbers) extras.Window.LineNames[f].push_back(std::to_string(n));
+  }
+  for (auto& saved : project.Model.SavedViewSettings) {
+    saved[1].clear();  // the section's settings
+    saved[2].clear();  // the line-graph overlay's settings
+  }
+  project.Model.SectionPlaneKind = 0;
+  project.Model.SectionPlaneIndex = 0;
+  project.Model.CutPlaneIndex = {0, 0, 0};
+  currentLine = 0;
+}

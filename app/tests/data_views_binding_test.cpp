@@ -1,0 +1,300 @@
+#include "app/ui/data_views_binding.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "app/tests/engine_folder_environment.h"
+#include "app/ui/main_form.h"
+#include "app/ui/main_run.h"
+#include "app/ui/model_section_binding.h"
+#include "app/ui/model_view_binding.h"
+#include "app/ui/project_files.h"
+#include "chartext/series_style_text.h"
+#include "data/obs_settings.h"
+#include "data/text_data_file.h"
+#include "platform/chart/chart_series.h"
+#include "platform/process_scan.h"
+
+namespace {
+
+namespace data = pelvanor::data;
+
+// The main window over the real engine with the 3D view, the section and the data views bound to
+// it and the sample project open (10 lines of 21 stations, both fields, gravity active).
+class DataViewsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    form = std::make_unique<TpvMainForm>(EngineFolderEnvironment(folder, dataHome));
+    run = std::make_unique<TpvMainRun>(*form, project);
+    run->Confirm = [](const std::string&) { return false; };
+    files = std::make_unique<TpvProjectFiles>(*form, project);
+    files->ShowMessage = [](const QString&) {};
+    view = std::make_unique<TpvModelViewBinding>(*form, project, *run, *files);
+    section = std::make_unique<TpvModelSectionBinding>(*form, project, *run, *files, *view);
+    views = std::make_unique<TpvDataViewsBinding>(*form, project, *run, *files, *section, *view);
+    form->resize(1200, 800);
+    form->show();
+    ASSERT_TRUE(files->OpenDataFile(PELVANOR_SAMPLE_PROJECT));
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    views.reset();
+    section.reset();
+    view.reset();
+    files.reset();
+    run.reset();
+    form.reset();
+    TerminateProcessesByExecutable(folder.File("pelvanor64"), 3, 500);
+  }
+
+  pelvanor::views2d::TPseudoSection2d& Map() { return *views->PseudoSection2d4; }
+  int MapPointCount() { return Map().Map.PointCount - 1; }
+  const data::tdata& Gravity() { return project.Data.ObsPoints[1]; }
+  void Click(const char* item) { form->RequiredMenuItem(item)->trigger(); }
+
+  TempFolder folder, dataHome;
+  ProjectState project;
+  std::unique_ptr<TpvMainForm> form;
+  std::unique_ptr<TpvMainRun> run;
+  std::unique_ptr<TpvProjectFiles> files;
+  std::unique_ptr<TpvModelViewBinding> view;
+  std::unique_ptr<TpvModelSectionBinding> section;
+  std::unique_ptr<TpvDataViewsBinding> views;
+};
+
+TEST_F(DataViewsTest, TheSampleOpensOnTheObservedGravityContourMapWithLineZero) {
+  EXPECT_EQ(Map().Title.Text, "Observed gravity data");
+  EXPECT_EQ(Map().Map.ViewMode, 1);
+  EXPECT_EQ(MapPointCount(), 210);
+  EXPECT_GT(Map().Map.TriangleCount, 0);
+  EXPECT_FALSE(Map().PictureTool->Picture.isNull());
+  EXPECT_EQ(form->ComboBox1->count(), 10);
+  EXPECT_EQ(form->ComboBox1->currentText(), "0");
+  EXPECT_EQ(views->ProfileChart->Title.Text, "Gravity data, mG,  line: 0");
+  EXPECT_EQ(views->Series1->Count(), 21);
+  EXPECT_EQ(views->Series2->Count(), 21);
+  // The line's points in red, named at its start; the trace of the XZ plane through the block.
+  ASSERT_EQ(views->PointSeries1->Count(), 21);
+  EXPECT_EQ(views->PointSeries1->Labels[0], "0");
+  EXPECT_EQ(views->LineSeries1->Count(), static_cast<int>(project.Model.ModelNodes.size()));
+  EXPECT_EQ(views->LineSeries1->YValue(0), project.Model.ModelNodes[0][project.Model.SectionPlaneIndex][0].y);
+  emit form->Submenu("Data1")->aboutToShow();  // opening the "Data" menu checks its items
+  for (const char* item : {"Observed1", "Contourmap1"}) EXPECT_TRUE(form->RequiredMenuItem(item)->isChecked()) << item;
+}
+
+TEST_F(DataViewsTest, ViewKindsFieldsAndLinesSwitch) {
+  Click("Calculateddata1");
+  EXPECT_EQ(Map().Title.Text, "Calculated gravity data");
+  Click("Datamisfit1");
+  EXPECT_EQ(Map().ColorBarTitle, "<font name=symbol>D<font name=arial>G");
+  EXPECT_NEAR(Map().Map.Points[1].value, 0.0, 1e-6);  // the sample's calculated values are its observed ones
+  EXPECT_TRUE(form->RequiredMenuItem("Datamisfit1")->isChecked());
+  EXPECT_FALSE(form->RequiredMenuItem("Observed1")->isChecked());
+
+  views->Chart1MouseWheel(-1);  // at the first line: nothing changes
+  EXPECT_EQ(form->CurrentLine, 0);
+  views->Chart1MouseWheel(1);
+  EXPECT_EQ(form->CurrentLine, 1);
+  EXPECT_EQ(form->ComboBox1->currentIndex(), 1);
+  EXPECT_EQ(views->ProfileChart->Title.Text, "Gravity data, mG,  line: 1");
+  EXPECT_EQ(views->PointSeries1->YValue(0), 20.0);
+
+  form->ToolButton("SpeedButton5")->click();
+  EXPECT_EQ(project.Model.ActiveParameter, 0);
+  EXPECT_TRUE(form->ToolButton("SpeedButton5")->isChecked());
+  EXPECT_FALSE(form->ToolButton("SpeedButton7")->isChecked());
+  EXPECT_EQ(Map().Title.Text, "Misfit magnetic data");
+  EXPECT_EQ(views->ProfileChart->Title.Text, "Magnetic data, nT,  line: 0");
+  EXPECT_EQ(views->Series1->Title, "<font name=arial>T<font name=arial size=-2>obs");
+
+  // Without observed data the map falls back to calculated values.
+  form->HasObservedData = false;
+  Click("Observed1");  // nothing to show
+  EXPECT_EQ(Map().Title.Text, "Misfit magnetic data");
+  views->ShowDataMap();  // nothing at all to show
+  EXPECT_EQ(Map().Title.Text, "Misfit magnetic data");
+  form->HasCalculatedData = true;  // as after a synthetic survey
+  views->ShowDataMap();
+  EXPECT_EQ(Map().Title.Text, "Calculated magnetic data");
+  views->ShowLineProfile();
+  EXPECT_EQ(views->Series1->Count(), 0);
+  EXPECT_EQ(views->Series2->Count(), 21);
+}
+
+TEST_F(DataViewsTest, SavingAndReopeningKeepsTheViews) {
+  Click("Calculateddata1");
+  views->PointSeries1->SeriesColor = 0x00FF00;
+  views->Series2->SeriesColor = 0x123456;
+  Map().LeftAxis.AxisEqualScale = Map().BottomAxis.AxisEqualScale = true;
+  files->Extras.Window.LineNames[1][2] = "L2";
+  const std::string path = folder.File("saved.pvn");
+  ASSERT_EQ(files->SaveAs(QString::fromStdString(path), 1, false), SaveOutcome::kSaved);
+  const data::ProjectWindowValues saved = files->Extras.Window;
+  const auto savedSettings = project.Model.SavedViewSettings;
+  EXPECT_FALSE(saved.AxisTexts[3].empty());
+  EXPECT_FALSE(saved.SeriesTexts[0].empty());
+
+  ASSERT_TRUE(files->OpenDataFile(PELVANOR_SAMPLE_PROJECT));
+  EXPECT_EQ(files->Extras.Window.DataViewKind, 0);
+  ASSERT_TRUE(files->OpenDataFile(QString::fromStdString(path)));
+  const auto& w = files->Extras.Window;
+  EXPECT_EQ(w.LineNumbers, saved.LineNumbers);
+  EXPECT_EQ(w.LineNames, saved.LineNames);
+  EXPECT_EQ(w.DataViewKind, 1);
+  EXPECT_EQ(w.DataMapKind, 1);
+  EXPECT_EQ(w.AxisTexts, saved.AxisTexts);
+  EXPECT_EQ(w.SeriesTexts, saved.SeriesTexts);
+  EXPECT_EQ(project.Model.SavedViewSettings, savedSettings);
+  EXPECT_EQ(Map().Title.Text, "Calculated gravity data");
+  EXPECT_EQ(views->PointSeries1->SeriesColor, 0x00FF00u);
+  EXPECT_TRUE(Map().LeftAxis.AxisEqualScale);
+  EXPECT_EQ(form->ComboBox1->itemText(2), "L2");
+  // The profile chart's series styles come back with the parameter's view settings.
+  EXPECT_EQ(views->Series2->SeriesColor, 0x123456u);
+}
+
+TEST_F(DataViewsTest, ForwardAndInversionRedrawTheViews) {
+  for (auto& p : project.Data.ObsPoints[1]) p[data::kSlotCalculated] = 0;
+  run->SpeedButton6Click();
+  ASSERT_TRUE(project.Exchange.HasCalculatedData) << form->PanelText(7).toStdString();
+  // The calculated curve and map show the engine's response.
+  ASSERT_EQ(views->Series2->Count(), 21);
+  double peak = 0;
+  for (int i = 0; i < 21; ++i) {
+    const auto index = static_cast<std::size_t>(i);
+    EXPECT_DOUBLE_EQ(views->Series2->YValue(i), Gravity()[index][data::kSlotCalculated]);
+    peak = std::max(peak, views->Series2->YValue(i));
+  }
+  EXPECT_GT(peak, 0.0);
+  Click("Calculateddata1");
+  EXPECT_DOUBLE_EQ(Map().Map.Points[11].value, Gravity()[10][data::kSlotCalculated]);
+
+  // Each inversion step redraws the map from the step's response.
+  int steps = 0;
+  bool mapFollows = true;
+  run->ShowModel = [&, previous = run->ShowModel] {
+    if (previous) previous();
+    ++steps;
+    for (int i = 1; i < Map().Map.PointCount; ++i)
+      mapFollows = mapFollows && Map().Map.Points[i].value == Gravity()[static_cast<std::size_t>(i - 1)][data::kSlotCalculated];
+  };
+  project.Inversion.MaxIterations = 2;
+  run->abcToolbarButton1Click();
+  EXPECT_GE(steps, 1) << form->PanelText(7).toStdString();
+  EXPECT_TRUE(mapFollows);
+}
+
+TEST_F(DataViewsTest, ATextOpenPreparesTheLinesAndFiltersTheData) {
+  // Gravity only: lines 100 and 200 of 8 points each, x 10..80 m.
+  data::DataState d;
+  for (int line : {100, 200})
+    for (int k = 1; k <= 8; ++k) {
+      data::obspoint p = data::NewObsPoint(10.0 * k, line == 100 ? 40 : 120);
+      p[data::kSlotObserved] = 0.01 * k;
+      p.SetLineNumber(line);
+      d.ObsPoints[1].push_back(p);
+    }
+  data::LoadObsSettings(d.ObsSettings, d.ObsPoints[0]);
+  std::string error;
+  const auto path = folder.Path() / "survey.pvn";
+  ASSERT_TRUE(data::WriteTextDataFile(path, d, {false, true}, true, true, error)) << error;
+  // "Show data filter" on: the filter keeps x < 45 m.
+  form->RequiredMenuItem("Showdatafilte1")->setChecked(true);
+  std::vector<int> filtered;
+  views->DataFilter = [&filtered](int field, const data::tdata&) {
+    filtered.push_back(field);
+    return pelvanor::arofcomplexM{{0, 0}, {45, 0}, {45, 200}, {0, 200}};
+  };
+  ASSERT_TRUE(files->OpenDataFile(QString::fromStdString(path.string())));
+  EXPECT_EQ(filtered, (std::vector<int>{1}));
+  ASSERT_EQ(Gravity().size(), 8u);
+  EXPECT_EQ(Gravity()[0][data::kSlotFirstObserved], Gravity()[0][data::kSlotObserved]);
+  EXPECT_EQ(files->Extras.Window.LineNumbers[1], (pelvanor::arofintM{100, 200}));
+  EXPECT_EQ(form->ComboBox1->count(), 2);
+  EXPECT_EQ(form->ComboBox1->itemText(1), "200");
+  EXPECT_EQ(views->Series1->Count(), 4);
+  EXPECT_EQ(MapPointCount(), 8);
+  EXPECT_EQ(Map().Title.Text, "Observed gravity data");
+  // File line numbers index no line of the line graphs until the lines are assigned.
+  ASSERT_EQ(views->Lines.size(), 2u);
+  EXPECT_TRUE(views->Lines[0].empty() && views->Lines[1].empty());
+}
+
+TEST_F(DataViewsTest, DraggingAnObservedValueOnTheProfileChangesThePoint) {
+  views->ProfileChart->grab();  // lays the chart out
+  const int x = views->Series1->CalcXPos(10), y = views->Series1->CalcYPos(10);
+  const int index = static_cast<int>(views->Series1->ValueLists.front().Values[10]);
+  QTest::mousePress(views->ProfileChart, Qt::RightButton, {}, QPoint(x, y));
+  EXPECT_EQ(views->DraggedProfilePoint, 10);
+  QTest::mouseMove(views->ProfileChart, QPoint(x, y + 40));
+  const double dragged = views->Series1->GetVertAxis()->CalcPosPoint(y + 40);
+  EXPECT_EQ(Gravity()[static_cast<std::size_t>(index)][data::kSlotObserved], dragged);
+  EXPECT_EQ(views->Series1->YValue(10), dragged);
+  EXPECT_FALSE(form->PanelText(1).isEmpty());
+  QTest::mouseRelease(views->ProfileChart, Qt::RightButton, {}, QPoint(x, y + 40));
+  EXPECT_EQ(views->DraggedProfilePoint, -1);
+  QTest::mouseMove(views->ProfileChart, QPoint(x, y));
+  EXPECT_EQ(Gravity()[static_cast<std::size_t>(index)][data::kSlotObserved], dragged);
+}
+
+// Records what the data views ask of the line-graph overlay.
+class FakeLineGraphOverlay : public LineGraphOverlay {
+public:
+  void SetLines(const LineGraphLines& lines, const pelvanor::arofstrM& titles) override {
+    Lines = lines;
+    Titles = titles;
+  }
+  void ComputeBounds() override { ++bounds; }
+  bool HasLineSeries() const override { return !rebuilds.empty(); }
+  void RebuildSeries(bool rebuild, bool full) override { rebuilds.push_back({rebuild, full}); }
+  void LabelLineEnds() override { ++labels; }
+  std::string SettingsToText() const override { return "graphs " + std::to_string(bounds); }
+  void SettingsFromText(const std::string& text) override { read = text; }
+
+  LineGraphLines Lines;
+  pelvanor::arofstrM Titles;
+  int bounds = 0, labels = 0;
+  std::vector<std::pair<bool, bool>> rebuilds;
+  std::string read;
+};
+
+TEST_F(DataViewsTest, GraphicsAndPointsMapsFillTheLineGraphOverlay) {
+  EXPECT_FALSE(form->RequiredMenuItem("Graphicsmap1")->isEnabled());
+  files->Extras.Window.DataMapKind = 0;
+  views->ShowDataMap();
+  EXPECT_EQ(Map().Map.ViewMode, 1);  // without an overlay the contour map stands in
+
+  FakeLineGraphOverlay overlay;
+  views->SetLineGraphOverlay(&overlay);
+  ASSERT_TRUE(form->RequiredMenuItem("Graphicsmap1")->isEnabled());
+  Click("Graphicsmap1");
+  EXPECT_EQ(Map().Map.ViewMode, 2);
+  ASSERT_EQ(overlay.Lines.size(), 10u);
+  ASSERT_EQ(overlay.Lines[0].size(), 21u);
+  EXPECT_EQ(overlay.Titles[9], "9");
+  // The scale was taken from the observed values and stored as the parameter's settings.
+  EXPECT_EQ(project.Model.SavedViewSettings[1][2], "graphs 1");
+  EXPECT_EQ(overlay.rebuilds, (std::vector<std::pair<bool, bool>>{{true, true}}));
+  EXPECT_GE(overlay.labels, 1);
+
+  Click("Datamisfit1");
+  EXPECT_EQ(overlay.rebuilds.back(), (std::pair<bool, bool>{true, false}));
+  const LineGraphPoint& g = overlay.Lines[3][5];
+  EXPECT_EQ(g.Value, Gravity()[static_cast<std::size_t>(g.Index)][data::kSlotObserved]);
+  EXPECT_EQ(g.Second, Gravity()[static_cast<std::size_t>(g.Index)][data::kSlotCalculated]);
+  EXPECT_EQ(overlay.bounds, 1);  // the scale stays that of the observed values
+
+  Click("Pointsmap1");
+  EXPECT_EQ(Map().Map.ViewMode, 3);
+  EXPECT_EQ(overlay.rebuilds.back(), (std::pair<bool, bool>{true, true}));
+  EXPECT_EQ(Map().Title.Text, "Misfit gravity data");
+  views->SetLineGraphOverlay(nullptr);
+}
+
+}  // namespace
