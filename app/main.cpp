@@ -1,5 +1,6 @@
 // The program `Pelvanor`: start-up checks, single instance, the main window and its message loop.
 #include "app/project_binding.h"
+#include "app/ui/background_binding.h"
 #include "app/ui/borehole_binding.h"
 #include "app/ui/main_form.h"
 #include "app/ui/main_run.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
   TpvModelSectionBinding modelSection(form, project, run, files, modelView);
   TpvModelDialogsBinding modelDialogs(form, project, modelSection, modelView);
   TpvBoreholeBinding boreholes(form, project, files, modelSection, modelView);
+  TpvBackgroundBinding backgrounds(form, project, files, modelSection, modelView);
   TpvModelExports exports(form, project, files);
   TpvMeshWindows meshWindows(form, project, run, files);
   meshWindows.AfterNewModel = [&modelView] { modelView.AfterOpen(false); };

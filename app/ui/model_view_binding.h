@@ -53,6 +53,8 @@ public:
   pelvanor::View3DModel CurrentModel() const;
   // The project's borehole logs, drawn while "Boreholes" is checked (null: none).
   const pelvanor::data::arcar* Boreholes = nullptr;
+  // The background pictures, the 3D one drawn while "Background" is checked (null: none).
+  const pelvanor::BackgroundPictures* Backgrounds = nullptr;
 
 private:
   void FillOverlays();
