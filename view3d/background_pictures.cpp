@@ -40,6 +40,14 @@ bool CornersPlace(const std::array<float3d, 4>& corners) {
                      [](const float3d& c) { return Places(c.x) && Places(c.y) && Places(c.z); });
 }
 
+void SetPlacement(data::bckg& record, int kind, int index, const std::string& fileName) {
+  record.PlaneKind = kind;
+  record.PlaneIndex = index;
+  record.FileName = fileName;
+  record.Hidden = false;
+  record.Reserved = 0;
+}
+
 int FindSectionBackground(const BackgroundPictures& pictures, int kind, int index) {
   for (int i = static_cast<int>(pictures.SectionBackgrounds.size()) - 1; i >= 0; --i) {
     const data::bckg& b = pictures.SectionBackgrounds[static_cast<std::size_t>(i)];
@@ -57,13 +65,9 @@ void PlaceSectionBackground(BackgroundPictures& pictures, int kind, int index, c
   }
   pictures.SectionBitmaps.resize(pictures.SectionBackgrounds.size());
   data::bckg& b = pictures.SectionBackgrounds[static_cast<std::size_t>(i)];
-  b.PlaneKind = kind;
-  b.PlaneIndex = index;
-  b.FileName = fileName;
+  SetPlacement(b, kind, index, fileName);
   b.Rect = rect;
   b.InsertTopography = insertTopography;
-  b.Hidden = false;
-  b.Reserved = 0;
   pictures.SectionBitmaps[static_cast<std::size_t>(i)] = std::move(bitmap);
 }
 

@@ -43,6 +43,10 @@ inline constexpr TColor DefaultDrapeFill = 0x03FDFD;
 bool RectPlaces(const std::array<double, 4>& rect);
 bool CornersPlace(const std::array<float3d, 4>& corners);
 
+// What every placement sets: the plane shown, the file (empty for an aerial picture), Hidden false,
+// Reserved 0.
+void SetPlacement(data::bckg& record, int kind, int index, const std::string& fileName);
+
 // The record of the plane (kind, index), last one first; -1 when there is none.
 int FindSectionBackground(const BackgroundPictures& pictures, int kind, int index);
 // Fills the plane's record (appended when there is none) with the picture, Hidden false, Reserved 0.

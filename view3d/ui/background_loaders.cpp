@@ -260,11 +260,7 @@ void TBackgroundLoaders::Load3DBackground(const QString& fileName) {
   b.Corners = corners;
   b.Draped = draped;
   b.TransparentColor = key;
-  b.PlaneKind = kind;
-  b.PlaneIndex = index;
-  b.FileName = fileName.toStdString();
-  b.Hidden = false;
-  b.Reserved = 0;
+  SetPlacement(b, kind, index, fileName.toStdString());
   Set3DBitmap(Pictures, std::move(picture));
 }
 
@@ -291,11 +287,7 @@ void TBackgroundLoaders::LoadMapBackground() {
              }
              data::bckg& b = Pictures.Background3D;
              b.Corners = corners;
-             b.PlaneKind = 2;
-             b.PlaneIndex = lastLayer;
-             b.FileName.clear();
-             b.Hidden = false;
-             b.Reserved = 0;
+             SetPlacement(b, 2, lastLayer, {});
              Set3DBitmap(Pictures, CanvasBitmapFromImage(map));
              if (Redraw3D) Redraw3D();
            });
