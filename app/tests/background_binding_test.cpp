@@ -15,6 +15,8 @@
 #include "platform/chart/chart_image_tool.h"
 #include "survey/ui/xyz_rect_form.h"
 
+#include <QLineEdit>
+
 namespace {
 
 class BackgroundBindingTest : public SampleSectionFixture {
@@ -80,6 +82,23 @@ TEST_F(BackgroundBindingTest, APicturePlacedIn3DIsDrawnThere) {
   EXPECT_GT(RedPixels(), 2000);
   form->MenuItem("Removebackground1")->trigger();
   EXPECT_LT(RedPixels(), 50);
+}
+
+// The sample's section picture stood up in front of the model, kept as a picture of the view.
+TEST_F(BackgroundBindingTest, PictureOfTheViewWithASectionPictureInFront) {
+  ASSERT_TRUE(view->View3DChart);
+  backgrounds->Loaders.ShowCornersForm = [](Txyzrect& form) {
+    const QStringList corners{"0", "-40", "0", "200", "-40", "0", "200", "-40", "-60", "0", "-40", "-60"};
+    for (int i = 0; i < 12; ++i) form.Edits()[i]->setText(corners[i]);
+  };
+  const QString picture = QString::fromStdString(std::string(PELVANOR_SAMPLE_PROJECT)).replace(".pvn", "_section.png");
+  backgrounds->Loaders.Load3DBackground(picture);
+  view->Redraw();
+  view->View3DChart->repaint();
+  QApplication::processEvents();
+  const QImage shot = view->View3DChart->grabFramebuffer();
+  EXPECT_FALSE(shot.isNull());
+  shot.save(PELVANOR_GL_OUTPUT "/background_3d.png");
 }
 
 }  // namespace
