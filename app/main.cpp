@@ -1,5 +1,6 @@
 // The program `Pelvanor`: start-up checks, single instance, the main window and its message loop.
 #include "app/project_binding.h"
+#include "app/ui/background_binding.h"
 #include "app/ui/borehole_binding.h"
 #include "app/ui/data_views_binding.h"
 #include "app/ui/main_form.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
   TpvBoreholeBinding boreholes(form, project, files, modelSection, modelView);
   // After the boreholes, so that an open has placed the logs before the data map marks them.
   TpvDataViewsBinding dataViews(form, project, run, files, modelSection, modelView);
+  TpvBackgroundBinding backgrounds(form, project, files, modelSection, modelView);
   TpvModelExports exports(form, project, files);
   TpvMeshWindows meshWindows(form, project, run, files);
   meshWindows.AfterNewModel = [&modelView] { modelView.AfterOpen(false); };

@@ -169,6 +169,13 @@ int main(int argc, char** argv) {
   survey::LocateCarotageColumns(extras.CarotageList, model.ModelNodes);
   survey::SelectCarotageOnSection(extras.CarotageList, model.SectionPlaneKind, model.SectionPlaneIndex);
   for (auto& log : extras.CarotageList) log.SurfaceZ = mesh::InterpolateGridValue(meshState.NodeMesh3D, log.X, log.Y);
+  // A grey section picture behind the plane shown, kept beside the project (found there on opening).
+  data::bckg picture;
+  picture.PlaneKind = model.SectionPlaneKind;
+  picture.PlaneIndex = model.SectionPlaneIndex;
+  picture.FileName = "buried_block_section.png";
+  picture.Rect = {0, 0, 200, 60};
+  extras.SectionBackgrounds.push_back(picture);
   extras.Window.HasObservedData = true;
   extras.Window.ViewsReady = true;
   extras.Window.DataMapKind = 1;  // the contour map

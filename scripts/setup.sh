@@ -10,6 +10,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # independent numeric references for tests
   python3 python3-numpy python3-scipy python3-vtk9 python3-pyproj libeigen3-dev
+  # SEG-Y test fixtures (view3d/tests/data/make_segy_fixtures.py)
+  python3-segyio
   # numerics
   libalglib-dev zlib1g-dev
   # PNG picture files written chunk by chunk (16-bit RGB with transparency)

@@ -22,17 +22,16 @@ bool IsFile(const std::filesystem::path& p) {
   return !p.empty() && std::filesystem::is_regular_file(p, ec);
 }
 
-// The picture as named, or else its file name beside the ".sec" file; empty when neither exists.
-std::string LocatePicture(const std::string& named, const std::filesystem::path& secPath) {
+}  // namespace
+
+std::string LocatePictureFile(const std::string& named, const std::filesystem::path& folder) {
   if (IsFile(named)) return named;
   const std::size_t slash = named.find_last_of("/\\");
   const std::string name = slash == std::string::npos ? named : named.substr(slash + 1);
   if (name.empty()) return {};
-  const std::filesystem::path beside = secPath.parent_path() / name;
+  const std::filesystem::path beside = folder / name;
   return IsFile(beside) ? beside.string() : std::string();
 }
-
-}  // namespace
 
 std::optional<SectionPicture> ReadSectionPictureFile(const std::string& secPath) {
   std::ifstream in(secPath, std::ios::binary);
@@ -40,7 +39,7 @@ std::optional<SectionPicture> ReadSectionPictureFile(const std::string& secPath)
   const std::string named = ReadLine(in);
   const std::string place = ReadLine(in);
   SectionPicture result;
-  result.PicturePath = LocatePicture(named, secPath);
+  result.PicturePath = LocatePictureFile(named, std::filesystem::path(secPath).parent_path());
   if (result.PicturePath.empty()) return std::nullopt;
   arofdoubleM numbers;
   SplitNumbers(place, 0, numbers);

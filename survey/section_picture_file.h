@@ -5,6 +5,7 @@
 //           when the line contains "km" the numbers are kilometres.
 // Further lines are ignored. The one reader of the format for every view that places pictures.
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -20,5 +21,9 @@ struct SectionPicture {
 // file cannot be read, the picture is not found in either place, or line 2 does not hold exactly
 // four numbers. The picture path is only tested for existence here; callers open it for reading.
 std::optional<SectionPicture> ReadSectionPictureFile(const std::string& secPath);
+
+// A picture file that may have moved: named itself when it exists, else the folder joined with its
+// file name ("/" and "\" both end a folder name) when that exists, else empty.
+std::string LocatePictureFile(const std::string& named, const std::filesystem::path& folder);
 
 }  // namespace pelvanor

@@ -10,7 +10,7 @@ namespace pelvanor {
 
 enum class GLPrimitive { Quads, LineLoop, Polygon, Triangles, Lines };
 enum class GLCap {
-  CullFace, Blend, Texture1D, Texture2D, LineStipple, DepthTest, Multisample, PolygonOffsetFill
+  CullFace, Blend, Texture1D, Texture2D, LineStipple, DepthTest, Multisample, PolygonOffsetFill, AlphaTest
 };
 
 class GLBackend {
@@ -23,7 +23,8 @@ class GLBackend {
   virtual void Color(float r, float g, float b, float a) = 0;
   virtual void TexCoord1(double s) = 0;
   virtual void TexCoord2(double s, double t) = 0;
-  // Enabling Blend also sets the function (source alpha, one minus source alpha).
+  // Enabling Blend also sets the function (source alpha, one minus source alpha); enabling
+  // AlphaTest sets its function (alpha greater than 0.9).
   virtual void Enable(GLCap cap) = 0;
   virtual void Disable(GLCap cap) = 0;
   virtual void LineWidth(float width) = 0;

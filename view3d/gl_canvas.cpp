@@ -9,9 +9,6 @@ namespace pelvanor {
 
 namespace {
 
-// Largest texture side the canvas uploads; bigger pictures are drawn untextured.
-constexpr int MaxTextureSide = 4096;
-
 constexpr int CellFaceCorners[6][4] = {
     {0, 1, 5, 4}, {0, 4, 7, 3}, {2, 3, 7, 6}, {1, 2, 6, 5}, {0, 3, 2, 1}, {4, 5, 6, 7}};
 

@@ -32,6 +32,8 @@ struct CanvasBrush {
 };
 
 inline constexpr int TextureCacheLimit = 50;
+// Longest side of a bitmap the canvas uploads as a texture; bigger pictures are drawn untextured.
+inline constexpr int MaxTextureSide = 4096;
 
 class TGLCanvas {
  public:

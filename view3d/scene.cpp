@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "view3d/background_pictures.h"
 #include "view3d/block_modes.h"
 #include "view3d/borehole_logs_3d.h"
 #include "view3d/depth_order.h"
@@ -79,6 +80,7 @@ SceneFrame Draw3DScene(TGLCanvas& canvas, View3DState& state, const View3DModel&
   const float alpha = canvas.Alpha;
   canvas.Alpha = 0.0f;
   DrawSceneMarks(ctx);
+  if (state.ShowBackground && model.Backgrounds) Draw3DBackground(canvas, proj, *model.Backgrounds);
   canvas.Alpha = alpha;
   const int mode = state.View3DMode;
   if (ctx.Frame.InsideSmooth) gl.Enable(GLCap::Texture1D);

@@ -10,6 +10,8 @@
 
 namespace pelvanor {
 
+struct BackgroundPictures;
+
 struct View3DModel {
   // Node grid [nx+1][ny+1][nz+1]; null or empty while there is no model.
   const arararoffloat3dM* ModelNodes = nullptr;
@@ -35,6 +37,8 @@ struct View3DModel {
   const std::array<int, 3>* CutPlaneIndex = nullptr;
   // The project's borehole logs (null: none).
   const data::arcar* Boreholes = nullptr;
+  // The background pictures; the 3D one is drawn while "Background" is checked (null: none).
+  const BackgroundPictures* Backgrounds = nullptr;
 };
 
 // Cell counts of the model.

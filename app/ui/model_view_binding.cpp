@@ -59,6 +59,7 @@ pelvanor::View3DModel TpvModelViewBinding::CurrentModel() const {
   model.Overlays = &overlays_;
   model.CutPlaneIndex = &m.CutPlaneIndex;
   model.Boreholes = Boreholes;
+  model.Backgrounds = Backgrounds;
   return model;
 }
 

@@ -59,6 +59,8 @@ public:
   // data views show; empty: the mesh stations are marked, with observed values.
   std::function<std::vector<pelvanor::StationMark>()> SurveyPoints;
   std::function<int()> DataViewKind;
+  // The background pictures, the 3D one drawn while "Background" is checked (null: none).
+  const pelvanor::BackgroundPictures* Backgrounds = nullptr;
 
 private:
   void FillOverlays();

@@ -28,6 +28,7 @@ GLenum ToGL(GLCap c) {
     case GLCap::DepthTest: return GL_DEPTH_TEST;
     case GLCap::Multisample: return GL_MULTISAMPLE;
     case GLCap::PolygonOffsetFill: return GL_POLYGON_OFFSET_FILL;
+    case GLCap::AlphaTest: return GL_ALPHA_TEST;
   }
   return GL_BLEND;
 }
@@ -52,6 +53,7 @@ void QtGLBackend::TexCoord2(double s, double t) { glTexCoord2f(static_cast<float
 void QtGLBackend::Enable(GLCap cap) {
   glEnable(ToGL(cap));
   if (cap == GLCap::Blend) glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  if (cap == GLCap::AlphaTest) glAlphaFunc(GL_GREATER, 0.9f);
 }
 void QtGLBackend::Disable(GLCap cap) { glDisable(ToGL(cap)); }
 void QtGLBackend::CullFace(bool front) { glCullFace(front ? GL_FRONT : GL_BACK); }

@@ -1,0 +1,197 @@
+#include "view3d/segy_picture.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/tests/temp_folder.h"
+
+namespace pelvanor {
+namespace {
+
+const std::string Data = PELVANOR_TEST_DATA;
+
+int Grey(const CanvasBitmap& b, int x, int y) { return b.Pixels[static_cast<std::size_t>(y) * b.Width + x] & 0xFF; }
+
+// A big-endian IEEE SEG-Y file of traces x samples with value(j, s); the trace headers hold
+// headerCount (0: use the file header's count), the file header fileCount.
+std::string WriteSegy(const TempFolder& folder, const std::string& name, int traces, int samples,
+                      double (*value)(int, int), int headerCount, int fileCount) {
+  std::string bytes(3600, '\0');
+  auto be16 = [](std::string& b, std::size_t at, int v) {
+    b[at] = static_cast<char>(v >> 8);
+    b[at + 1] = static_cast<char>(v & 0xFF);
+  };
+  be16(bytes, 3220, fileCount);
+  be16(bytes, 3224, 5);
+  for (int j = 0; j < traces; ++j) {
+    std::string trace(240, '\0');
+    be16(trace, 114, headerCount);
+    for (int s = 0; s < samples; ++s) {
+      const uint32_t w = std::bit_cast<uint32_t>(static_cast<float>(value(j, s)));
+      for (int k = 3; k >= 0; --k) trace.push_back(static_cast<char>((w >> (8 * k)) & 0xFF));
+    }
+    bytes += trace;
+  }
+  const std::string path = folder.File(name);
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+double Ramp(int j, int s) { return j + 0.01 * s; }
+
+TEST(IbmToIeeeSingle, KnownWords) {
+  EXPECT_EQ(IbmToIeeeSingle(0x41100000, false), 1.0f);
+  EXPECT_EQ(IbmToIeeeSingle(0xC2760000, false), -118.0f);
+  EXPECT_EQ(IbmToIeeeSingle(0x00000000, false), 0.0f);
+  EXPECT_EQ(IbmToIeeeSingle(0x41000000, false), 0.0f);  // fraction 0
+  EXPECT_EQ(IbmToIeeeSingle(0x00001041, true), 1.0f);  // byte-swapped 0x41100000
+  EXPECT_EQ(IbmToIeeeSingle(0x7FFFFFFF, false), std::numeric_limits<float>::max());  // 16^63: clamped
+  EXPECT_EQ(IbmToIeeeSingle(0xFFFFFFFF, false), -std::numeric_limits<float>::max());
+  EXPECT_EQ(IbmToIeeeSingle(std::bit_cast<uint32_t>(2.5f), false, false), 2.5f);  // IEEE taken as it is
+  EXPECT_EQ(ByteSwap32(0x11223344), 0x44332211u);
+}
+
+// The three byte orders and number formats give one picture, whose node greys are numpy's.
+TEST(ReadSegyPicture, SegyioFixturesMatchNumpy) {
+  std::ifstream greysFile(Data + "/segy_greys.txt");
+  std::vector<std::vector<int>> greys;
+  for (std::string line; std::getline(greysFile, line);) {
+    std::istringstream in(line);
+    greys.emplace_back(std::istream_iterator<int>(in), std::istream_iterator<int>());
+  }
+  ASSERT_EQ(greys.size(), 12u);
+  CanvasBitmap first;
+  for (const char* name : {"be_ibm.sgy", "be_ieee.sgy", "le_ieee.sgy"}) {
+    SCOPED_TRACE(name);
+    CanvasBitmap b;
+    std::string error;
+    ASSERT_TRUE(ReadSegyPicture(Data + "/" + name, b, error)) << error;
+    // 12 traces: 18 pixels per interval (199 wide); 20 samples: 10 per interval (191 high).
+    ASSERT_EQ(b.Width, 199);
+    ASSERT_EQ(b.Height, 191);
+    for (int j = 0; j < 12; ++j)
+      for (int s = 0; s < 20; ++s) ASSERT_EQ(Grey(b, 18 * j, 10 * s), greys[j][s]) << j << "," << s;
+    if (first.Empty()) first = b;
+    EXPECT_EQ(b.Pixels, first.Pixels);
+  }
+}
+
+TEST(ReadSegyPicture, SampleCountFromTheFileHeaderWhenTheTraceHoldsZero) {
+  TempFolder folder;
+  std::string error;
+  CanvasBitmap own, fromFile;
+  ASSERT_TRUE(ReadSegyPicture(WriteSegy(folder, "own.sgy", 5, 30, Ramp, 30, 0), own, error)) << error;
+  ASSERT_TRUE(ReadSegyPicture(WriteSegy(folder, "file.sgy", 5, 30, Ramp, 0, 30), fromFile, error)) << error;
+  EXPECT_EQ(own.Pixels, fromFile.Pixels);
+  EXPECT_EQ(own.Height, 6 * 29 + 1);
+}
+
+// Box averaging and the pixel steps: (traces, samples) -> (width, height).
+TEST(ReadSegyPicture, PictureSizes) {
+  struct Case {
+    int traces, samples, width, height;
+  } cases[] = {{50, 20, 197, 191}, {300, 20, 200, 191}, {3, 1000, 199, 400}, {2, 20, 200, 191}, {201, 401, 200, 400}};
+  TempFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.traces) + " x " + std::to_string(c.samples));
+    CanvasBitmap b;
+    std::string error;
+    ASSERT_TRUE(ReadSegyPicture(WriteSegy(folder, "size.sgy", c.traces, c.samples, Ramp, c.samples, 0), b, error));
+    EXPECT_EQ(b.Width, c.width);
+    EXPECT_EQ(b.Height, c.height);
+  }
+}
+
+TEST(SegyPictureFromTraces, BoxMeansBilinearFillAndClipping) {
+  // 1000 samples average to 400 bins of 2 or 3 samples: bin b holds samples k with k*400/1000 = b.
+  ararofdoubleM traces(2, arofdoubleM(1000));
+  for (int s = 0; s < 1000; ++s) traces[0][s] = traces[1][s] = s;
+  CanvasBitmap b = SegyPictureFromTraces(traces);
+  ASSERT_EQ(b.Height, 400);
+  // Bin 0 = mean(0, 1, 2) = 1, bin 1 = mean(3, 4) = 3.5, bin 399 = mean(997, 998, 999) = 998.
+  // n = 800 values, k = 16: lo = bin 8, hi = bin 391 (each twice in the list).
+  auto bin = [](int b) {
+    double sum = 0;
+    int n = 0;
+    for (int k = 0; k < 1000; ++k)
+      if (k * 400 / 1000 == b) sum += k, ++n;
+    return sum / n;
+  };
+  const double lo = bin(8), hi = bin(391);
+  for (int row : {0, 8, 100, 250, 391, 399}) {
+    const int g = static_cast<int>(std::clamp(std::nearbyint(255 * (bin(row) - lo) / (hi - lo)), 0.0, 255.0));
+    EXPECT_EQ(Grey(b, 0, row), g) << row;
+  }
+  EXPECT_EQ(Grey(b, 0, 0), 0);      // clipped ends saturate
+  EXPECT_EQ(Grey(b, 0, 399), 255);
+  // Bilinear between traces: a 2 x 2 grid 0, 10 / 20, 30 with 2 % of 4 values clipping none.
+  b = SegyPictureFromTraces({{0, 10}, {20, 30}});
+  ASSERT_EQ(b.Width, 200);
+  EXPECT_EQ(Grey(b, 0, 0), 0);
+  EXPECT_EQ(Grey(b, 199, 199), 255);
+  EXPECT_EQ(Grey(b, 199, 0), 170);  // 20 of 0..30
+  EXPECT_EQ(Grey(b, 99, 99), static_cast<int>(std::nearbyint(255 * (20 * 99 / 199.0 + 10 * 99 / 199.0) / 30)));
+  // One value everywhere: black.
+  b = SegyPictureFromTraces({{4, 4}, {4, 4}});
+  EXPECT_EQ(Grey(b, 100, 100), 0);
+}
+
+TEST(ReadSegyTraces, ShortTracesPaddedTruncatedLastDroppedBadFilesRefused) {
+  TempFolder folder;
+  std::string error;
+  ararofdoubleM traces;
+  // Three traces, the last cut short by the file's end: two are kept.
+  std::string path = WriteSegy(folder, "cut.sgy", 3, 100, Ramp, 100, 0);
+  std::filesystem::resize_file(path, std::filesystem::file_size(path) - 10);
+  ASSERT_TRUE(ReadSegyTraces(path, traces, error)) << error;
+  EXPECT_EQ(traces.size(), 2u);
+
+  // A second trace of 30 samples after a first of 60: padded with zeros; the third, of 60 again,
+  // is read at its own count.
+  std::string bytes(3600, '\0');
+  bytes[3225] = 5;
+  auto trace = [&](int n, float v) {
+    std::string t(240, '\0');
+    t[115] = static_cast<char>(n);
+    for (int s = 0; s < n; ++s) {
+      const uint32_t w = std::bit_cast<uint32_t>(v);
+      for (int k = 3; k >= 0; --k) t.push_back(static_cast<char>((w >> (8 * k)) & 0xFF));
+    }
+    return t;
+  };
+  bytes += trace(60, 1) + trace(30, 2) + trace(60, 3);
+  path = folder.File("short.sgy");
+  std::ofstream(path, std::ios::binary) << bytes;
+  ASSERT_TRUE(ReadSegyTraces(path, traces, error));
+  ASSERT_EQ(traces.size(), 3u);
+  arofdoubleM padded(60, 0.0);
+  std::fill_n(padded.begin(), 30, 2.0);
+  EXPECT_EQ(traces[1], padded);
+  EXPECT_EQ(traces[2], arofdoubleM(60, 3.0));
+
+  const ararofdoubleM kept = traces;
+  for (const std::string& bad : {WriteSegy(folder, "zero.sgy", 4, 10, Ramp, 0, 0),  // no sample count anywhere
+                                 WriteSegy(folder, "one.sgy", 1, 10, Ramp, 10, 0),   // one trace
+                                 WriteSegy(folder, "flat.sgy", 4, 1, Ramp, 1, 0),    // one sample
+                                 folder.File("missing.sgy")}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(ReadSegyTraces(bad, traces, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(traces, kept);
+  }
+  // Absurd counts: a header claiming 65535 samples in a small file reads nothing past the end.
+  path = WriteSegy(folder, "absurd.sgy", 3, 10, Ramp, 65535, 0);
+  EXPECT_FALSE(ReadSegyTraces(path, traces, error));
+  path = folder.File("short_header.sgy");
+  std::ofstream(path, std::ios::binary) << std::string(100, '\x7f');
+  EXPECT_FALSE(ReadSegyTraces(path, traces, error));
+}
+
+}  // namespace
+}  // namespace pelvanor
