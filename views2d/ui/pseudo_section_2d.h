@@ -16,6 +16,8 @@
 #include "platform/chart/chart_widget.h"
 #include "views2d/contour_labels.h"
 #include "views2d/contour_map.h"
+#include "views2d/ui/curve_overlay.h"
+#include "views2d/ui/line_graph_overlay.h"
 
 namespace pelvanor::chart {
 class TPointSeries;
@@ -41,6 +43,8 @@ class TPseudoSection2d : public chart::TChart {
   chart::TPointSeries* GridPointSeries = nullptr;
   chart::TPointSeries* BoreholeSeries = nullptr;
   std::vector<tmet> IsolineLabelList;  // placed by the last labelling pass
+  setting LineGraphs{*this};           // the line-graph overlay of view modes 2 and 3
+  multigraph CurvesA, CurvesB;         // the two curve overlays
 
   // Filling: ClearPoints, then AddPoint per point (or GridMode with GridNodes and GridValues);
   // then Rebuild(changed), UpdateLevels, ViewChanged.
@@ -52,8 +56,9 @@ class TPseudoSection2d : public chart::TChart {
   void ViewChanged();
   // Replays the contour picture (and the smooth bands) into the picture tool's image.
   void RefreshImage();
-  // Configures the chart for Map.ViewMode (0 pseudo-section, 1 plan map, 2 and 3 the line-graph
-  // modes, empty here).
+  // Configures the chart for Map.ViewMode (0 pseudo-section, 1 plan map, 2 graphs along lines,
+  // 3 coloured points; the main window then fills LineGraphs.Lines, ComputeBounds and
+  // RebuildSeries).
   void ApplyViewMode();
   std::string SettingsToText();
   void SettingsFromText(const std::string& text);
