@@ -145,7 +145,9 @@ TPseudoSection2d::TPseudoSection2d(QWidget* parent) : chart::TChart(parent) {
   OnZoom = OnUndoZoom = OnScroll = [this] { ViewChanged(); };
   LeftAxis.OnChange = BottomAxis.OnChange = [this](chart::TChartAxis&) { ViewChanged(); };
   OnGetLegendPos = [this](int& left, int& top) { PlaceLegend(left, top); };
+  BuildPopupMenu();
   ApplyViewMode();
+  if (OnMapCreated) OnMapCreated(*this);
 }
 
 TPseudoSection2d::~TPseudoSection2d() = default;
@@ -211,7 +213,7 @@ void TPseudoSection2d::UpdatePlottedCoordinates() {
 }
 
 void TPseudoSection2d::ViewChanged() {
-  PictureTool->Transparency = 0;
+  ApplyPictureTransparency();
   if (Map.ViewMode > 1 || Map.PointCount <= 2 || !PictureTool->Active) return;
   double x0 = Map.Points[1].dataX, x1 = x0, y0 = Map.Points[1].dataY, y1 = y0;
   for (int i = 2; i < Map.PointCount; ++i) {
@@ -284,6 +286,7 @@ void TPseudoSection2d::ApplyViewMode() {
   Legend.Visible = !contour;
   PictureTool->Active = mode != 3;
   PictureTool->Picture = QImage();
+  if (BackgroundTool) BackgroundTool->Active = mode >= 1 && !BackgroundTool->Picture.isNull();
   if (contour) PictureExtent->Clear();
   if (!contour) GridPointSeries->Clear();
   LeftAxis.Title.Caption = mode == 0 ? "sp, m" : "Y, m";
@@ -297,7 +300,7 @@ void TPseudoSection2d::ApplyViewMode() {
     LineGraphs.Settings.Mode = mode == 2 ? 0 : 1;
   }
   OnGetLegendPos = [this](int& left, int& top) { PlaceLegend(left, top); };
-  PictureTool->Transparency = 0;
+  ApplyPictureTransparency();
   RefreshImage();
 }
 
@@ -447,8 +450,11 @@ void TPseudoSection2d::ChartMouseMove(int x, int y) {
 
 void TPseudoSection2d::ChartMouseDown(chart::TMouseButton button, chart::TShiftState shift, int x, int y) {
   UpdateCursorZone(x, y);
-  // The popup menu of the margins comes with the contour-map commands; no zoom follows the click.
-  if (button == chart::mbRight && !(shift & chart::ssShift) && CursorZone != 0) CancelMouse = true;
+  // The popup menu of the margins; no zoom follows the click.
+  if (button == chart::mbRight && !(shift & chart::ssShift) && CursorZone != 0) {
+    CancelMouse = true;
+    ShowPopup(*this);
+  }
 }
 
 }  // namespace pelvanor::views2d
