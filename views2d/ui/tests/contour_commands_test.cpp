@@ -324,3 +324,30 @@ TEST(ContourCommands, LevelEditorColoursVisibilityAndAutomatic) {
 
 }  // namespace
 }  // namespace pelvanor::views2d
+
+namespace pelvanor::views2d {
+namespace {
+
+TEST(ContourCommands, DrawInSurferWritesTheExchangeFilesThenRunsTheScript) {
+  QTemporaryDir dir;
+  TPseudoSection2d map;
+  ShowPlan(map);
+  std::vector<std::string> scripts;
+  map.Services.ProgramFolder = [&] { return dir.path(); };
+  map.Services.RunSurferScript = [&](const std::string& script) { scripts.push_back(script); };
+  map.MenuClick(piDrawInSurfer);
+  ASSERT_EQ(scripts.size(), 1u);
+  EXPECT_EQ(scripts[0], dir.filePath("tmp.bas").toStdString());
+  for (const char* name : {"tmp.dat", "tmp.bln", "tmp.lvl", "tmp.bas"}) EXPECT_TRUE(QFile::exists(dir.filePath(name))) << name;
+  // The blanking file: the 16 border points of the 5 x 5 grid, closed, then the box (5 vertices).
+  QFile bln(dir.filePath("tmp.bln"));
+  ASSERT_TRUE(bln.open(QIODevice::ReadOnly));
+  const QList<QByteArray> rows = bln.readAll().split('\n');
+  EXPECT_EQ(rows[0].trimmed(), "22,1");
+  QFile lvl(dir.filePath("tmp.lvl"));
+  ASSERT_TRUE(lvl.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(lvl.readAll().startsWith("LVL2\r\n"));
+}
+
+}  // namespace
+}  // namespace pelvanor::views2d
