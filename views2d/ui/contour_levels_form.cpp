@@ -82,6 +82,7 @@ Tcontsetfrm::Tcontsetfrm(QWidget* owner) : QDialog(owner) {
   AdvStringGrid1 = new QTableWidget(0, 5, this);
   AdvStringGrid1->setHorizontalHeaderLabels({"#", "C_color", "L_color", "Level", "L_visible"});
   AdvStringGrid1->verticalHeader()->setVisible(false);
+  AdvStringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   AdvStringGrid1->verticalHeader()->setDefaultSectionSize(21);
   AdvStringGrid1->setItemDelegateForColumn(colFill, new ColourCellDelegate(Table, this));
   AdvStringGrid1->setItemDelegateForColumn(colLine, new ColourCellDelegate(Table, this));

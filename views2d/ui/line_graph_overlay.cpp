@@ -191,10 +191,15 @@ void setting::RebuildSeries(bool rebuild, bool full) {
 
 void setting::LabelLineEnds() {
   if (!LabelSeries || LineSeries.size() < Lines.size()) return;
-  RelabelLineEnds();
+  FillLineEndLabels();
 }
 
 void setting::RelabelLineEnds() {
+  FillLineEndLabels();
+  owner_.Repaint();
+}
+
+void setting::FillLineEndLabels() {
   if (!LabelSeries) return;
   LabelSeries->Clear();
   for (std::size_t i = 0; i < Lines.size() && i < LineSeries.size(); ++i) {
@@ -202,7 +207,6 @@ void setting::RelabelLineEnds() {
     const std::string title = LineSeries[i]->Active && i < Titles.size() ? Titles[i] : std::string();
     LabelSeries->AddXY(Lines[i].back().X, Lines[i].back().Y, title);
   }
-  owner_.Repaint();
 }
 
 void setting::LabelMarkText(int index, std::string& text) const {
@@ -234,6 +238,7 @@ void setting::BuildTexture() {
 }
 
 void setting::ResizeOverlay() {
+  if (Settings.Mode == 1) LabelLineEnds();
   if (Settings.Mode == 1 || !ImageTool) return;
   const chart::TRectI r = ImageTool->Rect(owner_);
   ImageWidth = std::max(0, r.Width());

@@ -69,7 +69,9 @@ class setting {
   void RebuildSeries(bool rebuild, bool full);
   // Frees the line series.
   void FreeSeries();
+  // One label per line at its last point: the line's title while its series is shown.
   void LabelLineEnds();
+  // The same, and a repaint (after a legend check box switched a line).
   void RelabelLineEnds();
   // Sizes the picture to the image tool's rectangle and renders it (mode 0).
   void ResizeOverlay();
@@ -89,6 +91,7 @@ class setting {
   chart::TChart& owner_;
   bool inWheel_ = false;
   void Wheel(bool up);
+  void FillLineEndLabels();
   // Turns the line-end label of line index along the line's last segment.
   void LabelMarkText(int index, std::string& text) const;
   void FillSeries(chart::TChartSeries& series, const std::vector<TLineGraphPoint>& line) const;

@@ -108,7 +108,7 @@ TPseudoSection2d::TPseudoSection2d(QWidget* parent) : chart::TChart(parent) {
   tool->OnResize = [this](const chart::TRectI&) { RefreshImage(); };
   PictureTool = &AddTool(std::move(tool));
   MoveToolToFront(&AddTool(std::make_unique<BeforeToolsHook>([this] {
-    if (Map.ViewMode == 2) LineGraphs.ResizeOverlay();
+    if (Map.ViewMode == 2 || Map.ViewMode == 3) LineGraphs.ResizeOverlay();
   })));
 
   auto boreholes = HiddenSeries();
