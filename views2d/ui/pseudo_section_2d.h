@@ -17,6 +17,7 @@
 #include "data/project_records.h"
 #include "platform/chart/chart_widget.h"
 #include "views2d/contour_labels.h"
+#include "views2d/contour_handoff.h"
 #include "views2d/contour_map.h"
 #include "views2d/ui/curve_overlay.h"
 #include "views2d/ui/line_graph_overlay.h"
@@ -134,6 +135,8 @@ class TPseudoSection2d : public chart::TChart {
   void DrawInSurfer();
   // "Save XYZ file": the point table under name (".dat").
   bool SaveXyzFile(const QString& name, std::string& error);
+  // The points with the axes' label factors, as the point table writes them.
+  XyzTableInput PointTable() const;
 
   // Cursor read-out for chart pixel (x, y), as a mouse move gives it.
   void ChartMouseMove(int x, int y);

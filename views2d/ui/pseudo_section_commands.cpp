@@ -176,7 +176,7 @@ void TPseudoSection2d::SavePicture() {
   }
 }
 
-bool TPseudoSection2d::SaveXyzFile(const QString& name, std::string& error) {
+XyzTableInput TPseudoSection2d::PointTable() const {
   XyzTableInput input;
   for (int i = 1; i < Map.PointCount; ++i) {
     input.X.push_back(Map.Points[i].dataX);
@@ -189,7 +189,11 @@ bool TPseudoSection2d::SaveXyzFile(const QString& name, std::string& error) {
   input.YInverted = LeftAxis.Inverted;
   input.ValueFactor = Map.ValueFactor;
   input.LogScale = Map.LogScale;
-  return WriteXyzTable(name.toStdString(), input, error);
+  return input;
+}
+
+bool TPseudoSection2d::SaveXyzFile(const QString& name, std::string& error) {
+  return WriteXyzTable(name.toStdString(), PointTable(), error);
 }
 
 void TPseudoSection2d::DrawInSurfer() {
@@ -197,18 +201,7 @@ void TPseudoSection2d::DrawInSurfer() {
   ContourHandoff handoff;
   std::string error;
   const QString folder = Services.ProgramFolder ? Services.ProgramFolder() : QString();
-  XyzTableInput& points = handoff.Points;
-  for (int i = 1; i < Map.PointCount; ++i) {
-    points.X.push_back(Map.Points[i].dataX);
-    points.Y.push_back(Map.Points[i].dataY);
-    points.Value.push_back(Map.Points[i].value);
-  }
-  points.XFactor = BottomAxis.DisplayFactor;
-  points.YFactor = LeftAxis.DisplayFactor;
-  points.YOffset = LeftAxis.DisplayOffset;
-  points.YInverted = LeftAxis.Inverted;
-  points.ValueFactor = Map.ValueFactor;
-  points.LogScale = Map.LogScale;
+  handoff.Points = PointTable();
   // The map's triangles (1-based, neighbour 0 = none) as the boundary scan reads them.
   std::vector<RingTriangle> triangles(Map.TriangleCount);
   for (int t = 1; t <= Map.TriangleCount; ++t)

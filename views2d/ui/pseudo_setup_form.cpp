@@ -1,7 +1,6 @@
 #include "views2d/ui/pseudo_setup_form.h"
 
 #include <QCheckBox>
-#include <QFontDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -11,8 +10,8 @@
 #include <QVBoxLayout>
 
 #include "numerics/number_text.h"
-#include "platform/chart/chart_painter.h"
 #include "views2d/ui/contour_levels_form.h"
+#include "views2d/ui/font_choice.h"
 #include "views2d/ui/pseudo_section_2d.h"
 
 namespace pelvanor::views2d {
@@ -162,13 +161,7 @@ void TPseudosetupForm::abcPicBtn3Click() {
 
 void TPseudosetupForm::Button1Click() {
   if (!section_) return;
-  bool ok = false;
-  const QFont font = QFontDialog::getFont(&ok, chart::ToQFont(section_->ColorBarFont), this);
-  if (!ok) return;
-  section_->ColorBarFont.Name = font.family().toStdString();
-  section_->ColorBarFont.Size = font.pointSize();
-  section_->ColorBarFont.Height = -font.pointSize() * 96 / 72;
-  section_->Repaint();
+  if (ChooseChartFont(this, section_->ColorBarFont)) section_->Repaint();
 }
 
 void TPseudosetupForm::BitBtn1Click() {
