@@ -125,3 +125,29 @@ TEST(CurveOverlay, DefaultsOfBothObjects) {
 
 }  // namespace
 }  // namespace pelvanor::views2d
+
+#include <QApplication>
+#include <QTimer>
+
+#include "views2d/contour_popup.h"
+
+namespace pelvanor::views2d {
+namespace {
+
+TEST(LineGraphOverlay, SetupOpensTheSettingsDialogAndClosingItAppliesAndRefreshes) {
+  StraightLineMap m;
+  int refreshed = 0;
+  m.map.LineGraphs.OnSettingsChanged = [&] { ++refreshed; };
+  QTimer::singleShot(0, [] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), "Settings");
+    dialog->close();
+  });
+  m.map.MenuClick(piSetup);
+  EXPECT_EQ(refreshed, 1);
+  EXPECT_EQ(m.map.LineGraphs.Palette.size(), 257u);
+}
+
+}  // namespace
+}  // namespace pelvanor::views2d
