@@ -64,6 +64,9 @@ void TChartImageTool::Draw(QPainter& painter, const TChartModel& chart) const {
     }
   }
   painter.save();
+  // Like the series, the picture stays inside the plot.
+  const TRectI& plot = chart.ChartRect;
+  if (plot.Width() > 0 && plot.Height() > 0) painter.setClipRect(QRect(plot.Left, plot.Top, plot.Width() + 1, plot.Height() + 1));
   painter.setOpacity(1.0 - std::clamp(Transparency, 0, 100) / 100.0);
   painter.drawImage(QRect(r.Left, r.Top, r.Width(), r.Height()), picture);
   painter.restore();

@@ -58,6 +58,17 @@ QFont LabelFont() {
   return chart::ToQFont(font);
 }
 
+// A tool that draws nothing and runs a hook when the tools are drawn, before those after it: the
+// line-graph overlay renders its picture there, with the axes of the drawing laid out.
+class BeforeToolsHook : public chart::TChartTool {
+ public:
+  explicit BeforeToolsHook(std::function<void()> hook) : hook_(std::move(hook)) {}
+  void Draw(QPainter&, const chart::TChartModel&) const override { hook_(); }
+
+ private:
+  std::function<void()> hook_;
+};
+
 std::unique_ptr<chart::TPointSeries> HiddenSeries() {
   auto series = std::make_unique<chart::TPointSeries>();
   series->ShowInLegend = false;
@@ -77,6 +88,7 @@ TPseudoSection2d::TPseudoSection2d(QWidget* parent) : chart::TChart(parent) {
   Color = BackWallColor = chart::clWhite;
   MarginUnits = chart::muPixels;
   Legend.Visible = false;
+  Legend.CheckBoxes = true;
   for (chart::TChartAxis* axis : {&LeftAxis, &BottomAxis}) {
     axis->Grid.Visible = false;
     axis->Axis.Visible = false;
@@ -95,11 +107,15 @@ TPseudoSection2d::TPseudoSection2d(QWidget* parent) : chart::TChart(parent) {
   tool->Series = PictureExtent;
   tool->OnResize = [this](const chart::TRectI&) { RefreshImage(); };
   PictureTool = &AddTool(std::move(tool));
+  MoveToolToFront(&AddTool(std::make_unique<BeforeToolsHook>([this] {
+    if (Map.ViewMode == 2 || Map.ViewMode == 3) LineGraphs.ResizeOverlay();
+  })));
 
   auto boreholes = HiddenSeries();
   boreholes->Title = "quorv_ps_st";
   boreholes->Pointer.Style = chart::psDiagCross;
   boreholes->Pointer.HorizSize = boreholes->Pointer.VertSize = 5;
+  boreholes->NoAutoX = boreholes->NoAutoY = true;
   BoreholeSeries = &AddSeries(std::move(boreholes));
   auto grid = HiddenSeries();
   grid->Title = "quorv_ps_grid";
@@ -118,6 +134,10 @@ TPseudoSection2d::TPseudoSection2d(QWidget* parent) : chart::TChart(parent) {
   // White legend scroll bar with a silver thumb, 7 pixels wide (the defaults of the bar).
   AddTool(std::make_unique<chart::TLegendScrollBar>());
 
+  for (multigraph* curves : {&CurvesA, &CurvesB}) {
+    curves->SetDefaults();
+    curves->Owner = this;
+  }
   SetDefaults();
   OnAfterDraw = [this](QPainter& p) { AfterDraw(p); };
   OnMouseMove = [this](chart::TShiftState, int x, int y) { ChartMouseMove(x, y); };
@@ -125,7 +145,9 @@ TPseudoSection2d::TPseudoSection2d(QWidget* parent) : chart::TChart(parent) {
   OnZoom = OnUndoZoom = OnScroll = [this] { ViewChanged(); };
   LeftAxis.OnChange = BottomAxis.OnChange = [this](chart::TChartAxis&) { ViewChanged(); };
   OnGetLegendPos = [this](int& left, int& top) { PlaceLegend(left, top); };
+  BuildPopupMenu();
   ApplyViewMode();
+  if (OnMapCreated) OnMapCreated(*this);
 }
 
 TPseudoSection2d::~TPseudoSection2d() = default;
@@ -191,7 +213,7 @@ void TPseudoSection2d::UpdatePlottedCoordinates() {
 }
 
 void TPseudoSection2d::ViewChanged() {
-  PictureTool->Transparency = 0;
+  ApplyPictureTransparency();
   if (Map.ViewMode > 1 || Map.PointCount <= 2 || !PictureTool->Active) return;
   double x0 = Map.Points[1].dataX, x1 = x0, y0 = Map.Points[1].dataY, y1 = y0;
   for (int i = 2; i < Map.PointCount; ++i) {
@@ -222,6 +244,11 @@ QSize TPseudoSection2d::PictureSize() const {
 }
 
 void TPseudoSection2d::RefreshImage() {
+  if (Map.ViewMode == 2 || Map.ViewMode == 3) {
+    LineGraphs.ResizeOverlay();
+    Repaint();
+    return;
+  }
   if (Map.ViewMode > 1 || Map.TriangleCount < 3 || Map.XRange <= 0 || Map.YRange <= 0) {
     PictureTool->Picture = QImage();
     Repaint();
@@ -252,16 +279,28 @@ void TPseudoSection2d::ApplyViewMode() {
   const bool contour = mode <= 1;
   if (mode == 0)
     for (chart::TChartAxis* axis : {&LeftAxis, &BottomAxis}) axis->Automatic = axis->AutomaticMinimum = axis->AutomaticMaximum = true;
+  CurvesA.FreeCurves();
+  CurvesB.FreeCurves();
+  LineGraphs.DetachFromChart();
   LeftAxis.Inverted = mode == 0;
   Legend.Visible = !contour;
   PictureTool->Active = mode != 3;
+  PictureTool->Picture = QImage();
+  if (BackgroundTool) BackgroundTool->Active = mode >= 1 && !BackgroundTool->Picture.isNull();
   if (contour) PictureExtent->Clear();
   if (!contour) GridPointSeries->Clear();
   LeftAxis.Title.Caption = mode == 0 ? "sp, m" : "Y, m";
   BottomAxis.Title.Caption = "X, m";
   OnMouseWheel = nullptr;
+  OnAfterDraw = [this](QPainter& p) { AfterDraw(p); };
+  if (mode == 2 || mode == 3) {
+    LineGraphs.ImageTool = PictureTool;
+    LineGraphs.ExtentSeries = PictureExtent;
+    LineGraphs.AttachToChart();
+    LineGraphs.Settings.Mode = mode == 2 ? 0 : 1;
+  }
   OnGetLegendPos = [this](int& left, int& top) { PlaceLegend(left, top); };
-  PictureTool->Transparency = 0;
+  ApplyPictureTransparency();
   RefreshImage();
 }
 
@@ -411,8 +450,11 @@ void TPseudoSection2d::ChartMouseMove(int x, int y) {
 
 void TPseudoSection2d::ChartMouseDown(chart::TMouseButton button, chart::TShiftState shift, int x, int y) {
   UpdateCursorZone(x, y);
-  // The popup menu of the margins comes with the contour-map commands; no zoom follows the click.
-  if (button == chart::mbRight && !(shift & chart::ssShift) && CursorZone != 0) CancelMouse = true;
+  // The popup menu of the margins; no zoom follows the click.
+  if (button == chart::mbRight && !(shift & chart::ssShift) && CursorZone != 0) {
+    CancelMouse = true;
+    ShowPopup(*this);
+  }
 }
 
 }  // namespace pelvanor::views2d

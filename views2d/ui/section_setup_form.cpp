@@ -1,6 +1,7 @@
 #include "views2d/ui/section_setup_form.h"
 
-#include <QFontDialog>
+#include "views2d/ui/font_choice.h"
+
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -10,8 +11,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "platform/chart/chart_painter.h"
 #include "views2d/ui/colour_button.h"
+#include "views2d/ui/font_choice.h"
 #include "views2d/ui/model_section_widget.h"
 #include "views2d/ui/palette_form.h"
 
@@ -152,15 +153,7 @@ void TSetupfrm::BitBtn1Click() {
 
 void TSetupfrm::Button1Click() {
   if (!section_) return;
-  bool ok = false;
-  const QFont font = QFontDialog::getFont(&ok, chart::ToQFont(section_->ColorBarFont), this);
-  if (!ok) return;
-  section_->ColorBarFont.Name = font.family().toStdString();
-  section_->ColorBarFont.Size = font.pointSize();
-  section_->ColorBarFont.Height = -font.pointSize() * 96 / 72;
-  section_->ColorBarFont.Bold = font.bold();
-  section_->ColorBarFont.Italic = font.italic();
-  section_->Repaint();
+  if (ChooseChartFont(this, section_->ColorBarFont)) section_->Repaint();
 }
 
 }  // namespace pelvanor::views2d

@@ -1,0 +1,68 @@
+#pragma once
+// "Edit levels" (Tcontsetfrm): the contour level table as a grid of levels with their band and
+// isoline colours and isoline switches; right clicks pick colours or open the palettes, the
+// "Level" header spreads levels with "Automatic" (Tmimalevfrm), and the table is saved to and
+// loaded from level files. The opener copies a map's table in and takes it back afterwards.
+
+#include <QDialog>
+#include <functional>
+
+#include "views2d/level_table.h"
+
+class QCheckBox;
+class QLineEdit;
+class QTableWidget;
+class QToolButton;
+
+namespace pelvanor::views2d {
+
+// "Automatic": the minimum, the maximum and "Logarithmic"; "Apply" accepts.
+class Tmimalevfrm : public QDialog {
+ public:
+  explicit Tmimalevfrm(QWidget* owner);
+  QLineEdit* Edit3;     // "  Minimal value"
+  QLineEdit* Edit1;     // "  Maximal value"
+  QCheckBox* CheckBox1; // "  Logarithmic"
+};
+
+class Tcontsetfrm : public QDialog {
+ public:
+  explicit Tcontsetfrm(QWidget* owner = nullptr);
+
+  enum Column { colNumber = 0, colFill, colLine, colLevel, colVisible };
+
+  structlev Table;
+  bool UserEdited = false;
+  double ValueFactor = 1.0;
+  QTableWidget* AdvStringGrid1;
+  QToolButton *SpeedButton1, *SpeedButton2;  // save, load
+
+  // Dialogs; tests replace them. ChooseColor edits a colour (false: cancelled); the file hooks
+  // give a name (empty: cancelled); ShowAutomatic shows "Automatic" (true: "Apply").
+  std::function<bool(TColor& colour)> ChooseColor;
+  std::function<QString()> OpenLevelFileName, SaveLevelFileName;
+  std::function<bool(Tmimalevfrm&)> ShowAutomatic;
+  std::function<void(TGradPalette&)> EditPalette;
+
+  void FillGrid();
+  // A "Level" entry of row (1-based): taken when it parses (/ ValueFactor), else the level stays.
+  bool CellValidate(int row, const QString& text);
+  // Every isoline shown (left button on the "L_visible" header) or hidden (any other button).
+  void SetAllLinesVisible(bool visible);
+  // A right click on a cell of row (1-based): "L_color" edits the isoline colour, "C_color" the
+  // band below the level (upper half) or above it (lower half).
+  void EditCellColour(int row, int column, bool upperHalf);
+  // Right click on a header: "Level" opens "Automatic", "L_color"/"C_color" the palettes.
+  void HeaderRightClick(int column);
+  void AutomaticLevelsClick();
+  void SpeedButton1Click();  // save
+  void SpeedButton2Click();  // load
+  bool LoadLevelFile(const QString& path);
+  bool SaveLevelFile(const QString& path, std::string& error) const;
+
+ private:
+  bool filling_ = false;
+  void GridMouse(const QPoint& pos);
+};
+
+}  // namespace pelvanor::views2d

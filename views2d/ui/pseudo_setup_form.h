@@ -1,0 +1,48 @@
+#pragma once
+// "Contour-section setup" (TPseudosetupForm): margins, level count, isolines and their labels,
+// user data limits and the colour-bar font of one contour map, and the level editor ("Settings").
+// "Apply" writes the controls to the map and redraws it; the dialog stays open until "Cancel".
+
+#include <QDialog>
+#include <functional>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace pelvanor::views2d {
+
+class TPseudoSection2d;
+class Tcontsetfrm;
+
+class TPseudosetupForm : public QDialog {
+ public:
+  explicit TPseudosetupForm(QWidget* owner = nullptr);
+
+  QSpinBox *PSLeftval, *PStopval, *PSRightval, *PSBottomval;
+  QSpinBox* PSLevNum;
+  QCheckBox* PSLinesVisible;  // "  Isolines"
+  QCheckBox* CheckBox2;       // "  Labels"
+  QPushButton* BitBtn1;       // "Settings"
+  QCheckBox* CheckBox1;       // "Fixed"
+  QCheckBox* PSuseExternal;
+  QLineEdit *PSExtMin, *PSExtMax;
+  QPushButton *abcPicBtn3, *abcPicBtn4, *Button1;  // "Apply", "Cancel", "Font"
+
+  // Shows the level editor modally; tests replace it.
+  std::function<void(Tcontsetfrm&)> ShowLevelsEditor;
+
+  void LoadFromSection(TPseudoSection2d& section);
+  void ApplyToSection();
+  void abcPicBtn3Click();
+  void BitBtn1Click();
+  void Button1Click();
+  void PSuseExternalClick();
+  void PSLinesVisibleClick();
+
+ private:
+  TPseudoSection2d* section_ = nullptr;
+};
+
+}  // namespace pelvanor::views2d

@@ -1,0 +1,353 @@
+// The contour map's popup commands, background pictures, KML export and setup dialogs, on the
+// component itself with its dialogs replaced.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <fstream>
+
+#include "numerics/number_text.h"
+#include "platform/chart/chart_image_tool.h"
+#include "views2d/contour_popup.h"
+#include "views2d/ui/contour_levels_form.h"
+#include "views2d/ui/pseudo_section_2d.h"
+#include "views2d/ui/pseudo_setup_form.h"
+
+namespace pelvanor::views2d {
+namespace {
+
+// A plan map of 5 x 5 points over [0, 400] x [0, 400] with the value x + y, laid out at 600 x 400.
+void ShowPlan(TPseudoSection2d& map) {
+  map.resize(600, 400);
+  map.Map.ViewMode = 1;
+  map.ApplyViewMode();
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 5; ++j) map.AddPoint("", 0, i * 100.0, j * 100.0, i * 100.0 + j * 100.0 + 1);
+  map.Rebuild(true);
+  map.UpdateLevels();
+  map.ViewChanged();
+  map.TeeCreateBitmap(QSize(600, 400));
+}
+
+// Python's verdict on a check script given arguments; the script prints "ok".
+QString Python(const QString& script, const QStringList& arguments) {
+  QProcess python;
+  python.start("/usr/bin/python3", QStringList{"-c", script} + arguments);
+  python.waitForFinished(60000);
+  return QString::fromUtf8(python.readAllStandardOutput() + python.readAllStandardError()).trimmed();
+}
+
+QString WriteBitmap(const QTemporaryDir& dir, const QString& name) {
+  QImage image(20, 10, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  const QString path = dir.filePath(name);
+  image.save(path, "BMP");
+  return path;
+}
+
+TEST(ContourCommands, PopupOpensOnlyInTheMarginsWithoutShift) {
+  TPseudoSection2d map;
+  ShowPlan(map);
+  const chart::TRectI r = map.ChartRect;
+  map.OnMouseDown(chart::mbRight, 0, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  EXPECT_FALSE(map.PopupMenu->isVisible());
+  map.OnMouseDown(chart::mbRight, chart::ssShift, r.Left - 5, (r.Top + r.Bottom) / 2);
+  EXPECT_FALSE(map.PopupMenu->isVisible());
+  map.OnMouseDown(chart::mbRight, 0, r.Left - 5, (r.Top + r.Bottom) / 2);
+  EXPECT_TRUE(map.PopupMenu->isVisible());
+  EXPECT_TRUE(map.CancelMouse);
+  const QList<QAction*> items = map.PopupMenu->actions();
+  ASSERT_EQ(items.size(), kContourPopupItemCount);
+  EXPECT_TRUE(items[piLoadBackground]->isVisible());
+  EXPECT_FALSE(items[piExportKml]->isVisible());  // no plan of the model shown
+  EXPECT_TRUE(items[piColorBar]->isChecked());
+  map.PopupMenu->hide();
+}
+
+TEST(ContourCommands, LogScaleIsRefusedWhileALimitIsNotPositive) {
+  TPseudoSection2d map;
+  ShowPlan(map);
+  map.Map.UserMin = 0;
+  map.MenuClick(piLogScale);
+  EXPECT_FALSE(map.Map.LogScale);
+  map.Map.UserMin = 5;
+  map.MenuClick(piLogScale);
+  EXPECT_TRUE(map.Map.LogScale);
+}
+
+TEST(ContourCommands, SavePictureAsPngLeavesPngDataUnderThePngName) {
+  QTemporaryDir dir;
+  TPseudoSection2d map;
+  ShowPlan(map);
+  map.Services.SaveFileName = [&](const QString&, int* filter) {
+    *filter = 1;
+    return dir.filePath("map.bmp");
+  };
+  map.MenuClick(piSavePicture);
+  QFile png(dir.filePath("map.png"));
+  ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+  EXPECT_EQ(png.read(8), QByteArray("\x89PNG\r\n\x1a\n", 8));
+  EXPECT_FALSE(QFile::exists(dir.filePath("map.bmp")));
+}
+
+TEST(ContourCommands, KmlExportPlacesTheBackgroundOnTheGlobe) {
+  QTemporaryDir dir;
+  TPseudoSection2d map;
+  ShowPlan(map);
+  map.Services.UtmZone = [] { return 33; };
+  // A picture with a mark in its north-west (top-left) corner over a 10 km square.
+  QImage picture(100, 100, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) picture.setPixel(x, y, qRgb(255, 0, 0));
+  map.PlaceBackground(picture, 500000, 5000000, 510000, 4990000);
+  std::string error;
+  ASSERT_TRUE(map.ExportKml(dir.filePath("N & co.kml"), error)) << error;
+  const QString check =
+      "import sys, xml.etree.ElementTree as ET\n"
+      "from pyproj import Transformer\n"
+      "from PIL import Image\n"
+      "lines = open(sys.argv[1], encoding='utf-8').read().splitlines()\n"
+      "assert len(lines) == 21, len(lines)\n"
+      "ns = {'k': 'http://www.opengis.net/kml/2.2'}\n"
+      "root = ET.parse(sys.argv[1]).getroot()\n"
+      "assert root.find('.//k:href', ns).text == 'N & co.png'\n"
+      "box = {t: float(root.find('.//k:' + t, ns).text) for t in ('north', 'south', 'east', 'west')}\n"
+      "inv = Transformer.from_crs('EPSG:32633', 'EPSG:4326', always_xy=True)\n"
+      "lon0, lat0 = inv.transform(500000, 5000000)\n"
+      "lon1, lat1 = inv.transform(510000, 4990000)\n"
+      "want = {'north': max(lat0, lat1), 'south': min(lat0, lat1), 'east': max(lon0, lon1), 'west': min(lon0, lon1)}\n"
+      "for k in want: assert abs(box[k] - want[k]) < 1e-8, (k, box[k], want[k])\n"
+      "im = Image.open(sys.argv[2]).convert('RGB')\n"
+      "assert im.size == (1000, 1000), im.size\n"
+      "assert im.getpixel((20, 20))[0] > 200 and im.getpixel((20, 20))[1] < 50, im.getpixel((20, 20))\n"
+      "assert im.getpixel((980, 980)) != im.getpixel((20, 20))\n"
+      "print('ok')\n";
+  EXPECT_EQ(Python(check, {dir.filePath("N & co.kml"), dir.filePath("N & co.png")}), "ok");
+}
+
+TEST(ContourCommands, BackgroundFromDialogKeepsTheBackgroundOnAnUnparsableCorner) {
+  QTemporaryDir dir;
+  TPseudoSection2d map;
+  ShowPlan(map);
+  const QString bmp = WriteBitmap(dir, "b.bmp");
+  std::vector<bckg> recorded;
+  map.Services.OpenFileName = [&](const QString&, int*) { return bmp; };
+  map.Services.BackgroundRecorded = [&](const bckg& b) { recorded.push_back(b); };
+  map.Services.AskRectangle = [](std::array<QString, 4>& edits) { edits = {"10", "abc", "300", "20"}; };
+  map.MenuClick(piLoadBackground);
+  EXPECT_EQ(map.BackgroundTool, nullptr);
+  EXPECT_TRUE(recorded.empty());
+  map.Services.AskRectangle = [](std::array<QString, 4>& edits) { edits = {"10", "350", "300,5", "20"}; };
+  map.MenuClick(piLoadBackground);
+  ASSERT_NE(map.BackgroundTool, nullptr);
+  EXPECT_TRUE(map.BackgroundTool->Active);
+  EXPECT_EQ(map.PictureTool->Transparency, 50);
+  ASSERT_EQ(recorded.size(), 1u);
+  EXPECT_EQ(recorded[0].FileName, bmp.toStdString());
+  EXPECT_EQ(recorded[0].Rect, (std::array<double, 4>{10, 350, 300.5, 20}));
+  map.MenuClick(piRemoveBackground);
+  EXPECT_FALSE(map.BackgroundTool->Active);
+  EXPECT_EQ(map.PictureTool->Transparency, 0);
+}
+
+TEST(ContourCommands, RestoredBackgroundsSitAtTheirCorners) {
+  QTemporaryDir dir;
+  const QString bmp = WriteBitmap(dir, "b.bmp");
+  TPseudoSection2d map;
+  ShowPlan(map);
+  bckg record;
+  record.FileName = bmp.toStdString();
+  record.Rect = {-5, 410, 405, -10};
+  map.LoadBackground(record);
+  ASSERT_NE(map.BackgroundTool, nullptr);
+  EXPECT_EQ(map.BackgroundExtent->XValues, (std::vector<double>{-5, 405}));
+  EXPECT_EQ(map.BackgroundExtent->YValues, (std::vector<double>{410, -10}));
+  EXPECT_EQ(map.BackgroundTool->Picture.size(), QSize(20, 10));
+
+  // A ".sec" picture loaded from the dialog sits at its file's corners.
+  std::ofstream(dir.filePath("p.sec").toStdString()) << "/nowhere/b.bmp\n1 2 3 4\n";
+  map.Services.OpenFileName = [&](const QString&, int*) { return dir.filePath("p.sec"); };
+  map.MenuClick(piLoadBackground);
+  EXPECT_EQ(map.BackgroundExtent->XValues, (std::vector<double>{1, 3}));
+  EXPECT_EQ(map.BackgroundExtent->YValues, (std::vector<double>{2, 4}));
+
+  // A missing file switches the background off and the map opaque.
+  record.FileName = dir.filePath("gone.bmp").toStdString();
+  map.Services.ProjectFolder = [&] { return dir.path() + "/elsewhere"; };
+  map.LoadBackground(record);
+  EXPECT_FALSE(map.BackgroundTool->Active);
+  EXPECT_EQ(map.PictureTool->Transparency, 0);
+  // ... unless it lies beside the project.
+  record.FileName = "C:\\old\\b.bmp";
+  map.Services.ProjectFolder = [&] { return dir.path(); };
+  map.LoadBackground(record);
+  EXPECT_TRUE(map.BackgroundTool->Active);
+}
+
+TEST(ContourCommands, XyzBackgroundNeedsSevenDistinctPoints) {
+  QTemporaryDir dir;
+  TPseudoSection2d map;
+  ShowPlan(map);
+  const auto write = [&](int count) {
+    std::ofstream out(dir.filePath("g.dat").toStdString());
+    out << "x y z\n1 2\n0 0 5\n0 0 5\n";  // a header, a short line and a duplicate
+    for (int i = 1; i < count; ++i) out << i * 10 << ' ' << (i * 37) % 50 << ' ' << i << '\n';
+  };
+  map.Services.OpenFileName = [&](const QString&, int*) { return dir.filePath("g.dat"); };
+  write(6);
+  map.MenuClick(piLoadBackground);
+  EXPECT_EQ(map.BackgroundTool, nullptr);
+  write(7);
+  map.MenuClick(piLoadBackground);
+  ASSERT_NE(map.BackgroundTool, nullptr);
+  const QImage& grey = map.BackgroundTool->Picture;
+  ASSERT_FALSE(grey.isNull());
+  // Every painted pixel is grey.
+  int painted = 0;
+  for (int y = 0; y < grey.height(); y += 7)
+    for (int x = 0; x < grey.width(); x += 7) {
+      const QRgb p = grey.pixel(x, y);
+      if (qAlpha(p) == 0) continue;
+      ++painted;
+      EXPECT_TRUE(qRed(p) == qGreen(p) && qGreen(p) == qBlue(p)) << x << " " << y;
+    }
+  EXPECT_GT(painted, 100);
+}
+
+TEST(ContourCommands, SaveXyzFileWritesThePointTable) {
+  QTemporaryDir dir;
+  TPseudoSection2d map;
+  ShowPlan(map);
+  map.LeftAxis.DisplayFactor = 0.001;
+  std::string error;
+  ASSERT_TRUE(map.SaveXyzFile(dir.filePath("t.dat"), error)) << error;
+  const QString check =
+      "import sys\n"
+      "rows = open(sys.argv[1], newline='').read().split('\\r\\n')\n"
+      "assert rows[0] == 'X Y  Z', rows[0]\n"
+      "v = [[float(t) for t in r.split()] for r in rows[1:] if r]\n"
+      "assert len(v) == 25, len(v)\n"
+      "assert abs(v[1][0] - 0) < 1e-12 and abs(v[1][1] - 0.1) < 1e-12 and abs(v[1][2] - 101) < 1e-9, v[1]\n"
+      "print('ok')\n";
+  EXPECT_EQ(Python(check, {dir.filePath("t.dat")}), "ok");
+}
+
+TEST(ContourCommands, SetupDialogEnablingAndLimits) {
+  TPseudoSection2d map;
+  ShowPlan(map);
+  TPseudosetupForm form;
+  form.LoadFromSection(map);
+  form.PSLinesVisible->setChecked(false);
+  form.PSLinesVisibleClick();
+  EXPECT_FALSE(form.CheckBox2->isEnabled());
+  form.PSuseExternal->setChecked(true);
+  form.PSuseExternalClick();
+  EXPECT_TRUE(form.PSExtMin->isEnabled() && form.PSExtMax->isEnabled());
+  EXPECT_EQ(form.PSLevNum->minimum(), 2);
+  form.PSExtMin->setText("1,5");
+  form.PSExtMax->setText("300");
+  form.ApplyToSection();
+  EXPECT_DOUBLE_EQ(map.Map.UserMin, 1.5);
+  EXPECT_DOUBLE_EQ(map.Map.CurrentMin, 1.5);
+  EXPECT_FALSE(map.Map.IsolinesVisible);
+  // An empty maximum means no limit: the data limits are used and shown.
+  form.PSExtMax->setText("");
+  form.abcPicBtn3Click();
+  EXPECT_EQ(map.Map.CurrentMax, map.Map.DataHigh);
+  EXPECT_EQ(form.PSExtMax->text().toStdString(), FormatNumber(map.Map.DataHigh, 0, 1));
+}
+
+TEST(ContourCommands, SettingsTakesTheEditorsArraysBackAndTheLimitsOnlyAfterLevelEdits) {
+  TPseudoSection2d map;
+  ShowPlan(map);
+  TPseudosetupForm form;
+  form.LoadFromSection(map);
+  const QString minText = form.PSExtMin->text();
+  form.ShowLevelsEditor = [](Tcontsetfrm& editor) {
+    editor.Table.FillColors[0] = 12345;  // a colour only: not a level edit
+  };
+  form.BitBtn1Click();
+  EXPECT_EQ(map.Map.FillColors[0], 12345);
+  EXPECT_EQ(form.PSExtMin->text(), minText);
+  EXPECT_TRUE(form.CheckBox1->isChecked());
+  form.ShowLevelsEditor = [](Tcontsetfrm& editor) {
+    ASSERT_TRUE(editor.CellValidate(1, "-20"));
+    EXPECT_FALSE(editor.CellValidate(2, "x"));
+  };
+  form.BitBtn1Click();
+  EXPECT_DOUBLE_EQ(map.Map.Levels[0], -20);
+  EXPECT_TRUE(form.PSuseExternal->isChecked());
+  EXPECT_EQ(form.PSExtMin->text(), QString::fromStdString(FormatNumber(-20, 0, 1)));
+}
+
+TEST(ContourCommands, LevelEditorColoursVisibilityAndAutomatic) {
+  Tcontsetfrm editor;
+  editor.Table.Levels = {1, 2, 3, 4};
+  editor.Table.LineColors = {1, 2, 3, 4};
+  editor.Table.LineVisible = {true, false, true, true};
+  editor.Table.FillColors = {10, 11, 12, 13, 14};
+  editor.FillGrid();
+  editor.ChooseColor = [](TColor& c) {
+    c = 99;
+    return true;
+  };
+  editor.EditCellColour(3, Tcontsetfrm::colFill, true);  // upper half: the band below level 3
+  EXPECT_EQ(editor.Table.FillColors[2], 99);
+  editor.EditCellColour(3, Tcontsetfrm::colFill, false);  // lower half: the band above it
+  EXPECT_EQ(editor.Table.FillColors[3], 99);
+  editor.SetAllLinesVisible(true);
+  EXPECT_EQ(editor.Table.LineVisible, (arofboolM{true, true, true, true}));
+  editor.HeaderRightClick(Tcontsetfrm::colVisible);
+  EXPECT_EQ(editor.Table.LineVisible, (arofboolM{false, false, false, false}));
+  EXPECT_EQ(editor.AdvStringGrid1->item(0, Tcontsetfrm::colVisible)->checkState(), Qt::Unchecked);
+  editor.ShowAutomatic = [](Tmimalevfrm& form) {
+    EXPECT_EQ(form.Edit3->text(), "1.00");
+    form.Edit3->setText("-5");
+    form.Edit1->setText("5");
+    return true;
+  };
+  editor.HeaderRightClick(Tcontsetfrm::colLevel);
+  EXPECT_EQ(editor.Table.Levels, (arofdoubleM{-5, 0, 2, 5}));
+  EXPECT_TRUE(editor.UserEdited);
+  EXPECT_EQ(editor.AdvStringGrid1->item(3, Tcontsetfrm::colLevel)->text(), "5.00");
+}
+
+}  // namespace
+}  // namespace pelvanor::views2d
+
+namespace pelvanor::views2d {
+namespace {
+
+TEST(ContourCommands, DrawInSurferWritesTheExchangeFilesThenRunsTheScript) {
+  QTemporaryDir dir;
+  TPseudoSection2d map;
+  ShowPlan(map);
+  std::vector<std::string> scripts;
+  map.Services.ProgramFolder = [&] { return dir.path(); };
+  map.Services.RunSurferScript = [&](const std::string& script) { scripts.push_back(script); };
+  map.MenuClick(piDrawInSurfer);
+  ASSERT_EQ(scripts.size(), 1u);
+  EXPECT_EQ(scripts[0], dir.filePath("tmp.bas").toStdString());
+  for (const char* name : {"tmp.dat", "tmp.bln", "tmp.lvl", "tmp.bas"}) EXPECT_TRUE(QFile::exists(dir.filePath(name))) << name;
+  // The blanking file: the 16 border points of the 5 x 5 grid, closed, then the box (5 vertices).
+  QFile bln(dir.filePath("tmp.bln"));
+  ASSERT_TRUE(bln.open(QIODevice::ReadOnly));
+  const QList<QByteArray> rows = bln.readAll().split('\n');
+  EXPECT_EQ(rows[0].trimmed(), "22,1");
+  QFile lvl(dir.filePath("tmp.lvl"));
+  ASSERT_TRUE(lvl.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(lvl.readAll().startsWith("LVL2\r\n"));
+}
+
+}  // namespace
+}  // namespace pelvanor::views2d

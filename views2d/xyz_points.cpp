@@ -1,0 +1,39 @@
+#include "views2d/xyz_points.h"
+
+#include <fstream>
+#include <unordered_set>
+
+#include "numerics/tokenisers.h"
+
+namespace pelvanor::views2d {
+
+namespace {
+
+struct PairHash {
+  std::size_t operator()(const std::pair<double, double>& p) const {
+    const std::size_t a = std::hash<double>{}(p.first), b = std::hash<double>{}(p.second);
+    return a ^ (b + 0x9e3779b97f4a7c15ULL + (a << 6) + (a >> 2));
+  }
+};
+
+}  // namespace
+
+bool ReadXyzPoints(const std::string& fileName, ar3d& points) {
+  points.clear();
+  std::ifstream in(fileName, std::ios::binary);
+  if (!in) return false;
+  std::unordered_set<std::pair<double, double>, PairHash> seen;
+  for (std::string line; std::getline(in, line);) {
+    arofdoubleM numbers;
+    SplitNumbers(line, 0, numbers);
+    if (numbers.size() < 3 || !seen.insert({numbers[0], numbers[1]}).second) continue;
+    dVertex3d p;
+    p.x = p.dataX = numbers[0];
+    p.y = p.dataY = numbers[1];
+    p.value = numbers[2];
+    points.push_back(p);
+  }
+  return true;
+}
+
+}  // namespace pelvanor::views2d
