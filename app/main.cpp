@@ -9,6 +9,7 @@
 #include "app/ui/model_exports.h"
 #include "app/ui/outside_programs.h"
 #include "app/ui/model_section_binding.h"
+#include "app/ui/model_buffer_binding.h"
 #include "app/ui/model_view_binding.h"
 #include "app/ui/project_files.h"
 #include "app/ui/termination_signals.h"
@@ -68,6 +69,7 @@ int main(int argc, char** argv) {
   TpvModelViewBinding modelView(form, project, run, files);
   TpvModelSectionBinding modelSection(form, project, run, files, modelView);
   TpvModelDialogsBinding modelDialogs(form, project, modelSection, modelView);
+  TpvModelBufferBinding modelBuffer(form, project, modelSection);
   TpvBoreholeBinding boreholes(form, project, files, modelSection, modelView);
   TpvModelExports exports(form, project, files);
   TpvMeshWindows meshWindows(form, project, run, files);

@@ -3,6 +3,7 @@
 // the 3D pane, refreshed after every new model (each inversion step's result) and after every open.
 
 #include <QPointer>
+#include <QTimer>
 
 #include "app/project_state.h"
 #include "view3d/ui/view3d_widget.h"
@@ -48,6 +49,13 @@ public:
   // The 2D model section's colour scale (the active parameter's): the cells' colours and the
   // palette texture; then Redraw.
   void SetSectionColours(const pelvanor::SectionColourScale& colours);
+
+  // The 3D rotation (Ctrl+R): every 100 ms while running, Timer4Timer turns the 3D view by 4
+  // degrees about the vertical axis (back to 0 at 360).
+  QPointer<QTimer> Timer4;
+  void Timer4Timer();
+  // Starts or stops Timer4; a stop keeps the view where it is.
+  void ToggleRotation();
 
   // What the view reads of the project's model now.
   pelvanor::View3DModel CurrentModel() const;
