@@ -3,6 +3,7 @@
 // every inversion step.
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
@@ -168,6 +169,33 @@ TEST_F(ModelViewsTest, CtrlRTurnsThe3DViewAndOtherKeysGoToTheSection) {
   EXPECT_EQ(project.Model.CellValues[1][0][project.Model.SectionPlaneIndex][0], -0.25);
   EXPECT_FALSE(section->FormKeyDown(Qt::Key_R, Qt::NoModifier));  // the section has no use for R
   EXPECT_FALSE(view->Timer4->isActive());
+}
+
+TEST_F(ModelViewsTest, CellGroupOutlinesAreDrawnOnThePlaneShownUntilAnotherIsShown) {
+  auto& m = project.Model;
+  const int nx = pelvanor::model::CellCountX(m), ny = pelvanor::model::CellCountY(m),
+            nz = pelvanor::model::CellCountZ(m);
+  // Two groups: the cells west of column 3 and the others.
+  m.CellGroups.assign(nx, pelvanor::ararofintM(ny, pelvanor::arofintM(nz)));
+  for (int i = 0; i < nx; ++i)
+    for (auto& column : m.CellGroups[i]) std::fill(column.begin(), column.end(), i < 3 ? 0 : 1);
+  const QImage before = Section().grab().toImage();
+  section->DrawCellGroupOutlines();
+  const auto& borders = section->GroupBorders;
+  ASSERT_EQ(static_cast<int>(borders.size()), nz);  // one vertical edge per cell row
+  const double x = m.ModelNodes[3][m.SectionPlaneIndex][0].x;
+  for (const auto& [a, b] : borders) {
+    EXPECT_EQ(a.re, x);
+    EXPECT_EQ(b.re, x);
+  }
+  // Drawn in black over the cells.
+  const QImage picture = Section().grab().toImage();
+  const auto& [a, b] = borders[nz / 2];
+  const QPoint middle = Section().DataToPixel(x, (a.im + b.im) / 2);
+  EXPECT_NE(before.pixelColor(middle * before.devicePixelRatio()), QColor(Qt::black));
+  EXPECT_EQ(picture.pixelColor(middle * picture.devicePixelRatio()), QColor(Qt::black));
+  form->ToolButtons.at("SpeedButton24")->click();
+  EXPECT_TRUE(section->GroupBorders.empty());
 }
 
 // The sample with the real engine: each inversion step shows the new model in the section.

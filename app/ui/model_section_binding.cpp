@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -16,6 +17,7 @@
 #include "model/model_planes.h"
 #include "model/section_handoff.h"
 #include "view3d/node_values.h"
+#include "view3d/overlays.h"
 
 #include <utility>
 
@@ -58,7 +60,11 @@ TpvModelSectionBinding::TpvModelSectionBinding(TpvMainForm& form, ProjectState& 
   Views.hooks.UpdateAutoColorRanges = [this] {
     pelvanor::UpdateAutoColorRanges(project_.Model.ColorRange, modelView_.CurrentModel());
   };
-  Views.hooks.OnPlaneShown = [this] { HandColoursTo3D(); };
+  Views.hooks.OnPlaneShown = [this] {
+    GroupBorders.clear();  // they belong to the plane shown before
+    HandColoursTo3D();
+  };
+  run.DrawCellGroupOutlines = [this] { DrawCellGroupOutlines(); };
   files.Views = &Views;
 
   auto* section = ActiveSection.data();
@@ -69,6 +75,7 @@ TpvModelSectionBinding::TpvModelSectionBinding(TpvMainForm& form, ProjectState& 
     const int p = project_.Model.ActiveParameter;
     return p >= 0 && p <= 1 && project_.Model.LogScaleAllowed[p];
   };
+  section->OnDrawOverlays = [this](QPainter& painter) { PaintGroupBorders(painter); };
   section->OnCursorInfo = [this] {
     auto* s = ActiveSection.data();
     form_.SetPanelText(1, QString::fromStdString(s->Model.CoordText + "  " + s->Model.ValueText));
@@ -239,6 +246,26 @@ void TpvModelSectionBinding::Autosize1Click() {
 
 void TpvModelSectionBinding::abcToolbarButton2Click() {
   if (!project_.Mesh.MeshNodesXY.empty()) pelvanor::model::CopyPlane(project_.Model);
+}
+
+void TpvModelSectionBinding::DrawCellGroupOutlines() {
+  const auto& m = project_.Model;
+  pelvanor::ararofintM groups;
+  pelvanor::ararofcomplexM nodes;
+  pelvanor::model::ExtractPlaneInts(m.SectionPlaneKind, m.SectionPlaneIndex, m.CellGroups, groups);
+  pelvanor::model::ExtractPlaneCoords(m.SectionPlaneKind, m.SectionPlaneIndex, m.ModelNodes, nodes);
+  GroupBorders = pelvanor::PlaneGroupBorders(groups, nodes);
+  if (ActiveSection) ActiveSection->Redraw();
+  modelView_.RedrawWithCellGroups();
+}
+
+void TpvModelSectionBinding::PaintGroupBorders(QPainter& painter) {
+  if (GroupBorders.empty()) return;
+  painter.save();
+  painter.setPen(QPen(Qt::black, 1, Qt::SolidLine));
+  for (const auto& [a, b] : GroupBorders)
+    painter.drawLine(ActiveSection->DataToPixel(a.re, a.im), ActiveSection->DataToPixel(b.re, b.im));
+  painter.restore();
 }
 
 bool TpvModelSectionBinding::FormKeyDown(int qtKey, Qt::KeyboardModifiers modifiers) {

@@ -8,6 +8,8 @@
 // (FormKeyDown) and the status texts.
 
 #include <QPointer>
+#include <utility>
+#include <vector>
 
 #include "app/project_state.h"
 #include "app/ui/model_view_binding.h"
@@ -57,6 +59,11 @@ public:
   // "Copy 2D section model (current cut)": the plane shown of the enabled parameters into the
   // plane buffer (only with a mesh).
   void abcToolbarButton2Click();
+  // DrawCellGroupOutlines: black borders between the cells of different CellGroups on the plane
+  // shown (until another plane is shown) and the groups' outlines in the 3D view.
+  void DrawCellGroupOutlines();
+  // The borders drawn on the section now, in its coordinates.
+  std::vector<std::pair<pelvanor::complexM, pelvanor::complexM>> GroupBorders;
   // A key that reached the main window: Ctrl+R starts or stops the 3D rotation, every other key
   // goes to the section's key handler. True when the key was used.
   bool FormKeyDown(int qtKey, Qt::KeyboardModifiers modifiers);
@@ -67,6 +74,7 @@ public:
 private:
   void HandColoursTo3D();
   void SetSmooth(bool on);
+  void PaintGroupBorders(QPainter& painter);
   void ApplyWindowValues();
   bool AutomaticRange(pelvanor::complexM& range);
 

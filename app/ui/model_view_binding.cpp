@@ -75,6 +75,7 @@ pelvanor::View3DModel TpvModelViewBinding::CurrentModel() const {
   model.SectionPlaneKind = m.SectionPlaneKind;
   model.SectionPlaneIndex = m.SectionPlaneIndex;
   model.CellGroups = &m.CellGroups;
+  model.CellGroupingChecked = drawCellGroups_;
   model.Overlays = &overlays_;
   model.CutPlaneIndex = &m.CutPlaneIndex;
   model.Boreholes = Boreholes;
@@ -118,6 +119,14 @@ void TpvModelViewBinding::Redraw() {
   if (!View3DChart) return;
   View3DChart->SetModel(model);
   View3DChart->Redraw3DView();
+}
+
+void TpvModelViewBinding::RedrawWithCellGroups() {
+  drawCellGroups_ = View3D.ShowCellGroups3D = true;
+  Redraw();
+  if (View3DChart) View3DChart->repaint();  // drawn now, while the outlines are on
+  drawCellGroups_ = View3D.ShowCellGroups3D = false;
+  if (View3DChart) View3DChart->SetModel(CurrentModel());
 }
 
 void TpvModelViewBinding::SetSectionColours(const pelvanor::SectionColourScale& colours) {

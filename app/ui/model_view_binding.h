@@ -46,6 +46,8 @@ public:
   // Hands the project's model to the widget, fits the axes when the node grid changed shape, and
   // redraws.
   void Redraw();
+  // Redraws with the outlines of the model's cell groups, for this one picture.
+  void RedrawWithCellGroups();
   // The 2D model section's colour scale (the active parameter's): the cells' colours and the
   // palette texture; then Redraw.
   void SetSectionColours(const pelvanor::SectionColourScale& colours);
@@ -69,6 +71,7 @@ private:
   TpvMainForm& form_;
   ProjectState& project_;
   TpvProjectFiles& files_;
+  bool drawCellGroups_ = false;  // the next picture outlines the cell groups
   pelvanor::CellCounts fittedCells_;  // cell counts of the node grid the axes were last fitted to
   pelvanor::View3DOverlays overlays_;  // stations and Euler solutions the scene marks
 };
