@@ -137,6 +137,7 @@ TEST_F(ModelViewsTest, BufferSlotsStoreRestoreAndOpenInSlotOrder) {
   EXPECT_FALSE(maps[3]->isVisible());
   EXPECT_EQ(maps[0]->Title.Text, "density contour-section");
   EXPECT_EQ(maps[1]->LeftAxis.Inverted, Section().LeftAxis.Inverted);
+  EXPECT_EQ(maps[1]->LeftAxis.DisplayFactor, -1);  // elevations, as the section labels them
   // Map 2 shows slot 4, which holds twice the values of slot 2.
   const auto& a = maps[0]->Map.GridValues;
   const auto& b = maps[1]->Map.GridValues;

@@ -42,6 +42,8 @@ void Tbufffrm::ShowSection(int map, const BufferSection& section, const pelvanor
   m.LeftAxis.Title.Caption = look.LeftAxis.Title.Caption;
   m.BottomAxis.Title.Caption = look.BottomAxis.Title.Caption;
   m.LeftAxis.Inverted = look.LeftAxis.Inverted;
+  m.LeftAxis.DisplayFactor = look.LeftAxis.DisplayFactor;  // elevations on vertical planes
+  m.BottomAxis.Inverted = look.BottomAxis.Inverted;
   m.Rebuild(true);
   m.Map.UserMax = look.Model.ColorMax;
   m.Map.UserMin = look.Model.ColorMin;

@@ -21,7 +21,8 @@ public:
   std::array<pelvanor::views2d::TPseudoSection2d*, 4> Maps;  // PseudoSection2d1 .. PseudoSection2d4
 
   // Fills map 0..3 with a buffer section drawn like the model section look: its palette, colour
-  // range and logarithmic mode, colour-bar title, axis titles and the direction of its left axis.
+  // range and logarithmic mode, colour-bar title, axis titles, the directions of both axes and the
+  // label factor of the vertical one.
   void ShowSection(int map, const BufferSection& section, const pelvanor::views2d::TTModelSection2d& look,
                    const std::string& colorBarTitle);
 };
