@@ -13,8 +13,10 @@
 
 #include "app/ui/hook_chain.h"
 #include "app/ui/model_buffer_binding.h"
+#include "data/obs_point.h"
 #include "engine_folder_environment.h"
 #include "main_window_fixture.h"
+#include "mesh/plane_geometry.h"
 #include "model/model_planes.h"
 #include "model/model_state.h"
 #include "views2d/ui/pseudo_section_2d.h"
@@ -197,6 +199,22 @@ TEST_F(ModelViewsTest, CellGroupOutlinesAreDrawnOnThePlaneShownUntilAnotherIsSho
   EXPECT_EQ(picture.pixelColor(middle * picture.devicePixelRatio()), QColor(Qt::black));
   form->ToolButtons.at("SpeedButton24")->click();
   EXPECT_TRUE(section->GroupBorders.empty());
+}
+
+TEST_F(ModelViewsTest, AModelOverANewMeshTakesTheDataAndThe3DViewAlong) {
+  // What the model code calls after reading a model over another mesh into the project.
+  auto& point = project.Data.ObsPoints[1][7];
+  point[pelvanor::data::kSlotSurface] = 999;
+  view->View3D.IsosurfacePolygons[0].resize(3);
+  section->Views.hooks.FitDataToMesh();
+  EXPECT_DOUBLE_EQ(point[pelvanor::data::kSlotSurface],
+                   pelvanor::mesh::InterpolateGridValue(project.Mesh.NodeMesh3D, point[pelvanor::data::kSlotX],
+                                                        point[pelvanor::data::kSlotY]));
+  EXPECT_TRUE(view->View3D.IsosurfacePolygons[0].empty());
+  view->View3D.IsosurfacePolygons[0].resize(3);
+  section->Views.hooks.ResetViews();
+  EXPECT_TRUE(view->View3D.IsosurfacePolygons[0].empty());
+  EXPECT_TRUE(view->View3D.ResetCanvasCaches);
 }
 
 // The sample with the real engine: each inversion step shows the new model in the section.

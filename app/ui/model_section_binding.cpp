@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/inversion_settings.h"
+#include "app/mesh_openers.h"
 #include "app/ui/hook_chain.h"
 #include "app/ui/main_form.h"
 #include "app/ui/main_run.h"
@@ -65,6 +66,14 @@ TpvModelSectionBinding::TpvModelSectionBinding(TpvMainForm& form, ProjectState& 
     HandColoursTo3D();
   };
   run.DrawCellGroupOutlines = [this] { DrawCellGroupOutlines(); };
+  // A model over a new mesh (a model file read into the project): the data onto the mesh, the 3D
+  // view's axes and caches anew.
+  Views.hooks.FitDataToMesh = [this] {
+    FitDataToMesh(project_, files_.Extras, {nullptr, [this] { modelView_.ResetModelCaches(); }});
+  };
+  Views.hooks.FitAxesToMesh = [this] { modelView_.FitAxesToMesh(); };
+  Views.hooks.ResetCanvas = [this] { modelView_.View3D.ResetCanvasCaches = true; };
+  Views.hooks.ResetViews = [this] { modelView_.ResetModelCaches(); };
   files.Views = &Views;
 
   auto* section = ActiveSection.data();

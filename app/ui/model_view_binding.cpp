@@ -121,6 +121,14 @@ void TpvModelViewBinding::Redraw() {
   View3DChart->Redraw3DView();
 }
 
+void TpvModelViewBinding::FitAxesToMesh() { FitAxes(CurrentModel()); }
+
+void TpvModelViewBinding::ResetModelCaches() {
+  View3D.CellCentres.clear();
+  for (auto& polygons : View3D.IsosurfacePolygons) polygons.clear();
+  View3D.ResetCanvasCaches = true;
+}
+
 void TpvModelViewBinding::RedrawWithCellGroups() {
   drawCellGroups_ = View3D.ShowCellGroups3D = true;
   Redraw();
@@ -137,8 +145,7 @@ void TpvModelViewBinding::SetSectionColours(const pelvanor::SectionColourScale& 
 
 void TpvModelViewBinding::AfterOpen(bool) {
   ApplyView3DRecord(files_.Extras.View3D, View3D);
-  View3D.CellCentres.clear();
-  for (auto& polygons : View3D.IsosurfacePolygons) polygons.clear();
-  FitAxes(CurrentModel());
+  ResetModelCaches();
+  FitAxesToMesh();
   Redraw();
 }

@@ -39,13 +39,18 @@ public:
   // checked, then Redraw.
   void ShowModel();
   // After a file was opened: the view takes its values from the opened project's record (a text
-  // file keeps the view's own, zoom 50); the model was replaced, so the cell-centre cache and the
-  // isosurface lists are emptied (the next drawing in "Isosurface" rebuilds them) and the axes are
+  // file keeps the view's own, zoom 50); the model was replaced, so the cell-centre cache, the
+  // canvas caches and the isosurface lists are emptied (the next drawing in "Isosurface" rebuilds them) and the axes are
   // fitted to the new node grid; then Redraw. The project's colour ranges stay.
   void AfterOpen(bool project);
   // Hands the project's model to the widget, fits the axes when the node grid changed shape, and
   // redraws.
   void Redraw();
+  // Fits the 3D chart's axes to the model's node grid (a new mesh).
+  void FitAxesToMesh();
+  // Forgets what the view built from the model before (a new model): the cell centres, the
+  // isosurface lists and the canvas caches.
+  void ResetModelCaches();
   // Redraws with the outlines of the model's cell groups, for this one picture.
   void RedrawWithCellGroups();
   // The 2D model section's colour scale (the active parameter's): the cells' colours and the
