@@ -33,7 +33,8 @@ aroffloat3dM SectionFrameNodes(const arararoffloat3dM& nodes, int kind, int s);
 // plane's cells and nodes [n1+1][n2+1] of its corners (any node type). Each edge is the side the
 // two cells share, between their common corner nodes. Shapes that do not fit give no edges.
 template <class Node>
-std::vector<std::pair<Node, Node>> PlaneGroupBorders(const ararofintM& groups, const std::vector<std::vector<Node>>& nodes) {
+std::vector<std::pair<Node, Node>> PlaneGroupBorders(const ararofintM& groups,
+                                                     const std::vector<std::vector<Node>>& nodes) {
   std::vector<std::pair<Node, Node>> lines;
   if (groups.empty() || groups[0].empty() || nodes.size() != groups.size() + 1 ||
       nodes[0].size() != groups[0].size() + 1)

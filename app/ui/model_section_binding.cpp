@@ -101,7 +101,8 @@ TpvModelSectionBinding::TpvModelSectionBinding(TpvMainForm& form, ProjectState& 
   form.SetHandler("Block1Click", [this] { SetSmooth(false); });
   form.SetHandler("Smoothsection1Click", [this] { SetSmooth(true); });
   form.SetHandler("Model1Click", [this] { Model1Click(); });
-  form.SetHandler("N2Dmode1Click", [this] { files_.Extras.Window.TwoDMode = form_.RequiredMenuItem("N2Dmode1")->isChecked(); });
+  form.SetHandler("N2Dmode1Click",
+                  [this] { files_.Extras.Window.TwoDMode = form_.RequiredMenuItem("N2Dmode1")->isChecked(); });
   form.SetHandler("Plane1Click", [this] { Plane1Click(); });
   form.SetHandler("XZ1Click", [this] { ShowPlaneKind(0); });
   form.SetHandler("YZ1Click", [this] { ShowPlaneKind(1); });
@@ -133,7 +134,7 @@ void TpvModelSectionBinding::Model1Click() {
 }
 
 TpvModelSectionBinding::~TpvModelSectionBinding() {
-  delete keyFilter_;
+  delete keyFilter_.data();
   files_.Views = nullptr;
   delete ActiveSection.data();
 }

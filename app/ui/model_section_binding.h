@@ -82,6 +82,6 @@ private:
   ProjectState& project_;
   TpvProjectFiles& files_;
   TpvModelViewBinding& modelView_;
-  QObject* keyFilter_ = nullptr;  // FormKeyDown's event filter on the form
+  QPointer<QObject> keyFilter_;  // FormKeyDown's event filter on the form
   bool forwardingKey_ = false;
 };

@@ -40,8 +40,9 @@ public:
   void ShowModel();
   // After a file was opened: the view takes its values from the opened project's record (a text
   // file keeps the view's own, zoom 50); the model was replaced, so the cell-centre cache, the
-  // canvas caches and the isosurface lists are emptied (the next drawing in "Isosurface" rebuilds them) and the axes are
-  // fitted to the new node grid; then Redraw. The project's colour ranges stay.
+  // canvas caches and the isosurface lists are emptied (the next drawing in "Isosurface" rebuilds
+  // them) and the axes are fitted to the new node grid; then Redraw. The project's colour ranges
+  // stay.
   void AfterOpen(bool project);
   // Hands the project's model to the widget, fits the axes when the node grid changed shape, and
   // redraws.
