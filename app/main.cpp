@@ -11,6 +11,7 @@
 #include "app/ui/model_exports.h"
 #include "app/ui/outside_programs.h"
 #include "app/ui/model_section_binding.h"
+#include "app/ui/model_buffer_binding.h"
 #include "app/ui/model_view_binding.h"
 #include "app/ui/project_files.h"
 #include "app/ui/small_windows.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
   TpvModelSectionBinding modelSection(form, project, run, files, modelView);
   TpvModelDialogsBinding modelDialogs(form, project, modelSection, modelView);
   TpvSmallWindows smallWindows(form, project, run, files, modelSection);
+  TpvModelBufferBinding modelBuffer(form, project, modelSection);
   TpvBoreholeBinding boreholes(form, project, files, modelSection, modelView);
   // After the boreholes, so that an open has placed the logs before the data map marks them.
   TpvDataViewsBinding dataViews(form, project, run, files, modelSection, modelView);

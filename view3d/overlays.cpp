@@ -136,14 +136,7 @@ std::vector<NodeSegment> CellGroupBoundaries(const arararoffloat3dM& nodes, cons
     araroffloat3dM N;
     model::ExtractPlaneInts(face[0], face[1], groups, G);
     model::ExtractPlaneNodes(face[0], face[2], nodes, N);
-    if (G.empty() || N.size() != G.size() + 1 || N[0].size() != G[0].size() + 1) continue;
-    const int last1 = static_cast<int>(G.size()) - 1, last2 = static_cast<int>(G[0].size()) - 1;
-    for (int u = 0; u <= last1; ++u)
-      for (int w = 0; w <= last2; ++w) {
-        const int g = G[u][w];
-        if (g != G[std::clamp(u - 1, 0, last1)][w]) lines.emplace_back(N[u][w], N[u][w + 1]);
-        if (g != G[u][std::clamp(w - 1, 0, last2)]) lines.emplace_back(N[u][w], N[u + 1][w]);
-      }
+    for (const NodeSegment& line : PlaneGroupBorders(G, N)) lines.push_back(line);
   }
   return lines;
 }

@@ -29,6 +29,26 @@ int EulerPaletteIndex(double value, double valueMax, int lastIndex);
 // 2(n2 + 1) nodes. Empty for another kind or an index outside the grid.
 aroffloat3dM SectionFrameNodes(const arararoffloat3dM& nodes, int kind, int s);
 
+// The edges between neighbouring cells of different groups in one plane: groups [n1][n2] of the
+// plane's cells and nodes [n1+1][n2+1] of its corners (any node type). Each edge is the side the
+// two cells share, between their common corner nodes. Shapes that do not fit give no edges.
+template <class Node>
+std::vector<std::pair<Node, Node>> PlaneGroupBorders(const ararofintM& groups,
+                                                     const std::vector<std::vector<Node>>& nodes) {
+  std::vector<std::pair<Node, Node>> lines;
+  if (groups.empty() || groups[0].empty() || nodes.size() != groups.size() + 1 ||
+      nodes[0].size() != groups[0].size() + 1)
+    return lines;
+  const std::size_t last1 = groups.size() - 1, last2 = groups[0].size() - 1;
+  for (std::size_t u = 0; u <= last1; ++u)
+    for (std::size_t w = 0; w <= last2; ++w) {
+      const int g = groups[u][w];
+      if (u > 0 && g != groups[u - 1][w]) lines.emplace_back(nodes[u][w], nodes[u][w + 1]);
+      if (w > 0 && g != groups[u][w - 1]) lines.emplace_back(nodes[u][w], nodes[u + 1][w]);
+    }
+  return lines;
+}
+
 // The edges between cells of different groups on the six outer faces of the model, from
 // CellGroups and the node grid (the faces' own borders are not included).
 std::vector<NodeSegment> CellGroupBoundaries(const arararoffloat3dM& nodes, const arararofintM& groups);

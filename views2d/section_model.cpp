@@ -96,7 +96,8 @@ void SectionModel::SetMesh(const ararofcomplexM& nodes, bool cursorFromBackgroun
       ColorMax = std::clamp(BottomBackground * 10, ValueRange.re, ValueRange.im);
     }
     if (cursorFromBackground) CursorValue = TopBackground;
-  } else if (ClearSelectionOnNewMesh && static_cast<int>(Selection.size()) == LastColumn + 1) {
+  } else if (ClearSelectionOnNewMesh) {
+    // Also for a grid of another width: a selection never moves onto a plane of another shape.
     for (auto& column : Selection) std::fill(column.begin(), column.end(), false);
     FreeFormPoints.clear();
   }

@@ -44,7 +44,9 @@ TpvBoreholeBinding::TpvBoreholeBinding(TpvMainForm& form, ProjectState& project,
                                      if (section_.ActiveSection) section_.ActiveSection->update();
                                    }));
   hooks.FitDataToMesh = Chain<>(std::move(hooks.FitDataToMesh), std::function<void()>([this] { PlaceLogs(); }));
-  section.ActiveSection->OnDrawOverlays = [this](QPainter& painter) { PaintSectionLogs(painter); };
+  section.ActiveSection->OnDrawOverlays =
+      Chain<QPainter&>(std::move(section.ActiveSection->OnDrawOverlays),
+                       std::function<void(QPainter&)>([this](QPainter& painter) { PaintSectionLogs(painter); }));
   using pelvanor::chart::TShiftState;
   section.ActiveSection->OnMouseMove = Chain<TShiftState, int, int>(
       std::move(section.ActiveSection->OnMouseMove),

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCursor>
 #include <QElapsedTimer>
 #include <QInputDialog>
@@ -70,7 +71,9 @@ TpvMainRun::TpvMainRun(TpvMainForm& form, ProjectState& project)
     const int f = project_.Model.ActiveParameter == 1 ? 1 : 0;
     const bool other = project_.Inversion.StartModelFrom == 1 && project_.Model.ParameterEnabled[0] &&
                        project_.Model.ParameterEnabled[1];
-    return RebuildCellGroups(project_, method, other ? 1 - f : f);
+    const int count = RebuildCellGroups(project_, method, other ? 1 - f : f);
+    if (DrawCellGroupOutlines && SetupForm->isVisible() && SetupForm->CheckBox15->isChecked()) DrawCellGroupOutlines();
+    return count;
   };
   setup.SetStatusText = [this](const std::string& s) { form_.SetPanelText(7, Text(s)); };
   setup.StatusSummary = [this] {

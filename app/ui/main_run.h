@@ -28,6 +28,9 @@ public:
   // Hooks of subsystems built later; each may stay empty.
   std::function<void()> ShowData;         // redraw the data views after new calculated values
   std::function<void()> ShowModel;        // redraw the model views after a new model
+  // Outlines the cell groups in the section and the 3D view; called after the program setup
+  // dialog rebuilt the groups while it is shown with its cell-grouping box checked.
+  std::function<void()> DrawCellGroupOutlines;
   std::function<void()> ComputeXYDerivatives;
   // Rebuilds the node mesh after "Infinite nodes" was applied. Set to RebuildNodeMesh3D of this
   // object; the mesh constructor replaces it with one that also collects the mesh stations again.

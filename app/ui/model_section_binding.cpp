@@ -1,18 +1,24 @@
 #include "app/ui/model_section_binding.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFrame>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/inversion_settings.h"
+#include "app/mesh_openers.h"
 #include "app/ui/hook_chain.h"
 #include "app/ui/main_form.h"
 #include "app/ui/main_run.h"
 #include "app/ui/project_files.h"
+#include "model/model_fills.h"
 #include "model/model_planes.h"
 #include "model/section_handoff.h"
 #include "view3d/node_values.h"
+#include "view3d/overlays.h"
 
 #include <utility>
 
@@ -23,6 +29,21 @@ int PlaneCount(const pelvanor::model::ModelState& m, int kind) {
   if (kind == 1) return pelvanor::model::CellCountX(m);
   return pelvanor::model::CellCountZ(m);
 }
+
+// Hands the key presses that reach the watched window to a handler (the window's FormKeyDown).
+class KeyFilter : public QObject {
+public:
+  KeyFilter(QObject* parent, std::function<bool(QKeyEvent*)> handler) : QObject(parent), handler_(std::move(handler)) {}
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == parent() && event->type() == QEvent::KeyPress) return handler_(static_cast<QKeyEvent*>(event));
+    return false;
+  }
+
+private:
+  std::function<bool(QKeyEvent*)> handler_;
+};
 
 }  // namespace
 
@@ -40,7 +61,19 @@ TpvModelSectionBinding::TpvModelSectionBinding(TpvMainForm& form, ProjectState& 
   Views.hooks.UpdateAutoColorRanges = [this] {
     pelvanor::UpdateAutoColorRanges(project_.Model.ColorRange, modelView_.CurrentModel());
   };
-  Views.hooks.OnPlaneShown = [this] { HandColoursTo3D(); };
+  Views.hooks.OnPlaneShown = [this] {
+    GroupBorders.clear();  // they belong to the plane shown before
+    HandColoursTo3D();
+  };
+  run.DrawCellGroupOutlines = [this] { DrawCellGroupOutlines(); };
+  // A model over a new mesh (a model file read into the project): the data onto the mesh, the 3D
+  // view's axes and caches anew.
+  Views.hooks.FitDataToMesh = [this] {
+    FitDataToMesh(project_, files_.Extras, {nullptr, [this] { modelView_.ResetModelCaches(); }});
+  };
+  Views.hooks.FitAxesToMesh = [this] { modelView_.FitAxesToMesh(); };
+  Views.hooks.ResetCanvas = [this] { modelView_.View3D.ResetCanvasCaches = true; };
+  Views.hooks.ResetViews = [this] { modelView_.ResetModelCaches(); };
   files.Views = &Views;
 
   auto* section = ActiveSection.data();
@@ -51,6 +84,7 @@ TpvModelSectionBinding::TpvModelSectionBinding(TpvMainForm& form, ProjectState& 
     const int p = project_.Model.ActiveParameter;
     return p >= 0 && p <= 1 && project_.Model.LogScaleAllowed[p];
   };
+  section->OnDrawOverlays = [this](QPainter& painter) { PaintGroupBorders(painter); };
   section->OnCursorInfo = [this] {
     auto* s = ActiveSection.data();
     form_.SetPanelText(1, QString::fromStdString(s->Model.CoordText + "  " + s->Model.ValueText));
@@ -64,13 +98,21 @@ TpvModelSectionBinding::TpvModelSectionBinding(TpvMainForm& form, ProjectState& 
   };
   // "Block-section" and "Smooth section" of the "Model" menu; opening the menu checks them by the
   // section's mode and captions "Infinite borders" by its setting.
-  auto smooth = [this](bool on) {
-    ActiveSection->Model.Smooth = on;
-    ActiveSection->Redraw();
-  };
-  form.SetHandler("Block1Click", [smooth] { smooth(false); });
-  form.SetHandler("Smoothsection1Click", [smooth] { smooth(true); });
+  form.SetHandler("Block1Click", [this] { SetSmooth(false); });
+  form.SetHandler("Smoothsection1Click", [this] { SetSmooth(true); });
   form.SetHandler("Model1Click", [this] { Model1Click(); });
+  form.SetHandler("N2Dmode1Click",
+                  [this] { files_.Extras.Window.TwoDMode = form_.RequiredMenuItem("N2Dmode1")->isChecked(); });
+  form.SetHandler("Plane1Click", [this] { Plane1Click(); });
+  form.SetHandler("XZ1Click", [this] { ShowPlaneKind(0); });
+  form.SetHandler("YZ1Click", [this] { ShowPlaneKind(1); });
+  form.SetHandler("XY1Click", [this] { ShowPlaneKind(2); });
+  form.SetHandler("Autosize1Click", [this] { Autosize1Click(); });
+  QToolButton* copy = form.ToolButton("abcToolbarButton2");
+  copy->setEnabled(true);
+  QObject::connect(copy, &QToolButton::clicked, ActiveSection.data(), [this] { abcToolbarButton2Click(); });
+  keyFilter_ = new KeyFilter(&form, [this](QKeyEvent* e) { return FormKeyDown(e->key(), e->modifiers()); });
+  form.installEventFilter(keyFilter_);
   // The toolbar's previous / next plane along the cut direction.
   for (const auto& [name, delta] : {std::pair{"SpeedButton23", -1}, std::pair{"SpeedButton24", 1}}) {
     QToolButton* button = form.ToolButtons.at(name);
@@ -92,6 +134,7 @@ void TpvModelSectionBinding::Model1Click() {
 }
 
 TpvModelSectionBinding::~TpvModelSectionBinding() {
+  delete keyFilter_.data();
   files_.Views = nullptr;
   delete ActiveSection.data();
 }
@@ -147,7 +190,20 @@ bool TpvModelSectionBinding::AutomaticRange(pelvanor::complexM& range) {
   return true;
 }
 
+void TpvModelSectionBinding::SetSmooth(bool on) {
+  ActiveSection->Model.Smooth = on;
+  files_.Extras.Window.SmoothSectionImage = on;
+  ActiveSection->Redraw();
+}
+
+void TpvModelSectionBinding::ApplyWindowValues() {
+  const auto& w = files_.Extras.Window;
+  form_.RequiredMenuItem("N2Dmode1")->setChecked(w.TwoDMode);
+  if (ActiveSection) ActiveSection->Model.Smooth = w.SmoothSectionImage;
+}
+
 void TpvModelSectionBinding::AfterOpen() {
+  ApplyWindowValues();
   auto& m = project_.Model;
   const int p = m.ActiveParameter;
   m.ActiveParameter = -1;
@@ -166,9 +222,72 @@ void TpvModelSectionBinding::ShowModel() {
 
 void TpvModelSectionBinding::StepPlane(int delta) {
   auto& m = project_.Model;
-  if (!ActiveSection) return;
+  const int index = m.SectionPlaneIndex + delta;
+  // The node grid has one plane more than the cells; a step stays on the cell planes.
+  if (!ActiveSection || index < 0 || index >= PlaneCount(m, m.SectionPlaneKind)) return;
   ActiveSection->Model.ClearSelectionOnNewMesh = false;
-  pelvanor::model::ShowModelPlane(m, Views, m.SectionPlaneKind, m.SectionPlaneIndex + delta);
+  pelvanor::model::ShowModelPlane(m, Views, m.SectionPlaneKind, index);
   ActiveSection->Model.ClearSelectionOnNewMesh = true;
   ActiveSection->Redraw();
+}
+
+void TpvModelSectionBinding::ShowPlaneKind(int kind) {
+  auto& m = project_.Model;
+  pelvanor::model::ShowModelPlane(m, Views, kind, m.CutPlaneIndex[kind]);
+  if (ActiveSection) ActiveSection->Redraw();
+  Plane1Click();
+}
+
+void TpvModelSectionBinding::Plane1Click() {
+  const int kind = project_.Model.SectionPlaneKind;
+  form_.RequiredMenuItem("XZ1")->setChecked(kind == 0);
+  form_.RequiredMenuItem("YZ1")->setChecked(kind == 1);
+  form_.RequiredMenuItem("XY1")->setChecked(kind == 2);
+  form_.RequiredMenuItem("Autosize1")->setChecked(project_.Model.SectionAutosize);
+}
+
+void TpvModelSectionBinding::Autosize1Click() {
+  auto& m = project_.Model;
+  m.SectionAutosize = !m.SectionAutosize;
+  pelvanor::model::ShowModelPlane(m, Views, m.SectionPlaneKind, m.SectionPlaneIndex);
+  if (ActiveSection) ActiveSection->Redraw();
+  form_.RequiredMenuItem("Autosize1")->setChecked(m.SectionAutosize);
+}
+
+void TpvModelSectionBinding::abcToolbarButton2Click() {
+  if (!project_.Mesh.MeshNodesXY.empty()) pelvanor::model::CopyPlane(project_.Model);
+}
+
+void TpvModelSectionBinding::DrawCellGroupOutlines() {
+  const auto& m = project_.Model;
+  pelvanor::ararofintM groups;
+  pelvanor::ararofcomplexM nodes;
+  pelvanor::model::ExtractPlaneInts(m.SectionPlaneKind, m.SectionPlaneIndex, m.CellGroups, groups);
+  pelvanor::model::ExtractPlaneCoords(m.SectionPlaneKind, m.SectionPlaneIndex, m.ModelNodes, nodes);
+  GroupBorders = pelvanor::PlaneGroupBorders(groups, nodes);
+  if (ActiveSection) ActiveSection->Redraw();
+  modelView_.RedrawWithCellGroups();
+}
+
+void TpvModelSectionBinding::PaintGroupBorders(QPainter& painter) {
+  if (GroupBorders.empty()) return;
+  painter.save();
+  painter.setPen(QPen(Qt::black, 1, Qt::SolidLine));
+  for (const auto& [a, b] : GroupBorders)
+    painter.drawLine(ActiveSection->DataToPixel(a.re, a.im), ActiveSection->DataToPixel(b.re, b.im));
+  painter.restore();
+}
+
+bool TpvModelSectionBinding::FormKeyDown(int qtKey, Qt::KeyboardModifiers modifiers) {
+  if (qtKey == Qt::Key_R && modifiers == Qt::ControlModifier) {
+    modelView_.ToggleRotation();
+    return true;
+  }
+  // Keys the section did not take itself (it has no focus) are handed to it once.
+  if (forwardingKey_ || !ActiveSection || ActiveSection->hasFocus()) return false;
+  forwardingKey_ = true;  // a key the section ignores travels back up to the window
+  QKeyEvent key(QEvent::KeyPress, qtKey, modifiers);
+  QCoreApplication::sendEvent(ActiveSection.data(), &key);
+  forwardingKey_ = false;
+  return key.isAccepted();
 }

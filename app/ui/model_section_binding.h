@@ -3,9 +3,13 @@
 // lower-right pane (ActiveSection), the model views the model code talks to, edits stored into
 // the model at once (StoreSectionEdits), the section's colour scale handed to the 3D view
 // (SectionColorScaleChanged), the plane re-shown after every open and every new model, the
-// stepping from plane to plane (wheel and the toolbar's arrows) and the status texts.
+// stepping from plane to plane (wheel and the toolbar's arrows), the "Plane" menu, "Block-section",
+// "Smooth section" and "2D mode" (kept in the project), copying the plane, the window's keys
+// (FormKeyDown) and the status texts.
 
 #include <QPointer>
+#include <utility>
+#include <vector>
 
 #include "app/project_state.h"
 #include "app/ui/model_view_binding.h"
@@ -42,18 +46,42 @@ public:
   void AfterOpen();
   // After a new model: the plane shown again without writing the old one back.
   void ShowModel();
-  // Steps the plane shown by delta along its normal; the selection stays.
+  // Steps the plane shown by delta along its normal; the selection stays. A step beyond the first
+  // or last cell plane changes nothing.
   void StepPlane(int delta);
+  // "XZ", "YZ", "XY" (kind 0, 1, 2): the last plane shown of that kind (the 3D cut index); the
+  // selection is cleared.
+  void ShowPlaneKind(int kind);
+  // Opening "Plane": "XZ", "YZ", "XY" checked by the plane shown, "Autosize" by its option.
+  void Plane1Click();
+  // "Autosize": toggles the option and shows the same plane again.
+  void Autosize1Click();
+  // "Copy 2D section model (current cut)": the plane shown of the enabled parameters into the
+  // plane buffer (only with a mesh).
+  void abcToolbarButton2Click();
+  // DrawCellGroupOutlines: black borders between the cells of different CellGroups on the plane
+  // shown (until another plane is shown) and the groups' outlines in the 3D view.
+  void DrawCellGroupOutlines();
+  // The borders drawn on the section now, in its coordinates.
+  std::vector<std::pair<pelvanor::complexM, pelvanor::complexM>> GroupBorders;
+  // A key that reached the main window: Ctrl+R starts or stops the 3D rotation, every other key
+  // goes to the section's key handler. True when the key was used.
+  bool FormKeyDown(int qtKey, Qt::KeyboardModifiers modifiers);
   // Opening the "Model" menu: "Block-section" / "Smooth section" checked by the section's mode,
   // the "Infinite borders" caption by its setting.
   void Model1Click();
 
 private:
   void HandColoursTo3D();
+  void SetSmooth(bool on);
+  void PaintGroupBorders(QPainter& painter);
+  void ApplyWindowValues();
   bool AutomaticRange(pelvanor::complexM& range);
 
   TpvMainForm& form_;
   ProjectState& project_;
   TpvProjectFiles& files_;
   TpvModelViewBinding& modelView_;
+  QPointer<QObject> keyFilter_;  // FormKeyDown's event filter on the form
+  bool forwardingKey_ = false;
 };

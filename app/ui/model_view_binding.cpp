@@ -32,6 +32,10 @@ TpvModelViewBinding::TpvModelViewBinding(TpvMainForm& form, ProjectState& projec
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(View3DChart);
   }
+  Timer4 = new QTimer(&form);
+  Timer4->setObjectName("Timer4");
+  Timer4->setInterval(100);
+  QObject::connect(Timer4.data(), &QTimer::timeout, Timer4.data(), [this] { Timer4Timer(); });
   run.ShowModel = Chain<>(std::move(run.ShowModel), std::function<void()>([this] { ShowModel(); }));
   files.AfterOpen =
       Chain<bool>(std::move(files.AfterOpen), std::function<void(bool)>([this](bool p) { AfterOpen(p); }));
@@ -41,7 +45,22 @@ TpvModelViewBinding::TpvModelViewBinding(TpvMainForm& form, ProjectState& projec
           [this](pelvanor::data::ProjectExtras& extras) { StoreView3DRecord(View3D, extras.View3D); }));
 }
 
-TpvModelViewBinding::~TpvModelViewBinding() { delete View3DChart.data(); }
+TpvModelViewBinding::~TpvModelViewBinding() {
+  delete Timer4.data();
+  delete View3DChart.data();
+}
+
+void TpvModelViewBinding::Timer4Timer() {
+  double& rotation = View3D.Camera.Rotation;
+  rotation += 4;
+  if (rotation >= 360) rotation = 0;
+  Redraw();
+}
+
+void TpvModelViewBinding::ToggleRotation() {
+  if (Timer4->isActive()) Timer4->stop();
+  else Timer4->start();
+}
 
 pelvanor::View3DModel TpvModelViewBinding::CurrentModel() const {
   const auto& m = project_.Model;
@@ -56,6 +75,7 @@ pelvanor::View3DModel TpvModelViewBinding::CurrentModel() const {
   model.SectionPlaneKind = m.SectionPlaneKind;
   model.SectionPlaneIndex = m.SectionPlaneIndex;
   model.CellGroups = &m.CellGroups;
+  model.CellGroupingChecked = drawCellGroups_;
   model.Overlays = &overlays_;
   model.CutPlaneIndex = &m.CutPlaneIndex;
   model.Boreholes = Boreholes;
@@ -107,6 +127,22 @@ void TpvModelViewBinding::Redraw() {
   View3DChart->Redraw3DView();
 }
 
+void TpvModelViewBinding::FitAxesToMesh() { FitAxes(CurrentModel()); }
+
+void TpvModelViewBinding::ResetModelCaches() {
+  View3D.CellCentres.clear();
+  for (auto& polygons : View3D.IsosurfacePolygons) polygons.clear();
+  View3D.ResetCanvasCaches = true;
+}
+
+void TpvModelViewBinding::RedrawWithCellGroups() {
+  drawCellGroups_ = View3D.ShowCellGroups3D = true;
+  Redraw();
+  if (View3DChart) View3DChart->repaint();  // drawn now, while the outlines are on
+  drawCellGroups_ = View3D.ShowCellGroups3D = false;
+  if (View3DChart) View3DChart->SetModel(CurrentModel());
+}
+
 void TpvModelViewBinding::SetSectionColours(const pelvanor::SectionColourScale& colours) {
   if (colours.Palette != View3D.Colours.Palette) View3D.PaletteBitmap = pelvanor::PaletteToBitmap(colours.Palette);
   View3D.Colours = colours;
@@ -115,8 +151,7 @@ void TpvModelViewBinding::SetSectionColours(const pelvanor::SectionColourScale& 
 
 void TpvModelViewBinding::AfterOpen(bool) {
   ApplyView3DRecord(files_.Extras.View3D, View3D);
-  View3D.CellCentres.clear();
-  for (auto& polygons : View3D.IsosurfacePolygons) polygons.clear();
-  FitAxes(CurrentModel());
+  ResetModelCaches();
+  FitAxesToMesh();
   Redraw();
 }

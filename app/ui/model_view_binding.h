@@ -3,6 +3,8 @@
 // the 3D pane, refreshed after every new model (each inversion step's result) and after every open.
 
 #include <QPointer>
+#include <QTimer>
+
 #include <functional>
 #include <vector>
 
@@ -40,16 +42,31 @@ public:
   // checked, then Redraw.
   void ShowModel();
   // After a file was opened: the view takes its values from the opened project's record (a text
-  // file keeps the view's own, zoom 50); the model was replaced, so the cell-centre cache and the
-  // isosurface lists are emptied (the next drawing in "Isosurface" rebuilds them) and the axes are
-  // fitted to the new node grid; then Redraw. The project's colour ranges stay.
+  // file keeps the view's own, zoom 50); the model was replaced, so the cell-centre cache, the
+  // canvas caches and the isosurface lists are emptied (the next drawing in "Isosurface" rebuilds
+  // them) and the axes are fitted to the new node grid; then Redraw. The project's colour ranges
+  // stay.
   void AfterOpen(bool project);
   // Hands the project's model to the widget, fits the axes when the node grid changed shape, and
   // redraws.
   void Redraw();
+  // Fits the 3D chart's axes to the model's node grid (a new mesh).
+  void FitAxesToMesh();
+  // Forgets what the view built from the model before (a new model): the cell centres, the
+  // isosurface lists and the canvas caches.
+  void ResetModelCaches();
+  // Redraws with the outlines of the model's cell groups, for this one picture.
+  void RedrawWithCellGroups();
   // The 2D model section's colour scale (the active parameter's): the cells' colours and the
   // palette texture; then Redraw.
   void SetSectionColours(const pelvanor::SectionColourScale& colours);
+
+  // The 3D rotation (Ctrl+R): every 100 ms while running, Timer4Timer turns the 3D view by 4
+  // degrees about the vertical axis (back to 0 at 360).
+  QPointer<QTimer> Timer4;
+  void Timer4Timer();
+  // Starts or stops Timer4; a stop keeps the view where it is.
+  void ToggleRotation();
 
   // What the view reads of the project's model now.
   pelvanor::View3DModel CurrentModel() const;
@@ -69,6 +86,7 @@ private:
   TpvMainForm& form_;
   ProjectState& project_;
   TpvProjectFiles& files_;
+  bool drawCellGroups_ = false;  // the next picture outlines the cell groups
   pelvanor::CellCounts fittedCells_;  // cell counts of the node grid the axes were last fitted to
   pelvanor::View3DOverlays overlays_;  // stations and Euler solutions the scene marks
 };

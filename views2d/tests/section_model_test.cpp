@@ -64,6 +64,10 @@ TEST(SectionModel, FirstMeshSetsTheRangeAndLaterMeshesKeepOrClearTheSelection) {
   s.ClearSelectionOnNewMesh = true;
   s.SetMesh(Grid(3, 2), true);
   EXPECT_FALSE(s.Selection[1][1]);
+  // A grid of another width (the plane turned) clears it as well.
+  s.Selection[1][1] = true;
+  s.SetMesh(Grid(4, 2), true);
+  EXPECT_FALSE(s.Selection[1][1]);
 }
 
 TEST(SectionModel, BackgroundOverlaysAndMerge) {

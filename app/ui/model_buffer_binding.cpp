@@ -1,0 +1,85 @@
+#include "app/ui/model_buffer_binding.h"
+
+#include <QAction>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "app/ui/main_form.h"
+#include "app/ui/model_section_binding.h"
+
+namespace {
+
+constexpr const char* kSlotItems[] = {"Model11", "Model21", "Model31", "Model41"};
+
+std::optional<std::string> AskInDialog(QWidget* parent, const std::string& caption, const std::string& prompt,
+                                       const std::string& text) {
+  bool ok = false;
+  const QString answer = QInputDialog::getText(parent, QString::fromStdString(caption), QString::fromStdString(prompt),
+                                               QLineEdit::Normal, QString::fromStdString(text), &ok);
+  if (!ok) return std::nullopt;
+  return answer.toStdString();
+}
+
+}  // namespace
+
+TpvModelBufferBinding::TpvModelBufferBinding(TpvMainForm& form, ProjectState& project, TpvModelSectionBinding& section)
+    : form_(form), project_(project), section_(section) {
+  form.SetHandler("Buffer1Click", [this] { Buffer1Click(); });
+  for (int slot = 0; slot < pelvanor::model::kStoredModelSlots; ++slot)
+    form.SetHandler(std::string(kSlotItems[slot]) + "Click", [this, slot] { ModelSlotClick(slot); });
+  form.SetHandler("Onlycurrent1Click", [] {});  // the item keeps its own check
+  form.SetHandler("Open1Click", [this] { ShowBufferSections(); });
+}
+
+TpvModelBufferBinding::~TpvModelBufferBinding() { delete bufffrm.data(); }
+
+QAction* TpvModelBufferBinding::SlotItem(int slot) const { return form_.RequiredMenuItem(kSlotItems[slot]); }
+
+void TpvModelBufferBinding::Buffer1Click() {
+  for (int slot = 0; slot < pelvanor::model::kStoredModelSlots; ++slot) {
+    SlotItem(slot)->setText(QString::fromStdString(BufferItemCaption(project_.Model, slot)));
+    SlotItem(slot)->setChecked(BufferSlotFilled(project_.Model, slot));
+  }
+}
+
+int TpvModelBufferBinding::Direction(int slot) {
+  if (AskDirection) return AskDirection(slot);
+  QMessageBox box(QMessageBox::Question, "Working with buffer",
+                  QString::fromStdString(BufferItemCaption(project_.Model, slot)), QMessageBox::NoButton, &form_);
+  QPushButton* store = box.addButton("To buffer", QMessageBox::AcceptRole);
+  QPushButton* restore = box.addButton("From buffer", QMessageBox::AcceptRole);
+  box.addButton(QMessageBox::Cancel);
+  box.exec();
+  return box.clickedButton() == store ? 1 : box.clickedButton() == restore ? 2 : 0;
+}
+
+void TpvModelBufferBinding::ModelSlotClick(int slot) {
+  auto& m = project_.Model;
+  const pelvanor::model::InputBox ask =
+      AskName ? AskName : [this](const std::string& c, const std::string& p, const std::string& t) {
+        return AskInDialog(&form_, c, p, t);
+      };
+  if (!BufferSlotFilled(m, slot)) {
+    pelvanor::model::StoreModelSlot(m, slot, ask);
+  } else {
+    const int answer = Direction(slot);
+    if (answer == 1) pelvanor::model::StoreModelSlot(m, slot, ask);
+    if (answer == 2) {
+      pelvanor::model::RestoreModelSlot(m, section_.Views, slot, form_.RequiredMenuItem("Onlycurrent1")->isChecked());
+      pelvanor::model::CallHook(section_.Views.hooks.Redraw3DView);
+    }
+  }
+  SlotItem(slot)->setChecked(BufferSlotFilled(m, slot));
+}
+
+void TpvModelBufferBinding::ShowBufferSections() {
+  const std::vector<BufferSection> sections = BufferSections(project_.Model);
+  if (sections.empty() || !section_.ActiveSection) return;
+  if (!bufffrm) bufffrm = new Tbufffrm(&form_);
+  const int p = project_.Model.ActiveParameter;
+  for (std::size_t map = 0; map < sections.size() && map < bufffrm->Maps.size(); ++map)
+    bufffrm->ShowSection(static_cast<int>(map), sections[map], *section_.ActiveSection,
+                         pelvanor::model::ParameterCaption[p]);
+  bufffrm->show();
+}
