@@ -2,7 +2,10 @@
 
 #include <GL/gl.h>
 
+#include <QMouseEvent>
 #include <QOpenGLContext>
+#include <QPainter>
+#include <QWheelEvent>
 #include <QSurfaceFormat>
 #include <cmath>
 
@@ -19,6 +22,26 @@ View3DWidget::View3DWidget(View3DState& state, QWidget* parent) : QOpenGLWidget(
   setFormat(f);
   Canvas = std::make_unique<TGLCanvas>(Backend);
   Canvas->MultiSample = State.MultiSample;
+  setMouseTracking(true);
+  setFocusPolicy(Qt::WheelFocus);
+}
+
+void View3DWidget::mousePressEvent(QMouseEvent* event) {
+  if (OnMouseDown) OnMouseDown(event->button(), event->globalPosition().toPoint());
+  QOpenGLWidget::mousePressEvent(event);
+}
+
+void View3DWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (OnMouseMove) OnMouseMove();
+  QOpenGLWidget::mouseMoveEvent(event);
+}
+
+void View3DWidget::wheelEvent(QWheelEvent* event) {
+  const int notches = event->angleDelta().y() / 120;
+  bool handled = false;
+  if (OnMouseWheel && notches != 0) OnMouseWheel(notches, handled);
+  if (handled) event->accept();
+  else QOpenGLWidget::wheelEvent(event);
 }
 
 void DrawQuadOutlines(TGLCanvas& canvas, const SceneProjection& proj, const std::vector<std::array<float3d, 4>>& quads,
@@ -69,6 +92,7 @@ void View3DWidget::paintGL() {
     State.ResetCanvasCaches = false;
     LastPaletteId = State.PaletteBitmap.Id;
   }
+  SyncAxisLimits(ChartAxes, State);
   const SceneProjection proj = CurrentProjection();
   glViewport(proj.Viewport[0], proj.Viewport[1], proj.Viewport[2], proj.Viewport[3]);
   glMatrixMode(GL_PROJECTION);
@@ -91,6 +115,10 @@ void View3DWidget::paintGL() {
   if (DrawOverlay) DrawOverlay(*Canvas, proj);
   Canvas->Projection = nullptr;
   GLError = glGetError() != GL_NO_ERROR;
+  if (ShowAxes && Model.ModelNodes && !Model.ModelNodes->empty()) {
+    QPainter painter(this);
+    DrawAxes3D(painter, proj, ChartAxes, devicePixelRatioF());
+  }
 }
 
 }  // namespace pelvanor
