@@ -10,6 +10,7 @@
 #include "app/ui/outside_programs.h"
 #include "app/ui/model_section_binding.h"
 #include "app/ui/model_view_binding.h"
+#include "app/ui/options3d_binding.h"
 #include "app/ui/project_files.h"
 #include "app/ui/termination_signals.h"
 #include "app/startup_messages.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
     for (auto& polygons : modelView.View3D.IsosurfacePolygons) polygons.clear();
   };
   TpvOutsidePrograms outsidePrograms(form, project, modelSection, modelView);
+  TpvOptions3DBinding options3d(form, project, files, modelSection, modelView);
   TpvMainWeb web(form);
   web.CheckNewsAtStartup();  // the last step of the window's start-up
   QObject::connect(&guard, &SingleInstanceGuard::ActivateRequested, &form, &TpvMainForm::Activate);
