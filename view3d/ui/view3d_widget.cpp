@@ -75,6 +75,31 @@ SceneProjection View3DWidget::CurrentProjection() const {
 }
 
 void View3DWidget::paintGL() {
+  // The axes are painted over the scene with QPainter; the scene's OpenGL runs as native painting
+  // of that painter, so that the painter sets its own OpenGL state afresh afterwards.
+  const bool axes = ShowAxes && Model.ModelNodes && !Model.ModelNodes->empty();
+  QPainter painter;
+  if (axes) {
+    painter.begin(this);
+    painter.beginNativePainting();
+  }
+  PaintScene();
+  if (axes) {
+    painter.endNativePainting();
+    // Painted by the raster engine and laid over the frame as one picture: glyphs drawn straight
+    // onto this OpenGL surface come out garbled with some drivers.
+    const qreal ratio = devicePixelRatioF();
+    QImage overlay(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    overlay.setDevicePixelRatio(ratio);
+    overlay.fill(Qt::transparent);
+    QPainter axesPainter(&overlay);
+    DrawAxes3D(axesPainter, CurrentProjection(), ChartAxes, ratio);
+    axesPainter.end();
+    painter.drawImage(QPoint(0, 0), overlay);
+  }
+}
+
+void View3DWidget::PaintScene() {
   glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
@@ -115,10 +140,6 @@ void View3DWidget::paintGL() {
   if (DrawOverlay) DrawOverlay(*Canvas, proj);
   Canvas->Projection = nullptr;
   GLError = glGetError() != GL_NO_ERROR;
-  if (ShowAxes && Model.ModelNodes && !Model.ModelNodes->empty()) {
-    QPainter painter(this);
-    DrawAxes3D(painter, proj, ChartAxes, devicePixelRatioF());
-  }
 }
 
 }  // namespace pelvanor

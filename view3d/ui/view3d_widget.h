@@ -86,6 +86,7 @@ class View3DWidget : public QOpenGLWidget {
   void wheelEvent(QWheelEvent* event) override;
 
  private:
+  void PaintScene();
   View3DState& State;
   View3DModel Model;
   QtGLBackend Backend;
