@@ -36,6 +36,11 @@ bool Options3DController::ActiveLog() const { return model_.ColorScaleLog[Active
 
 void Options3DController::Redraw() { model::CallHook(Hooks.Redraw3DView); }
 
+void Options3DController::ToggleAndRedraw(bool& flag) {
+  flag = !flag;
+  Redraw();
+}
+
 void Options3DController::RebuildAndRedrawIf(bool enabled) {
   if (!enabled) return;
   model::CallHook(Hooks.RebuildIsosurfaces);
@@ -163,30 +168,15 @@ ShowMenuChecks Options3DController::MenuChecks() const {
   return c;
 }
 
-void Options3DController::ToggleCuttingPlane() {
-  view_.ShowCuttingPlane = !view_.ShowCuttingPlane;
-  Redraw();
-}
+void Options3DController::ToggleCuttingPlane() { ToggleAndRedraw(view_.ShowCuttingPlane); }
 
-void Options3DController::ToggleSurveyPoints() {
-  view_.ShowSurveyPoints = !view_.ShowSurveyPoints;
-  Redraw();
-}
+void Options3DController::ToggleSurveyPoints() { ToggleAndRedraw(view_.ShowSurveyPoints); }
 
-void Options3DController::ToggleColored() {
-  view_.ShowStationsColored = !view_.ShowStationsColored;
-  Redraw();
-}
+void Options3DController::ToggleColored() { ToggleAndRedraw(view_.ShowStationsColored); }
 
-void Options3DController::ToggleBoreholes() {
-  view_.ShowBoreholes = !view_.ShowBoreholes;
-  Redraw();
-}
+void Options3DController::ToggleBoreholes() { ToggleAndRedraw(view_.ShowBoreholes); }
 
-void Options3DController::ToggleBackground() {
-  view_.ShowBackground = !view_.ShowBackground;
-  Redraw();
-}
+void Options3DController::ToggleBackground() { ToggleAndRedraw(view_.ShowBackground); }
 
 void Options3DController::ToggleBlankCells() {
   model_.BlankCells = !model_.BlankCells;
@@ -196,10 +186,7 @@ void Options3DController::ToggleBlankCells() {
 
 void Options3DController::ToggleSynchronousCut() { model_.SynchronousCut = !model_.SynchronousCut; }
 
-void Options3DController::ToggleEqualScales() {
-  view_.EqualAxisScales = !view_.EqualAxisScales;
-  Redraw();
-}
+void Options3DController::ToggleEqualScales() { ToggleAndRedraw(view_.EqualAxisScales); }
 
 void Options3DController::ShowPlaneAtCut(int k) {
   if (k < 0 || k > 2) return;

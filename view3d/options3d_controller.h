@@ -149,6 +149,7 @@ class Options3DController {
   int ActiveParameter() const;
   bool ActiveLog() const;
   void RebuildAndRedrawIf(bool enabled);
+  void ToggleAndRedraw(bool& flag);
   void Redraw();
 
   View3DState& view_;

@@ -103,9 +103,15 @@ QWidget* Tfrm3dset::BuildPieCutPage() {
   TrackBar1 = Slider("TrackBar1", "Index of cutting plane|");
   TrackBar2 = Slider("TrackBar2", "Index of cutting plane");
   TrackBar3 = Slider("TrackBar3", "Index of cutting plane");
-  QWidget* page = SliderRows({TrackBar1, TrackBar2, TrackBar3}, {"XZ", "YZ", "XY"});
-  static_cast<QFormLayout*>(page->layout())->insertRow(0, CheckBox4);
-  connect(CheckBox4, &QCheckBox::toggled, this, [this] { SmoothClicked(CheckBox4); });
+  return BuildCutPage(CheckBox4, {TrackBar1, TrackBar2, TrackBar3});
+}
+
+QWidget* Tfrm3dset::BuildCutPage(QCheckBox* smooth, const std::array<QSlider*, 3>& cuts) {
+  QWidget* page = SliderRows(cuts, {"XZ", "YZ", "XY"});
+  static_cast<QFormLayout*>(page->layout())->insertRow(0, smooth);
+  connect(smooth, &QCheckBox::toggled, this, [this, smooth] { SmoothClicked(smooth); });
+  for (int d = 0; d < 3; ++d)
+    connect(cuts[d], &QSlider::valueChanged, this, [this, d](int v) { Controller.CutSliderChanged(d, v); });
   return page;
 }
 
@@ -209,13 +215,7 @@ QWidget* Tfrm3dset::BuildCrossPlanesPage() {
   TrackBar5 = Slider("TrackBar5", "Index of cutting plane|");
   TrackBar6 = Slider("TrackBar6", "Index of cutting plane|");
   TrackBar7 = Slider("TrackBar7", "Index of cutting plane|");
-  QWidget* page = SliderRows({TrackBar5, TrackBar6, TrackBar7}, {"XZ", "YZ", "XY"});
-  static_cast<QFormLayout*>(page->layout())->insertRow(0, CheckBox8);
-  connect(CheckBox8, &QCheckBox::toggled, this, [this] { SmoothClicked(CheckBox8); });
-  const std::array<QSlider*, 6> cuts{TrackBar1, TrackBar2, TrackBar3, TrackBar5, TrackBar6, TrackBar7};
-  for (int i = 0; i < 6; ++i)
-    connect(cuts[i], &QSlider::valueChanged, this, [this, d = i % 3](int v) { Controller.CutSliderChanged(d, v); });
-  return page;
+  return BuildCutPage(CheckBox8, {TrackBar5, TrackBar6, TrackBar7});
 }
 
 void Tfrm3dset::BuildFooter() {

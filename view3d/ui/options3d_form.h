@@ -99,6 +99,8 @@ class Tfrm3dset : public QDialog {
   QWidget* BuildMultiSlidePage();
   QWidget* BuildIsosurfacePage();
   QWidget* BuildCrossPlanesPage();
+  // A page of a "Smooth" box over the three cut sliders (XZ, YZ, XY), wired to their handlers.
+  QWidget* BuildCutPage(QCheckBox* smooth, const std::array<QSlider*, 3>& cuts);
   void BuildFooter();
   void BuildMenu();
   void BuildPasteMenu();
