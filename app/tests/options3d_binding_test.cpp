@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QSlider>
@@ -15,6 +16,7 @@
 #include <memory>
 
 #include "main_window_fixture.h"
+#include "chartext/ui/print_preview_form.h"
 #include "model/ui/smooth_form.h"
 
 namespace {
@@ -170,6 +172,41 @@ TEST_F(Options3DBindingTest, PasteFillsTheFollowingRows) {
   const int ny = static_cast<int>(old[0].size());
   for (int j = 0; j < ny; ++j) EXPECT_EQ(m.CellValues[p][0][j][0], j >= c ? 0.375 : old[0][j][0]) << j;
   EXPECT_EQ(section->ActiveSection->Values()[0][0], 0.375);  // the section shows the pasted plane
+}
+
+// Closes the first visible dialog of type T after edit ran on it (accept or reject); the dialog
+// opens modally after this call.
+template <class T>
+void CloseWhenShown(std::function<void(T&)> edit, bool* seen) {
+  QTimer::singleShot(0, [edit, seen] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* dialog = dynamic_cast<T*>(w); dialog && dialog->isVisible()) {
+        *seen = true;
+        edit(*dialog);
+        return;
+      }
+  });
+}
+
+TEST_F(Options3DBindingTest, PopupOpensTheAxisEditorThePreviewAndTheHalfspaceQuestion) {
+  bool editorSeen = false, previewSeen = false;
+  CloseWhenShown<QDialog>(
+      [](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), "Bottom axis edit");
+        d.findChild<QLineEdit*>()->setText("Easting");
+        d.accept();
+      },
+      &editorSeen);
+  Dialog().Xaxis1->trigger();
+  EXPECT_TRUE(editorSeen);
+  EXPECT_EQ(view->View3DChart->ChartAxes.Bottom.Title.Caption, "Easting");
+  CloseWhenShown<pelvanor::chartext::ui::TChartPreview>([](auto& d) { d.reject(); }, &previewSeen);
+  Dialog().Printpreview1->trigger();
+  EXPECT_TRUE(previewSeen);
+  const int p = project.Model.ActiveParameter;
+  options->AskText = [](const std::string&, const std::string&, const std::string&) { return std::string("0.25"); };
+  Dialog().Halfspacevalue1->trigger();
+  EXPECT_NEAR(project.Model.CellValues[p][0][0][0] * project.Model.ParameterUnitFactor[p], 0.25, 1e-12);
 }
 
 TEST_F(Options3DBindingTest, AxisTextsAndCameraSurviveSaveAndReopen) {
