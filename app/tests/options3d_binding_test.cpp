@@ -138,6 +138,24 @@ TEST_F(Options3DBindingTest, WheelZoomsTheViewByTwoAndTheHoveredChartTakesTheFoc
   EXPECT_EQ(form->focusWidget(), chart);  // the window's focus (Xvfb has no window manager to activate it)
 }
 
+TEST_F(Options3DBindingTest, WheelOverTheSectionStepsPlanesKeepingTheSelectionWithoutScrolling) {
+  auto& s = *section->ActiveSection;
+  options->Controller.Hooks.ShowModelPlane(0, 0);
+  s.Model.Selection[2][3] = true;
+  const double top = s.LeftAxis.Minimum;
+  const auto wheel = [&s](int delta) {
+    QWheelEvent e(QPointF(100, 100), s.mapToGlobal(QPointF(100, 100)), {}, QPoint(0, delta), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&s, &e);
+  };
+  wheel(-120);
+  EXPECT_EQ(project.Model.SectionPlaneIndex, 0);
+  wheel(120);
+  EXPECT_EQ(project.Model.SectionPlaneIndex, 1);
+  EXPECT_TRUE(s.Model.Selection[2][3]);
+  EXPECT_EQ(s.LeftAxis.Minimum, top);
+}
+
 TEST_F(Options3DBindingTest, BlankingPolygonCancelledStillHidesBlankCells) {
   const auto mask = project.Model.BlankMask;
   Dialog().EditBlankingPolygon = [](const pelvanor::arofcomplexM&) { return std::optional<pelvanor::arofcomplexM>{}; };
