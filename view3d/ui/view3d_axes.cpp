@@ -37,7 +37,9 @@ QPointF Outward(QPointF p, QPointF centre, double length) {
   return n > 0 ? d * (length / n) : QPointF(0, length);
 }
 
-void DrawEdge(QPainter& painter, const SceneProjection& proj, const AxisEdge& e, QPointF centre, double ratio) {
+// Labels that would overlap one already drawn (drawn holds their rectangles) are left out.
+void DrawEdge(QPainter& painter, const SceneProjection& proj, const AxisEdge& e, QPointF centre, double ratio,
+              std::vector<QRectF>& drawn) {
   const chart::TChartAxis& axis = *e.axis;
   if (!axis.Visible) return;
   QPointF a, b;
@@ -59,6 +61,10 @@ void DrawEdge(QPainter& painter, const SceneProjection& proj, const AxisEdge& e,
       painter.drawLine(p, p + out * 5);
       const QString text = QString::fromStdString(label.Text);
       const QPointF at = p + out * (10 + metrics.horizontalAdvance(text) / 2.0);
+      QRectF box = metrics.boundingRect(text);
+      box.moveCenter(at);
+      if (std::any_of(drawn.begin(), drawn.end(), [&box](const QRectF& r) { return r.intersects(box); })) continue;
+      drawn.push_back(box);
       painter.drawText(QRectF(at.x() - 60, at.y() - 10, 120, 20), Qt::AlignCenter, text);
     }
   }
@@ -128,7 +134,8 @@ void DrawAxes3D(QPainter& painter, const SceneProjection& proj, const View3DChar
   };
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
-  for (const AxisEdge& e : edges) DrawEdge(painter, proj, e, centre, pixelRatio);
+  std::vector<QRectF> drawn;
+  for (const AxisEdge& e : edges) DrawEdge(painter, proj, e, centre, pixelRatio, drawn);
   painter.restore();
 }
 
