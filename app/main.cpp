@@ -13,6 +13,7 @@
 #include "app/ui/model_section_binding.h"
 #include "app/ui/model_buffer_binding.h"
 #include "app/ui/model_view_binding.h"
+#include "app/ui/options3d_binding.h"
 #include "app/ui/project_files.h"
 #include "app/ui/small_windows.h"
 #include "app/ui/termination_signals.h"
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
     for (auto& polygons : modelView.View3D.IsosurfacePolygons) polygons.clear();
   };
   TpvOutsidePrograms outsidePrograms(form, project, modelSection, modelView);
+  TpvOptions3DBinding options3d(form, project, files, modelSection, modelView);
   TpvMainWeb web(form);
   web.CheckNewsAtStartup();  // the last step of the window's start-up
   QObject::connect(&guard, &SingleInstanceGuard::ActivateRequested, &form, &TpvMainForm::Activate);

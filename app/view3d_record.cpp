@@ -8,6 +8,7 @@ namespace {
 // the direction. The fields kept in other units are the callers'.
 template <class Record, class View, class Copy>
 void ForSharedFields(Record& r, View& v, Copy copy) {
+  copy(r.EqualAxisScales, v.EqualAxisScales);
   copy(r.CutByPlanes, v.CuttedByPlanes);
   copy(r.Rotation, v.Camera.Rotation);
   copy(r.Elevation, v.Camera.Elevation);

@@ -6,8 +6,8 @@
 #include "data/project_records.h"
 #include "view3d/view3d_state.h"
 
-// Fills the record from the view state. The record's "X:Y:Z = 1:1:1" flag and render state have
-// no counterpart in the view state and are left as they are.
+// Fills the record from the view state. The record's render state has no counterpart in the view
+// state and is left as it is.
 void StoreView3DRecord(const pelvanor::View3DState& view, pelvanor::data::View3DValues& record);
 
 // Puts the record into the view state (display mode, colouring, opacity, "Inside" and isosurface

@@ -94,15 +94,23 @@ SceneProjection MakeSceneProjection(const View3DState& state, int width, int hei
   const double w = std::max(width, 1), h = std::max(height, 1);
   p.Viewport = {0, 0, static_cast<int>(w), static_cast<int>(h)};
   p.CanvasHeight = h;
-  // The box fills 60% of the window across and down; its depth is the smaller of the two.
-  const double bottomLength = 0.6 * w, leftLength = 0.6 * h;
-  const double depthLength = std::min(bottomLength, leftLength);
+  // The box fills 60% of the window across and down; its depth is the smaller of the two. With
+  // equal scales the left and depth axes take the bottom axis's pixels per metre instead.
+  const double bottomLength = 0.6 * w;
+  double leftLength = 0.6 * h;
+  double depthLength = std::min(bottomLength, leftLength);
+  const View3DAxes& a = state.Axes;
+  const double xSpan = std::abs(a.BottomMax - a.BottomMin);
+  if (state.EqualAxisScales && xSpan > 0.0) {
+    const double pixelsPerMetre = bottomLength / xSpan;
+    leftLength = pixelsPerMetre * std::abs(a.LeftMax - a.LeftMin);
+    depthLength = std::min(pixelsPerMetre * std::abs(a.DepthMax - a.DepthMin), EqualScaleDepthLimit);
+  }
   p.BoxLeft = (w - bottomLength) / 2;
   p.BoxRight = p.BoxLeft + bottomLength;
   p.BoxTop = (h - leftLength) / 2;
   p.BoxBottom = p.BoxTop + leftLength;
   p.BoxDepth = depthLength;
-  const View3DAxes& a = state.Axes;
   AxisMap(a.BottomMin, a.BottomMax, p.BoxLeft, bottomLength, p.BottomStart, p.BottomScale, p.BottomMin);
   AxisMap(a.LeftMin, a.LeftMax, p.BoxTop, leftLength, p.LeftStart, p.LeftScale, p.LeftMin);
   AxisMap(a.DepthMin, a.DepthMax, 0.0, depthLength, p.DepthStart, p.DepthScale, p.DepthMin);

@@ -46,15 +46,29 @@ bool FitAxesToMesh(View3DState& state, const arararoffloat3dM& ModelNodes, DataM
   return true;
 }
 
-void ComputeIsosurfaceValues(View3DState& state, bool logScale) {
-  const double lo = state.IsosurfaceRange.min;
-  const double hi = state.IsosurfaceRange.max;
-  const bool useLog = logScale && lo > 0.0 && hi > 0.0;
-  for (int i = 0; i < 3; ++i) {
-    const double p = state.IsosurfacePercent[i];
-    state.IsosurfaceValues[i] =
-        useLog ? std::exp(std::log(lo) + std::log(hi / lo) * p / 100.0) : lo + (hi - lo) * p / 100.0;
+double IsosurfaceValueAt(ColourRange range, bool logScale, double p) {
+  const double lo = range.min, hi = range.max;
+  if (logScale && lo > 0.0 && hi > 0.0) return std::exp(std::log(lo) + std::log(hi / lo) * p / 100.0);
+  return lo + (hi - lo) * p / 100.0;
+}
+
+int IsosurfacePercentOf(ColourRange range, bool logScale, double v) {
+  const double lo = range.min, hi = range.max;
+  if (hi == lo) return 0;
+  double u = 0.0;
+  if (logScale) {
+    if (lo <= 0.0 || hi <= 0.0 || v <= 0.0) return 0;
+    u = std::log(v / lo) / std::log(hi / lo);
+  } else {
+    u = (v - lo) / (hi - lo);
   }
+  if (!std::isfinite(u)) return 0;
+  return static_cast<int>(std::nearbyint(100.0 * std::clamp(u, -1e6, 1e6)));
+}
+
+void ComputeIsosurfaceValues(View3DState& state, bool logScale) {
+  for (int i = 0; i < 3; ++i)
+    state.IsosurfaceValues[i] = IsosurfaceValueAt(state.IsosurfaceRange, logScale, state.IsosurfacePercent[i]);
 }
 
 }  // namespace pelvanor

@@ -51,6 +51,7 @@ struct DataMapAxes {
 };
 
 inline constexpr int OpacityTablePoints = 20;
+inline constexpr double EqualScaleDepthLimit = 30000.0;
 
 struct View3DState {
   // Display mode: 0 "Pie-cut", 1 "Inside", 2 "Multi-slide", 3 "Isosurface", 4 "Cross-planes";
@@ -99,6 +100,9 @@ struct View3DState {
 
   View3DAxes Axes;
   View3DCamera Camera;
+  // "X:Y:Z = 1:1:1": the depth and left axes take the bottom axis's pixels per metre (the depth
+  // at most EqualScaleDepthLimit pixels).
+  bool EqualAxisScales = false;
   // Ask the canvas for a multisampled context (8 samples; the driver may give fewer).
   bool MultiSample = true;
   // Set by Init3DView: the canvas starts its next drawing with empty texture caches.
@@ -115,8 +119,17 @@ void Init3DView(View3DState& state);
 // An empty grid leaves state and data map unchanged and returns false.
 bool FitAxesToMesh(View3DState& state, const arararoffloat3dM& ModelNodes, DataMapAxes* dataMap);
 
-// The isosurface values from their percents of IsosurfaceRange: linear, or exponential when
-// logScale is set. A logarithmic scale whose range is not positive uses the linear formula.
+// The value at percent p (0..100) of range: lo + (hi - lo) p / 100, or exp(ln lo + ln(hi / lo)
+// p / 100) when logScale is set. A logarithmic scale whose range is not positive uses the linear
+// formula.
+double IsosurfaceValueAt(ColourRange range, bool logScale, double p);
+
+// The slider percent of value v in range, the inverse of IsosurfaceValueAt rounded half to even.
+// A range of zero width, a logarithmic range that is not positive and a non-positive v on a
+// logarithmic scale give 0.
+int IsosurfacePercentOf(ColourRange range, bool logScale, double v);
+
+// The isosurface values from their percents of IsosurfaceRange (IsosurfaceValueAt).
 void ComputeIsosurfaceValues(View3DState& state, bool logScale);
 
 }  // namespace pelvanor

@@ -73,11 +73,13 @@ QLineEdit* TitleEdit(QFormLayout& form, const std::string& caption, const TTeeFo
 
 }  // namespace
 
-void ShowAxisEditor(TChart& chart, TChartAxis& axis) {
-  const auto axes = chart.Axes();
-  if (std::find(axes.begin(), axes.end(), &axis) == axes.end()) return;
-  QDialog dialog(&chart);
-  dialog.setWindowTitle(AxisCaption(chart, axis));
+namespace {
+
+// The axis editor's dialog over axis; axisBehind (null: not offered) is the chart's "Axis behind",
+// offerRuler shows "Draw ruler". True when closed with OK (the axis then edited).
+bool EditAxis(QWidget* owner, const QString& caption, TChartAxis& axis, bool* axisBehind, bool offerRuler) {
+  QDialog dialog(owner);
+  dialog.setWindowTitle(caption);
   dialog.setSizeGripEnabled(true);
   dialog.resize(400, 300);
   auto* form = new QFormLayout(&dialog);
@@ -109,14 +111,15 @@ void ShowAxisEditor(TChart& chart, TChartAxis& axis) {
   linLogForm->addRow(minDecadeOn, minDecade);
   form->addRow(linLog);
   QCheckBox* rounded = CheckBox("Rounded limits", axis.RoundedLimits);
-  QCheckBox* behind = CheckBox("Axis behind", chart.AxisBehind);
+  QCheckBox* behind = CheckBox("Axis behind", axisBehind && *axisBehind);
+  behind->setVisible(axisBehind != nullptr);
   QCheckBox* ruler = CheckBox("Draw ruler", axis.DrawRuler);
-  ruler->setVisible(!chart.View3D && !axis.IsDepthAxis);
+  ruler->setVisible(offerRuler);
   form->addRow(rounded);
   form->addRow(behind);
   form->addRow(ruler);
   form->addRow(OkCancel(dialog));
-  if (dialog.exec() != QDialog::Accepted) return;
+  if (dialog.exec() != QDialog::Accepted) return false;
   axis.Title.Caption = title->text().toStdString();
   axis.Automatic = axis.AutomaticMinimum = axis.AutomaticMaximum = automatic->isChecked();
   axis.Minimum = minimum->value();
@@ -129,10 +132,23 @@ void ShowAxisEditor(TChart& chart, TChartAxis& axis) {
   axis.UseMinDecade = minDecadeOn->isChecked();
   axis.MinDecade = minDecade->value();
   axis.RoundedLimits = rounded->isChecked();
-  chart.AxisBehind = behind->isChecked();
+  if (axisBehind) *axisBehind = behind->isChecked();
   axis.DrawRuler = ruler->isChecked();
   if (logarithmic->isChecked() != axis.Logarithmic) axis.SetLogarithmic(logarithmic->isChecked());
-  chart.Repaint();
+  return true;
+}
+
+}  // namespace
+
+void ShowAxisEditor(TChart& chart, TChartAxis& axis) {
+  const auto axes = chart.Axes();
+  if (std::find(axes.begin(), axes.end(), &axis) == axes.end()) return;
+  if (EditAxis(&chart, AxisCaption(chart, axis), axis, &chart.AxisBehind, !chart.View3D && !axis.IsDepthAxis))
+    chart.Repaint();
+}
+
+bool ShowAxisEditor(QWidget* owner, const QString& caption, TChartAxis& axis) {
+  return EditAxis(owner, caption, axis, nullptr, false);
 }
 
 void ShowSeriesEditor(TChartSeries& series) {

@@ -9,6 +9,9 @@ namespace pelvanor::chartext::ui {
 
 // Does nothing when the axis does not belong to the chart.
 void ShowAxisEditor(chart::TChart& chart, chart::TChartAxis& axis);
+// The same editor for an axis that belongs to no chart window (the 3D chart's axes), titled
+// caption; true when closed with OK.
+bool ShowAxisEditor(QWidget* owner, const QString& caption, chart::TChartAxis& axis);
 void ShowSeriesEditor(chart::TChartSeries& series);
 void ShowTitleEditor(chart::TChart& chart);
 

@@ -90,6 +90,23 @@ TEST(SceneProjection, UnturnedCentrePlaneKeepsCanvasPixels) {
   EXPECT_LT(w[2], 1.0);
 }
 
+TEST(SceneProjection, EqualScalesGiveEveryAxisTheBottomAxisPixelsPerMetre) {
+  View3DState s;
+  s.Axes = {0, 1000, -50, 50, 0, 400};  // x 0..1000, y -50..50, z 0..400
+  s.EqualAxisScales = true;
+  const SceneProjection p = MakeSceneProjection(s, 1000, 800);
+  EXPECT_NEAR(p.BottomScale, 0.6, 1e-12);  // 600 px for 1000 m
+  EXPECT_NEAR(p.LeftScale, 0.6, 1e-12);
+  EXPECT_NEAR(p.DepthScale, 0.6, 1e-12);
+  EXPECT_NEAR(p.BoxBottom - p.BoxTop, 240.0, 1e-9);
+  EXPECT_NEAR(p.BoxDepth, 60.0, 1e-9);
+  // A long, thin model: its depth axis stops at 30000 pixels.
+  s.Axes = {0, 10, 0, 1e6, 0, 10};
+  EXPECT_NEAR(MakeSceneProjection(s, 1000, 800).BoxDepth, 30000.0, 1e-9);
+  s.EqualAxisScales = false;
+  EXPECT_NEAR(MakeSceneProjection(s, 1000, 800).BoxDepth, 480.0, 1e-9);  // the smaller of 600 and 480
+}
+
 // Eye-space z of an OpenGL-space point (larger = nearer the eye, which looks down -z).
 double EyeZ(const SceneProjection& p, const float3d& q) {
   const auto& m = p.ModelView;

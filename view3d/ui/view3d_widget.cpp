@@ -2,7 +2,10 @@
 
 #include <GL/gl.h>
 
+#include <QMouseEvent>
 #include <QOpenGLContext>
+#include <QPainter>
+#include <QWheelEvent>
 #include <QSurfaceFormat>
 #include <cmath>
 
@@ -19,6 +22,26 @@ View3DWidget::View3DWidget(View3DState& state, QWidget* parent) : QOpenGLWidget(
   setFormat(f);
   Canvas = std::make_unique<TGLCanvas>(Backend);
   Canvas->MultiSample = State.MultiSample;
+  setMouseTracking(true);
+  setFocusPolicy(Qt::WheelFocus);
+}
+
+void View3DWidget::mousePressEvent(QMouseEvent* event) {
+  if (OnMouseDown) OnMouseDown(event->button(), event->globalPosition().toPoint());
+  QOpenGLWidget::mousePressEvent(event);
+}
+
+void View3DWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (OnMouseMove) OnMouseMove();
+  QOpenGLWidget::mouseMoveEvent(event);
+}
+
+void View3DWidget::wheelEvent(QWheelEvent* event) {
+  const int notches = event->angleDelta().y() / 120;
+  bool handled = false;
+  if (OnMouseWheel && notches != 0) OnMouseWheel(notches, handled);
+  if (handled) event->accept();
+  else QOpenGLWidget::wheelEvent(event);
 }
 
 void DrawQuadOutlines(TGLCanvas& canvas, const SceneProjection& proj, const std::vector<std::array<float3d, 4>>& quads,
@@ -52,6 +75,31 @@ SceneProjection View3DWidget::CurrentProjection() const {
 }
 
 void View3DWidget::paintGL() {
+  // The axes are painted over the scene with QPainter; the scene's OpenGL runs as native painting
+  // of that painter, so that the painter sets its own OpenGL state afresh afterwards.
+  const bool axes = ShowAxes && Model.ModelNodes && !Model.ModelNodes->empty();
+  QPainter painter;
+  if (axes) {
+    painter.begin(this);
+    painter.beginNativePainting();
+  }
+  PaintScene();
+  if (axes) {
+    painter.endNativePainting();
+    // Painted by the raster engine and laid over the frame as one picture: glyphs drawn straight
+    // onto this OpenGL surface come out garbled with some drivers.
+    const qreal ratio = devicePixelRatioF();
+    QImage overlay(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    overlay.setDevicePixelRatio(ratio);
+    overlay.fill(Qt::transparent);
+    QPainter axesPainter(&overlay);
+    DrawAxes3D(axesPainter, CurrentProjection(), ChartAxes, ratio);
+    axesPainter.end();
+    painter.drawImage(QPoint(0, 0), overlay);
+  }
+}
+
+void View3DWidget::PaintScene() {
   glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
@@ -69,6 +117,7 @@ void View3DWidget::paintGL() {
     State.ResetCanvasCaches = false;
     LastPaletteId = State.PaletteBitmap.Id;
   }
+  SyncAxisLimits(ChartAxes, State);
   const SceneProjection proj = CurrentProjection();
   glViewport(proj.Viewport[0], proj.Viewport[1], proj.Viewport[2], proj.Viewport[3]);
   glMatrixMode(GL_PROJECTION);

@@ -17,6 +17,7 @@
 #include "view3d/scene.h"
 #include "view3d/section_colours.h"
 #include "view3d/ui/qt_gl_backend.h"
+#include "view3d/ui/view3d_axes.h"
 #include "view3d/view3d_model.h"
 #include "view3d/view3d_state.h"
 
@@ -46,6 +47,18 @@ class View3DWidget : public QOpenGLWidget {
   // The 2D model section's colour scale (kept in the state). Does not repaint.
   void SetSectionColours(const SectionColourScale& colours) { State.Colours = colours; }
 
+  // The chart's axes, drawn with ticks and labels along the model box after the scene while
+  // ShowAxes is set and there is a model.
+  View3DChartAxes ChartAxes;
+  bool ShowAxes = false;
+
+  // Events of the chart (each may stay empty): a mouse press with its button and screen
+  // position; the wheel in notches (positive = up), handled set by the hook stops the default
+  // (none); a pointer move.
+  std::function<void(Qt::MouseButton button, QPoint globalPosition)> OnMouseDown;
+  std::function<void(int notches, bool& handled)> OnMouseWheel;
+  std::function<void()> OnMouseMove;
+
   // Drawn after the scene, unlit, with the frame's projection (for pictures other than the model,
   // such as the mesh constructor's node box). May stay empty.
   std::function<void(TGLCanvas&, const SceneProjection&)> DrawOverlay;
@@ -68,8 +81,12 @@ class View3DWidget : public QOpenGLWidget {
 
  protected:
   void paintGL() override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
+  void PaintScene();
   View3DState& State;
   View3DModel Model;
   QtGLBackend Backend;
