@@ -23,6 +23,8 @@ packages=(
   shared-mime-info desktop-file-utils python3-pil
   # web requests (news, update check, messages, maps): libcurl with the system's CA certificates
   libcurl4-openssl-dev ca-certificates
+  # spreadsheet import: .xls (libfreexl), .xlsx (libzip + pugixml); fixtures and cross-reads in tests
+  libfreexl-dev libzip-dev libpugixml-dev python3-openpyxl python3-xlwt python3-xlrd
   # sanitizer and fuzzing builds (scripts/sanitize.sh, scripts/fuzz.sh): clang with libFuzzer
   clang libclang-rt-dev
 )
