@@ -1,6 +1,7 @@
 // The program `Pelvanor`: start-up checks, single instance, the main window and its message loop.
 #include "app/project_binding.h"
 #include "app/ui/borehole_binding.h"
+#include "app/ui/data_commands.h"
 #include "app/ui/main_form.h"
 #include "app/ui/main_run.h"
 #include "app/ui/mesh_windows.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
     for (auto& polygons : modelView.View3D.IsosurfacePolygons) polygons.clear();
   };
   TpvOutsidePrograms outsidePrograms(form, project, modelSection, modelView);
+  TpvDataCommands dataCommands(form, project, run, files);
   TpvMainWeb web(form);
   web.CheckNewsAtStartup();  // the last step of the window's start-up
   QObject::connect(&guard, &SingleInstanceGuard::ActivateRequested, &form, &TpvMainForm::Activate);
