@@ -69,7 +69,7 @@ void TFilterChart::paintEvent(QPaintEvent*) {
   painter.drawText(frame.bottomLeft() + QPointF(0, 14), QString::number(b.x0, 'g', 7));
   painter.drawText(frame.bottomRight() + QPointF(-60, 14), QString::number(b.x1, 'g', 7));
   painter.drawText(frame.bottomLeft() + QPointF(2, -4), QString::number(b.y0, 'g', 7));
-  painter.drawText(frame.topLeft() + QPointF(2, 12), QString::number(b.y1, 'g', 7));
+  painter.drawText(frame.topLeft() + QPointF(30, 12), QString::number(b.y1, 'g', 7));  // beside "Remove polygon"
   painter.setBrush(Qt::black);
   for (const complexM& p : Series1) painter.drawEllipse(ToScreen(p), 2, 2);
   painter.setBrush(Qt::NoBrush);

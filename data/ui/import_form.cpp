@@ -7,6 +7,7 @@
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -33,6 +34,13 @@ public:
     int current = 0;
     combo->addItems(form_->FillCellCombo(index.column(), index.row(), current));
     combo->setCurrentIndex(current);
+    // A choice in the list takes effect at once, as in a drop-down grid cell.
+    auto* self = const_cast<HeaderDelegate*>(this);  // the editor's signals belong to the delegate
+    connect(combo, &QComboBox::activated, self, [self, combo] {
+      emit self->commitData(combo);
+      emit self->closeEditor(combo);
+    });
+    QTimer::singleShot(0, combo, &QComboBox::showPopup);
     return combo;
   }
   void setEditorData(QWidget*, const QModelIndex&) const override {}
@@ -71,6 +79,7 @@ Texpdfrm::Texpdfrm(QWidget* parent) : QDialog(parent) {
   AdvStringGrid1->setToolTip("Select column headers  in first row");
   AdvStringGrid1->horizontalHeader()->hide();
   AdvStringGrid1->verticalHeader()->hide();
+  AdvStringGrid1->verticalHeader()->setDefaultSectionSize(AdvStringGrid1->fontMetrics().height() + 6);
   AdvStringGrid1->setItemDelegate(new HeaderDelegate(this));
   AdvStringGrid1->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked |
                                   QAbstractItemView::CurrentChanged);
@@ -118,6 +127,7 @@ void Texpdfrm::ShowHeader(int column) {
     item->setFlags(editable ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable
                             : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
   }
+  AdvStringGrid1->resizeColumnToContents(column);
 }
 
 void Texpdfrm::PaintRows() {
