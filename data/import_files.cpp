@@ -1,7 +1,6 @@
 #include "data/import_files.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "data/spreadsheet_reader.h"
 
@@ -12,18 +11,8 @@ bool ReadImportTable(const std::filesystem::path& path, TextTable& table, std::s
   std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
   if (extension == ".xls") return ReadXlsTable(path, table, error);
   if (extension == ".xlsx") return ReadXlsxTable(path, table, error);
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec || size > kMaxImportFileBytes) {
-    error = ec ? "the file cannot be read" : "the file is too large";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::string text(static_cast<std::size_t>(size), '\0');
-  if (!in.read(text.data(), static_cast<std::streamsize>(text.size()))) {
-    error = "the file cannot be read";
-    return false;
-  }
+  std::string text;
+  if (!ReadBoundedFile(path, kMaxImportFileBytes, text, error)) return false;
   table = extension == ".csv" ? CsvTable(text) : TextFileTable(text);
   return true;
 }

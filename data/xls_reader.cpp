@@ -1,7 +1,6 @@
 #include <freexl.h>
 
 #include <memory>
-#include <system_error>
 
 #include "data/spreadsheet_reader.h"
 
@@ -28,12 +27,7 @@ std::string CellText(const FreeXL_CellValue& cell) {
 }  // namespace
 
 bool ReadXlsTable(const std::filesystem::path& path, TextTable& table, std::string& error) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec || size > kMaxSpreadsheetPartBytes) {
-    error = ec ? "the file cannot be read" : "the file is too large";
-    return false;
-  }
+  if (!CheckFileSize(path, kMaxSpreadsheetPartBytes, error)) return false;
   const void* raw = nullptr;
   const int opened = freexl_open(path.string().c_str(), &raw);
   std::unique_ptr<const void, FreeXlClose> handle(raw);

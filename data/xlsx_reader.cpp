@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -180,19 +179,8 @@ bool ReadXlsxTable(const std::string& bytes, TextTable& table, std::string& erro
 }
 
 bool ReadXlsxTable(const std::filesystem::path& path, TextTable& table, std::string& error) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec || size > kMaxSpreadsheetPartBytes) {
-    error = ec ? "the file cannot be read" : "the file is too large";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
-    error = "the file cannot be read";
-    return false;
-  }
-  return ReadXlsxTable(bytes, table, error);
+  std::string bytes;
+  return ReadBoundedFile(path, kMaxSpreadsheetPartBytes, bytes, error) && ReadXlsxTable(bytes, table, error);
 }
 
 }  // namespace pelvanor::data
