@@ -18,6 +18,8 @@ inline constexpr std::size_t kMaxSpreadsheetCells = 4'000'000;    // rows x colu
 inline constexpr std::size_t kMaxSpreadsheetPartBytes = 256u << 20;  // one unpacked part, or the file
 
 // Read the first sheet into table (replaced only on success); false with error set otherwise.
+// ReadXlsTable runs libfreexl in a child process (fork) that ends after the read, so a file that
+// upsets the library never takes the program down; it waits for the child at most two minutes.
 bool ReadXlsTable(const std::filesystem::path& path, TextTable& table, std::string& error);
 bool ReadXlsxTable(const std::filesystem::path& path, TextTable& table, std::string& error);
 // As ReadXlsxTable, over the bytes of an ".xlsx" file held in memory.

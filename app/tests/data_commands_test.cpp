@@ -99,7 +99,9 @@ TEST_F(DataCommandsTest, TheSampleTableImportsAsTheSampleSurvey) {
 TEST_F(DataCommandsTest, TheSyntheticSurveyLaysOutBothFieldsAndBuildsAMesh) {
   int dialogs = 0;
   answer = [&](QDialog&) { return ++dialogs, true; };
+  project.MeshOptions.useDivisions1 = project.MeshOptions.separateDirections = true;
   commands->SpeedButton1Click();
+  EXPECT_FALSE(project.MeshOptions.useDivisions1 || project.MeshOptions.separateDirections);
   EXPECT_EQ(dialogs, 1);
   EXPECT_TRUE(messages.empty()) << messages.front();
   EXPECT_EQ(project.Data.ObsPoints[0].size(), 500u);

@@ -151,9 +151,15 @@ void TpvDataCommands::SpeedButton1Click() {
   pelvanor::model::ModelViews& views = files_.Views ? *files_.Views : noViews;
   // The road of a text data open: reset for a new model, the mesh constructor, the model over the
   // new mesh; then the window shows calculated values of a survey without observations.
-  if (std::string buildError; !FinishTextRead(project_, files_.Extras, views, buildError, !files_.TextOpenMeshStep) ||
-                              (files_.TextOpenMeshStep && !files_.TextOpenMeshStep(buildError)))
-    ShowMessage(Text("The model was not built over the mesh: " + buildError));
+  std::string buildError;
+  bool built = FinishTextRead(project_, files_.Extras, views, buildError, !files_.TextOpenMeshStep);
+  // The mesh constructor's options for the new stations: one direction analysis, the division
+  // counts found by it.
+  auto& options = project_.MeshOptions;
+  options.separateDirections = options.useDivisions1 = options.useDivisions2 = false;
+  options.divideType = pelvanor::mesh::DivideType::Automatic;
+  if (built && files_.TextOpenMeshStep) built = files_.TextOpenMeshStep(buildError);
+  if (!built) ShowMessage(Text("The model was not built over the mesh: " + buildError));
   FinishOpen(project_, window, views);
   window.HasObservedData = form_.HasObservedData = false;
   window.HasCalculatedData = form_.HasCalculatedData = project_.Exchange.HasCalculatedData = true;
