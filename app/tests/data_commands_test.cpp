@@ -100,6 +100,7 @@ TEST_F(DataCommandsTest, TheSyntheticSurveyLaysOutBothFieldsAndBuildsAMesh) {
   int dialogs = 0;
   answer = [&](QDialog&) { return ++dialogs, true; };
   project.MeshOptions.useDivisions1 = project.MeshOptions.separateDirections = true;
+  EXPECT_FALSE(form->MenuItem("Operations1")->isEnabled());  // until data are there
   commands->SpeedButton1Click();
   EXPECT_FALSE(project.MeshOptions.useDivisions1 || project.MeshOptions.separateDirections);
   EXPECT_EQ(dialogs, 1);
