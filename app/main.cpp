@@ -3,6 +3,7 @@
 #include "app/ui/background_binding.h"
 #include "app/ui/borehole_binding.h"
 #include "app/ui/data_views_binding.h"
+#include "app/ui/data_commands.h"
 #include "app/ui/main_form.h"
 #include "app/ui/main_run.h"
 #include "app/ui/mesh_windows.h"
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
   };
   TpvOutsidePrograms outsidePrograms(form, project, modelSection, modelView);
   TpvOptions3DBinding options3d(form, project, files, modelSection, modelView);
+  TpvDataCommands dataCommands(form, project, run, files);
   TpvMainWeb web(form);
   web.CheckNewsAtStartup();  // the last step of the window's start-up
   QObject::connect(&guard, &SingleInstanceGuard::ActivateRequested, &form, &TpvMainForm::Activate);

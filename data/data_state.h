@@ -19,6 +19,9 @@ struct DataState {
   // refilled by every "Calculate" of its tool window. EulerMaxLevel: the largest value over them
   // (0 when there are none).
   ararofdoubleM EulerSolutions;
+  // One flag per point of the active field: false keeps the point out of the centres of the
+  // smoothing operator and the other radial-basis interpolants; rebuilt by each command.
+  arofboolM ProcessingPointMask;
   double EulerMaxLevel = 0.0;
 };
 

@@ -1,5 +1,7 @@
 // Writes the sample project: a synthetic survey of both fields over a buried block, with a mesh and
-// the block as the model. Usage: make_sample_project <output.pvn>
+// the block as the model, and optionally the survey as a table for the import ("Data (text/excel)":
+// columns line, x, y, z (elevation), mag (nT), grav (mGal), one header row).
+// Usage: make_sample_project <output.pvn> [<table.csv>]
 //
 // Survey: 10 lines 20 m apart (y 0..180 m), 21 stations each 10 m apart (x 0..200 m), sensors on
 // flat ground. Block: x 80..120 m, y 70..110 m, depth 20..60 m, density contrast 0.5 g/cm^3 and
@@ -8,11 +10,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "app/view3d_record.h"
 #include "data/obs_settings.h"
 #include "data/project_open.h"
+#include "data/spreadsheet_reader.h"
 #include "mesh/mesh_options.h"
 #include "mesh/node_mesh_3d.h"
 #include "mesh/plane_geometry.h"
@@ -77,9 +81,25 @@ data::arcar SampleBoreholes(double y) {
 
 }  // namespace
 
+// The survey as a CSV table: one row per station, both fields' values side by side.
+bool WriteSurveyTable(const char* path, const data::DataState& data) {
+  std::ofstream out(path, std::ios::binary);
+  out << "line,x,y,z,mag,grav\r\n";
+  const auto& mag = data.ObsPoints[data::kMagneticField];
+  const auto& grav = data.ObsPoints[data::kGravityField];
+  for (std::size_t i = 0; i < mag.size(); ++i) {
+    out << mag[i].LineNumber();
+    for (double v : {mag[i][data::kSlotX], mag[i][data::kSlotY], 0.0 - mag[i][data::kSlotZ], mag[i][data::kSlotObserved],
+                     grav[i][data::kSlotObserved]})
+      out << ',' << data::SpreadsheetNumberText(v);
+    out << "\r\n";
+  }
+  return static_cast<bool>(out.flush());
+}
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_sample_project <output.pvn>\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: make_sample_project <output.pvn> [<table.csv>]\n");
     return 2;
   }
   data::DataState data;
@@ -187,6 +207,10 @@ int main(int argc, char** argv) {
       data::SaveProjectFile(argv[1], {data, model, meshState, extras}, false, false, error);
   if (written.empty()) {
     std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  if (argc == 3 && !WriteSurveyTable(argv[2], data)) {
+    std::fprintf(stderr, "%s cannot be written\n", argv[2]);
     return 1;
   }
   std::printf("%s: %zu stations per field, %zu x %zu x %zu cells\n", written.string().c_str(),

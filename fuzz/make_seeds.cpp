@@ -200,6 +200,16 @@ void DxfSeeds() {
   Seed("dxf", dxf);
 }
 
+// The import's tables: text and CSV made by hand (the first four bytes choose the tokeniser and
+// the column roles, see import_table_fuzz.cpp), the spreadsheets of the import tests.
+void ImportSeeds() {
+  Seed("import_table", std::string("\x00\x02\x03\x05") + "x y g\n1 2 3\n4,5,6\n7 8 1500\n");
+  Seed("import_table", std::string("\x01\x2a\x2b\x06") + "lon;lat;mag\n37:36:00;55:30:00;1\n\"a;b\";2;3\n");
+  const fs::path fixtures = PELVANOR_IMPORT_FIXTURES;
+  for (const char* name : {"openpyxl.xlsx", "shared_strings.xlsx"}) Seed("xlsx", FileText(fixtures / name));
+  Seed("xls", FileText(fixtures / "xlwt.xls"));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -211,6 +221,7 @@ int main(int argc, char** argv) {
   const fs::path scratch = root / "scratch";
   fs::create_directories(scratch);
   TaskSeeds();
+  ImportSeeds();
   ResultSeeds();
   ProjectSeeds();
   ModelSeeds(scratch);

@@ -73,8 +73,12 @@ LatLon UtmToLatLon(int zone, double easting, double northing) {
 }
 
 UtmPoint LatLonToUtm(double latitude, double longitude) {
+  return LatLonToUtmInZone(latitude, longitude, UtmZoneNumber(latitude, longitude));
+}
+
+UtmPoint LatLonToUtmInZone(double latitude, double longitude, int zone) {
+  zone = std::abs(zone);
   const double lon = NormalLongitude(longitude);
-  const int zone = UtmZoneNumber(latitude, lon);
   const double phi = latitude * Degree;
   const double s = std::sin(phi), c = std::cos(phi), t = std::tan(phi);
   const double n = A / std::sqrt(1.0 - E2 * s * s);

@@ -69,6 +69,9 @@ public:
   // The closing question; false keeps the window open.
   bool AskSaveProject();
 
+  // "Magnetic mode" and "Gravity mode": down by the active parameter, shown with both fields only.
+  void ShowFieldModeButtons();
+
   // The "zipped" box: clear at start, kept from one save to the next.
   bool Zipped = false;
   // The save dialog's filter (1-4): "Project file" at start, then the one chosen last; the closing
@@ -79,8 +82,6 @@ private:
   pelvanor::data::ProjectRefs Refs();
   void GatherWindowValues();
   void ApplyWindowValues();
-  // "Magnetic mode" and "Gravity mode": down by the active parameter, shown with both fields only.
-  void ShowFieldModeButtons();
   QString RunSaveDialog(int& filter, bool& zipped);
 
   TpvMainForm& form_;

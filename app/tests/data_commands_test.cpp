@@ -1,0 +1,179 @@
+// The data commands in the main window, offscreen, with the real engine: the import of the sample
+// table, the synthetic survey, the Operations menu on the sample project and the data filter step.
+#include "app/ui/data_commands.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "../../platform/tests/temp_folder.h"
+#include "engine_folder_environment.h"
+#include "app/ui/main_form.h"
+#include "app/ui/main_run.h"
+#include "app/ui/mesh_windows.h"
+#include "app/ui/project_files.h"
+#include "data/import_table.h"
+#include "data/ui/data_filter_form.h"
+#include "data/ui/import_form.h"
+#include "mesh/ui/mesh_form.h"
+#include "numerics/missing_value.h"
+#include "platform/process_scan.h"
+
+namespace {
+
+namespace data = pelvanor::data;
+
+class DataCommandsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    form = std::make_unique<TpvMainForm>(EngineFolderEnvironment(folder, dataHome));
+    run = new TpvMainRun(*form, project);
+    run->Confirm = [](const std::string&) { return false; };
+    files = new TpvProjectFiles(*form, project);
+    files->ShowMessage = [this](const QString& m) { messages.push_back(m.toStdString()); };
+    windows = new TpvMeshWindows(*form, project, *run, *files);
+    windows->ShowMeshConstructor = [](Tmshfrm& w) {
+      w.Button1Click();
+      return w.result() == QDialog::Accepted;
+    };
+    commands = new TpvDataCommands(*form, project, *run, *files);
+    commands->ShowMessage = [this](const QString& m) { messages.push_back(m.toStdString()); };
+    commands->ShowModal = [this](QDialog& dialog) { return answer ? answer(dialog) : true; };
+  }
+  void TearDown() override {
+    form.reset();
+    TerminateProcessesByExecutable(folder.File("pelvanor64"), 3, 500);
+  }
+
+  TempFolder folder, dataHome;
+  ProjectState project;
+  std::unique_ptr<TpvMainForm> form;
+  TpvMainRun* run = nullptr;
+  TpvProjectFiles* files = nullptr;
+  TpvMeshWindows* windows = nullptr;
+  TpvDataCommands* commands = nullptr;
+  std::function<bool(QDialog&)> answer;
+  std::vector<std::string> messages;
+};
+
+// The sample table, marked up as a user would, opens as the sample survey.
+TEST_F(DataCommandsTest, TheSampleTableImportsAsTheSampleSurvey) {
+  commands->ChooseImportFile = [] { return QString(PELVANOR_EXAMPLES "/buried_block.csv"); };
+  answer = [](QDialog& dialog) {
+    auto& expdfrm = dynamic_cast<Texpdfrm&>(dialog);
+    const char* roles[] = {"line", "X/Longitude", "Y/Latitude", "Z", "Mag", "Grav"};
+    for (int c = 1; c <= 6; ++c) expdfrm.AdvStringGrid1ComboChange(c, 0, roles[c - 1]);
+    expdfrm.AdvStringGrid1->setCurrentCell(3, 1);  // below the header line
+    expdfrm.SpeedButton2Click();
+    return true;
+  };
+  commands->Datatextexcel1Click();
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  EXPECT_EQ(form->windowTitle(), "Pelvanor - [Imported data]");
+  EXPECT_FALSE(commands->ImportFolder().isEmpty());
+  EXPECT_TRUE(QFileInfo::exists(commands->ImportFolder() + "/tmp.pvn"));
+
+  ProjectState sample;
+  TpvProjectFiles sampleFiles(*form, sample);
+  sampleFiles.ShowMessage = [](const QString&) {};
+  ASSERT_TRUE(sampleFiles.OpenDataFile(PELVANOR_SAMPLE_PROJECT));
+  for (int f = 0; f < 2; ++f) {
+    const auto& got = project.Data.ObsPoints[f];
+    const auto& want = sample.Data.ObsPoints[f];
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_NEAR(got[i][data::kSlotX], want[i][data::kSlotX], 1e-9);
+      EXPECT_NEAR(got[i][data::kSlotY], want[i][data::kSlotY], 1e-9);
+      // Values pass through the text with 1 (nT) and 8 (mGal) decimals.
+      EXPECT_NEAR(got[i][data::kSlotObserved], want[i][data::kSlotObserved], f == 0 ? 0.051 : 5.1e-9);
+      EXPECT_EQ(got[i].LineNumber(), want[i].LineNumber());
+    }
+  }
+}
+
+TEST_F(DataCommandsTest, TheSyntheticSurveyLaysOutBothFieldsAndBuildsAMesh) {
+  int dialogs = 0;
+  answer = [&](QDialog&) { return ++dialogs, true; };
+  project.MeshOptions.useDivisions1 = project.MeshOptions.separateDirections = true;
+  EXPECT_FALSE(form->MenuItem("Operations1")->isEnabled());  // until data are there
+  commands->SpeedButton1Click();
+  EXPECT_FALSE(project.MeshOptions.useDivisions1 || project.MeshOptions.separateDirections);
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  EXPECT_EQ(project.Data.ObsPoints[0].size(), 500u);
+  EXPECT_EQ(project.Data.ObsPoints[1].size(), 500u);
+  EXPECT_EQ(project.Model.ActiveParameter, 1);
+  EXPECT_FALSE(project.Model.ModelNodes.empty());
+  EXPECT_FALSE(form->HasObservedData);
+  EXPECT_TRUE(form->HasCalculatedData);
+  EXPECT_EQ(project.Data.ObsSettings.size(), 25u);
+  EXPECT_EQ(form->windowTitle(), "Pelvanor - [Synthetic survey]");
+  EXPECT_TRUE(form->MenuItem("Operations1")->isEnabled());
+  // Cancelled: nothing changes.
+  answer = [](QDialog&) { return false; };
+  project.Data.ObsPoints[0].clear();
+  commands->SpeedButton1Click();
+  EXPECT_TRUE(project.Data.ObsPoints[0].empty());
+}
+
+TEST_F(DataCommandsTest, OperationsChangeAndRestoreTheSampleValues) {
+  ASSERT_TRUE(files->OpenDataFile(PELVANOR_SAMPLE_PROJECT));
+  int refreshed = 0;
+  run->ShowData = [&] { ++refreshed; };
+  const auto before = project.Data.ObsPoints;
+  const int f = project.Model.ActiveParameter == 1 ? 1 : 0;
+  commands->Operations1Click();
+  EXPECT_EQ(form->MenuItem("BouguerFreeAir1")->isVisible(), f == 1);
+  EXPECT_EQ(form->MenuItem("Subtracttotalfield1")->isVisible(), f == 0);
+  commands->Subtractmedianfield1Click();
+  EXPECT_NE(project.Data.ObsPoints[f], before[f]);
+  commands->Returntooriginaldata1Click();
+  EXPECT_EQ(project.Data.ObsPoints[f], before[f]);
+  EXPECT_EQ(refreshed, 2);
+  // Cancelling the input boxes changes nothing.
+  commands->InputQuery = [](const QString&, const QString&, QString&) { return false; };
+  commands->Subtractuserfield1Click();
+  commands->Smoothdata1Click();
+  EXPECT_EQ(project.Data.ObsPoints[f], before[f]);
+  // One pass of "Smooth data" with the proposed radius changes the values; the copy stays.
+  commands->InputQuery = [](const QString&, const QString&, QString&) { return true; };
+  commands->Confirm = [](const QString&) { return false; };
+  commands->Smoothdata1Click();
+  EXPECT_NE(project.Data.ObsPoints[f], before[f]);
+  for (std::size_t i = 0; i < before[f].size(); ++i) {
+    EXPECT_EQ(project.Data.ObsPoints[f][i][data::kSlotFirstObserved], before[f][i][data::kSlotFirstObserved]);
+    EXPECT_EQ(project.Data.ObsPoints[f][i][data::kSlotDerivativeX], pelvanor::MissingValue);
+  }
+}
+
+TEST_F(DataCommandsTest, TheFilterStepRunsOnlyWhenChecked) {
+  ASSERT_TRUE(files->OpenDataFile(PELVANOR_SAMPLE_PROJECT));
+  int shown = 0;
+  answer = [&](QDialog& dialog) {
+    ++shown;
+    auto& filtf = dynamic_cast<Tfiltf&>(dialog);
+    if (!filtf.Polygon.Finished()) {  // the first field draws a box around x < 100, the second reuses it
+      filtf.Polygon.LeftPress({-1, -1});
+      filtf.Polygon.LeftPress({99, -1});
+      filtf.Polygon.LeftPress({99, 500});
+      filtf.Polygon.RightPress({-1, 500});
+    }
+    return true;
+  };
+  commands->FilterLoadedData();
+  EXPECT_EQ(shown, 0);
+  form->RequiredMenuItem("Showdatafilte1")->setChecked(true);
+  commands->FilterLoadedData();
+  EXPECT_EQ(shown, 2);
+  for (const auto& field : project.Data.ObsPoints) {
+    EXPECT_EQ(field.size(), 100u);  // 10 lines of 10 stations at x = 0 .. 90
+    for (const auto& p : field) EXPECT_LT(p[data::kSlotX], 99);
+  }
+}
+
+}  // namespace

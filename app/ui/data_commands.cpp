@@ -1,0 +1,280 @@
+#include "app/ui/data_commands.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDate>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSpinBox>
+#include <QToolButton>
+#include <fstream>
+
+#include "app/project_opening.h"
+#include "app/ui/main_form.h"
+#include "app/ui/main_run.h"
+#include "app/ui/observation_settings_form.h"
+#include "app/ui/project_files.h"
+#include "data/field_lookup.h"
+#include "data/field_operations.h"
+#include "data/import_files.h"
+#include "data/smoothing_operator.h"
+#include "data/synthetic_survey.h"
+#include "data/ui/bouguer_form.h"
+#include "data/ui/data_filter_form.h"
+#include "data/ui/field_lookup_form.h"
+#include "data/ui/import_form.h"
+#include "data/ui/synthetic_survey_form.h"
+#include "numerics/missing_value.h"
+#include "numerics/number_text.h"
+#include "platform/ini_file.h"
+#include "survey/utm.h"
+
+namespace data = pelvanor::data;
+
+namespace {
+
+QString Text(const std::string& s) { return QString::fromStdString(s); }
+
+bool HasObservedValues(const data::ObsPointSets& points) {
+  for (const data::tdata& field : points)
+    for (const data::obspoint& p : field)
+      if (!pelvanor::IsMissing(p[data::kSlotObserved])) return true;
+  return false;
+}
+
+}  // namespace
+
+TpvDataCommands::TpvDataCommands(TpvMainForm& form, ProjectState& project, TpvMainRun& run, TpvProjectFiles& files)
+    : QObject(&form), form_(form), project_(project), run_(run), files_(files) {
+  expdfrm = new Texpdfrm(&form);
+  ssurv = new Tssurv(&form);
+  magfrm = new Tmagfrm(&form);
+  bgfrm = new Tbgfrm(&form);
+  filtf = new Tfiltf(&form);
+  const IniFile ini(SettingsFilePath(form.ProgramPath().toStdString()));
+  magfrm->Host = ini.ReadString("magfield", "host", data::kDefaultFieldLookupHost);
+  magfrm->Key = ini.ReadString("magfield", "key", data::kDefaultFieldLookupKey);
+
+  ChooseImportFile = [this] {
+    return QFileDialog::getOpenFileName(&form_, "Import", QString(), "Import files (*.xls *.xlsx *.txt *.dat *.csv)");
+  };
+  ShowModal = [](QDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
+  InputQuery = [this](const QString& caption, const QString& prompt, QString& text) {
+    bool ok = false;
+    const QString answer = QInputDialog::getText(&form_, caption, prompt, QLineEdit::Normal, text, &ok);
+    if (ok) text = answer;
+    return ok;
+  };
+  Confirm = [this](const QString& question) {
+    return QMessageBox::question(&form_, "Pelvanor", question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  };
+  ShowMessage = [this](const QString& text) { QMessageBox::information(&form_, "Pelvanor", text); };
+
+  form_.SetHandler("Datatextexcel1Click", [this] { Datatextexcel1Click(); });
+  form_.SetHandler("Userdata1Click", [this] { SpeedButton1Click(); });
+  form_.SetHandler("Showdatafilte1Click", [] {});  // the check item keeps its own state
+  form_.SetHandler("Operations1Click", [this] { Operations1Click(); });
+  form_.SetHandler("BouguerFreeAir1Click", [this] { BouguerFreeAir1Click(); });
+  form_.SetHandler("Smoothdata1Click", [this] { Smoothdata1Click(); });
+  form_.SetHandler("Subtracttotalfield1Click", [this] { Subtracttotalfield1Click(); });
+  form_.SetHandler("Subtractmedianfield1Click", [this] { Subtractmedianfield1Click(); });
+  form_.SetHandler("Subtractuserfield1Click", [this] { Subtractuserfield1Click(); });
+  form_.SetHandler("Returntooriginaldata1Click", [this] { Returntooriginaldata1Click(); });
+  form_.SetHandler("Copycalctomeasured1Click", [this] { Copycalctomeasured1Click(); });
+  QToolButton* survey = form_.ToolButton("SpeedButton1");
+  survey->setEnabled(true);
+  connect(survey, &QToolButton::clicked, this, &TpvDataCommands::SpeedButton1Click);
+  run_.FMsetup->SpeedButton1->setEnabled(true);
+  connect(run_.FMsetup->SpeedButton1, &QToolButton::clicked, this, &TpvDataCommands::FMsetupSpeedButton1Click);
+}
+
+int TpvDataCommands::ActiveField() const { return project_.Model.ActiveParameter == 1 ? 1 : 0; }
+
+void TpvDataCommands::Refresh() {
+  if (run_.ShowData) run_.ShowData();
+}
+
+QString TpvDataCommands::ImportFolder() const { return importFolder_ ? importFolder_->path() : QString(); }
+
+void TpvDataCommands::Datatextexcel1Click() {
+  const QString name = ChooseImportFile();
+  if (name.isEmpty()) return;
+  data::TextTable table;
+  std::string error;
+  if (!data::ReadImportTable(name.toStdString(), table, error)) {
+    ShowMessage("Error in data file...\n" + name + ": " + Text(error));
+    return;
+  }
+  expdfrm->LoadTable(table);
+  if (!ShowModal(*expdfrm)) return;
+  int zone = files_.Extras.UtmZone;
+  std::string text;
+  if (!expdfrm->WriteImportedData(zone, text)) return;
+  // A private folder per import, so that the scratch file never lands in a shared folder; it is
+  // kept until the next import, since the open may read it again ("Edit file").
+  auto folder = std::make_unique<QTemporaryDir>();
+  if (!folder->isValid()) {
+    ShowMessage("The imported data cannot be written: " + folder->errorString());
+    return;
+  }
+  const QString path = folder->filePath("tmp.pvn");
+  std::ofstream out(path.toStdString(), std::ios::binary);
+  if (!(out << text) || !(out.close(), out)) {
+    ShowMessage("The imported data cannot be written to " + path);
+    return;
+  }
+  importFolder_ = std::move(folder);
+  if (files_.OpenDataFile(path)) files_.Extras.UtmZone = zone;
+}
+
+void TpvDataCommands::SpeedButton1Click() {
+  if (!ShowModal(*ssurv)) return;
+  data::SyntheticSurvey survey;
+  std::string error;
+  if (!data::MakeSyntheticSurvey(ssurv->Options(), survey, error)) {
+    ShowMessage(Text(error));
+    return;
+  }
+  auto& window = files_.Extras.Window;
+  project_.Data.ObsPoints = survey.Points;
+  window.LineNumbers = survey.LineNumbers;
+  window.LineNames = survey.LineNames;
+  for (int f = 0; f < 2; ++f) project_.Model.ParameterEnabled[f] = survey.Points[f].size() > 1;
+  project_.Data.EulerSolutions.clear();
+  project_.Data.EulerMaxLevel = 0;
+  files_.OpenedAsProject = false;
+  if (PrepareLoadedData) PrepareLoadedData();
+  pelvanor::model::ModelViews noViews;
+  pelvanor::model::ModelViews& views = files_.Views ? *files_.Views : noViews;
+  // The road of a text data open: reset for a new model, the mesh constructor, the model over the
+  // new mesh; then the window shows calculated values of a survey without observations.
+  std::string buildError;
+  bool built = FinishTextRead(project_, files_.Extras, views, buildError, !files_.TextOpenMeshStep);
+  // The mesh constructor's options for the new stations: one direction analysis, the division
+  // counts found by it.
+  auto& options = project_.MeshOptions;
+  options.separateDirections = options.useDivisions1 = options.useDivisions2 = false;
+  options.divideType = pelvanor::mesh::DivideType::Automatic;
+  if (built && files_.TextOpenMeshStep) built = files_.TextOpenMeshStep(buildError);
+  if (!built) ShowMessage(Text("The model was not built over the mesh: " + buildError));
+  FinishOpen(project_, window, views);
+  window.HasObservedData = form_.HasObservedData = false;
+  window.HasCalculatedData = form_.HasCalculatedData = project_.Exchange.HasCalculatedData = true;
+  window.DataViewKind = 1;
+  files_.ShowFieldModeButtons();
+  form_.setWindowTitle("Pelvanor - [Synthetic survey]");
+  for (const char* name : {"Buffer1", "Options1", "Operations1"}) form_.RequiredMenuItem(name)->setEnabled(true);
+  if (files_.AfterOpen) files_.AfterOpen(false);
+}
+
+void TpvDataCommands::Operations1Click() {
+  const bool gravity = ActiveField() == data::kGravityField;
+  form_.RequiredMenuItem("BouguerFreeAir1")->setVisible(gravity);
+  form_.RequiredMenuItem("Subtracttotalfield1")->setVisible(!gravity);
+  form_.RequiredMenuItem("Reducetopole2")->setVisible(!gravity);
+}
+
+void TpvDataCommands::BouguerFreeAir1Click() {
+  if (!ShowModal(*bgfrm)) return;
+  if (data::BouguerFreeAir(project_.Data, bgfrm->Edit1->text().toStdString(), ActiveField())) Refresh();
+}
+
+void TpvDataCommands::Subtracttotalfield1Click() {
+  if (data::SubtractIncidentField(project_.Data)) Refresh();
+}
+
+void TpvDataCommands::Subtractmedianfield1Click() {
+  data::SubtractMedianField(project_.Data, ActiveField());
+  Refresh();
+}
+
+void TpvDataCommands::Subtractuserfield1Click() {
+  QString value = Text(data::UserValueProposal(project_.Data, ActiveField()));
+  if (!InputQuery("Set subtracted value", "", value)) return;
+  if (data::SubtractUserValue(project_.Data, ActiveField(), value.toStdString())) Refresh();
+}
+
+void TpvDataCommands::Returntooriginaldata1Click() {
+  data::ReturnToOriginalData(project_.Data, ActiveField());
+  Refresh();
+}
+
+void TpvDataCommands::Copycalctomeasured1Click() {
+  data::CopyCalcToMeasured(project_.Data);
+  form_.HasObservedData = files_.Extras.Window.HasObservedData = true;
+  Refresh();
+  run_.UpdateMisfit();
+}
+
+void TpvDataCommands::Smoothdata1Click() {
+  const int field = ActiveField();
+  data::SmoothingFit fit;
+  const data::tdata before = project_.Data.ObsPoints[field];
+  form_.SetPanelText(7, "Smoothing operator calculation ");
+  QApplication::processEvents();
+  if (!data::FitSmoothing(project_.Data, field, run_.Numerics.LDL, fit)) {
+    form_.SetPanelText(7, "");
+    return;
+  }
+  form_.SetPanelText(7, "Smoothing operator calculation complete");
+  QApplication::beep();
+  const double spacing = data::MeanPointSpacing(project_.Data.ObsPoints[field]);
+  QString proposal = Text(pelvanor::FormatNumber(data::DefaultSmoothingRadius(fit, spacing), 0, 1));
+  while (true) {
+    QString answer = proposal;
+    double radius = pelvanor::MissingValue;
+    while (pelvanor::IsMissing(radius)) {
+      if (!InputQuery("Set smoothing radius", ">0", answer)) {
+        project_.Data.ObsPoints[field] = before;  // cancelled: the values as they were
+        Refresh();
+        return;
+      }
+      radius = pelvanor::ParseNumber(answer.toStdString(), true, 0.1, 100000);
+      if (pelvanor::IsMissing(radius)) answer = "*";
+    }
+    data::StoreSmoothedValues(project_.Data, field, data::SmoothedValues(fit, radius));
+    Refresh();
+    if (!Confirm("Would you like to recalculate with another radius")) break;
+    proposal = answer;
+  }
+  data::ClearDerivatives(project_.Data.ObsPoints[field]);
+}
+
+void TpvDataCommands::FMsetupSpeedButton1Click() {
+  magfrm->SpinEdit1->setValue(QDate::currentDate().year());
+  const data::tdata& points = project_.Data.ObsPoints[data::kMagneticField];
+  if (!points.empty()) {
+    double x = 0, y = 0;
+    for (const data::obspoint& p : points) {
+      x += p[data::kSlotX];
+      y += p[data::kSlotY];
+    }
+    const auto position = pelvanor::UtmToLatLon(files_.Extras.UtmZone, x / points.size(), y / points.size());
+    magfrm->Edit1->setText(Text(pelvanor::FormatNumber(position.Latitude, 5, 1)));
+    magfrm->Edit2->setText(Text(pelvanor::FormatNumber(position.Longitude, 5, 1)));
+  }
+  pelvanor::arofdoubleM& settings = project_.Data.ObsSettings;
+  const pelvanor::arofdoubleM before = settings;
+  magfrm->Settings = &settings;
+  ShowModal(*magfrm);
+  if (settings == before) return;  // nothing came back: the boxes stay as they are
+  const auto box = [&](QLineEdit* edit, std::size_t entry) {
+    edit->setText(Text(pelvanor::FormatNumber(settings[entry], 1, 1)));
+  };
+  box(run_.FMsetup->Edit6, 1);
+  box(run_.FMsetup->Edit5, 0);
+  box(run_.FMsetup->Edit1, 2);
+}
+
+void TpvDataCommands::FilterLoadedData() {
+  if (!form_.RequiredMenuItem("Showdatafilte1")->isChecked() || !HasObservedValues(project_.Data.ObsPoints)) return;
+  filtf->ClearAll();
+  for (const int field : {data::kMagneticField, data::kGravityField}) FilterFieldThroughDialog(field);
+}
+
+bool TpvDataCommands::FilterFieldThroughDialog(int field) {
+  return ::FilterFieldThroughDialog(*filtf, project_.Data.ObsPoints[field], [this](Tfiltf& f) { return ShowModal(f); });
+}

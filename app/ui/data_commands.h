@@ -1,0 +1,83 @@
+#pragma once
+// The main window's data commands: File > "Data (text/excel)" (the import), "Create survey" and
+// the toolbar's "Create synthetic survey", "Show data filter" and the filter step of a load, the
+// Operations menu ("Bouguer&&Free Air", "Smooth data", the subtractions, "Return to original
+// data") with its visibility rule, Data > "Copy calc to measured", and "www" of "Observation
+// settings" (the incident-field lookup). The logic is in data/; the dialogs in data/ui/.
+
+#include <QObject>
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+#include "app/project_state.h"
+
+class QDialog;
+class Tbgfrm;
+class Texpdfrm;
+class Tfiltf;
+class Tmagfrm;
+class TpvMainForm;
+class TpvMainRun;
+class TpvMeshWindows;
+class TpvProjectFiles;
+class Tssurv;
+
+class TpvDataCommands : public QObject {
+  Q_OBJECT
+public:
+  // Creates the dialogs and wires the menu items, the toolbar button and "www" into form and run.
+  // Create it after files and the mesh windows. All must outlive this object. GUI thread only.
+  TpvDataCommands(TpvMainForm& form, ProjectState& project, TpvMainRun& run, TpvProjectFiles& files);
+
+  // Dialogs and questions; tests replace them. ShowModal: true for OK/Apply. InputQuery: caption,
+  // prompt, text in and out; true on OK. Confirm: a Yes/No question.
+  std::function<QString()> ChooseImportFile;
+  std::function<bool(QDialog&)> ShowModal;
+  std::function<bool(const QString& caption, const QString& prompt, QString& text)> InputQuery;
+  std::function<bool(const QString& question)> Confirm;
+  std::function<void(const QString&)> ShowMessage;
+  // The data views' preparation of loaded points (restore copy, line assignment), run by the
+  // synthetic survey before its mesh step; may stay empty.
+  std::function<void()> PrepareLoadedData;
+
+  Texpdfrm* expdfrm;
+  Tssurv* ssurv;
+  Tmagfrm* magfrm;
+  Tbgfrm* bgfrm;
+  Tfiltf* filtf;
+
+  void Datatextexcel1Click();   // "Data (text/excel)"
+  void SpeedButton1Click();     // "Create synthetic survey" (and "Create survey")
+  void Operations1Click();      // the Operations menu opens: visibilities by the active field
+  void BouguerFreeAir1Click();
+  void Smoothdata1Click();
+  void Subtracttotalfield1Click();
+  void Subtractmedianfield1Click();
+  void Subtractuserfield1Click();
+  void Returntooriginaldata1Click();
+  void Copycalctomeasured1Click();
+  void FMsetupSpeedButton1Click();  // "www" of "Observation settings"
+
+  // The filter step of a load: when "Show data filter" is checked and the points hold observed
+  // values, the dialog's points and polygon are emptied once and each field (magnetic, then
+  // gravity) goes through FilterFieldThroughDialog.
+  void FilterLoadedData();
+  // The per-field step (the dialog keeps the points and polygon of the field before); returns
+  // whether points were removed.
+  bool FilterFieldThroughDialog(int field);
+
+  // The folder of the last import's "tmp.pvn" (kept until the next import).
+  QString ImportFolder() const;
+
+private:
+  int ActiveField() const;
+  void Refresh();
+
+  TpvMainForm& form_;
+  ProjectState& project_;
+  TpvMainRun& run_;
+  TpvProjectFiles& files_;
+  std::unique_ptr<QTemporaryDir> importFolder_;
+};

@@ -1,0 +1,39 @@
+#include "data/import_coordinates.h"
+
+#include <numbers>
+
+#include "data/degree_text.h"
+#include "data/import_table.h"
+#include "numerics/missing_value.h"
+#include "numerics/number_text.h"
+#include "survey/utm.h"
+
+namespace pelvanor::data {
+
+void LatLonToUtm(double longitude, double latitude, int& utmZone, double& easting, double& northing) {
+  const int zone = utmZone != kZoneNotFixed ? utmZone : UtmZoneNumber(latitude, longitude);
+  const UtmPoint p = LatLonToUtmInZone(latitude, longitude, zone);
+  easting = p.Easting;
+  northing = p.Northing;
+  utmZone = p.Zone;
+}
+
+bool ConvertImportCoordinates(std::string_view latitude, std::string_view longitude, bool inDegrees,
+                              int& utmZone, double& easting, double& northing) {
+  easting = northing = MissingValue;
+  double lat = MissingValue, lon = MissingValue;
+  if (inDegrees) {
+    lat = DegreeTextValue(latitude, DegreeForm::kImportCell);
+    lon = DegreeTextValue(longitude, DegreeForm::kImportCell);
+  } else if (TryParseNumber(latitude, lat) && TryParseNumber(longitude, lon)) {
+    lat *= 180.0 / std::numbers::pi;
+    lon *= 180.0 / std::numbers::pi;
+  } else {
+    return false;
+  }
+  if (IsMissing(lat) || IsMissing(lon)) return false;
+  LatLonToUtm(lon, lat, utmZone, easting, northing);
+  return true;
+}
+
+}  // namespace pelvanor::data

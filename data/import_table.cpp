@@ -1,0 +1,305 @@
+#include "data/import_table.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+
+#include "data/import_coordinates.h"
+#include "numerics/arrays.h"
+#include "numerics/missing_value.h"
+#include "numerics/number_text.h"
+#include "numerics/tokenisers.h"
+
+namespace pelvanor::data {
+namespace {
+
+constexpr const char* kRoleNames[kImportRoleCount] = {"None", "ProfPos", "X/Longitude", "Y/Latitude", "Z",
+                                                      "Grav", "Mag",     "line",        "mheight",    "gheight"};
+constexpr const char* kLengthUnits[] = {"m", "km", "ft"};
+constexpr const char* kPositionUnits[] = {"m", "km", "ft", "radian", "degree"};
+constexpr const char* kGravUnits[] = {"mGal", "uGal"};
+constexpr const char* kMagUnits[] = {"nTl"};
+constexpr const char* kLineUnits[] = {"none"};
+constexpr const char* kHeightUnits[] = {"m"};
+
+enum PositionUnit { kMetre = 0, kKilometre = 1, kFoot = 2, kRadian = 3, kDegree = 4 };
+constexpr double kFootInMetres = 0.3048;
+
+// Splits at blanks and tabs.
+std::vector<std::string> Words(std::string_view line) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+    std::size_t j = i;
+    while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
+    if (j > i) words.emplace_back(line.substr(i, j - i));
+    i = j;
+  }
+  return words;
+}
+
+std::vector<std::string_view> Lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string CommasAsBlanks(std::string_view s) {
+  std::string out(s);
+  std::replace(out.begin(), out.end(), ',', ' ');
+  return out;
+}
+
+bool HoldsNumber(std::string_view line) {
+  arofdoubleM numbers;
+  SplitNumbers(line, 0, numbers);
+  if (numbers.empty()) SplitNumbers(CommasAsBlanks(line), 0, numbers);
+  return !numbers.empty();
+}
+
+// Value of a cell, or MissingValue.
+double CellNumber(const std::string& cell) {
+  double v = 0;
+  return TryParseNumber(cell, v) ? v : MissingValue;
+}
+
+double LengthInMetres(double v, int unit) {
+  if (IsMissing(v)) return v;
+  if (unit == kKilometre) return v * 1000.0;
+  if (unit == kFoot) return v * kFootInMetres;
+  return v;
+}
+
+// The grid columns of each role (the last column naming a role counts), 0 when absent.
+struct RoleColumns {
+  std::array<int, kImportRoleCount> column{};
+  bool Has(int role) const { return column[role] > 0; }
+};
+
+RoleColumns FindRoles(const ImportGrid& grid) {
+  RoleColumns roles;
+  for (int c = 1; c < grid.ColumnCount(); ++c)
+    if (const int role = ColumnRoleIndex(grid, c); role != kRoleNone) roles.column[role] = c;
+  return roles;
+}
+
+// Line numbers: numeric line cells as they are; other names numbered by first appearance after
+// the largest numeric line of the rows converted.
+class LineNumbering {
+public:
+  LineNumbering(const ImportGrid& grid, int column, const std::vector<int>& rows) {
+    if (column <= 0) return;
+    for (int r : rows)
+      if (const double v = CellNumber(grid.Cells[r][column]); !IsMissing(v)) next_ = std::max(next_, std::nearbyint(v) + 1);
+  }
+  std::string Text(const ImportGrid& grid, int column, int row) {
+    if (column <= 0 || grid.Cells[row][column].empty()) return "0";
+    const std::string& cell = grid.Cells[row][column];
+    const double v = CellNumber(cell);
+    if (!IsMissing(v)) return FormatNumberPlain(std::nearbyint(v), 0);
+    auto [it, added] = names_.emplace(cell, next_);
+    if (added) next_ += 1;
+    return FormatNumberPlain(it->second, 0);
+  }
+
+private:
+  double next_ = 0;
+  std::map<std::string, double> names_;
+};
+
+std::string Item(double v, int decimals) { return FormatNumberPlain(v, decimals, 1) + " "; }
+
+}  // namespace
+
+std::span<const char* const> ImportRoleNames() { return kRoleNames; }
+
+std::span<const char* const> ImportRoleUnits(int role) {
+  switch (role) {
+    case kRoleProfPos:
+    case kRoleZ: return kLengthUnits;
+    case kRoleX:
+    case kRoleY: return kPositionUnits;
+    case kRoleGrav: return kGravUnits;
+    case kRoleMag: return kMagUnits;
+    case kRoleLine: return kLineUnits;
+    case kRoleMHeight:
+    case kRoleGHeight: return kHeightUnits;
+    default: return {};
+  }
+}
+
+ImportGrid EmptyImportGrid() {
+  ImportGrid grid;
+  grid.Cells.assign(2, std::vector<std::string>(3));
+  grid.Cells[0][0] = "N";
+  return grid;
+}
+
+ImportGrid FramedImportGrid(const TextTable& table) {
+  if (table.empty()) return EmptyImportGrid();
+  std::size_t width = 0;
+  for (const auto& row : table) width = std::max(width, row.size());
+  if (width == 0) return EmptyImportGrid();
+  ImportGrid grid;
+  grid.Cells.assign(table.size() + 2, std::vector<std::string>(width + 1));
+  grid.Cells[0][0] = "Type";
+  grid.Cells[1][0] = "Units";
+  for (std::size_t c = 1; c <= width; ++c) grid.Cells[0][c] = kRoleNames[kRoleNone];
+  for (std::size_t r = 0; r < table.size(); ++r) {
+    grid.Cells[r + 2][0] = std::to_string(r + 1);
+    std::copy(table[r].begin(), table[r].end(), grid.Cells[r + 2].begin() + 1);
+  }
+  grid.StartRow = 2;
+  grid.EndRow = grid.RowCount() - 1;
+  return grid;
+}
+
+TextTable TextFileTable(std::string_view text) {
+  const auto lines = Lines(text);
+  if (std::none_of(lines.begin(), lines.end(), HoldsNumber)) return {};
+  TextTable table;
+  for (std::string_view line : lines) {
+    auto words = Words(line);
+    if (words.size() == 1) words = Words(CommasAsBlanks(words[0]));
+    if (words.size() >= 2) table.push_back(std::move(words));
+  }
+  return table;
+}
+
+TextTable CsvTable(std::string_view text) {
+  const std::size_t firstEnd = std::min(text.find('\n'), text.size());
+  const char delimiter = text.substr(0, firstEnd).find(',') == std::string_view::npos &&
+                                 text.substr(0, firstEnd).find(';') != std::string_view::npos
+                             ? ';'
+                             : ',';
+  TextTable table;
+  std::vector<std::string> row;
+  std::string field;
+  bool quoted = false, fieldStarted = false;
+  auto endRow = [&] {
+    if (fieldStarted || !row.empty()) {
+      row.push_back(std::move(field));
+      table.push_back(std::move(row));
+    }
+    row.clear();
+    field.clear();
+    fieldStarted = false;
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c != '"') field += c;
+      else if (i + 1 < text.size() && text[i + 1] == '"') field += text[++i];
+      else quoted = false;
+    } else if (c == '"') {
+      quoted = fieldStarted = true;
+    } else if (c == delimiter) {
+      row.push_back(std::move(field));
+      field.clear();
+      fieldStarted = true;
+    } else if (c == '\n') {
+      endRow();
+    } else if (c != '\r') {
+      field += c;
+      fieldStarted = true;
+    }
+  }
+  endRow();
+  return table;
+}
+
+int ColumnRoleIndex(const ImportGrid& grid, int column) {
+  if (grid.RowCount() < 1 || column < 0 || column >= grid.ColumnCount()) return kRoleNone;
+  const auto names = ImportRoleNames();
+  const auto it = std::find(names.begin(), names.end(), grid.Cells[0][column]);
+  return it == names.end() ? kRoleNone : static_cast<int>(it - names.begin());
+}
+
+int ColumnUnitIndex(const ImportGrid& grid, int column) {
+  if (grid.RowCount() < 2 || column < 0 || column >= grid.ColumnCount()) return -1;
+  const auto units = ImportRoleUnits(ColumnRoleIndex(grid, column));
+  const auto it = std::find(units.begin(), units.end(), grid.Cells[1][column]);
+  return it == units.end() ? -1 : static_cast<int>(it - units.begin());
+}
+
+void SetColumnRole(ImportGrid& grid, int column, int role) {
+  if (grid.RowCount() < 2 || column < 1 || column >= grid.ColumnCount() || role < 0 || role >= kImportRoleCount) return;
+  grid.Cells[0][column] = kRoleNames[role];
+  const auto units = ImportRoleUnits(role);
+  grid.Cells[1][column] = units.empty() ? "" : units[0];
+}
+
+bool ImportedDataText(const ImportGrid& grid, int currentRow, int& utmZone, std::string& text) {
+  RoleColumns roles = FindRoles(grid);
+  if (!roles.Has(kRoleX) || !roles.Has(kRoleY)) roles.column[kRoleX] = roles.column[kRoleY] = 0;
+  const bool hasXY = roles.Has(kRoleX);
+  const int xUnit = hasXY ? ColumnUnitIndex(grid, roles.column[kRoleX]) : 0;
+  if (hasXY && xUnit != ColumnUnitIndex(grid, roles.column[kRoleY])) return false;
+  if (!roles.Has(kRoleGrav) && !roles.Has(kRoleMag)) return false;
+  if (!hasXY && !roles.Has(kRoleProfPos)) return false;
+
+  const int last = grid.RowCount() - 1;
+  const int start = std::max(2, grid.StartRow == -1 ? currentRow : grid.StartRow);
+  const int end = std::min(last, grid.EndRow == -1 ? last : grid.EndRow);
+  std::vector<int> rows;
+  for (int r = start; r <= end; r += std::max(1, grid.ReadEvery)) rows.push_back(r);
+  if (rows.empty()) return false;
+
+  int zone = kZoneNotFixed;
+  const bool geographic = hasXY && (xUnit == kRadian || xUnit == kDegree);
+  LineNumbering lines(grid, roles.column[kRoleLine], rows);
+  auto cell = [&](int role, int row) -> const std::string& { return grid.Cells[row][roles.column[role]]; };
+  std::string out;
+  for (const int field : {kRoleMag, kRoleGrav}) {
+    if (!roles.Has(field)) continue;
+    const int other = field == kRoleMag ? kRoleGrav : kRoleMag;
+    const int heightRole = field == kRoleMag ? kRoleMHeight : kRoleGHeight;
+    out += field == kRoleMag ? "start_d_mag\r\n" : "start_d_grav\r\n";
+    for (const int r : rows) {
+      double x = MissingValue, y = MissingValue;
+      if (geographic) {
+        ConvertImportCoordinates(cell(kRoleY, r), cell(kRoleX, r), xUnit == kDegree, zone, x, y);
+      } else if (hasXY) {
+        x = LengthInMetres(CellNumber(cell(kRoleX, r)), xUnit);
+        y = LengthInMetres(CellNumber(cell(kRoleY, r)), xUnit);
+        if (IsMissing(x) || IsMissing(y)) x = y = MissingValue;
+      } else {
+        x = LengthInMetres(CellNumber(cell(kRoleProfPos, r)), ColumnUnitIndex(grid, roles.column[kRoleProfPos]));
+        y = 0;
+      }
+      if (IsMissing(x) || IsMissing(y)) continue;
+      const std::string& valueCell = cell(field, r);
+      if (valueCell.empty()) continue;
+      double value = CellNumber(valueCell);
+      if (IsMissing(value) && !roles.Has(other)) continue;
+      if (!IsMissing(value) && field == kRoleGrav && ColumnUnitIndex(grid, roles.column[kRoleGrav]) == 1) value /= 1000.0;
+      double depth = 0;
+      if (roles.Has(kRoleZ)) {
+        depth = LengthInMetres(CellNumber(cell(kRoleZ, r)), ColumnUnitIndex(grid, roles.column[kRoleZ]));
+        if (!IsMissing(depth)) depth = -depth;
+      }
+      double height = MissingValue;
+      if (roles.Has(heightRole) && IsMissing(height = CellNumber(cell(heightRole, r)))) continue;
+      out += lines.Text(grid, roles.column[kRoleLine], r) + " ";
+      out += Item(x, 1) + Item(y, 1) + Item(value, field == kRoleGrav ? 8 : 1) + Item(depth, 1) + "1 ";
+      if (roles.Has(heightRole)) out += Item(height, 1);
+      out += "\r\n";
+    }
+    out += field == kRoleMag ? "end_d_mag\r\n" : "end_d_grav\r\n";
+  }
+  text = std::move(out);
+  if (zone != kZoneNotFixed) utmZone = zone;
+  return true;
+}
+
+}  // namespace pelvanor::data

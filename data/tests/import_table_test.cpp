@@ -1,0 +1,199 @@
+#include "data/import_table.h"
+
+#include <gtest/gtest.h>
+
+#include "data/import_coordinates.h"
+#include "data/text_data_file.h"
+#include "numerics/missing_value.h"
+
+namespace pelvanor::data {
+namespace {
+
+// A grid of the table with the given roles and units in its columns (from 1).
+ImportGrid Grid(const TextTable& table, const std::vector<std::pair<int, const char*>>& roles) {
+  ImportGrid grid = FramedImportGrid(table);
+  for (std::size_t c = 0; c < roles.size(); ++c) {
+    SetColumnRole(grid, static_cast<int>(c) + 1, roles[c].first);
+    if (roles[c].second) grid.Cells[1][c + 1] = roles[c].second;
+  }
+  return grid;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0, end;
+  while ((end = text.find("\r\n", start)) != std::string::npos) {
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+TEST(ImportTable, TextFilesSplitAtBlanksTabsOrCommasOfASingleToken) {
+  const TextTable table = TextFileTable("x y value\r\n1 2\t3\n4,5,6\nlonely\n\n7  8 9 10\n");
+  const TextTable expected = {{"x", "y", "value"}, {"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9", "10"}};
+  EXPECT_EQ(table, expected);
+  EXPECT_TRUE(TextFileTable("no numbers here\nat all\n").empty());
+  const ImportGrid grid = FramedImportGrid(table);
+  EXPECT_EQ(grid.RowCount(), 6);
+  EXPECT_EQ(grid.ColumnCount(), 5);
+  EXPECT_EQ(grid.Cells[0][0], "Type");
+  EXPECT_EQ(grid.Cells[1][0], "Units");
+  EXPECT_EQ(grid.Cells[0][4], "None");
+  EXPECT_EQ(grid.Cells[2][0], "1");
+  EXPECT_EQ(grid.Cells[5][4], "10");
+  EXPECT_EQ(grid.StartRow, 2);
+  EXPECT_EQ(grid.EndRow, 5);
+  EXPECT_EQ(FramedImportGrid({}).Cells[0][0], "N");
+}
+
+TEST(ImportTable, CsvQuotingAndDelimiters) {
+  const TextTable expected = {{"a", "b, c", "say \"hi\""}, {"1", "", "two\nlines"}};
+  EXPECT_EQ(CsvTable("a,\"b, c\",\"say \"\"hi\"\"\"\r\n1,,\"two\nlines\"\r\n"), expected);
+  const TextTable semicolons = {{"1,5", "2"}, {"3", "4,25"}};
+  EXPECT_EQ(CsvTable("1,5;2\n3;4,25\n"), (TextTable{{"1", "5;2"}, {"3;4", "25"}}));  // "," in line 1
+  EXPECT_EQ(CsvTable("x;y\n1,5;2\n3;4,25\n"), (TextTable{{"x", "y"}, semicolons[0], semicolons[1]}));
+}
+
+TEST(ImportTable, RolesAndUnits) {
+  ImportGrid grid = FramedImportGrid({{"1", "2"}});
+  SetColumnRole(grid, 1, kRoleGrav);
+  EXPECT_EQ(grid.Cells[1][1], "mGal");
+  EXPECT_EQ(ColumnRoleIndex(grid, 1), kRoleGrav);
+  grid.Cells[1][1] = "uGal";
+  EXPECT_EQ(ColumnUnitIndex(grid, 1), 1);
+  SetColumnRole(grid, 1, kRoleNone);
+  EXPECT_EQ(grid.Cells[1][1], "");
+  EXPECT_EQ(ColumnUnitIndex(grid, 1), -1);
+}
+
+TEST(ImportTable, RefusesTablesWithoutPositionsOrValuesOrWithMixedUnits) {
+  const TextTable table = {{"1", "2", "3"}};
+  std::string text = "kept";
+  int zone = 30;
+  const std::vector<std::vector<std::pair<int, const char*>>> refused = {
+      {{kRoleX, "km"}, {kRoleY, "m"}, {kRoleGrav, nullptr}},  // km with m
+      {{kRoleX, nullptr}, {kRoleY, nullptr}, {kRoleZ, nullptr}},  // no value
+      {{kRoleX, nullptr}, {kRoleZ, nullptr}, {kRoleMag, nullptr}},  // X without Y: no position
+  };
+  for (const auto& roles : refused) {
+    EXPECT_FALSE(ImportedDataText(Grid(table, roles), 2, zone, text));
+    EXPECT_EQ(text, "kept");
+  }
+  EXPECT_EQ(zone, 30);
+}
+
+TEST(ImportTable, ConvertsUnitsAndReadsEveryNthRow) {
+  TextTable table;
+  for (int i = 1; i <= 10; ++i) table.push_back({std::to_string(i), "0.5", "120", "1500"});
+  ImportGrid grid = Grid(table, {{kRoleX, "m"}, {kRoleY, "km"}, {kRoleZ, "m"}, {kRoleGrav, "uGal"}});
+  grid.Cells[1][2] = "m";
+  grid.StartRow = 2;   // table rows 1..9 are grid rows 2..10
+  grid.EndRow = 10;
+  grid.ReadEvery = 3;
+  int zone = 30;
+  std::string text;
+  ASSERT_TRUE(ImportedDataText(grid, 2, zone, text));
+  const std::vector<std::string> expected = {"start_d_grav", "0 1.00 0.50 1.500000000 -120.00 1 ",
+                                             "0 4.00 0.50 1.500000000 -120.00 1 ",
+                                             "0 7.00 0.50 1.500000000 -120.00 1 ", "end_d_grav"};
+  EXPECT_EQ(Lines(text), expected);
+  // km and ft: 0.4 km of elevation is a depth of -400 m; a foot is 0.3048 m.
+  grid = Grid({{"2", "3", "0.4", "7"}}, {{kRoleX, "ft"}, {kRoleY, "ft"}, {kRoleZ, "km"}, {kRoleMag, nullptr}});
+  ASSERT_TRUE(ImportedDataText(grid, 2, zone, text));
+  EXPECT_EQ(Lines(text)[1], "0 0.61 0.91 7.00 -400.00 1 ");
+  EXPECT_EQ(zone, 30);  // nothing projected
+}
+
+// The text reader takes rows by their numbers; a row whose value, depth or line is not a number
+// must keep every column in place.
+TEST(ImportTable, RowsWithUnreadableCellsKeepTheirColumnsThroughTheTextReader) {
+  const TextTable table = {{"L1", "10", "20", "5", "n/a", "1.5"},
+                           {"L2", "11", "21", "bad", "30", "2.5"},
+                           {"7", "12", "22", "9", "40", "3.5"},
+                           {"L1", "13", "23", "6", "50", "x"}};  // unreadable height: dropped
+  const ImportGrid grid = Grid(table, {{kRoleLine, nullptr}, {kRoleX, nullptr}, {kRoleY, nullptr},
+                                       {kRoleMag, nullptr}, {kRoleZ, nullptr}, {kRoleMHeight, nullptr}});
+  ImportGrid both = grid;
+  both.Cells[0].push_back("Grav");
+  both.Cells[1].push_back("mGal");
+  for (int r = 2; r < both.RowCount(); ++r) both.Cells[r].push_back("1");
+  int zone = 30;
+  std::string text;
+  ASSERT_TRUE(ImportedDataText(both, 2, zone, text));
+  DataState data;
+  std::array<bool, 2> enabled{};
+  ASSERT_TRUE(ReadTextData(text, data, enabled));
+  const tdata& mag = data.ObsPoints[kMagneticField];
+  ASSERT_EQ(mag.size(), 3u);
+  // Names are numbered after the largest numeric line (7): L1 -> 8, L2 -> 9.
+  EXPECT_EQ(mag[0].LineNumber(), 8);
+  EXPECT_EQ(mag[1].LineNumber(), 9);
+  EXPECT_EQ(mag[2].LineNumber(), 7);
+  EXPECT_EQ(mag[0][kSlotObserved], 5);
+  EXPECT_EQ(mag[0][kSlotZ], MissingValue);
+  EXPECT_EQ(mag[0][kSlotOwnHeight], 1.5);
+  EXPECT_EQ(mag[1][kSlotObserved], MissingValue);
+  EXPECT_EQ(mag[1][kSlotZ], -30);
+  EXPECT_EQ(mag[1][kSlotOwnHeight], 2.5);
+  EXPECT_EQ(mag[2][kSlotX], 12);
+  EXPECT_EQ(mag[2][kSlotWeight], 1);
+  EXPECT_EQ(data.ObsPoints[kGravityField].size(), 4u);
+  // Without the other field, a value that is not a number drops its row.
+  ASSERT_TRUE(ImportedDataText(grid, 2, zone, text));
+  ASSERT_TRUE(ReadTextData(text, data, enabled));
+  EXPECT_EQ(data.ObsPoints[kMagneticField].size(), 2u);
+}
+
+TEST(ImportTable, ProfilePositionAloneGivesXAlongTheProfile) {
+  const ImportGrid grid = Grid({{"0.5", "3"}, {"0.75", "4"}}, {{kRoleProfPos, "km"}, {kRoleGrav, nullptr}});
+  int zone = 30;
+  std::string text;
+  ASSERT_TRUE(ImportedDataText(grid, 2, zone, text));
+  EXPECT_EQ(Lines(text)[1], "0 500.00 0.00 3.000000000 0.00 1 ");
+  EXPECT_EQ(Lines(text)[2], "0 750.00 0.00 4.000000000 0.00 1 ");
+}
+
+// References: pyproj, EPSG:326zz (north) and 327zz (south).
+TEST(ImportCoordinates, TheFirstPointFixesTheZoneAsPyprojProjects) {
+  const struct {
+    const char* Latitude;
+    const char* Longitude;
+    int ZoneBefore, ZoneAfter;
+    double Easting, Northing;
+  } cases[] = {
+      {"55:30:00", "37:36:00", kZoneNotFixed, 37, 411564.3000, 6151323.7144},
+      {"55.6", "42.5", 37, 37, 720486.9415, 6167121.6037},  // own zone 38, kept in 37
+      {"-33.30.00", "18.30.00", kZoneNotFixed, -34, 267757.5420, 6290483.1845},
+      {"-0:30:00", "10.25", kZoneNotFixed, -32, 639099.5505, 9944721.7201},
+      {"56", "3.5", kZoneNotFixed, 32, 157174.7309, 6219738.0222},  // the Norway exception
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Latitude);
+    int zone = c.ZoneBefore;
+    double e = 0, n = 0;
+    ASSERT_TRUE(ConvertImportCoordinates(c.Latitude, c.Longitude, true, zone, e, n));
+    EXPECT_EQ(zone, c.ZoneAfter);
+    EXPECT_NEAR(e, c.Easting, 0.05);
+    EXPECT_NEAR(n, c.Northing, 0.05);
+  }
+  int zone = kZoneNotFixed;
+  double e = 0, n = 0;
+  ASSERT_TRUE(ConvertImportCoordinates("0.968658", "0.656244", false, zone, e, n));  // radians
+  EXPECT_EQ(zone, 37);
+  EXPECT_FALSE(ConvertImportCoordinates("55:30", "37", true, zone, e, n));
+  EXPECT_EQ(e, MissingValue);
+}
+
+TEST(ImportTable, DegreeColumnsFixTheProjectZone) {
+  const ImportGrid grid = Grid({{"37:36:00", "55:30:00", "1"}, {"37.7", "55.6", "2"}},
+                               {{kRoleX, "degree"}, {kRoleY, "degree"}, {kRoleMag, nullptr}});
+  int zone = 30;
+  std::string text;
+  ASSERT_TRUE(ImportedDataText(grid, 2, zone, text));
+  EXPECT_EQ(zone, 37);
+  EXPECT_EQ(Lines(text)[1].substr(0, 22), "0 411564.30 6151323.71");
+}
+
+}  // namespace
+}  // namespace pelvanor::data
