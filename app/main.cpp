@@ -11,6 +11,7 @@
 #include "app/ui/model_section_binding.h"
 #include "app/ui/model_view_binding.h"
 #include "app/ui/project_files.h"
+#include "app/ui/survey_lines_binding.h"
 #include "app/ui/termination_signals.h"
 #include "app/startup_messages.h"
 #include "chartext/ui/chart_mouse_extension.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
   meshWindows.FitViews.ClearIsosurfaces = [&modelView] {
     for (auto& polygons : modelView.View3D.IsosurfacePolygons) polygons.clear();
   };
+  TpvSurveyLinesBinding surveyLines(form, project, files);
   TpvOutsidePrograms outsidePrograms(form, project, modelSection, modelView);
   TpvMainWeb web(form);
   web.CheckNewsAtStartup();  // the last step of the window's start-up
