@@ -62,16 +62,12 @@ void SurveyLineEditor::AssignMarkedStations(bool newLine) {
   if (r >= static_cast<int>(LineNodes.size())) return;
   const arofcomplexM& nodes = LineNodes[r];
   if (!nodes.empty()) {
-    for (auto& s : Stations) s.footX = MissingValue;
-    for (std::size_t i = 0; i < Stations.size(); ++i) {
-      fdata& s = Stations[i];
-      if (!s.marked) continue;
-      s.along = 0;
-      s.offset = kNotProjected;
-      ProjectStation(s, nodes, r, static_cast<int>(i));
-      line.Stations.push_back(static_cast<int32_t>(i));
-      line.Distances.push_back(s.along);
-    }
+    ProjectStations(Stations, nodes, r);
+    for (std::size_t i = 0; i < Stations.size(); ++i)
+      if (Stations[i].marked) {
+        line.Stations.push_back(static_cast<int32_t>(i));
+        line.Distances.push_back(Stations[i].along);
+      }
   }
   line.Polyline = nodes;
 }

@@ -428,6 +428,7 @@ void TFormsurv::Chart1MouseMove(int shift, int x, int y) {
     }
     Chart1->Repaint();
   } else if (brush_) {
+    ChartTool4->MouseMove(*Chart1, shift, x, y);  // the brush follows before its stations are taken
     if (shift & ssLeft) {
       Lines.MarkStations(ChartTool4->PointsUnder(), true);
       ColorStations();
