@@ -1,0 +1,90 @@
+// The survey-line editor in the main window, offscreen: the menu items, the line step of a text
+// data open, and "Set survey lines" only with a mesh.
+#include "app/ui/survey_lines_binding.h"
+
+#include <QAction>
+#include <QTimer>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "../../platform/tests/temp_folder.h"
+#include "app/ui/main_form.h"
+#include "app/ui/project_files.h"
+#include "data/obs_settings.h"
+#include "data/text_data_file.h"
+#include "platform/process_scan.h"
+#include "survey/ui/survey_lines_form.h"
+
+namespace {
+
+namespace data = pelvanor::data;
+
+class SurveyLinesBindingTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    std::filesystem::copy_file(FAKE_ENGINE, folder.Path() / "pelvanor64");
+    ::setenv("FAKE_ENGINE_MODE", "normal", 1);
+    MainFormEnvironment env;
+    env.ProgramFolder = QString::fromStdString(folder.Path().string());
+    env.ProgramPath = QString::fromStdString(folder.File("Pelvanor"));
+    env.ShowMessage = [](const QString&) {};
+    form = std::make_unique<TpvMainForm>(env);
+    files = new TpvProjectFiles(*form, project);
+    files->ShowMessage = [](const QString&) {};
+    binding = new TpvSurveyLinesBinding(*form, project, *files);
+    // Every showing of the editor is accepted once it is on screen.
+    auto* timer = new QTimer(binding->Formsurv);
+    QObject::connect(timer, &QTimer::timeout, binding->Formsurv, [this] {
+      TFormsurv& editor = *binding->Formsurv;
+      if (!editor.isVisible()) return;
+      captions.push_back(editor.windowTitle().toStdString());
+      editor.SpeedButton8Click();
+    });
+    timer->start(10);
+  }
+  void TearDown() override {
+    form.reset();
+    TerminateProcessesByExecutable(folder.File("pelvanor64"), 3, 500);
+  }
+
+  TempFolder folder;
+  ProjectState project;
+  std::unique_ptr<TpvMainForm> form;
+  TpvProjectFiles* files = nullptr;
+  TpvSurveyLinesBinding* binding = nullptr;
+  std::vector<std::string> captions;
+};
+
+}  // namespace
+
+TEST_F(SurveyLinesBindingTest, TextDataOpenAssignsTheLinesOfEachField) {
+  EXPECT_TRUE(form->RequiredMenuItem("Setsurveylines1")->isEnabled());
+  EXPECT_TRUE(form->RequiredMenuItem("Linesfrommesh1")->isEnabled());
+  // Without an XY mesh "Set survey lines" does nothing.
+  binding->Setsurveylines1Click();
+  EXPECT_TRUE(captions.empty());
+
+  // Both fields, three east-west lines given north first, no line numbers in the file.
+  data::DataState d;
+  for (int field = 0; field < 2; ++field)
+    for (int l = 2; l >= 0; --l)
+      for (int k = 0; k < 8; ++k) d.ObsPoints[field].push_back(data::NewObsPoint(20.0 * k, 100.0 * l));
+  data::LoadObsSettings(d.ObsSettings, d.ObsPoints[0]);
+  const auto path = folder.Path() / "lines.pvn";
+  std::string error;
+  ASSERT_TRUE(data::WriteTextDataFile(path, d, {true, true}, true, true, error)) << error;
+  ASSERT_TRUE(files->OpenDataFile(QString::fromStdString(path.string())));
+
+  EXPECT_EQ(captions, (std::vector<std::string>{"Set lines for gravity survey", "Set lines for magnetic survey"}));
+  for (int field = 0; field < 2; ++field) {
+    const auto& points = project.Data.ObsPoints[field];
+    ASSERT_EQ(points.size(), 24u);
+    EXPECT_EQ(files->Extras.SurveyLineSets[field].size(), 3u);
+    EXPECT_EQ(files->Extras.Window.LineNumbers[field], (pelvanor::arofintM{0, 1, 2}));
+    // Lines numbered south to north; positions along them from the west.
+    EXPECT_EQ(points[0].LineNumber(), 2);
+    EXPECT_EQ(points[16].LineNumber(), 0);
+    EXPECT_EQ(points[19][data::kSlotPosition], 60);
+  }
+}
