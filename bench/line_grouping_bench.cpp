@@ -34,6 +34,7 @@ int main() {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%zu stations (%d lines): %.2f s, %.0f stations/s, %zu lines found\n", points.size(), lines, seconds,
                 points.size() / seconds, r.groups.size());
+    std::fflush(stdout);
   }
   return 0;
 }

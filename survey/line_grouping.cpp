@@ -200,27 +200,53 @@ ararofintM NeighbourChains(const arofcomplexM& p, const Neighbours& nb) {
   return groups;
 }
 
+// Merges group `from` into group `into` and refits it.
+void MergeInto(ararofintM& groups, std::vector<GroupFit>& fits, std::size_t into, std::size_t from,
+               const arofcomplexM& p, int mode) {
+  groups[into].insert(groups[into].end(), groups[from].begin(), groups[from].end());
+  groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(from));
+  fits.erase(fits.begin() + static_cast<std::ptrdiff_t>(from));
+  fits[into] = FitGroupLine(groups[into], p, mode);
+}
+
+// Passes over the groups, each merging the first group that has an accepted partner with its best
+// one (the smallest value) and starting again from the first group, until a pass merges nothing.
+// After a merge into group c only c has changed, so a group before it can now accept c alone: the
+// groups before c are tried against c, and the full scans go on from c. This gives the merges of
+// the restarted passes without rescanning every earlier pair.
 void MergeChains(ararofintM& groups, std::vector<GroupFit>& fits, const arofcomplexM& p, int mode) {
-  for (bool merged = true; merged;) {
-    merged = false;
-    for (std::size_t j = 0; j < groups.size() && !merged; ++j) {
-      double best = 1e30;
-      std::size_t bk = 0;
-      for (std::size_t k = j + 1; k < groups.size(); ++k) {
-        const double f = std::sqrt((groups[k].size() + 1.0) / (groups[j].size() + 1.0));
-        double v;
-        if (TryMerge(fits[j], groups[j], groups[k], f, p, mode, v) && v < best) {
-          best = v, bk = k;
-          if (best == 0) break;
-        }
+  auto accepts = [&](std::size_t a, std::size_t k, double& v) {
+    const double f = std::sqrt((groups[k].size() + 1.0) / (groups[a].size() + 1.0));
+    return TryMerge(fits[a], groups[a], groups[k], f, p, mode, v);
+  };
+  std::size_t j = 0;
+  while (j < groups.size()) {
+    double best = 1e30;
+    std::size_t bk = 0;
+    for (std::size_t k = j + 1; k < groups.size(); ++k) {
+      double v;
+      if (accepts(j, k, v) && v < best) {
+        best = v, bk = k;
+        if (best == 0) break;
       }
-      if (best >= 1e30) continue;
-      groups[j].insert(groups[j].end(), groups[bk].begin(), groups[bk].end());
-      groups.erase(groups.begin() + static_cast<std::ptrdiff_t>(bk));
-      fits.erase(fits.begin() + static_cast<std::ptrdiff_t>(bk));
-      fits[j] = FitGroupLine(groups[j], p, mode);
-      merged = true;
     }
+    if (best >= 1e30) {
+      ++j;
+      continue;
+    }
+    MergeInto(groups, fits, j, bk, p, mode);
+    std::size_t changed = j;
+    for (std::size_t i = 0; i < changed;) {
+      double v;
+      if (accepts(i, changed, v)) {
+        MergeInto(groups, fits, i, changed, p, mode);
+        changed = i;
+        i = 0;
+      } else {
+        ++i;
+      }
+    }
+    j = changed;
   }
 }
 
