@@ -176,6 +176,16 @@ TEST(Tlocfrm, RowsEditTheStationsTheyShow) {
   form.PasteClipboard();
   EXPECT_EQ(stations[2].y, 25.5);
   EXPECT_EQ(stations[1].x, 1.23456);  // not pasted: full precision kept
+  // A coordinates file by station name; the cells show the values with 1 decimal.
+  QTemporaryDir dir;
+  QFile file(dir.filePath("xy.txt"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("C 5 6 7\n");
+  file.close();
+  form.ReadCoordinatesFile(dir.filePath("xy.txt"));
+  EXPECT_EQ(stations[0].y, 6);
+  EXPECT_EQ(stations[0].elevation, 7);
+  EXPECT_EQ(grid.item(2, 1)->text(), "5.00");
   // Stations sharing a position are drawn red.
   grid.item(1, 1)->setText("1.23456");
   grid.item(1, 2)->setText("10");
