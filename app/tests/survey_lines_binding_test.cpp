@@ -87,4 +87,18 @@ TEST_F(SurveyLinesBindingTest, TextDataOpenAssignsTheLinesOfEachField) {
     EXPECT_EQ(points[16].LineNumber(), 0);
     EXPECT_EQ(points[19][data::kSlotPosition], 60);
   }
+
+  // With an XY mesh: "Set survey lines" shows the stored lines of the active field again, and
+  // "Lines from mesh" takes the node columns (y = 0 and 100 m) as lines.
+  project.Mesh.MeshNodesXY = {{{0, 0}, {0, 100}}};
+  project.Model.ActiveParameter = 1;
+  captions.clear();
+  binding->Setsurveylines1Click();
+  EXPECT_EQ(captions, (std::vector<std::string>{"Set lines for gravity survey"}));
+  EXPECT_EQ(files->Extras.SurveyLineSets[1].size(), 3u);
+  project.Model.ModelNodes = {{{{0, 0, 0, 0, 0}}, {{0, 100, 0, 0, 0}}}};
+  binding->Linesfrommesh1Click();
+  EXPECT_EQ(captions.size(), 2u);
+  EXPECT_EQ(files->Extras.SurveyLineSets[1].size(), 2u);
+  EXPECT_EQ(project.Data.ObsPoints[1][0].LineNumber(), 1);  // y = 200: nearest column y = 100
 }
