@@ -4,34 +4,22 @@
 
 #include <QAction>
 #include <QTimer>
-#include <filesystem>
 #include <gtest/gtest.h>
-#include <memory>
 
-#include "../../platform/tests/temp_folder.h"
 #include "app/ui/main_form.h"
 #include "app/ui/project_files.h"
 #include "data/obs_settings.h"
 #include "data/text_data_file.h"
-#include "platform/process_scan.h"
+#include "main_window_fixture.h"
 #include "survey/ui/survey_lines_form.h"
 
 namespace {
 
 namespace data = pelvanor::data;
 
-class SurveyLinesBindingTest : public ::testing::Test {
+class SurveyLinesBindingTest : public MainWindowFixture {
 protected:
-  void SetUp() override {
-    std::filesystem::copy_file(FAKE_ENGINE, folder.Path() / "pelvanor64");
-    ::setenv("FAKE_ENGINE_MODE", "normal", 1);
-    MainFormEnvironment env;
-    env.ProgramFolder = QString::fromStdString(folder.Path().string());
-    env.ProgramPath = QString::fromStdString(folder.File("Pelvanor"));
-    env.ShowMessage = [](const QString&) {};
-    form = std::make_unique<TpvMainForm>(env);
-    files = new TpvProjectFiles(*form, project);
-    files->ShowMessage = [](const QString&) {};
+  void AddViews() override {
     binding = new TpvSurveyLinesBinding(*form, project, *files);
     // Every showing of the editor is accepted once it is on screen.
     auto* timer = new QTimer(binding->Formsurv);
@@ -43,15 +31,8 @@ protected:
     });
     timer->start(10);
   }
-  void TearDown() override {
-    form.reset();
-    TerminateProcessesByExecutable(folder.File("pelvanor64"), 3, 500);
-  }
+  void RemoveViews() override {}  // the window owns the binding
 
-  TempFolder folder;
-  ProjectState project;
-  std::unique_ptr<TpvMainForm> form;
-  TpvProjectFiles* files = nullptr;
   TpvSurveyLinesBinding* binding = nullptr;
   std::vector<std::string> captions;
 };
