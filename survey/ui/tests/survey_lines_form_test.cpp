@@ -3,6 +3,9 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QAction>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -16,6 +19,7 @@
 #include "survey/ui/points_color_map.h"
 #include "survey/ui/rect_form.h"
 #include "survey/ui/survey_lines_form.h"
+#include "survey/ui/utm_form.h"
 #include "views2d/ui/pseudo_section_2d.h"
 
 using namespace pelvanor;
@@ -125,6 +129,62 @@ TEST(TFormsurv, BackgroundPictures) {
   form.HideBackground();
   EXPECT_FALSE(form.BackgroundTool->Active);
   EXPECT_FALSE(form.BackgroundTool->Picture.isNull());
+}
+
+TEST(TFormsurv, DrawingByMouseSnapsToStations) {
+  TFormsurv form;
+  form.resize(800, 600);
+  form.show();  // lays the chart out at its size
+  FillStations(form);
+  form.RedrawPlot();
+  form.Chart1->TeeCreateBitmap();
+  auto pixelOf = [&](int station) {
+    return std::pair{form.Series1->CalcXPos(station) + 2, form.Series1->CalcYPos(station) - 1};
+  };
+  form.SpeedButton1Click();
+  EXPECT_TRUE(form.SpeedButton1->isChecked());
+  const auto [x1, y1] = pixelOf(5);
+  form.Chart1MouseDown(mbLeft, 0, x1, y1);
+  const auto [x2, y2] = pixelOf(9);
+  form.Chart1MouseDown(mbRight, 0, x2, y2);
+  EXPECT_FALSE(form.Lines.Drawing);
+  EXPECT_EQ(form.Lines.Lines[0].Polyline, (arofcomplexM{{0, 50}, {40, 50}}));
+  // Without "Cursor to near point" a node goes where the mouse is.
+  form.Cursortonearpoint1->setChecked(false);
+  form.SpeedButton1Click();
+  form.Chart1MouseDown(mbLeft, 0, x1, y1);
+  EXPECT_NE(form.Lines.LineNodes[1][0], (complexM{0, 50}));
+  EXPECT_NEAR(form.Lines.LineNodes[1][0].im, 50, 2);
+}
+
+TEST(TFormsurv, TopographyAndAerialPicturesBehindTheStations) {
+  TFormsurv form;
+  form.resize(800, 600);
+  FillStations(form);
+  form.RedrawPlot();
+  form.Chart1->TeeCreateBitmap();
+  form.ShowColorMap(0);
+  ASSERT_NE(form.BackgroundTool, nullptr);
+  EXPECT_TRUE(form.BackgroundTool->Active);
+  EXPECT_FALSE(form.BackgroundTool->Picture.isNull());
+  EXPECT_EQ(form.Chart1->ToolList().front().get(), form.BackgroundTool);
+  const auto& map = SharedContourMap().Map;
+  EXPECT_EQ(map.LevelCount, 30);
+  EXPECT_EQ(map.FillPalette.Colors, (arofintM{0xFF0000, 0xFFFFFF, 0x0000FF}));
+  EXPECT_EQ(form.BackgroundSeries->XValues, (std::vector<double>{0, 40}));
+  // The aerial map: the zone goes through the dialog; the carrier spans the plot area as shown.
+  int zone = 33;
+  form.UtmZone = &zone;
+  form.ShowUtmDialog = [](Tutmfrm& f) {
+    EXPECT_EQ(f.SpinEdit1->value(), 33);
+    f.SpinEdit1->setValue(-20);
+  };
+  form.SpeedButton10MouseDown();
+  EXPECT_EQ(zone, -20);
+  const TRectI r = form.Chart1->ChartRect;
+  EXPECT_EQ(form.BackgroundSeries->XValues[0], form.Chart1->BottomAxis.CalcPosPoint(r.Left));
+  EXPECT_EQ(form.BackgroundSeries->YValues[1], form.Chart1->LeftAxis.CalcPosPoint(r.Bottom));
+  EXPECT_TRUE(form.BackgroundTool->Active);
 }
 
 TEST(DrawPointsColorMap, PointsPictureAndCarrier) {
