@@ -17,6 +17,7 @@
 #include "app/ui/options3d_binding.h"
 #include "app/ui/project_files.h"
 #include "app/ui/small_windows.h"
+#include "app/ui/survey_lines_binding.h"
 #include "app/ui/termination_signals.h"
 #include "app/startup_messages.h"
 #include "chartext/ui/chart_mouse_extension.h"
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
   meshWindows.FitViews.ClearIsosurfaces = [&modelView] {
     for (auto& polygons : modelView.View3D.IsosurfacePolygons) polygons.clear();
   };
+  TpvSurveyLinesBinding surveyLines(form, project, files);
   TpvOutsidePrograms outsidePrograms(form, project, modelSection, modelView);
   TpvOptions3DBinding options3d(form, project, files, modelSection, modelView);
   TpvDataCommands dataCommands(form, project, run, files);

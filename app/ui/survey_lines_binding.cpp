@@ -1,0 +1,58 @@
+#include "app/ui/survey_lines_binding.h"
+
+#include "app/project_opening.h"
+#include "app/program_settings.h"
+#include "app/survey_line_assignment.h"
+#include "app/ui/main_form.h"
+#include "app/ui/project_files.h"
+#include "platform/ini_file.h"
+#include "survey/ui/aerial_map_loader.h"
+#include "survey/ui/survey_lines_form.h"
+
+using namespace pelvanor;
+
+TpvSurveyLinesBinding::TpvSurveyLinesBinding(TpvMainForm& form, ProjectState& project, TpvProjectFiles& files)
+    : QObject(&form), form_(form), project_(project), files_(files) {
+  Formsurv = new TFormsurv(&form);
+  Formsurv->UtmZone = &files_.Extras.UtmZone;
+  Formsurv->MapServiceSource = [this] {
+    const IniFile ini(SettingsFilePath(form_.ProgramPath().toStdString()));
+    return ReadMapService(ini, form_.Settings.MapApiKey);
+  };
+  form_.SetHandler("Setsurveylines1Click", [this] { Setsurveylines1Click(); });
+  form_.SetHandler("Linesfrommesh1Click", [this] { Linesfrommesh1Click(); });
+  auto meshStep = files_.TextOpenMeshStep;
+  files_.TextOpenMeshStep = [this, meshStep](std::string& error) {
+    AssignTextDataLines();
+    if (meshStep) return meshStep(error);
+    return project_.Mesh.MeshNodesXY.empty() || BuildModelOverMesh(project_, error);
+  };
+}
+
+void TpvSurveyLinesBinding::RefreshViews() {
+  if (!files_.Views) return;
+  const auto& hooks = files_.Views->hooks;
+  model::CallHook(hooks.ShowLineProfile);
+  model::CallHook(hooks.ShowDataMap);
+  model::CallHook(hooks.Redraw3DView);
+}
+
+void TpvSurveyLinesBinding::Setsurveylines1Click() {
+  if (project_.Mesh.MeshNodesXY.empty()) return;
+  const int field = project_.Model.ActiveParameter == 1 ? 1 : 0;
+  if (EditSurveyLines(*Formsurv, field, false, {project_.Data, files_.Extras, project_.Mesh})) RefreshViews();
+}
+
+void TpvSurveyLinesBinding::Linesfrommesh1Click() {
+  if (project_.Mesh.MeshNodesXY.empty()) return;
+  const int field = project_.Model.ActiveParameter == 1 ? 1 : 0;
+  if (LinesFromMesh(*Formsurv, field, project_.Model, {project_.Data, files_.Extras, project_.Mesh})) RefreshViews();
+}
+
+void TpvSurveyLinesBinding::AssignTextDataLines() {
+  for (int field : {data::kGravityField, data::kMagneticField}) {
+    if (!project_.Model.ParameterEnabled[field] || project_.Data.ObsPoints[field].empty()) continue;
+    files_.Extras.Window.LineNumbers[field] = DistinctLineNumbers(project_.Data.ObsPoints[field]);
+    EditSurveyLines(*Formsurv, field, true, {project_.Data, files_.Extras, project_.Mesh});
+  }
+}
