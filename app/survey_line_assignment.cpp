@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
+
+#include "app/data_views.h"
 
 using namespace pelvanor;
 
@@ -60,12 +61,6 @@ bool FillLines(survey::SurveyLineEditor& editor, int field, const SurveyLineTarg
 }
 
 }  // namespace
-
-arofintM DistinctLineNumbers(const data::tdata& points) {
-  std::set<int32_t> numbers;
-  for (const auto& p : points) numbers.insert(p.LineNumber());
-  return {numbers.begin(), numbers.end()};
-}
 
 std::string SurveyLinesCaption(int field) {
   return field == data::kGravityField ? "Set lines for gravity survey" : "Set lines for magnetic survey";

@@ -20,9 +20,6 @@ struct SurveyLineTargets {
   pelvanor::mesh::MeshState& mesh;        // TopoPoints
 };
 
-// The sorted distinct line numbers of a field's points.
-pelvanor::arofintM DistinctLineNumbers(const pelvanor::data::tdata& points);
-
 // The editor's caption for a field ("Set lines for magnetic survey" / "... gravity survey").
 std::string SurveyLinesCaption(int field);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/data_views.h"
+
 #include <functional>
 
 using namespace pelvanor;

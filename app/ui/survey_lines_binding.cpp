@@ -1,5 +1,6 @@
 #include "app/ui/survey_lines_binding.h"
 
+#include "app/data_views.h"
 #include "app/project_opening.h"
 #include "app/program_settings.h"
 #include "app/survey_line_assignment.h"
