@@ -25,7 +25,7 @@ TpvBoreholeBinding::~TpvBoreholeBinding() = default;
 
 TpvBoreholeBinding::TpvBoreholeBinding(TpvMainForm& form, ProjectState& project, TpvProjectFiles& files,
                                        TpvModelSectionBinding& section, TpvModelViewBinding& modelView)
-    : form_(form), project_(project), files_(files), section_(section) {
+    : form_(form), project_(project), files_(files), section_(section), modelView_(modelView) {
   modelView.Boreholes = &CarotageList;
   ChooseFile = [this] {
     return QFileDialog::getOpenFileName(&form_, "Load borehole data", QString(),
@@ -175,6 +175,7 @@ void TpvBoreholeBinding::EditCarotage() {
                                                   project_.Model.SectionPlaneIndex, project_.Model.ModelNodes);
   pelvanor::survey::PrepareCarotageValues(CarotageList);
   PlaceLogs();
+  modelView_.View3D.ResetCanvasCaches = true;  // the columns' pictures have changed
   RedrawViews();
 }
 

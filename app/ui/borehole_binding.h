@@ -75,5 +75,6 @@ private:
   ProjectState& project_;
   TpvProjectFiles& files_;
   TpvModelSectionBinding& section_;
+  TpvModelViewBinding& modelView_;
   std::unique_ptr<pelvanor::survey::Tbhfrm1> editor_;
 };

@@ -39,6 +39,7 @@
 #include "survey/curve_import.h"
 #include "survey/section_picture_file.h"
 #include "survey/ui/brush_dialog.h"
+#include "survey/ui/borehole_section_painter.h"
 #include "survey/ui/brush_gallery.h"
 #include "survey/ui/las_table_form.h"
 #include "survey/ui/log_settings_form.h"
@@ -401,7 +402,7 @@ void Tbhfrm1::ShowBorehole(int index) {
   AdvStringGrid1->setRowCount(std::max(1, layers));
   for (int r = 0; r < layers; ++r) FillTableRow(r, log, r);
   if (current >= 0 && current < AdvStringGrid1->rowCount()) AdvStringGrid1->setCurrentCell(current, 1);
-  Edit1->setText(QString::fromStdString(FormatNumber(log.Position * DisplayFactor(), 2, 1)));
+  Edit1->setText(QString::fromStdString(FormatNumber(log.Position * DisplayFactor(), 1, 1)));
   Edit2->setText(QString::fromStdString(log.Title));
   Edit3->setText(QString::fromStdString(FormatNumber(log.Angle, 1, 1)));
   loggingMode_ = log.Kind == 0;
@@ -694,7 +695,7 @@ void Tbhfrm1::DrawBoreholes(QPainter& painter) {
       QPolygonF line;
       for (const complexM& p : CurvePoints(log, top, SharedLimits(Boreholes, k, min, max))) line << pixel(p.re, p.im);
       if (line.isEmpty()) continue;
-      painter.setPen(chart::ToQColor(log.Color));
+      painter.setPen(CurvePen(log));
       painter.drawPolyline(line);
       painter.drawText(line.front() + QPointF(2, -2), QString::fromStdString(log.Title));
       continue;
