@@ -71,6 +71,7 @@ void Texpdfrmlog::ShowTable() {
     connect(role, &QComboBox::currentIndexChanged, this, [this, column] { RoleChanged(column); });
   }
   AdvStringGrid1->setCurrentCell(std::max(Table.FirstRow, 2), 0);
+  AdvStringGrid1->scrollToTop();  // the role and unit rows stay in view
 }
 
 QComboBox* Texpdfrmlog::RoleBox(int column) const {
