@@ -159,7 +159,7 @@ constexpr MenuEntry Table[] = {
     {1, "Create/Edit borehole data", "CreateEditboreholedata1", "CreateEditboreholedata1Click", 0, ""},
     {1, "Remove borehole data", "Removeboreholedata1", "Removeboreholedata1Click", 0, ""},
     {1, "Set column's width", "Setcolumnswidth1", "Setcolumnswidth1Click", 0, ""},
-    {1, "Edit positions", "Editpositions1", "Editpositions1Click", 0, ""},
+    {1, "Edit positions", "Editpositions1", "Editpositions1Click", 0, "Edit boreholes positions"},
 
     {0, "Help", "Help1", "Help1Click", 0, ""},
     {1, "Manual", "Context1", "Context1Click", 0, ""},

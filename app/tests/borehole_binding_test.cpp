@@ -15,7 +15,11 @@
 #include "main_window_fixture.h"
 #include "chartext/series_style_text.h"
 #include "platform/chart/chart_series.h"
+#include "numerics/number_text.h"
+#include "survey/borehole_positions.h"
 #include "survey/carotage_file.h"
+#include "survey/ui/borehole_editor_form.h"
+#include <QLineEdit>
 
 namespace {
 
@@ -160,6 +164,75 @@ TEST_F(BoreholeBindingTest, ACurveIsDrawnInItsSeriesStyle) {
   const int thin = SectionPixels(0, 0xC0, 0);
   EXPECT_GT(thin, 40);
   EXPECT_GT(wide, 2 * thin);
+}
+
+}  // namespace
+
+namespace {
+
+class BoreholeEditingTest : public BoreholeBindingTest {};
+
+// The editor on the sample's XZ plane: both logs open in it; a borehole added and a layer edited
+// come back to the section and the 3D view, placed on the plane's row of nodes.
+TEST_F(BoreholeEditingTest, TheEditorHandsItsEditsBackToTheSection) {
+  EXPECT_TRUE(form->MenuItem("CreateEditboreholedata1")->isEnabled());
+  EXPECT_TRUE(form->MenuItem("Editpositions1")->isEnabled());
+  boreholes->RunEditor = [](pelvanor::survey::Tbhfrm1& editor) {
+    ASSERT_EQ(editor.Boreholes.size(), 2u);
+    EXPECT_EQ(editor.CurrentBorehole, 0);
+    EXPECT_EQ(editor.Boreholes[0].Bottoms.size(), 4u);  // the column in editor form, one entry a layer
+    EXPECT_TRUE(editor.EditCell(0, 1, "20"));
+    editor.AddBorehole();
+    editor.Edit1->setText("230");
+    emit editor.Edit1->editingFinished();
+    EXPECT_TRUE(editor.EditCell(0, 1, "30"));
+    editor.CurrentBorehole = 0;
+    editor.ShowBorehole(0);
+    editor.show();
+    QApplication::processEvents();
+    editor.grab().save(PELVANOR_GL_OUTPUT "/borehole_editor.png");
+    editor.hide();
+  };
+  form->MenuItem("CreateEditboreholedata1")->trigger();
+  const auto& list = boreholes->CarotageList;
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].Samples[1].re, 20);  // list form again: the first layer's bottom
+  const auto& added = list[2];
+  EXPECT_EQ(added.Position, 230);
+  EXPECT_EQ(added.X, 230);
+  const auto& row = project.Model.ModelNodes;
+  const int plane = project.Model.SectionPlaneIndex;
+  EXPECT_NEAR(added.Y, row[0][static_cast<std::size_t>(plane)][0].y, 1e-9);  // the sample's rows run along x
+  EXPECT_TRUE(added.OnSection);
+  EXPECT_EQ(added.NodeRow, plane);
+  EXPECT_EQ(added.Samples.back().re, 30);
+  EXPECT_GT(SectionPixels(0xC0, 0x40, 0x40), 100);  // the sample's column is still drawn
+}
+
+TEST_F(BoreholeEditingTest, AnXYPlaneIsRefused) {
+  project.Model.SectionPlaneKind = 2;
+  bool ran = false;
+  boreholes->RunEditor = [&](pelvanor::survey::Tbhfrm1&) { ran = true; };
+  boreholes->EditCarotage();
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(messages, QStringList{"Switch to XZ or YZ plane mode"});
+}
+
+TEST_F(BoreholeEditingTest, PositionsTableMovesOnlyWhatWasTyped) {
+  const auto before = boreholes->CarotageList;
+  boreholes->EditPositions = [](pelvanor::data::arcar& list) { return pelvanor::survey::ApplyPositionEdits(list, {}); };
+  form->MenuItem("Editpositions1")->trigger();
+  EXPECT_EQ(boreholes->CarotageList[0].X, before[0].X);
+  EXPECT_EQ(boreholes->CarotageList[0].Y, before[0].Y);
+
+  const double otherRowY = project.Model.ModelNodes[0][1][0].y;
+  boreholes->EditPositions = [&](pelvanor::data::arcar& list) {
+    return pelvanor::survey::ApplyPositionEdits(list, {{0, 2, pelvanor::FormatNumber(otherRowY, 3)}});
+  };
+  form->MenuItem("Editpositions1")->trigger();
+  EXPECT_EQ(boreholes->CarotageList[0].NodeRow, 1);
+  EXPECT_FALSE(boreholes->CarotageList[0].OnSection);
+  EXPECT_TRUE(boreholes->CarotageList[1].OnSection);
 }
 
 }  // namespace

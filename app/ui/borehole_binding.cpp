@@ -12,15 +12,20 @@
 #include "mesh/plane_geometry.h"
 #include "numerics/number_text.h"
 #include "survey/borehole_placement.h"
+#include "survey/carotage_handover.h"
 #include "survey/carotage_file.h"
 #include "survey/layered_model_file.h"
+#include "survey/ui/borehole_editor_form.h"
 #include "survey/ui/borehole_section_painter.h"
 #include "survey/ui/parameter_choice.h"
+#include "survey/ui/positions_form.h"
 #include "views2d/ui/range_input.h"
+
+TpvBoreholeBinding::~TpvBoreholeBinding() = default;
 
 TpvBoreholeBinding::TpvBoreholeBinding(TpvMainForm& form, ProjectState& project, TpvProjectFiles& files,
                                        TpvModelSectionBinding& section, TpvModelViewBinding& modelView)
-    : form_(form), project_(project), files_(files), section_(section) {
+    : form_(form), project_(project), files_(files), section_(section), modelView_(modelView) {
   modelView.Boreholes = &CarotageList;
   ChooseFile = [this] {
     return QFileDialog::getOpenFileName(&form_, "Load borehole data", QString(),
@@ -66,6 +71,10 @@ TpvBoreholeBinding::TpvBoreholeBinding(TpvMainForm& form, ProjectState& project,
     const QString name = ChooseFile();
     if (!name.isEmpty()) LoadBoreholeData(name);
   });
+  RunEditor = [](pelvanor::survey::Tbhfrm1& editor) { editor.exec(); };
+  EditPositions = [this](pelvanor::data::arcar& list) { return pelvanor::survey::EditBoreholePositions(list, &form_); };
+  form.SetHandler("CreateEditboreholedata1Click", [this] { EditCarotage(); });
+  form.SetHandler("Editpositions1Click", [this] { EditBoreholePositions(); });
   form.SetHandler("Removeboreholedata1Click", [this] { RemoveBoreholeData(); });
   form.SetHandler("Setcolumnswidth1Click", [this] { SetColumnsWidth(); });
 }
@@ -129,4 +138,52 @@ void TpvBoreholeBinding::ShowLayerHint(int x, int y) {
   if (!section_.ActiveSection || CarotageList.empty()) return;
   const std::string hint = pelvanor::survey::ShowLayerHint(*section_.ActiveSection, CarotageList, x, y);
   if (!hint.empty()) ShowHint(QString::fromStdString(hint), QPoint(x, y));
+}
+
+namespace {
+
+// What the editor shows behind the logs: the section's axes, picture and top surface.
+pelvanor::survey::SectionBackdrop Backdrop(const pelvanor::views2d::TTModelSection2d& section) {
+  pelvanor::survey::SectionBackdrop b;
+  b.XMin = section.BottomAxis.Minimum;
+  b.XMax = section.BottomAxis.Maximum;
+  b.ZMin = section.LeftAxis.Minimum;
+  b.ZMax = section.LeftAxis.Maximum;
+  b.VerticalInverted = section.LeftAxis.Inverted;
+  b.DisplayFactor = section.LeftAxis.DisplayFactor;
+  b.DisplayOffset = section.LeftAxis.DisplayOffset;
+  b.Picture = section.CellsPicture();
+  b.PictureLeft = section.Model.XMin;
+  b.PictureRight = section.Model.XMax;
+  b.PictureTop = section.Model.ZMin;
+  b.PictureBottom = section.Model.ZMax;
+  b.SurfaceX = section.Model.SurfaceX;
+  b.SurfaceZ = section.Model.SurfaceZ;
+  return b;
+}
+
+}  // namespace
+
+void TpvBoreholeBinding::EditCarotage() {
+  if (project_.Model.SectionPlaneKind == 2) {
+    ShowMessage("Switch to XZ or YZ plane mode");
+    return;
+  }
+  if (!section_.ActiveSection) return;
+  if (!editor_) editor_ = std::make_unique<pelvanor::survey::Tbhfrm1>(&form_);
+  editor_->Start(pelvanor::survey::EditorCopy(CarotageList), Backdrop(*section_.ActiveSection));
+  RunEditor(*editor_);
+  CarotageList = pelvanor::survey::ListFromEditor(editor_->Boreholes, project_.Model.SectionPlaneKind,
+                                                  project_.Model.SectionPlaneIndex, project_.Model.ModelNodes);
+  pelvanor::survey::PrepareCarotageValues(CarotageList);
+  PlaceLogs();
+  modelView_.View3D.ResetCanvasCaches = true;  // the columns' pictures have changed
+  RedrawViews();
+}
+
+void TpvBoreholeBinding::EditBoreholePositions() {
+  if (CarotageList.empty()) return;
+  EditPositions(CarotageList);
+  PlaceLogs();
+  RedrawViews();
 }

@@ -9,9 +9,14 @@
 #include <QPoint>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "app/project_state.h"
 #include "data/project_records.h"
+
+namespace pelvanor::survey {
+class Tbhfrm1;
+}
 
 class TpvMainForm;
 class TpvProjectFiles;
@@ -24,6 +29,7 @@ public:
   // draws the logs.
   TpvBoreholeBinding(TpvMainForm& form, ProjectState& project, TpvProjectFiles& files, TpvModelSectionBinding& section,
                      TpvModelViewBinding& modelView);
+  ~TpvBoreholeBinding();
 
   // Dialogs and messages; tests replace them. ChooseFile gives the file to load (empty:
   // cancelled); ChooseParameter the index of the parameter picked from the names.
@@ -33,6 +39,10 @@ public:
   std::function<void(const QString&)> ShowMessage;
   // Shows the hint of a lithology layer at a pixel of the section.
   std::function<void(const QString& hint, const QPoint& at)> ShowHint;
+  // Runs the borehole editor modally (tests drive it instead).
+  std::function<void(pelvanor::survey::Tbhfrm1& editor)> RunEditor;
+  // Shows the positions table and reads the changed cells back; true when a position changed.
+  std::function<bool(pelvanor::data::arcar& list)> EditPositions;
 
   // "Load borehole data" of the named file: a path containing "mod1d" is a layered-model file,
   // any other a borehole-log file; the logs are placed and drawn. A refused file changes nothing.
@@ -41,6 +51,11 @@ public:
   void RemoveBoreholeData();
   // "Set column's width": a width of 0.05 to 5 % for every log.
   void SetColumnsWidth();
+  // "Create/Edit borehole data": the logs of the XZ or YZ plane shown in the borehole editor,
+  // taken back however the editor closes; refused on an XY plane.
+  void EditCarotage();
+  // "Edit positions": x and y of every log in a table; the logs are placed again afterwards.
+  void EditBoreholePositions();
   // Paints the logs of the plane shown over the section's horizontal range (also for printing).
   void PaintSectionLogs(QPainter& painter);
   // The hint of the lithology layer under the mouse at pixel (x, y) of the section, when it is
@@ -60,4 +75,6 @@ private:
   ProjectState& project_;
   TpvProjectFiles& files_;
   TpvModelSectionBinding& section_;
+  TpvModelViewBinding& modelView_;
+  std::unique_ptr<pelvanor::survey::Tbhfrm1> editor_;
 };

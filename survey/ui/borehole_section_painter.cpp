@@ -40,14 +40,6 @@ void DrawTitle(QPainter& painter, const QPointF& at, const std::string& title) {
   painter.drawText(label, Qt::AlignLeft | Qt::AlignTop, text);
 }
 
-// The curve's line: 1 px in its Color, or the look its series style string stores.
-QPen CurvePen(const carotagedata& log) {
-  chart::TLineSeries series;
-  series.SeriesColor = log.Color;
-  if (!log.SeriesStyle.empty()) chartext::SeriesStyleFromText(&series, log.SeriesStyle);
-  return chart::ToQPen(series.Pen, series.SeriesColor);
-}
-
 void DrawCurve(QPainter& painter, const views2d::TTModelSection2d& section, const carotagedata& log, double top,
                complexM limits) {
   QPolygonF line;
@@ -132,6 +124,13 @@ void DrawColumn(QPainter& painter, const views2d::TTModelSection2d& section, con
 }
 
 }  // namespace
+
+QPen CurvePen(const carotagedata& log) {
+  chart::TLineSeries series;
+  series.SeriesColor = log.Color;
+  if (!log.SeriesStyle.empty()) chartext::SeriesStyleFromText(&series, log.SeriesStyle);
+  return chart::ToQPen(series.Pen, series.SeriesColor);
+}
 
 void DrawCarotageLogs(QPainter& painter, const views2d::TTModelSection2d& section, data::arcar& list, double max,
                       double min) {

@@ -5,6 +5,7 @@
 // and print with the section. GUI thread only.
 
 #include <QPainter>
+#include <QPen>
 
 #include "data/project_records.h"
 
@@ -13,6 +14,9 @@ class TTModelSection2d;
 }
 
 namespace pelvanor::survey {
+
+// The line of a curve: 1 px in its Color, or the look its series style string stores.
+QPen CurvePen(const data::carotagedata& log);
 
 // Sets the edges of the logs on the section whose Position lies in [min, max] and paints them.
 void DrawCarotageLogs(QPainter& painter, const views2d::TTModelSection2d& section, data::arcar& list,

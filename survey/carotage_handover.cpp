@@ -1,0 +1,57 @@
+#include "survey/carotage_handover.h"
+
+#include "numerics/interpolation.h"
+#include "numerics/missing_value.h"
+
+namespace pelvanor::survey {
+namespace {
+
+bool IsColumn(const carotagedata& log) { return log.Kind >= 1 && log.Kind <= 3; }
+
+// (along, across) pairs of the top nodes of the plane: along x on an XZ plane (row j), along y
+// on a YZ plane (column i); empty when the plane is not in the mesh.
+arofcomplexM TopNodePairs(const arararoffloat3dM& nodes, int planeKind, int planeIndex) {
+  arofcomplexM pairs;
+  if (planeIndex < 0) return pairs;
+  const auto index = static_cast<std::size_t>(planeIndex);
+  if (planeKind == 0) {
+    for (const auto& column : nodes)
+      if (index < column.size() && !column[index].empty()) pairs.push_back({column[index][0].x, column[index][0].y});
+  } else if (planeKind == 1 && index < nodes.size()) {
+    for (const auto& node : nodes[index])
+      if (!node.empty()) pairs.push_back({node[0].y, node[0].x});
+  }
+  return pairs;
+}
+
+}  // namespace
+
+arcar EditorCopy(const arcar& list) {
+  arcar copy = list;
+  for (auto& log : copy)
+    if (IsColumn(log)) SamplesToLayers(log);
+  return copy;
+}
+
+arcar ListFromEditor(const arcar& edited, int planeKind, int planeIndex, const arararoffloat3dM& modelNodes) {
+  arcar list = edited;
+  const arofcomplexM pairs = TopNodePairs(modelNodes, planeKind, planeIndex);
+  for (auto& log : list) {
+    if (log.OnSection && (planeKind == 0 || planeKind == 1)) {
+      const double across = InterpolatePairs(pairs, log.Position);
+      if (planeKind == 0) {
+        log.AngleXZ = log.Angle;
+        log.X = log.Position;
+        if (!IsMissing(across)) log.Y = across;
+      } else {
+        log.AngleYZ = log.Angle;
+        log.Y = log.Position;
+        if (!IsMissing(across)) log.X = across;
+      }
+    }
+    if (IsColumn(log)) LayersToSamples(log);
+  }
+  return list;
+}
+
+}  // namespace pelvanor::survey

@@ -1,0 +1,192 @@
+// The borehole editor offscreen: the layer table, stepping and removal, patterns from the brush
+// dialog and the palette, the width, curve imports and the column pictures.
+#include "survey/ui/borehole_editor_form.h"
+
+#include <QTableWidget>
+#include <QToolButton>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+#include "platform/chart/chart_widget.h"
+#include "platform/tests/temp_folder.h"
+#include "survey/borehole_editing.h"
+#include "survey/ui/las_table_form.h"
+#include "survey/ui/positions_form.h"
+
+namespace pelvanor::survey {
+namespace {
+
+carotagedata Column(double position, const arofdoubleM& thicknesses, const std::string& name = "") {
+  carotagedata log = NewBoreholeColumn(position);
+  log.Name = name;
+  for (std::size_t i = 1; i < thicknesses.size(); ++i) InsertLayerAfter(log, 0);
+  for (std::size_t i = 0; i < thicknesses.size(); ++i) SetLayerThickness(log, static_cast<int>(i), thicknesses[i]);
+  return log;
+}
+
+class BoreholeEditorTest : public ::testing::Test {
+ protected:
+  void Start(const arcar& logs) {
+    SectionBackdrop section;
+    section.XMin = 0;
+    section.XMax = 1000;
+    section.ZMin = 0;
+    section.ZMax = 500;
+    editor.Start(logs, section);
+    editor.resize(1000, 600);
+    editor.Chart1->grab();  // lays the chart out
+  }
+  QString TableText(int row, int column) { return editor.AdvStringGrid1->item(row, column)->text(); }
+  Tbhfrm1 editor;
+};
+
+TEST_F(BoreholeEditorTest, TableEditsFollowTheLayerRules) {
+  Start({Column(100, {5, 15, 20})});
+  struct Case {
+    int row, column;
+    const char* text;
+    bool accepted;
+  };
+  // Bottom 15 at row 1 of bottoms 5, 20, 40 is accepted (below 5, above 40); 3 breaks the order;
+  // a negative or too large thickness and text are refused.
+  for (const Case& c : {Case{1, 2, "15", true}, Case{1, 2, "3", false}, Case{0, 1, "-2", false},
+                        Case{0, 1, "10001", false}, Case{0, 1, "x", false}, Case{2, 4, "granite", true}}) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(editor.EditCell(c.row, c.column, c.text), c.accepted);
+  }
+  const carotagedata& log = editor.Boreholes[0];
+  EXPECT_EQ(log.Thicknesses, (arofdoubleM{5, 10, 25}));
+  EXPECT_EQ(log.Bottoms, (arofdoubleM{5, 15, 40}));
+  EXPECT_EQ(log.LayerNames[2], "granite");
+  EXPECT_EQ(TableText(1, 2), "15.0");
+
+  // Typing into the cell: a refused text is replaced by the old value again.
+  editor.AdvStringGrid1->item(0, 1)->setText("-3");
+  EXPECT_EQ(TableText(0, 1), "5.0");
+  editor.PasteThicknesses(1, "7\n-1\n");
+  EXPECT_EQ(editor.Boreholes[0].Thicknesses, (arofdoubleM{5, 7, 0}));  // a negative thickness pastes as 0
+}
+
+TEST_F(BoreholeEditorTest, AddingRemovingAndSteppingThroughLogsOnTheSection) {
+  carotagedata off = Column(700, {1});
+  off.OnSection = false;
+  Start({Column(100, {5}), Column(300, {5}), off, Column(500, {5})});
+  EXPECT_EQ(editor.CurrentBorehole, 0);
+  editor.NextBorehole();
+  editor.NextBorehole();
+  EXPECT_EQ(editor.CurrentBorehole, 3);  // the log off the section is passed over
+  editor.CurrentBorehole = 0;
+  editor.RemoveBorehole();
+  ASSERT_EQ(editor.Boreholes.size(), 3u);
+  EXPECT_EQ(editor.CurrentBorehole, 0);
+  EXPECT_EQ(editor.Boreholes[0].Position, 300);
+  editor.AddBorehole();
+  EXPECT_EQ(editor.CurrentBorehole, 3);
+  EXPECT_EQ(editor.Boreholes[3].Position, 500);  // the middle of the chart's range
+  EXPECT_EQ(editor.Boreholes[3].Kind, 2);
+}
+
+TEST_F(BoreholeEditorTest, PatternsFromTheBrushDialogThePaletteAndTheExchangeMenu) {
+  Start({Column(100, {5, 10}), Column(300, {5})});
+  editor.PickBrush = [](int& pattern, int& colour) {
+    pattern = 12;
+    colour = 0x00FF00;
+    return true;
+  };
+  editor.AdvStringGrid1->setCurrentCell(1, 1);
+  editor.PatternCellClick(0);  // another row: only selects it
+  EXPECT_EQ(editor.Boreholes[0].Patterns[0], 0);
+  editor.PatternCellClick(0);
+  EXPECT_EQ(editor.Boreholes[0].Patterns[0], 12);
+  EXPECT_EQ(editor.Boreholes[0].Colors[0], 0x00FF00);
+
+  editor.AdvStringGrid1->setCurrentCell(0, 1);
+  editor.PaletteClick(3, true);  // right click: the layer into the palette
+  EXPECT_EQ(editor.Palette[3], (PaletteEntry{12, 0x00FF00}));
+  editor.AdvStringGrid1->setCurrentCell(1, 1);
+  editor.PaletteClick(3, false);
+  EXPECT_EQ(editor.Boreholes[0].Patterns[1], 12);
+
+  // Exchange P over every log: layers of pattern 0 take pattern 12, keeping their colour.
+  editor.ExchangePattern = 0;
+  editor.ExchangeColor = 0;
+  editor.ExchangePatterns(1);
+  EXPECT_EQ(editor.Boreholes[1].Patterns[0], 12);
+  EXPECT_EQ(editor.Boreholes[1].Colors[0], 0);
+}
+
+TEST_F(BoreholeEditorTest, BoreholeWidthTakesFiveHundredthsToFivePercent) {
+  Start({Column(100, {5})});
+  for (const auto& [reply, width] : {std::pair{"abc", 2.0}, std::pair{"0", 2.0}, std::pair{"-1", 2.0},
+                                     std::pair{"6", 2.0}, std::pair{"0.05", 0.05}, std::pair{"3", 3.0}}) {
+    editor.InputQuery = [reply = QString(reply)](const QString&, const QString&, QString& text) {
+      text = reply;
+      return true;
+    };
+    editor.SetBoreholeWidth();
+    EXPECT_EQ(editor.Boreholes[0].WidthPercent, width) << reply;
+  }
+}
+
+TEST_F(BoreholeEditorTest, ImportsTextTablesAndLasCurves) {
+  TempFolder folder;
+  const std::string table = folder.File("gamma.txt");
+  std::ofstream(table) << "depth value\n100 1\n200 2\n300 3\n400 4\n";
+  Start({Column(100, {5}), Column(300, {5})});
+  editor.ChooseLogFile = [&] { return QString::fromStdString(table); };
+  editor.EditSettings = [](carotagedata&, bool, double& factor) { factor = 0.3048; };  // "ft"
+  editor.LoggingMode();
+  const carotagedata& curve = editor.Boreholes[0];
+  EXPECT_EQ(curve.Kind, 0);
+  EXPECT_EQ(curve.Title, "gamma");
+  EXPECT_NEAR(curve.Samples[0].re, 30.48, 1e-9);
+  EXPECT_TRUE(editor.SpeedButton13->isChecked());
+
+  // A LAS file with three curves: the second log and two new ones beside it.
+  editor.CurrentBorehole = 1;
+  editor.ShowBorehole(1);
+  editor.ChooseLogFile = [] { return QString(PELVANOR_SURVEY_TEST_DATA "/well7.las"); };
+  editor.RunLasTable = [](const std::string& file) -> std::optional<LasCurves> {
+    Texpdfrmlog table;
+    std::string error;
+    EXPECT_TRUE(table.LoadTable(file, error)) << error;
+    table.SetRole(1, LasDepthRole, 0);
+    for (int k = 1; k <= 3; ++k) table.SetRole(k + 1, k, 0);
+    return table.ParseCurves(ReadLasNullValue(file));
+  };
+  editor.LoggingMode();
+  ASSERT_EQ(editor.Boreholes.size(), 4u);
+  EXPECT_EQ(editor.Boreholes[1].Title, "well7.0");
+  EXPECT_EQ(editor.Boreholes[3].Title, "well7.2");
+  EXPECT_EQ(editor.Boreholes[2].Color, 0xFF0000);
+  EXPECT_EQ(editor.Boreholes[3].Position, 300);
+}
+
+TEST_F(BoreholeEditorTest, ColumnPicturesStayInsideTheFolder) {
+  TempFolder folder;
+  const std::filesystem::path pictures = folder.Path() / "pictures";
+  std::filesystem::create_directory(pictures);
+  Start({Column(100, {5}, "../a"), Column(300, {5}, ""), Column(500, {5}, "a"), Column(700, {5}, "a")});
+  ASSERT_TRUE(editor.SaveColumnPictures(pictures.string()));
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(pictures)) files += entry.path().extension() == ".bmp";
+  EXPECT_EQ(files, 4);
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "a.bmp"));
+}
+
+TEST(PositionsForm, ReadsBackOnlyTheCellsTheUserChanged) {
+  arcar list(2);
+  list[0].X = 1234.567;
+  list[1].Y = 5;
+  PositionsForm form(list);
+  form.AdvStringGrid1->item(1, 2)->setText("100,5");
+  const auto edits = form.Edits();
+  ASSERT_EQ(edits.size(), 1u);
+  EXPECT_TRUE(ApplyPositionEdits(list, edits));
+  EXPECT_EQ(list[0].X, 1234.567);
+  EXPECT_EQ(list[1].Y, 100.5);
+}
+
+}  // namespace
+}  // namespace pelvanor::survey
