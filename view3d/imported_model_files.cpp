@@ -75,8 +75,7 @@ bool ReadLayFile(const std::string& fileName, LayModel& model, std::string& erro
   }
   const double layers = count.empty() ? 0 : count[0];
   if (!(layers >= 0 && layers <= kMaxLayers)) {
-    error = fileName + " declares " + (count.empty() ? std::string("no") : std::to_string(static_cast<long long>(layers))) +
-            " layers; a layered model holds 0 to " + std::to_string(kMaxLayers) + ".";
+    error = fileName + ": the layer count is not a number from 0 to " + std::to_string(kMaxLayers) + ".";
     return false;
   }
   read.Bottom = extent[2];
