@@ -1,5 +1,5 @@
 // The equivalent layer, "Reduce to pole", the XY derivatives and the "Euler deconvolution" tool
-// window in the main window, offscreen, on the sample project's magnetic field.
+// window in the main window, offscreen with the fake engine, on the sample project's magnetic field.
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -9,36 +9,23 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "app/tests/engine_folder_environment.h"
+#include "app/tests/main_window_fixture.h"
 #include "app/ui/data_commands.h"
 #include "app/ui/euler_binding.h"
 #include "app/ui/layer_commands.h"
-#include "app/ui/main_form.h"
-#include "app/ui/main_run.h"
-#include "app/ui/model_section_binding.h"
-#include "app/ui/model_view_binding.h"
-#include "app/ui/project_files.h"
 #include "data/obs_settings.h"
 #include "data/smoothing_operator.h"
 #include "data/ui/euler_form.h"
 #include "numerics/missing_value.h"
 #include "numerics/number_text.h"
-#include "platform/process_scan.h"
 
 namespace {
 
 namespace data = pelvanor::data;
 
-class InterpretationTest : public ::testing::Test {
+class InterpretationTest : public SampleSectionFixture {
 protected:
-  void SetUp() override {
-    form = std::make_unique<TpvMainForm>(EngineFolderEnvironment(folder, dataHome));
-    run = std::make_unique<TpvMainRun>(*form, project);
-    run->Confirm = [](const std::string&) { return false; };
-    files = std::make_unique<TpvProjectFiles>(*form, project);
-    files->ShowMessage = [](const QString&) {};
-    view = std::make_unique<TpvModelViewBinding>(*form, project, *run, *files);
-    section = std::make_unique<TpvModelSectionBinding>(*form, project, *run, *files, *view);
+  void AddBindings() override {
     commands = std::make_unique<TpvDataCommands>(*form, project, *run, *files);
     euler = std::make_unique<TpvEulerBinding>(*form, project, *files, *section, *view);
     layers = std::make_unique<TpvLayerCommands>(*form, project, *run, *files, *commands, *view);
@@ -49,34 +36,20 @@ protected:
     };
     layers->AskRetry = [](const std::string&) { return data::RetryAnswer::No; };
     layers->AskContinue = [](const std::string&) { return false; };
-    form->resize(1200, 800);
-    form->show();
-    ASSERT_TRUE(files->OpenDataFile(PELVANOR_SAMPLE_PROJECT));
-    project.Model.ActiveParameter = data::kMagneticField;
-    QApplication::processEvents();
   }
-  void TearDown() override {
+  void RemoveBindings() override {
     layers.reset();
     euler.reset();
     commands.reset();
-    section.reset();
-    view.reset();
-    files.reset();
-    run.reset();
-    form.reset();
-    TerminateProcessesByExecutable(folder.File("pelvanor64"), 3, 500);
+  }
+  void SetUp() override {
+    SampleSectionFixture::SetUp();
+    project.Model.ActiveParameter = data::kMagneticField;
   }
 
   data::tdata& Magnetic() { return project.Data.ObsPoints[data::kMagneticField]; }
   void Click(const char* item) { form->RequiredMenuItem(item)->trigger(); }
 
-  TempFolder folder, dataHome;
-  ProjectState project;
-  std::unique_ptr<TpvMainForm> form;
-  std::unique_ptr<TpvMainRun> run;
-  std::unique_ptr<TpvProjectFiles> files;
-  std::unique_ptr<TpvModelViewBinding> view;
-  std::unique_ptr<TpvModelSectionBinding> section;
   std::unique_ptr<TpvDataCommands> commands;
   std::unique_ptr<TpvEulerBinding> euler;
   std::unique_ptr<TpvLayerCommands> layers;

@@ -6,26 +6,14 @@
 #include <fstream>
 
 #include "data/obs_settings.h"
+#include "data/tests/gravity_points.h"
 #include "numerics/missing_value.h"
 
 namespace pelvanor::data {
 namespace {
 
-obspoint Point(double x, double y, double value) {
-  obspoint p = NewObsPoint(x, y);
-  p[kSlotObserved] = p[kSlotFirstObserved] = value;
-  return p;
-}
-
-// Gravity at the surface level 0: the sensor depth of every point is 0.
-DataState GravityState(tdata points) {
-  DataState data;
-  LoadObsSettings(data.ObsSettings, {});
-  data.ObsSettings[11] = 0;
-  data.ObsSettings[18] = 0;
-  data.ObsPoints[kGravityField] = std::move(points);
-  return data;
-}
+using test::GravityAtSurface;
+using test::ValuedPoint;
 
 // Reference: tests/data/xy_derivatives_reference.py, the interpolant re-implemented with numpy.
 TEST(XYDerivatives, InterpolantAgreesWithAnIndependentImplementation) {
@@ -74,7 +62,8 @@ TEST(XYDerivatives, MetricFromTheSurveySpacing) {
 }
 
 TEST(XYDerivatives, EarlierPointsMaskLaterCoincidentOnes) {
-  const tdata points{Point(0, 0, 1), Point(5, 0, 1), Point(0.00005, 0.00005, 1), Point(5, 0.001, 1)};
+  const tdata points{ValuedPoint(0, 0, 1), ValuedPoint(5, 0, 1), ValuedPoint(0.00005, 0.00005, 1),
+                     ValuedPoint(5, 0.001, 1)};
   EXPECT_EQ(EarlierPointMask(points, 1e-4), (arofboolM{true, true, false, true}));
   EXPECT_EQ(EarlierPointMask(points, 1e-3), (arofboolM{true, true, false, false}));
 }
@@ -85,9 +74,9 @@ TEST(XYDerivatives, GaussianBumpGradientInTheInterior) {
   auto bump = [&](double x, double y) { return 100 * std::exp(-((x - c) * (x - c) + (y - c) * (y - c)) / (2 * s * s)); };
   tdata points;
   for (int j = 0; j <= 20; ++j)
-    for (int i = 0; i <= 20; ++i) points.push_back(Point(10.0 * i, 10.0 * j, bump(10.0 * i, 10.0 * j)));
+    for (int i = 0; i <= 20; ++i) points.push_back(ValuedPoint(10.0 * i, 10.0 * j, bump(10.0 * i, 10.0 * j)));
   points[5][kSlotObserved] = MissingValue;
-  DataState data = GravityState(points);
+  DataState data = GravityAtSurface(points);
   LDLState solver;
   std::string error;
   ASSERT_TRUE(ComputeXYDerivatives(data, kGravityField, solver, error)) << error;
@@ -105,14 +94,14 @@ TEST(XYDerivatives, GaussianBumpGradientInTheInterior) {
 TEST(XYDerivatives, LinesAndSinglePoints) {
   // One line along y: the shape follows the y spacing; the derivatives along the line follow the slope.
   tdata line;
-  for (int j = 0; j < 30; ++j) line.push_back(Point(0, 5.0 * j, 2.0 * 5.0 * j));
-  DataState data = GravityState(line);
+  for (int j = 0; j < 30; ++j) line.push_back(ValuedPoint(0, 5.0 * j, 2.0 * 5.0 * j));
+  DataState data = GravityAtSurface(line);
   LDLState solver;
   std::string error;
   ASSERT_TRUE(ComputeXYDerivatives(data, kGravityField, solver, error)) << error;
   EXPECT_NEAR(data.ObsPoints[kGravityField][15][kSlotDerivativeY], 2.0, 0.1);
   // All points at one place: no spacing, nothing written.
-  DataState one = GravityState({Point(3, 3, 1), Point(3, 3, 2)});
+  DataState one = GravityAtSurface({ValuedPoint(3, 3, 1), ValuedPoint(3, 3, 2)});
   EXPECT_FALSE(ComputeXYDerivatives(one, kGravityField, solver, error));
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(one.ObsPoints[kGravityField][0][kSlotDerivativeX], MissingValue);
