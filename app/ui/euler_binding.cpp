@@ -46,6 +46,14 @@ TpvEulerBinding::TpvEulerBinding(TpvMainForm& form, ProjectState& project, TpvPr
                              }));
 }
 
+TpvEulerBinding::~TpvEulerBinding() {
+  if (!abcToolWindow3) return;
+  abcToolWindow3->Calculate = nullptr;
+  abcToolWindow3->ThresholdChanged = nullptr;
+  abcToolWindow3->VisibilityChanged = nullptr;
+  QObject::disconnect(form_.ToolButton("abcToolbarButton8"), nullptr, abcToolWindow3, nullptr);
+}
+
 int TpvEulerBinding::ActiveField() const { return project_.Model.ActiveParameter == 1 ? 1 : 0; }
 
 void TpvEulerBinding::ClearSolutions() {

@@ -24,6 +24,10 @@ public:
   // hooks. All arguments must outlive this object. GUI thread only.
   TpvEulerBinding(TpvMainForm& form, ProjectState& project, TpvProjectFiles& files, TpvModelSectionBinding& section,
                   TpvModelViewBinding& modelView);
+  // The window outlives this object inside the form: its callbacks and "ED" are let go.
+  ~TpvEulerBinding();
+  TpvEulerBinding(const TpvEulerBinding&) = delete;
+  TpvEulerBinding& operator=(const TpvEulerBinding&) = delete;
 
   std::function<void(const QString&)> ShowMessage;  // tests replace it
 
