@@ -4,6 +4,8 @@
 #include "app/ui/borehole_binding.h"
 #include "app/ui/data_views_binding.h"
 #include "app/ui/data_commands.h"
+#include "app/ui/euler_binding.h"
+#include "app/ui/layer_commands.h"
 #include "app/ui/main_form.h"
 #include "app/ui/main_run.h"
 #include "app/ui/mesh_windows.h"
@@ -92,6 +94,8 @@ int main(int argc, char** argv) {
   TpvOutsidePrograms outsidePrograms(form, project, modelSection, modelView);
   TpvOptions3DBinding options3d(form, project, files, modelSection, modelView);
   TpvDataCommands dataCommands(form, project, run, files);
+  TpvEulerBinding euler(form, project, files, modelSection, modelView);
+  TpvLayerCommands layers(form, project, run, files, dataCommands, modelView);
   TpvMainWeb web(form);
   web.CheckNewsAtStartup();  // the last step of the window's start-up
   QObject::connect(&guard, &SingleInstanceGuard::ActivateRequested, &form, &TpvMainForm::Activate);

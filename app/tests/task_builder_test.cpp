@@ -204,6 +204,16 @@ const TaskCase kCases[] = {
      },
      {{"rows_0", "4"}, {"tag_0", "7.0,7.0,7.0,3.0"}, {"value_0", "10.0,11.0,12.0,7.0"}, {"left", "0"}},
      1},
+    {"derivative question answered Yes: x and y rows computed and sent with 0.3 of the weight",
+     1,
+     [](Project& p) {
+       p.Settings.withderivatives1 = true;
+       p.Answer = true;
+     },
+     {{"rows_0", "9"}, {"tag_0", "0.0,0.0,0.0,1.0,1.0,1.0,2.0,2.0,2.0"},
+      {"value_0", "10.0,11.0,12.0,0.25,0.25,0.25,0.5,0.5,0.5"},
+      {"weight_0", "1.0,1.0,2.0,0.3,0.3,0.6,0.3,0.3,0.6"}, {"left", "0"}},
+     1},
     {"declined derivative question",
      1,
      [](Project& p) {

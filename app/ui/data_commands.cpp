@@ -199,6 +199,7 @@ void TpvDataCommands::Subtractuserfield1Click() {
 
 void TpvDataCommands::Returntooriginaldata1Click() {
   data::ReturnToOriginalData(project_.Data, ActiveField());
+  if (AfterReturnToOriginal) AfterReturnToOriginal(ActiveField());
   Refresh();
 }
 

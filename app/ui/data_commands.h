@@ -38,6 +38,8 @@ public:
   std::function<bool(const QString& caption, const QString& prompt, QString& text)> InputQuery;
   std::function<bool(const QString& question)> Confirm;
   std::function<void(const QString&)> ShowMessage;
+  // Called after "Return to original data" restored the observed values of a field; may stay empty.
+  std::function<void(int field)> AfterReturnToOriginal;
   // The data views' preparation of loaded points (restore copy, line assignment), run by the
   // synthetic survey before its mesh step; may stay empty.
   std::function<void()> PrepareLoadedData;

@@ -6,27 +6,17 @@
 #include <fstream>
 
 #include "data/obs_settings.h"
+#include "data/tests/gravity_points.h"
 #include "numerics/missing_value.h"
 
 namespace pelvanor::data {
 namespace {
 
 obspoint Point(double x, double y, double value, double surface = 0) {
-  obspoint p = NewObsPoint(x, y);
-  p[kSlotObserved] = p[kSlotFirstObserved] = value;
-  p[kSlotSurface] = surface;
-  return p;
+  return test::ValuedPoint(x, y, value, surface);
 }
 
-// Gravity at the surface: the sensor depth is the surface level (slot 5).
-DataState State(tdata points) {
-  DataState data;
-  LoadObsSettings(data.ObsSettings, {});
-  data.ObsSettings[11] = 0;
-  data.ObsSettings[18] = 0;
-  data.ObsPoints[kGravityField] = std::move(points);
-  return data;
-}
+DataState State(tdata points) { return test::GravityAtSurface(std::move(points)); }
 
 // Reference: tests/data/smoothing_reference.py, the operator re-implemented with numpy.
 TEST(SmoothingOperator, AgreesWithAnIndependentImplementation) {

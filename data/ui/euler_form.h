@@ -1,0 +1,45 @@
+#pragma once
+// The "Euler deconvolution" tool window: window radius (or the smallest one with "Auto"),
+// structure index, iterations per window and the error threshold of the solutions drawn in the
+// 3D view. "Calculate" and the threshold edit call back into the main window. Hidden at start.
+
+#include <QDockWidget>
+#include <functional>
+#include <string>
+
+#include "data/euler_deconvolution.h"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class QToolButton;
+
+class TEulerToolWindow : public QDockWidget {
+  Q_OBJECT
+public:
+  explicit TEulerToolWindow(QWidget* parent = nullptr);
+
+  // "Calculate"; the threshold text changed to a number; the window was shown or hidden.
+  std::function<void()> Calculate;
+  std::function<void()> ThresholdChanged;
+  std::function<void(bool visible)> VisibilityChanged;
+
+  // The settings of a run from the controls; false with error set when the radius does not parse.
+  bool ReadSettings(pelvanor::data::EulerSettings& settings, std::string& error) const;
+  // Sets the radius text (twice the mean point spacing after an open).
+  void SetRadius(double radius);
+
+  void SpeedButton22Click();  // "Calculate"
+  void CheckBox1Click();      // "Auto": the radius caption
+  void Edit1Change();         // "Display with error < "
+
+  QToolButton* SpeedButton22;
+  QLabel* Label1;
+  QLineEdit* Edit2;      // radius, metres
+  QCheckBox* CheckBox1;  // "Auto"
+  QComboBox* ComboBox2;  // structure index
+  QSpinBox* SpinEdit3;   // iterations
+  QLineEdit* Edit1;      // error threshold, percent
+};
