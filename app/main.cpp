@@ -15,6 +15,7 @@
 #include "app/ui/model_buffer_binding.h"
 #include "app/ui/model_view_binding.h"
 #include "app/ui/options3d_binding.h"
+#include "app/ui/picture_commands.h"
 #include "app/ui/project_files.h"
 #include "app/ui/small_windows.h"
 #include "app/ui/survey_lines_binding.h"
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
   TpvOutsidePrograms outsidePrograms(form, project, modelSection, modelView);
   TpvOptions3DBinding options3d(form, project, files, modelSection, modelView);
   TpvDataCommands dataCommands(form, project, run, files);
+  TpvPictureCommands pictures(form, project, modelView);
   TpvMainWeb web(form);
   web.CheckNewsAtStartup();  // the last step of the window's start-up
   QObject::connect(&guard, &SingleInstanceGuard::ActivateRequested, &form, &TpvMainForm::Activate);
