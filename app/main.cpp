@@ -10,6 +10,7 @@
 #include "app/ui/main_web.h"
 #include "app/ui/model_dialogs_binding.h"
 #include "app/ui/model_exports.h"
+#include "app/ui/model_file_commands.h"
 #include "app/ui/outside_programs.h"
 #include "app/ui/model_section_binding.h"
 #include "app/ui/model_buffer_binding.h"
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
   TpvOptions3DBinding options3d(form, project, files, modelSection, modelView);
   TpvDataCommands dataCommands(form, project, run, files);
   TpvPictureCommands pictures(form, project, modelView);
+  TpvModelFileCommands modelFiles(form, project, modelSection);
   TpvMainWeb web(form);
   web.CheckNewsAtStartup();  // the last step of the window's start-up
   QObject::connect(&guard, &SingleInstanceGuard::ActivateRequested, &form, &TpvMainForm::Activate);
