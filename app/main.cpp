@@ -4,6 +4,7 @@
 #include "app/ui/borehole_binding.h"
 #include "app/ui/data_views_binding.h"
 #include "app/ui/data_commands.h"
+#include "app/ui/imported_model_windows.h"
 #include "app/ui/main_form.h"
 #include "app/ui/main_run.h"
 #include "app/ui/mesh_windows.h"
@@ -96,6 +97,7 @@ int main(int argc, char** argv) {
   TpvDataCommands dataCommands(form, project, run, files);
   TpvPictureCommands pictures(form, project, modelView);
   TpvModelFileCommands modelFiles(form, project, modelSection);
+  TpvImportedModels importedModels(form, modelSection);
   TpvMainWeb web(form);
   web.CheckNewsAtStartup();  // the last step of the window's start-up
   QObject::connect(&guard, &SingleInstanceGuard::ActivateRequested, &form, &TpvMainForm::Activate);

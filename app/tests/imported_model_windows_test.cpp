@@ -1,0 +1,94 @@
+// "Plot MOD2D model" with the sample project open (Xvfb): windows per parameter, locked, closed by a
+// reset of the model views.
+#include "app/ui/imported_model_windows.h"
+
+#include <QApplication>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "main_window_fixture.h"
+#include "model/model_views.h"
+
+namespace {
+
+class ImportedModelsTest : public SampleSectionFixture {
+protected:
+  void AddBindings() override {
+    imported = std::make_unique<TpvImportedModels>(*form, *section);
+    imported->ChooseModelFile = [this] { return chosen; };
+    imported->ShowMessage = [this](const QString& text) { messages.push_back(text.toStdString()); };
+  }
+  void RemoveBindings() override { imported.reset(); }
+  QString Write(const std::string& name, const std::string& text) {
+    std::ofstream(folder.File(name)) << text;
+    return QString::fromStdString(folder.File(name));
+  }
+
+  std::unique_ptr<TpvImportedModels> imported;
+  QString chosen;
+  std::vector<std::string> messages;
+};
+
+const char* kTwoParameters =
+    "units: m\nparamnumb: 2\nparamname 1 : rho\nislog 1 : yes\nminmaxcs 1 : 1 100\nparamname 2 : mag\n"
+    "minmaxcs 2 : 0 1\ncutting: 0 -50 100 -150\nx_grid:\n0 50 100\nz_grid:\n0 100 300\ntopo_grid:\n0 20 40\n"
+    "topo_shift: 0\nparamvalues 1 :\n10 20\n30 40\nparamvalues 2 :\n0.1 0.2\n0.3 0.4\n";
+
+TEST_F(ImportedModelsTest, AMod2dFileOpensLockedWindowsPerParameterUntilTheViewsAreReset) {
+  chosen = Write("cut.mod2d", kTwoParameters);
+  imported->Load2Dmodel1Click();
+  QApplication::processEvents();
+  const auto windows = imported->Windows();
+  ASSERT_EQ(windows.size(), 2u);
+  EXPECT_TRUE(messages.empty());
+  for (auto* w : windows) {
+    EXPECT_EQ(w->windowTitle(), "cut.mod2d");
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->TModelSection2d1->Model.ViewOnly);
+    EXPECT_EQ(w->CuttingLine.size(), 2u);
+  }
+  auto& first = *windows[0]->TModelSection2d1;
+  EXPECT_TRUE(first.LogScale());
+  EXPECT_FALSE(windows[1]->TModelSection2d1->LogScale());
+  EXPECT_EQ(first.ColorRange(), (pelvanor::complexM{1, 100}));
+  EXPECT_EQ(first.Values(), (pelvanor::ararofdoubleM{{10, 20}, {30, 40}}));
+  // Editing does nothing: the Delete key and a paint click leave the values.
+  first.HandleKeyDown(46);
+  first.CellMenuClick(0);
+  EXPECT_EQ(first.Values(), (pelvanor::ararofdoubleM{{10, 20}, {30, 40}}));
+
+  if (const char* out = std::getenv("PELVANOR_IMPORTED_SCREENSHOT")) windows[0]->grab().save(out);
+
+  pelvanor::model::CallHook(section->Views.hooks.ResetViews);
+  EXPECT_TRUE(imported->Windows().empty());
+}
+
+TEST_F(ImportedModelsTest, RefusedAndUnreadableFilesOpenNoWindowAndSaySo) {
+  chosen = Write("short.mod2d", "x_grid:\n0 50 100\nz_grid:\n0 100 300\nparamvalues 1 :\n1 2\n3\n");
+  imported->Load2Dmodel1Click();
+  chosen = QString::fromStdString(folder.File("missing.lay"));
+  imported->Load2Dmodel1Click();
+  EXPECT_TRUE(imported->Windows().empty());
+  EXPECT_EQ(messages.size(), 2u);
+}
+
+TEST_F(ImportedModelsTest, ALayFileOpensAWindowPerNamedSlotWithRhoLogarithmic) {
+  chosen = Write("model.LAY", "pelvanorlay\nby hand\nunits m\n2\n0 0 500 -20\nboundary 1\n0 100 200\n10 12 14\n"
+                              "rho 100 200\ngrav 0.1 0.2 0.3\nboundary 2\n0 200\n40 60\nrho 300\ngrav 0.4\n");
+  imported->Load2Dmodel1Click();
+  const auto windows = imported->Windows();
+  ASSERT_EQ(windows.size(), 2u);
+  const auto& rho = windows[0]->TModelSection2d1->Model;
+  const auto& grav = windows[1]->TModelSection2d1->Model;
+  EXPECT_TRUE(rho.Layered);
+  EXPECT_TRUE(windows[0]->TModelSection2d1->LogScale());
+  EXPECT_FALSE(windows[1]->TModelSection2d1->LogScale());
+  ASSERT_EQ(grav.LayerModel.size(), 2u);
+  EXPECT_EQ(grav.LayerModel[0].Values[0], (pelvanor::arofdoubleM{0.1, 0.2, 0.3}));
+  // The automatic range of the shown slot's values.
+  EXPECT_EQ(windows[1]->TModelSection2d1->ColorRange().im, 0.4);
+  EXPECT_TRUE(messages.empty());
+}
+
+}  // namespace
