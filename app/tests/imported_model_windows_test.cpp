@@ -3,6 +3,9 @@
 #include "app/ui/imported_model_windows.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
@@ -58,7 +61,18 @@ TEST_F(ImportedModelsTest, AMod2dFileOpensLockedWindowsPerParameterUntilTheViews
   first.CellMenuClick(0);
   EXPECT_EQ(first.Values(), (pelvanor::ararofdoubleM{{10, 20}, {30, 40}}));
 
-  if (const char* out = std::getenv("PELVANOR_IMPORTED_SCREENSHOT")) windows[0]->grab().save(out);
+  // The picture of the docs: the main window with the two imported windows below it.
+  {
+    const QPixmap main = form->grab(), rho = windows[0]->grab(), mag = windows[1]->grab();
+    QImage sheet(std::max(main.width(), rho.width() + mag.width()), main.height() + rho.height(), QImage::Format_RGB32);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    painter.drawPixmap(0, 0, main);
+    painter.drawPixmap(0, main.height(), rho);
+    painter.drawPixmap(rho.width(), main.height(), mag);
+    painter.end();
+    sheet.save(PELVANOR_GL_OUTPUT "/imported_model.png");
+  }
 
   pelvanor::model::CallHook(section->Views.hooks.ResetViews);
   EXPECT_TRUE(imported->Windows().empty());

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QToolButton>
 #include <filesystem>
@@ -66,6 +67,16 @@ TEST_F(PictureCommandsTest, RotationsAreElevenDifferentPicturesInTheChosenFolder
     distinct.insert(QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
   }
   EXPECT_EQ(distinct.size(), 11u);
+  // The picture of the docs: every other picture of the series, at half size.
+  {
+    const QSize cell = images[0].size() / 2;
+    QImage sheet(cell.width() * 3, cell.height() * 2, QImage::Format_RGB32);
+    QPainter painter(&sheet);
+    for (int n = 0; n < 6; ++n)
+      painter.drawImage(QRect(QPoint(cell.width() * (n % 3), cell.height() * (n / 3)), cell), images[2 * n]);
+    painter.end();
+    sheet.save(PELVANOR_GL_OUTPUT "/rotation_series.png");
+  }
   EXPECT_EQ(view->View3D.Camera.Rotation, 30);
   EXPECT_TRUE(messages.empty());
 
