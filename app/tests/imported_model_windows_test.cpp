@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <algorithm>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -23,10 +22,6 @@ protected:
     imported->ShowMessage = [this](const QString& text) { messages.push_back(text.toStdString()); };
   }
   void RemoveBindings() override { imported.reset(); }
-  QString Write(const std::string& name, const std::string& text) {
-    std::ofstream(folder.File(name)) << text;
-    return QString::fromStdString(folder.File(name));
-  }
 
   std::unique_ptr<TpvImportedModels> imported;
   QString chosen;
@@ -39,7 +34,7 @@ const char* kTwoParameters =
     "topo_shift: 0\nparamvalues 1 :\n10 20\n30 40\nparamvalues 2 :\n0.1 0.2\n0.3 0.4\n";
 
 TEST_F(ImportedModelsTest, AMod2dFileOpensLockedWindowsPerParameterUntilTheViewsAreReset) {
-  chosen = Write("cut.mod2d", kTwoParameters);
+  chosen = WriteFile("cut.mod2d", kTwoParameters);
   imported->Load2Dmodel1Click();
   QApplication::processEvents();
   const auto windows = imported->Windows();
@@ -79,7 +74,7 @@ TEST_F(ImportedModelsTest, AMod2dFileOpensLockedWindowsPerParameterUntilTheViews
 }
 
 TEST_F(ImportedModelsTest, RefusedAndUnreadableFilesOpenNoWindowAndSaySo) {
-  chosen = Write("short.mod2d", "x_grid:\n0 50 100\nz_grid:\n0 100 300\nparamvalues 1 :\n1 2\n3\n");
+  chosen = WriteFile("short.mod2d", "x_grid:\n0 50 100\nz_grid:\n0 100 300\nparamvalues 1 :\n1 2\n3\n");
   imported->Load2Dmodel1Click();
   chosen = QString::fromStdString(folder.File("missing.lay"));
   imported->Load2Dmodel1Click();
@@ -88,7 +83,7 @@ TEST_F(ImportedModelsTest, RefusedAndUnreadableFilesOpenNoWindowAndSaySo) {
 }
 
 TEST_F(ImportedModelsTest, ALayFileOpensAWindowPerNamedSlotWithRhoLogarithmic) {
-  chosen = Write("model.LAY", "pelvanorlay\nby hand\nunits m\n2\n0 0 500 -20\nboundary 1\n0 100 200\n10 12 14\n"
+  chosen = WriteFile("model.LAY", "pelvanorlay\nby hand\nunits m\n2\n0 0 500 -20\nboundary 1\n0 100 200\n10 12 14\n"
                               "rho 100 200\ngrav 0.1 0.2 0.3\nboundary 2\n0 200\n40 60\nrho 300\ngrav 0.4\n");
   imported->Load2Dmodel1Click();
   const auto windows = imported->Windows();

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -36,10 +35,6 @@ protected:
     };
   }
   void RemoveBindings() override { commands.reset(); }
-  QString Write(const std::string& name, const std::string& text) {
-    std::ofstream(folder.File(name)) << text;
-    return QString::fromStdString(folder.File(name));
-  }
 
   std::unique_ptr<TpvModelFileCommands> commands;
   QString chosen;
@@ -55,7 +50,7 @@ TEST_F(ModelFileCommandsTest, XyzvLinesOfFourOrMoreNumbersArePointsAndFiveOrFewe
   const int planeKind = project.Model.SectionPlaneKind;
   std::string sixPoints = "x y z v\n1 2 3\n";
   for (int n = 0; n < 6; ++n) sixPoints += std::to_string(n) + " 10 20 " + std::to_string(0.5 * n) + " 99\n";
-  chosen = Write("six.txt", sixPoints);
+  chosen = WriteFile("six.txt", sixPoints);
   commands->Importmod3d1Click();
   ASSERT_EQ(interpolated.size(), 1u);
   ASSERT_EQ(interpolated[0].size(), 6u);
@@ -65,7 +60,7 @@ TEST_F(ModelFileCommandsTest, XyzvLinesOfFourOrMoreNumbersArePointsAndFiveOrFewe
   EXPECT_EQ(rangeUpdates, 1);
   EXPECT_EQ(project.Model.SectionPlaneKind, planeKind);
 
-  chosen = Write("five.txt", "1 1 1 1\n2 2 2 2\n3 3 3 3\n4 4 4 4\n5 5 5 5\n");
+  chosen = WriteFile("five.txt", "1 1 1 1\n2 2 2 2\n3 3 3 3\n4 4 4 4\n5 5 5 5\n");
   commands->Importmod3d1Click();
   EXPECT_EQ(interpolated.size(), 1u);
   EXPECT_EQ(rangeUpdates, 2);  // the plane is shown again all the same

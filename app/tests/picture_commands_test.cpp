@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QToolButton>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
@@ -187,6 +188,29 @@ TEST_F(PictureCommandsTest, ARecordingStopsByItselfTwoMinutesAfterItStartedWhate
   pictures->Createvideo1Click();
   EXPECT_EQ(recordingAfter120, 1);
   EXPECT_TRUE(std::filesystem::exists(pictures->MovieFileName().toStdString()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PictureCommandsTest, AVideoThatCannotStartSaysWhyAndTheRecorderStaysOpen) {
+  // A folder in the way of "Movie.avi" cannot be deleted.
+  const std::filesystem::path blocked = pictures->MovieFileName().toStdString();
+  std::filesystem::create_directory(blocked);
+  std::ofstream(blocked / "inside") << "kept";
+  std::vector<std::string> errors;
+  bool stillOpen = false;
+  pictures->RecorderShown = [&](pelvanor::Tvidfrm& recorder) {
+    recorder.ShowError = [&](const QString& text) { errors.push_back(text.toStdString()); };
+    recorder.abcToolbarButton1->click();
+    stillOpen = recorder.isVisible() && !recorder.Recording && recorder.RecordState == -1;
+    recorder.close();
+  };
+  pictures->Createvideo1Click();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("Could not delete ", 0), 0u) << errors[0];
+  EXPECT_TRUE(stillOpen);
 }
 
 }  // namespace
