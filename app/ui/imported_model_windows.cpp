@@ -16,7 +16,10 @@ TpvImportedModels::TpvImportedModels(TpvMainForm& form, TpvModelSectionBinding& 
   ShowMessage = [this](const QString& text) { QMessageBox::information(&form_, "Pelvanor", text); };
   form_.SetHandler("Load2Dmodel1Click", [this] { Load2Dmodel1Click(); });
   auto& reset = section_.Views.hooks.ResetViews;
-  reset = Chain<>(reset, std::function<void()>([this] { CloseWindows(); }));
+  // The hook may outlive this object.
+  reset = Chain<>(reset, std::function<void()>([self = QPointer<TpvImportedModels>(this)] {
+                    if (self) self->CloseWindows();
+                  }));
 }
 
 TpvImportedModels::~TpvImportedModels() { CloseWindows(); }

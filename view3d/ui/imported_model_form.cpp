@@ -36,6 +36,7 @@ void TImpform::ShowPicture(const ImportedSectionPicture& picture, const views2d:
   s.SetColorBarCaption(ImportedColourBarTitle(picture.Name));
   mainSection.Model.Palette.CopyTo(m.Palette);
   m.Palette.NormalizePositions();
+  if (picture.Layered) m.Palette.Stepped = false;
   m.RebuildPaletteTable();
   s.SetUnitFactor(1);
   s.BottomAxis.DisplayFactor = 1;
