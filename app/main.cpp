@@ -6,17 +6,20 @@
 #include "app/ui/data_commands.h"
 #include "app/ui/euler_binding.h"
 #include "app/ui/layer_commands.h"
+#include "app/ui/imported_model_windows.h"
 #include "app/ui/main_form.h"
 #include "app/ui/main_run.h"
 #include "app/ui/mesh_windows.h"
 #include "app/ui/main_web.h"
 #include "app/ui/model_dialogs_binding.h"
 #include "app/ui/model_exports.h"
+#include "app/ui/model_file_commands.h"
 #include "app/ui/outside_programs.h"
 #include "app/ui/model_section_binding.h"
 #include "app/ui/model_buffer_binding.h"
 #include "app/ui/model_view_binding.h"
 #include "app/ui/options3d_binding.h"
+#include "app/ui/picture_commands.h"
 #include "app/ui/project_files.h"
 #include "app/ui/small_windows.h"
 #include "app/ui/survey_lines_binding.h"
@@ -96,6 +99,9 @@ int main(int argc, char** argv) {
   TpvDataCommands dataCommands(form, project, run, files);
   TpvEulerBinding euler(form, project, files, modelSection, modelView);
   TpvLayerCommands layers(form, project, run, files, dataCommands, modelView);
+  TpvPictureCommands pictures(form, project, modelView);
+  TpvModelFileCommands modelFiles(form, project, modelSection);
+  TpvImportedModels importedModels(form, modelSection);
   TpvMainWeb web(form);
   web.CheckNewsAtStartup();  // the last step of the window's start-up
   QObject::connect(&guard, &SingleInstanceGuard::ActivateRequested, &form, &TpvMainForm::Activate);

@@ -45,6 +45,25 @@ bool NextLineNumbers(const std::vector<std::string>& lines, std::size_t& l, arof
   return true;
 }
 
+// "islog n", "minmaxcs n lo hi" and "cutting": true when the line is one of them.
+bool ReadPictureLine(const std::string& line, Mod2dContent& c) {
+  arofdoubleM numbers;
+  long long n = 0;
+  const bool numbered = HasKeyword(line, "islog") || HasKeyword(line, "minmaxcs");
+  if (numbered) {
+    SplitNumbers(line, 0, numbers);
+    if (numbers.empty() || !CountOf(numbers[0], 0, 1LL << 30, n)) return true;
+    if (HasKeyword(line, "islog")) c.logFlags[static_cast<int>(n)] = HasKeyword(line, "yes");
+    else if (numbers.size() >= 3) c.colourRanges[static_cast<int>(n)] = {numbers[1], numbers[2]};
+    return true;
+  }
+  if (!HasKeyword(line, "cutting")) return false;
+  SplitNumbers(line, 0, numbers);
+  c.cutting.clear();
+  for (std::size_t k = 0; k + 1 < numbers.size(); k += 2) c.cutting.push_back({numbers[k], numbers[k + 1]});
+  return true;
+}
+
 double MaxOf(const arofdoubleM& v) { return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()); }
 
 }  // namespace
@@ -58,6 +77,7 @@ bool ReadMod2d(const std::string& fileName, Mod2dContent& content, std::string& 
     const std::string& line = lines[l];
     bool ok = true;
     if (ReadParameterLine(line, c.hasParamCount, c.paramCount, c.names)) continue;
+    if (ReadPictureLine(line, c)) continue;
     if (HasKeyword(line, "paramvalues")) {
       ok = ReadBlock(lines, l, c, error);
     } else if (HasKeyword(line, "geocoord") || HasKeyword(line, "gcoord")) {

@@ -34,13 +34,18 @@ struct Mod2dContent {
   bool hasParamCount = false;
   int paramCount = 0;
   std::map<int, std::string> names;      // by block number n
+  std::map<int, bool> logFlags;          // "islog n : yes"
+  std::map<int, complexM> colourRanges;  // "minmaxcs n : min max"
+  arofcomplexM cutting;                  // "cutting": (x, elevation) points of a cutting line
   std::map<int, ararofdoubleM> blocks;   // [column][row], (xGrid - 1) x (zGrid - 1)
 };
 
 // Reads and checks a ".mod2d" file. False with error set when it cannot be read, "x_grid" or
 // "z_grid" is missing or has fewer than two entries or no length, "topo_grid" has another
 // length than "x_grid", a value block comes before the grids, the file ends inside a block or
-// a column line holds fewer values than the section has rows.
+// a column line holds fewer values than the section has rows. For every line holding them, in
+// file order (the last wins): "islog n" (log flag: the line holds "yes"), "minmaxcs n lo hi",
+// "cutting" (its numbers taken pairwise).
 bool ReadMod2d(const std::string& fileName, Mod2dContent& content, std::string& error);
 
 // Writes the vertical plane (SectionPlaneKind 0 or 1, SectionPlaneIndex) as fileName with its

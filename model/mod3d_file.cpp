@@ -109,7 +109,9 @@ int DirectionOf(const float3d& a, const float3d& b) {
 }  // namespace
 
 double TopographyFollowingDepth(double t, double T, double c, const arofdoubleM& D, double Dk) {
-  return std::min(t + (1 + c * (T - t) / D.back()) * Dk, T + Dk);
+  // A depth list ending at 0 gives no flattening term (instead of a division by zero).
+  const double flattening = !D.empty() && D.back() != 0 ? c * (T - t) / D.back() : 0.0;
+  return std::min(t + (1 + flattening) * Dk, T + Dk);
 }
 
 bool ReadMod3d(const std::string& fileName, Mod3dContent& content, std::string& error, long long maxValues) {

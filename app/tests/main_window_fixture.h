@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -43,6 +44,11 @@ protected:
   }
   virtual void AddViews() = 0;
   virtual void RemoveViews() = 0;
+  // Writes text as the file name in the test's folder and returns its path.
+  QString WriteFile(const std::string& name, const std::string& text) {
+    std::ofstream(folder.File(name)) << text;
+    return QString::fromStdString(folder.File(name));
+  }
 
   TempFolder folder;
   ProjectState project;

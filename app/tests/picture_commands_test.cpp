@@ -1,0 +1,216 @@
+// Pictures and video of the 3D view with the sample project open, under a real OpenGL context
+// (Xvfb); files are checked by decoding them again (Qt's BMP reader, ffprobe).
+#include "app/ui/picture_commands.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QToolButton>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <set>
+
+#include "main_window_fixture.h"
+#include "view3d/ui/video_recorder_form.h"
+
+namespace {
+
+class PictureCommandsTest : public SampleSectionFixture {
+protected:
+  void AddBindings() override {
+    pictures = std::make_unique<TpvPictureCommands>(*form, project, *view);
+    pictures->ChoosePictureFile = [this] { return chosen; };
+    pictures->ChooseImageFile = [this] { return chosen; };
+    pictures->RunInputDialog = [this](const pelvanor::InputDialog& dialog) -> std::optional<std::vector<std::string>> {
+      EXPECT_EQ(dialog.Caption, "Image sizes");
+      return sizes;
+    };
+    pictures->ShowMessage = [this](const QString& text) { messages.push_back(text.toStdString()); };
+    view->View3DChart->DrawOverlay = [this](pelvanor::TGLCanvas&, const pelvanor::SceneProjection&) {
+      zoomsDrawn.push_back(view->View3D.Camera.Zoom);
+    };
+  }
+  void RemoveBindings() override { pictures.reset(); }
+
+  // The BMP files of a series under base, numbered from 0 while they exist.
+  std::vector<QImage> Series(const std::filesystem::path& base) {
+    std::vector<QImage> images;
+    for (int n = 0;; ++n) {
+      const std::filesystem::path file = base.string() + std::to_string(n) + ".bmp";
+      if (!std::filesystem::exists(file)) return images;
+      images.emplace_back(QString::fromStdString(file.string()), "BMP");
+    }
+  }
+
+  std::unique_ptr<TpvPictureCommands> pictures;
+  QString chosen;
+  std::optional<std::vector<std::string>> sizes;
+  std::vector<std::string> messages;
+  std::vector<double> zoomsDrawn;
+};
+
+TEST_F(PictureCommandsTest, RotationsAreElevenDifferentPicturesInTheChosenFolderAndTheAngleIsRestored) {
+  // A dotted folder keeps the files; the name is cut at its own first ".".
+  const std::filesystem::path dotted = folder.Path() / "proj.v2";
+  std::filesystem::create_directory(dotted);
+  chosen = QString::fromStdString((dotted / "run.1.bmp").string());
+  view->View3D.Camera.Rotation = 30;
+  pictures->Saverotations1Click();
+  const std::vector<QImage> images = Series(dotted / "run");
+  ASSERT_EQ(images.size(), 11u);
+  std::set<QByteArray> distinct;
+  for (const QImage& image : images) {
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), view->View3DChart->size());
+    distinct.insert(QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
+  }
+  EXPECT_EQ(distinct.size(), 11u);
+  // The picture of the docs: every other picture of the series, at half size.
+  {
+    const QSize cell = images[0].size() / 2;
+    QImage sheet(cell.width() * 3, cell.height() * 2, QImage::Format_RGB32);
+    QPainter painter(&sheet);
+    for (int n = 0; n < 6; ++n)
+      painter.drawImage(QRect(QPoint(cell.width() * (n % 3), cell.height() * (n / 3)), cell), images[2 * n]);
+    painter.end();
+    sheet.save(PELVANOR_GL_OUTPUT "/rotation_series.png");
+  }
+  EXPECT_EQ(view->View3D.Camera.Rotation, 30);
+  EXPECT_TRUE(messages.empty());
+
+  // Cancelled: nothing is written.
+  chosen.clear();
+  pictures->Saverotations1Click();
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dotted), {}), 11);
+}
+
+TEST_F(PictureCommandsTest, SlidesOfAnXYCutAreOnePerLayerAndTheIndicesAreRestored) {
+  auto& model = project.Model;
+  model.SectionPlaneKind = 2;
+  model.SectionPlaneIndex = 1;
+  model.CutPlaneIndex[2] = 1;
+  model.SynchronousCut = true;
+  const int layers = static_cast<int>(model.ModelNodes[0][0].size()) - 1;
+  ASSERT_GT(layers, 1);
+  chosen = QString::fromStdString(folder.File("slide.bmp"));
+  pictures->Saveslides1Click();
+  EXPECT_EQ(Series(folder.Path() / "slide").size(), static_cast<std::size_t>(layers));
+  EXPECT_EQ(model.SectionPlaneIndex, 1);
+  EXPECT_EQ(model.CutPlaneIndex[2], 1);
+}
+
+TEST_F(PictureCommandsTest, AnImageIsDrawnAtTheAskedSizeWithTheZoomScaledAndRestored) {
+  view->View3D.Camera.Zoom = 100;
+  view->View3DChart->resize(1000, 500);
+  chosen = QString::fromStdString(folder.File("big.png"));
+  sizes = std::vector<std::string>{"2000", "2000"};
+  zoomsDrawn.clear();
+  pictures->Save3Dimage1Click();
+  // round((1000 / 2000 + 500 / 2000) 100 / 2) = round(37.5) = 38, halves to even.
+  ASSERT_FALSE(zoomsDrawn.empty());
+  EXPECT_EQ(zoomsDrawn.front(), 38);
+  EXPECT_EQ(view->View3D.Camera.Zoom, 100);
+  const QImage big(QString::fromStdString(folder.File("big.bmp")), "BMP");
+  EXPECT_EQ(big.size(), QSize(2000, 2000));
+
+  // A size outside 100..2000 keeps the chart's own.
+  view->View3DChart->resize(640, 480);
+  sizes = std::vector<std::string>{"50", "3000"};
+  chosen = QString::fromStdString(folder.File("own"));
+  pictures->Save3Dimage1Click();
+  EXPECT_EQ(QImage(QString::fromStdString(folder.File("own.bmp")), "BMP").size(), QSize(640, 480));
+}
+
+// What ffprobe reports of the video's stream and frames.
+QString Probe(const QStringList& entries, const std::string& file) {
+  QProcess probe;
+  probe.start("ffprobe", QStringList{"-v", "error", "-select_streams", "v"} + entries +
+                             QStringList{"-of", "default=noprint_wrappers=1", QString::fromStdString(file)});
+  probe.waitForFinished(30000);
+  return QString::fromUtf8(probe.readAllStandardOutput());
+}
+
+TEST_F(PictureCommandsTest, AVideoOfThirtyFramesIsAnXvidAviOfTheEvenSizedChart) {
+  view->View3DChart->resize(801, 401);
+  bool rotating = false;
+  pictures->RecorderShown = [&](pelvanor::Tvidfrm& recorder) {
+    rotating = view->Timer4->isActive();
+    recorder.CaptureTimer->stop();  // the frames are taken below, one by one
+    recorder.abcToolbarButton1->click();
+    ASSERT_TRUE(recorder.Recording);
+    for (int n = 0; n < 30; ++n) {
+      view->Timer4Timer();
+      recorder.CaptureFrame();
+    }
+    recorder.abcToolbarButton1->click();
+  };
+  pictures->Createvideo1Click();
+  EXPECT_TRUE(rotating);
+  EXPECT_FALSE(view->Timer4->isActive());
+  const std::string movie = pictures->MovieFileName().toStdString();
+  ASSERT_TRUE(std::filesystem::exists(movie));
+  const QString stream = Probe({"-count_frames", "-show_entries",
+                                "stream=codec_name,codec_tag_string,avg_frame_rate,width,height,nb_read_frames"},
+                               movie);
+  for (const char* expected : {"codec_name=mpeg4", "codec_tag_string=XVID", "avg_frame_rate=1000/67", "width=800",
+                               "height=400", "nb_read_frames=30"})
+    EXPECT_TRUE(stream.contains(expected)) << expected << "\n" << stream.toStdString();
+  QString keys = Probe({"-show_entries", "frame=key_frame"}, movie);
+  QString expected;
+  for (int n = 0; n < 30; ++n) expected += n % 15 == 0 ? "key_frame=1\n" : "key_frame=0\n";
+  EXPECT_EQ(keys, expected);
+}
+
+TEST_F(PictureCommandsTest, ClosingTheRecorderWithoutRecordingWritesNoVideo) {
+  pictures->RecorderShown = [](pelvanor::Tvidfrm& recorder) { recorder.close(); };
+  pictures->Createvideo1Click();
+  EXPECT_FALSE(std::filesystem::exists(pictures->MovieFileName().toStdString()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PictureCommandsTest, ARecordingStopsByItselfTwoMinutesAfterItStartedWhateverRepaintsTheRecorder) {
+  int recordingAfter120 = -1;
+  pictures->RecorderShown = [&](pelvanor::Tvidfrm& recorder) {
+    recorder.abcToolbarButton1->click();
+    for (int second = 0; second < 120; ++second) {
+      recorder.repaint();
+      recorder.showTime();
+    }
+    recordingAfter120 = recorder.Recording;
+    recorder.showTime();
+  };
+  pictures->Createvideo1Click();
+  EXPECT_EQ(recordingAfter120, 1);
+  EXPECT_TRUE(std::filesystem::exists(pictures->MovieFileName().toStdString()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PictureCommandsTest, AVideoThatCannotStartSaysWhyAndTheRecorderStaysOpen) {
+  // A folder in the way of "Movie.avi" cannot be deleted.
+  const std::filesystem::path blocked = pictures->MovieFileName().toStdString();
+  std::filesystem::create_directory(blocked);
+  std::ofstream(blocked / "inside") << "kept";
+  std::vector<std::string> errors;
+  bool stillOpen = false;
+  pictures->RecorderShown = [&](pelvanor::Tvidfrm& recorder) {
+    recorder.ShowError = [&](const QString& text) { errors.push_back(text.toStdString()); };
+    recorder.abcToolbarButton1->click();
+    stillOpen = recorder.isVisible() && !recorder.Recording && recorder.RecordState == -1;
+    recorder.close();
+  };
+  pictures->Createvideo1Click();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("Could not delete ", 0), 0u) << errors[0];
+  EXPECT_TRUE(stillOpen);
+}
+
+}  // namespace

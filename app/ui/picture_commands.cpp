@@ -1,0 +1,141 @@
+#include "app/ui/picture_commands.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSaveFile>
+
+#include "app/ui/input_dialog.h"
+#include "app/ui/main_form.h"
+#include "app/ui/model_view_binding.h"
+#include "view3d/picture_series.h"
+#include "view3d/ui/video_recorder_form.h"
+
+namespace {
+constexpr int kRotationPictures = 11;
+constexpr double kRotationStep = 18;
+}  // namespace
+
+TpvPictureCommands::TpvPictureCommands(TpvMainForm& form, ProjectState& project, TpvModelViewBinding& modelView)
+    : QObject(&form), form_(form), project_(project), modelView_(modelView) {
+  ChoosePictureFile = [this] {
+    return QFileDialog::getSaveFileName(&form_, "Save pictures", QString(), "Bitmap files (*.bmp)");
+  };
+  ChooseImageFile = [this] {
+    return QFileDialog::getSaveFileName(&form_, "Save 3D image", QString(), "Bitmap files (*.bmp)");
+  };
+  RunInputDialog = ModalInputDialog(&form_);
+  ShowMessage = [this](const QString& text) { QMessageBox::information(&form_, "Pelvanor", text); };
+  form_.SetHandler("Saverotations1Click", [this] { Saverotations1Click(); });
+  form_.SetHandler("Saveslides1Click", [this] { Saveslides1Click(); });
+  form_.SetHandler("Save3Dimage1Click", [this] { Save3Dimage1Click(); });
+  form_.SetHandler("Createvideo1Click", [this] { Createvideo1Click(); });
+}
+
+QString TpvPictureCommands::MovieFileName() const {
+  return QDir(QFileInfo(form_.ProgramPath()).absolutePath()).filePath("Movie.avi");
+}
+
+QImage TpvPictureCommands::CaptureChart() {
+  modelView_.Redraw();
+  return modelView_.View3DChart->CaptureFrame();
+}
+
+bool TpvPictureCommands::SaveChartPicture(const QImage& picture, const QString& fileName) {
+  QSaveFile file(fileName);
+  if (picture.isNull() || !file.open(QIODevice::WriteOnly) || !picture.save(&file, "BMP") || !file.commit()) {
+    ShowMessage("Could not write " + fileName);
+    return false;
+  }
+  return true;
+}
+
+void TpvPictureCommands::Saverotations1Click() {
+  if (!modelView_.View3DChart) return;
+  const QString chosen = ChoosePictureFile();
+  if (chosen.isEmpty()) return;
+  const std::string base = pelvanor::SeriesBaseName(chosen.toStdString());
+  double& rotation = modelView_.View3D.Camera.Rotation;
+  const double kept = rotation;
+  QApplication::processEvents();
+  for (int n = 0; n < kRotationPictures; ++n) {
+    if (!SaveChartPicture(CaptureChart(), QString::fromStdString(pelvanor::SeriesFileName(base, n)))) break;
+    rotation += kRotationStep;
+  }
+  rotation = kept;
+  modelView_.Redraw();
+}
+
+void TpvPictureCommands::Saveslides1Click() {
+  if (!modelView_.View3DChart) return;
+  auto& model = project_.Model;
+  const int kind = model.SectionPlaneKind;
+  if (kind < 0 || kind > 2) return;
+  const int slides = pelvanor::SlideCount(kind, model.ModelNodes);
+  const QString chosen = ChoosePictureFile();
+  if (chosen.isEmpty()) return;
+  const std::string base = pelvanor::SeriesBaseName(chosen.toStdString());
+  const int kept = model.SectionPlaneIndex;
+  const auto moveTo = [&model, kind](int index) {
+    model.SectionPlaneIndex = index;
+    if (model.SynchronousCut) model.CutPlaneIndex[static_cast<std::size_t>(kind)] = index;
+  };
+  QApplication::processEvents();
+  for (int n = 0; n < slides; ++n) {
+    moveTo(n);
+    if (!SaveChartPicture(CaptureChart(), QString::fromStdString(pelvanor::SeriesFileName(base, n)))) break;
+  }
+  moveTo(kept);
+  modelView_.Redraw();
+}
+
+void TpvPictureCommands::Save3Dimage1Click() {
+  pelvanor::View3DWidget* chart = modelView_.View3DChart;
+  if (!chart) return;
+  const QString chosen = ChooseImageFile();
+  if (chosen.isEmpty()) return;
+  const int chartW = chart->width(), chartH = chart->height();
+  int w = chartW, h = chartH;
+  std::unique_ptr<pelvanor::InputDialog> dialog;
+  pelvanor::CreateInputDialog(dialog, "Image sizes");
+  pelvanor::AddInputField(*dialog, "Width", "", pelvanor::InputKind::Whole, 0, &w, 100, 2000);
+  pelvanor::AddInputField(*dialog, "Height", "", pelvanor::InputKind::Whole, 0, &h, 100, 2000);
+  pelvanor::ReadInputFields(dialog, false, RunInputDialog);
+  if (w <= 0 || h <= 0) return;
+  const QFileInfo info(chosen);
+  const QString fileName = info.dir().filePath(info.completeBaseName() + ".bmp");
+  double& zoom = modelView_.View3D.Camera.Zoom;
+  const double kept = zoom;
+  zoom = pelvanor::ImageZoom(chartW, chartH, w, h, static_cast<int>(std::lround(kept)));
+  // The chart draws itself at the image's size for this one frame.
+  const QRect geometry = chart->geometry();
+  chart->resize(w, h);
+  const QImage picture = CaptureChart();
+  chart->setGeometry(geometry);
+  zoom = kept;
+  SaveChartPicture(picture, fileName);
+  modelView_.Redraw();
+}
+
+void TpvPictureCommands::Createvideo1Click() {
+  pelvanor::View3DWidget* chart = modelView_.View3DChart;
+  if (!chart) return;
+  auto* recorder = new pelvanor::Tvidfrm(&form_);
+  recorder->RotationTimer = modelView_.Timer4;
+  recorder->move(50, 50);
+  recorder->FileName = MovieFileName().toStdString();
+  recorder->FrameWidth = 2 * (chart->width() / 2);
+  recorder->FrameHeight = 2 * (chart->height() / 2);
+  recorder->GrabFrame = [this] { return modelView_.View3DChart ? modelView_.View3DChart->CaptureFrame() : QImage(); };
+  QEventLoop waiting;
+  connect(recorder, &pelvanor::Tvidfrm::Finished, &waiting, &QEventLoop::quit);
+  recorder->show();
+  if (modelView_.Timer4) modelView_.Timer4->start();
+  if (RecorderShown) RecorderShown(*recorder);
+  if (recorder->RecordState == -1) waiting.exec();
+  if (modelView_.Timer4) modelView_.Timer4->stop();
+  delete recorder;
+}
