@@ -22,6 +22,10 @@ protected:
     commands->ChooseMod2dImports = [this] { return chosenList; };
     commands->ChooseSaveFile = [this](const QString&, const QString&) { return chosen; };
     commands->AskYesNo = [](const std::string&) { return true; };
+    commands->PlaceLine = [this](const std::string& caption, const pelvanor::model::LinePlacement& offered) {
+      placeCaptions.push_back(caption);
+      return std::optional{offered};
+    };
     commands->ShowMessage = [this](const QString& text) { messages.push_back(text.toStdString()); };
     commands->InterpolatePoints = [this](pelvanor::model::ModelState&, const pelvanor::aroffloat3dM& points, int p) {
       interpolated.push_back(points);
@@ -43,6 +47,7 @@ protected:
   std::vector<std::string> messages;
   std::vector<pelvanor::aroffloat3dM> interpolated;
   int rangeUpdates = 0;
+  std::vector<std::string> placeCaptions;
 };
 
 TEST_F(ModelFileCommandsTest, XyzvLinesOfFourOrMoreNumbersArePointsAndFiveOrFewerChangeNothing) {
@@ -86,6 +91,7 @@ TEST_F(ModelFileCommandsTest, AnExportedSectionBuiltInFromThreeFilesIsInterpolat
   commands->Importmod2d1Click();
   ASSERT_TRUE(messages.empty()) << messages.front();
   ASSERT_EQ(interpolated.size(), 1u);
+  EXPECT_EQ(placeCaptions, (std::vector<std::string>{"Set line cut.mod2d", "Set line a.mod2d", "Set line b.mod2d"}));
   ASSERT_FALSE(interpolated[0].empty());
   EXPECT_EQ(interpolated[0].size() % 3, 0u);
   EXPECT_EQ(project.Model.SectionPlaneKind, 0);

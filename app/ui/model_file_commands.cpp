@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "app/ui/line_placement_dialog.h"
 #include "app/ui/main_form.h"
 #include "app/ui/model_section_binding.h"
 #include "model/model_fills.h"
@@ -37,6 +38,9 @@ TpvModelFileCommands::TpvModelFileCommands(TpvMainForm& form, ProjectState& proj
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
   };
   ShowMessage = [this](const QString& text) { QMessageBox::information(&form_, "Pelvanor", text); };
+  PlaceLine = [this](const std::string& caption, const model::LinePlacement& offered) {
+    return AskLinePlacement(&form_, caption, offered);
+  };
   InterpolatePoints = model::InterpolatePointsToModel;
   form_.SetHandler("Importmod3d1Click", [this] { Importmod3d1Click(); });
   form_.SetHandler("Exportmod3d1Click", [this] { Exportmod3d1Click(); });

@@ -32,7 +32,7 @@ public:
   std::function<QStringList()> ChooseMod2dImports;
   std::function<QString(const QString& caption, const QString& filter)> ChooseSaveFile;
   pelvanor::model::AskYesNo AskYesNo;
-  // Where a ".mod2d" section lies ("Set line " + file name); empty: as the file places it.
+  // Where a ".mod2d" section lies: the "Set line " + file name window; empty: as the file places it.
   pelvanor::model::PlaceLine PlaceLine;
   std::function<void(const QString&)> ShowMessage;
   // Fills the active parameter from scattered points (the model's interpolation by default).

@@ -1,0 +1,20 @@
+#pragma once
+// Where a ".mod2d" section lies: the "Set rectangle" window relabelled as "Set line " + file name,
+// with the line's end points "  X0", "  Y0", "  X1", "  Y1" and the boxes "Use all points" and
+// "  Insert topography". Like the window itself it has no Cancel: the fields as they stand when it
+// closes are taken; a field that is not a number keeps the end point offered.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "model/mod2d_file.h"
+
+class QWidget;
+class Trectfrm;
+
+// Fills the window from offered (FormatNumber with one decimal, mode 1), shows it modally (through show, which tests
+// replace) and reads it back.
+std::optional<pelvanor::model::LinePlacement> AskLinePlacement(
+    QWidget* parent, const std::string& caption, const pelvanor::model::LinePlacement& offered,
+    const std::function<void(Trectfrm&)>& show = {});
