@@ -6,6 +6,7 @@
 #include "app/ui/data_commands.h"
 #include "app/ui/main_form.h"
 #include "app/ui/main_run.h"
+#include "app/ui/main_wiring.h"
 #include "app/ui/mesh_windows.h"
 #include "app/ui/main_web.h"
 #include "app/ui/model_dialogs_binding.h"
@@ -92,6 +93,8 @@ int main(int argc, char** argv) {
   TpvOutsidePrograms outsidePrograms(form, project, modelSection, modelView);
   TpvOptions3DBinding options3d(form, project, files, modelSection, modelView);
   TpvDataCommands dataCommands(form, project, run, files);
+  TpvMainWiring wiring({form, project, files, modelView, smallWindows, boreholes, dataViews, backgrounds, surveyLines,
+                        outsidePrograms, dataCommands});
   TpvMainWeb web(form);
   web.CheckNewsAtStartup();  // the last step of the window's start-up
   QObject::connect(&guard, &SingleInstanceGuard::ActivateRequested, &form, &TpvMainForm::Activate);
