@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "app/tests/engine_folder_environment.h"
+#include "app/tests/engine_window_fixture.h"
 #include "app/ui/background_binding.h"
 #include "app/ui/borehole_binding.h"
 #include "app/ui/data_commands.h"
@@ -37,16 +37,9 @@ namespace {
 namespace data = pelvanor::data;
 using pelvanor::views2d::TPseudoSection2d;
 
-class MainWiringTest : public ::testing::Test {
+class MainWiringTest : public SampleEngineWindowFixture {
 protected:
-  void SetUp() override {
-    form = std::make_unique<TpvMainForm>(EngineFolderEnvironment(folder, dataHome));
-    run = std::make_unique<TpvMainRun>(*form, project);
-    run->Confirm = [](const std::string&) { return false; };
-    files = std::make_unique<TpvProjectFiles>(*form, project);
-    files->ShowMessage = [](const QString&) {};
-    view = std::make_unique<TpvModelViewBinding>(*form, project, *run, *files);
-    section = std::make_unique<TpvModelSectionBinding>(*form, project, *run, *files, *view);
+  void AddBindings() override {
     small = std::make_unique<TpvSmallWindows>(*form, project, *run, *files, *section);
     boreholes = std::make_unique<TpvBoreholeBinding>(*form, project, *files, *section, *view);
     views = std::make_unique<TpvDataViewsBinding>(*form, project, *run, *files, *section, *view);
@@ -57,12 +50,8 @@ protected:
     wiring = std::make_unique<TpvMainWiring>(TpvMainBindings{*form, project, *files, *view, *small, *boreholes, *views,
                                                              *backgrounds, *lines, *programs, *commands});
     AcceptSurveyLineEditor();
-    form->resize(1200, 800);
-    form->show();
-    ASSERT_TRUE(files->OpenDataFile(PELVANOR_SAMPLE_PROJECT));
-    QApplication::processEvents();
   }
-  void TearDown() override {
+  void RemoveBindings() override {
     wiring.reset();
     commands.reset();
     programs.reset();
@@ -70,12 +59,6 @@ protected:
     views.reset();
     boreholes.reset();
     small.reset();
-    section.reset();
-    view.reset();
-    files.reset();
-    run.reset();
-    form.reset();
-    TerminateProcessesByExecutable(folder.File("pelvanor64"), 3, 500);
   }
 
   // Every showing of the survey-line editor is accepted once it is on screen.
@@ -95,13 +78,6 @@ protected:
     return files->OpenDataFile(PELVANOR_SAMPLE_PROJECT) && files->OpenDataFile(QString::fromStdString(path));
   }
 
-  TempFolder folder, dataHome;
-  ProjectState project;
-  std::unique_ptr<TpvMainForm> form;
-  std::unique_ptr<TpvMainRun> run;
-  std::unique_ptr<TpvProjectFiles> files;
-  std::unique_ptr<TpvModelViewBinding> view;
-  std::unique_ptr<TpvModelSectionBinding> section;
   std::unique_ptr<TpvSmallWindows> small;
   std::unique_ptr<TpvBoreholeBinding> boreholes;
   std::unique_ptr<TpvDataViewsBinding> views;
