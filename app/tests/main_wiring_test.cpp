@@ -109,6 +109,15 @@ TEST_F(MainWiringTest, GraphicsAndPointsMapsDrawTheLinesOnTheDataMap) {
   graphs.OnSettingsChanged();
   EXPECT_EQ(Map().Map.ViewMode, 2);
 
+  // New calculated values (a forward run) keep the scale of the observed values.
+  Click("Calculateddata1");
+  const std::string observedScale = graphs.SettingsToText();
+  for (auto& point : project.Data.ObsPoints[1]) point[data::kSlotCalculated] *= 3;
+  run->ShowData();
+  EXPECT_EQ(graphs.SettingsToText(), observedScale);
+  const auto& q = graphs.Lines[4][7];
+  EXPECT_EQ(q.Value, project.Data.ObsPoints[1][static_cast<std::size_t>(q.PointIndex)][data::kSlotCalculated]);
+
   Click("Pointsmap1");
   EXPECT_EQ(Map().Map.ViewMode, 3);
   EXPECT_EQ(Map().LineGraphs.LineSeries.size(), 10u);
@@ -225,6 +234,20 @@ TEST_F(MainWiringTest, ATextOpenFiltersEachFieldOnceThenAssignsLinesBeforeTheVie
   ASSERT_EQ(views->Lines.size(), 2u);
   EXPECT_EQ(views->Lines[0].size(), 4u);
   EXPECT_EQ(Map().LineGraphs.Lines.size(), 2u);
+}
+
+TEST_F(MainWiringTest, TheSyntheticSurveyPreparesTheViewsWithoutTheDataFilter) {
+  form->RequiredMenuItem("Showdatafilte1")->setChecked(true);
+  std::vector<std::string> dialogs;
+  commands->ShowModal = [&dialogs](QDialog& dialog) {
+    dialogs.push_back(dialog.metaObject()->className());
+    return true;
+  };
+  commands->SpeedButton1Click();
+  EXPECT_EQ(dialogs, (std::vector<std::string>{"Tssurv"}));  // no "Data filter": no observed values
+  EXPECT_EQ(Map().Title.Text, "Calculated gravity data");
+  EXPECT_GT(Map().Map.PointCount, 1);
+  EXPECT_GT(form->ComboBox1->count(), 0);
 }
 
 TEST_F(MainWiringTest, AppliedSurveyLinesRefreshTheDataViews) {

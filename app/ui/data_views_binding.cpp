@@ -213,7 +213,8 @@ data::ProjectWindowValues& TpvDataViewsBinding::Window() { return files_.Extras.
 int TpvDataViewsBinding::ShownMapKind() { return overlay_ ? Window().DataMapKind : kContourMap; }
 
 void TpvDataViewsBinding::ShowData() {
-  FillDataMapValues(Window().DataViewKind);
+  // The graphs' scale follows the observed values (without them, the values shown).
+  FillDataMapValues(form_.HasObservedData ? kObservedView : Window().DataViewKind);
   if (overlay_) overlay_->ComputeBounds();
   ShowLineProfile();
   ShowDataMap();
@@ -426,7 +427,9 @@ void TpvDataViewsBinding::SwitchField(int field) {
 
 void TpvDataViewsBinding::PrepareLoadedData() {
   const bool showFilter = form_.RequiredMenuItem("Showdatafilte1")->isChecked();
-  ::PrepareLoadedData(project_, files_.Extras, form_.CurrentLine, true, showFilter, DataFilter);
+  // A synthetic survey (no observed values) is never filtered.
+  ::PrepareLoadedData(project_, files_.Extras, form_.CurrentLine, HasObservedValues(project_.Data.ObsPoints), showFilter,
+                      DataFilter);
   if (PseudoSection2d4) PseudoSection2d4->Map.ViewMode = -1;
   lineGraphText_.clear();
 }
