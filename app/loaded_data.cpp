@@ -21,6 +21,13 @@ void KeepInside(data::tdata& points, const arofcomplexM& polygon) {
 
 }  // namespace
 
+bool HasObservedValues(const data::ObsPointSets& points) {
+  for (const data::tdata& field : points)
+    for (const data::obspoint& p : field)
+      if (!IsMissing(p[data::kSlotObserved])) return true;
+  return false;
+}
+
 void PrepareLoadedData(ProjectState& project, data::ProjectExtras& extras, int& currentLine, bool hasObservedData,
                        bool showFilter, const DataFilterPolygon& filter) {
   project.Mesh.MeshFirstBuild = true;

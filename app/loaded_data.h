@@ -15,6 +15,9 @@ using DataFilterPolygon = std::function<pelvanor::arofcomplexM(int field, const 
 // Fields of more than this many points go through the data filter.
 inline constexpr std::size_t kDataFilterMinPoints = 5;
 
+// Whether any point of either field holds an observed value (slot 2 not MissingValue).
+bool HasObservedValues(const pelvanor::data::ObsPointSets& points);
+
 // PrepareLoadedData: MeshFirstBuild, no survey rotation and nothing to undo; when showFilter is set
 // and hasObservedData, each field of more than kDataFilterMinPoints points keeps only the
 // points inside the polygon that filter (may be empty: no filter) returns; for every point slot 7

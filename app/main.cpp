@@ -9,6 +9,7 @@
 #include "app/ui/imported_model_windows.h"
 #include "app/ui/main_form.h"
 #include "app/ui/main_run.h"
+#include "app/ui/main_wiring.h"
 #include "app/ui/mesh_windows.h"
 #include "app/ui/main_web.h"
 #include "app/ui/model_dialogs_binding.h"
@@ -102,6 +103,8 @@ int main(int argc, char** argv) {
   TpvPictureCommands pictures(form, project, modelView);
   TpvModelFileCommands modelFiles(form, project, modelSection);
   TpvImportedModels importedModels(form, modelSection);
+  TpvMainWiring wiring({form, project, files, modelView, smallWindows, boreholes, dataViews, backgrounds, surveyLines,
+                        outsidePrograms, dataCommands});
   TpvMainWeb web(form);
   web.CheckNewsAtStartup();  // the last step of the window's start-up
   QObject::connect(&guard, &SingleInstanceGuard::ActivateRequested, &form, &TpvMainForm::Activate);

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "app/tests/engine_folder_environment.h"
+#include "app/tests/engine_window_fixture.h"
 #include "app/ui/main_form.h"
 #include "app/ui/main_run.h"
 #include "app/ui/model_section_binding.h"
@@ -25,46 +25,19 @@ namespace {
 
 namespace data = pelvanor::data;
 
-// The main window over the real engine with the 3D view, the section and the data views bound to
-// it and the sample project open (10 lines of 21 stations, both fields, gravity active).
-class DataViewsTest : public ::testing::Test {
+// The sample in the main window with the data views bound to it.
+class DataViewsTest : public SampleEngineWindowFixture {
 protected:
-  void SetUp() override {
-    form = std::make_unique<TpvMainForm>(EngineFolderEnvironment(folder, dataHome));
-    run = std::make_unique<TpvMainRun>(*form, project);
-    run->Confirm = [](const std::string&) { return false; };
-    files = std::make_unique<TpvProjectFiles>(*form, project);
-    files->ShowMessage = [](const QString&) {};
-    view = std::make_unique<TpvModelViewBinding>(*form, project, *run, *files);
-    section = std::make_unique<TpvModelSectionBinding>(*form, project, *run, *files, *view);
+  void AddBindings() override {
     views = std::make_unique<TpvDataViewsBinding>(*form, project, *run, *files, *section, *view);
-    form->resize(1200, 800);
-    form->show();
-    ASSERT_TRUE(files->OpenDataFile(PELVANOR_SAMPLE_PROJECT));
-    QApplication::processEvents();
   }
-  void TearDown() override {
-    views.reset();
-    section.reset();
-    view.reset();
-    files.reset();
-    run.reset();
-    form.reset();
-    TerminateProcessesByExecutable(folder.File("pelvanor64"), 3, 500);
-  }
+  void RemoveBindings() override { views.reset(); }
 
   pelvanor::views2d::TPseudoSection2d& Map() { return *views->PseudoSection2d4; }
   int MapPointCount() { return Map().Map.PointCount - 1; }
   const data::tdata& Gravity() { return project.Data.ObsPoints[1]; }
   void Click(const char* item) { form->RequiredMenuItem(item)->trigger(); }
 
-  TempFolder folder, dataHome;
-  ProjectState project;
-  std::unique_ptr<TpvMainForm> form;
-  std::unique_ptr<TpvMainRun> run;
-  std::unique_ptr<TpvProjectFiles> files;
-  std::unique_ptr<TpvModelViewBinding> view;
-  std::unique_ptr<TpvModelSectionBinding> section;
   std::unique_ptr<TpvDataViewsBinding> views;
 };
 

@@ -14,7 +14,7 @@
 #include "app/ui/hook_chain.h"
 #include "app/ui/model_buffer_binding.h"
 #include "data/obs_point.h"
-#include "engine_folder_environment.h"
+#include "engine_window_fixture.h"
 #include "main_window_fixture.h"
 #include "mesh/plane_geometry.h"
 #include "model/model_planes.h"
@@ -218,35 +218,10 @@ TEST_F(ModelViewsTest, AModelOverANewMeshTakesTheDataAndThe3DViewAlong) {
 }
 
 // The sample with the real engine: each inversion step shows the new model in the section.
-class ModelViewsEngineTest : public ::testing::Test {
+class ModelViewsEngineTest : public SampleEngineWindowFixture {
 protected:
-  void SetUp() override {
-    form = std::make_unique<TpvMainForm>(EngineFolderEnvironment(folder, dataHome));
-    run = std::make_unique<TpvMainRun>(*form, project);
-    run->Confirm = [](const std::string&) { return false; };
-    files = std::make_unique<TpvProjectFiles>(*form, project);
-    files->ShowMessage = [](const QString&) {};
-    view = std::make_unique<TpvModelViewBinding>(*form, project, *run, *files);
-    section = std::make_unique<TpvModelSectionBinding>(*form, project, *run, *files, *view);
-    form->show();
-    ASSERT_TRUE(files->OpenDataFile(PELVANOR_SAMPLE_PROJECT));
-  }
-  void TearDown() override {
-    section.reset();
-    view.reset();
-    files.reset();
-    run.reset();
-    form.reset();
-    TerminateProcessesByExecutable(folder.File("pelvanor64"), 3, 500);
-  }
-
-  TempFolder folder, dataHome;
-  ProjectState project;
-  std::unique_ptr<TpvMainForm> form;
-  std::unique_ptr<TpvMainRun> run;
-  std::unique_ptr<TpvProjectFiles> files;
-  std::unique_ptr<TpvModelViewBinding> view;
-  std::unique_ptr<TpvModelSectionBinding> section;
+  void AddBindings() override {}
+  void RemoveBindings() override {}
 };
 
 TEST_F(ModelViewsEngineTest, EachInversionStepRedrawsTheSectionFromTheNewModel) {

@@ -17,6 +17,7 @@
 
 #include "main_window_fixture.h"
 #include "chartext/ui/print_preview_form.h"
+#include "model/section_handoff.h"
 #include "model/ui/smooth_form.h"
 
 namespace {
@@ -190,6 +191,29 @@ TEST_F(Options3DBindingTest, PasteFillsTheFollowingRows) {
   const int ny = static_cast<int>(old[0].size());
   for (int j = 0; j < ny; ++j) EXPECT_EQ(m.CellValues[p][0][j][0], j >= c ? 0.375 : old[0][j][0]) << j;
   EXPECT_EQ(section->ActiveSection->Values()[0][0], 0.375);  // the section shows the pasted plane
+}
+
+TEST_F(Options3DBindingTest, PasteTakesWhatTheSectionsCopyCopied) {
+  auto& m = project.Model;
+  const int p = m.ActiveParameter, c = m.SectionPlaneIndex;
+  ASSERT_EQ(m.SectionPlaneKind, 0);  // XZ: the plane index runs over the second cell index
+  const auto old = m.CellValues[p];
+  const auto plane = [&old](std::size_t j) {
+    std::vector<double> values;
+    for (const auto& row : old)
+      for (double v : row[j]) values.push_back(v);
+    return values;
+  };
+  const auto copied = plane(static_cast<std::size_t>(c));
+  ASSERT_NE(copied, plane(0));  // the plane through the block differs from the edge plane
+  form->ToolButtons.at("abcToolbarButton2")->click();  // "Copy" of the section binding
+  pelvanor::model::ShowModelPlane(m, section->Views, 0, 0);
+  Dialog().Current2->trigger();
+  form->ToolButtons.at("abcToolbarButton3")->click();  // "Paste" of the 3D options
+  std::vector<double> pasted;
+  for (const auto& row : m.CellValues[p])
+    for (double v : row[0]) pasted.push_back(v);
+  EXPECT_EQ(pasted, copied);
 }
 
 // Closes the first visible dialog of type T after edit ran on it (accept or reject); the dialog

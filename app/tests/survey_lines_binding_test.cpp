@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "app/loaded_data.h"
 #include "app/ui/main_form.h"
 #include "app/ui/project_files.h"
 #include "data/obs_settings.h"
@@ -21,6 +22,8 @@ class SurveyLinesBindingTest : public MainWindowFixture {
 protected:
   void AddViews() override {
     binding = new TpvSurveyLinesBinding(*form, project, *files);
+    // The line lists of a load are set up before the line step, as the data views do in the program.
+    files->PrepareLoadedData = [this] { ::PrepareLoadedData(project, files->Extras, form->CurrentLine, true, false, {}); };
     // Every showing of the editor is accepted once it is on screen.
     auto* timer = new QTimer(binding->Formsurv);
     QObject::connect(timer, &QTimer::timeout, binding->Formsurv, [this] {

@@ -50,7 +50,6 @@ TpvBackgroundBinding::TpvBackgroundBinding(TpvMainForm& form, ProjectState& proj
       std::function<void(pelvanor::data::ProjectExtras&)>([this](pelvanor::data::ProjectExtras& extras) {
         extras.SectionBackgrounds = Loaders.Pictures.SectionBackgrounds;
         extras.Background3D = Loaders.Pictures.Background3D;
-        extras.UtmZone = Loaders.UtmZone;
       }));
 
   form.SetHandler("Loadbackground1Click", [this] {
@@ -59,7 +58,12 @@ TpvBackgroundBinding::TpvBackgroundBinding(TpvMainForm& form, ProjectState& proj
   });
   form.SetHandler("Removecurrent1Click", [this] { RemoveSectionBackgrounds(); });
   form.SetHandler("Loadbackground2Click", [this] { Loaders.Open3DBackground(); });
-  form.SetHandler("Loadbingmap1Click", [this] { Loaders.LoadMapBackground(); });
+  // The zone asked here is the project's one zone.
+  form.SetHandler("Loadbingmap1Click", [this] {
+    Loaders.UtmZone = files_.Extras.UtmZone;
+    Loaders.LoadMapBackground();
+    files_.Extras.UtmZone = Loaders.UtmZone;
+  });
   form.SetHandler("Removebackground1Click", [this] {
     Loaders.Remove3DBackground();
     modelView_.Redraw();
@@ -78,7 +82,6 @@ void TpvBackgroundBinding::AfterOpen(bool project) {
   Loaders.Pictures = {};
   Loaders.Pictures.SectionBackgrounds = files_.Extras.SectionBackgrounds;
   Loaders.Pictures.Background3D = files_.Extras.Background3D;
-  Loaders.UtmZone = files_.Extras.UtmZone;
   const QString folder = QFileInfo(files_.CurrentDataFile).absolutePath();
   Loaders.ReloadSectionBackgrounds(folder);
   Loaders.Reload3DBackground(folder);

@@ -94,6 +94,11 @@ void TpvBoreholeBinding::RedrawViews() {
   if (section_.ActiveSection) section_.ActiveSection->update();
 }
 
+void TpvBoreholeBinding::RedrawAfterChange() {
+  RedrawViews();
+  if (LogsChanged) LogsChanged();
+}
+
 void TpvBoreholeBinding::LoadBoreholeData(const QString& fileName) {
   const std::string path = fileName.toStdString();
   if (fileName.toLower().contains("mod1d")) {
@@ -111,12 +116,12 @@ void TpvBoreholeBinding::LoadBoreholeData(const QString& fileName) {
     }
   }
   PlaceLogs();
-  RedrawViews();
+  RedrawAfterChange();
 }
 
 void TpvBoreholeBinding::RemoveBoreholeData() {
   CarotageList.clear();
-  RedrawViews();
+  RedrawAfterChange();
 }
 
 void TpvBoreholeBinding::SetColumnsWidth() {
@@ -126,7 +131,7 @@ void TpvBoreholeBinding::SetColumnsWidth() {
   const double width = pelvanor::ParseNumber(text.toStdString(), true, 0.05, 5);
   if (pelvanor::IsMissing(width)) return;
   for (auto& log : CarotageList) log.WidthPercent = width;
-  RedrawViews();
+  RedrawAfterChange();
 }
 
 void TpvBoreholeBinding::PaintSectionLogs(QPainter& painter) {
@@ -178,12 +183,12 @@ void TpvBoreholeBinding::EditCarotage() {
   pelvanor::survey::PrepareCarotageValues(CarotageList);
   PlaceLogs();
   modelView_.View3D.ResetCanvasCaches = true;  // the columns' pictures have changed
-  RedrawViews();
+  RedrawAfterChange();
 }
 
 void TpvBoreholeBinding::EditBoreholePositions() {
   if (CarotageList.empty()) return;
   EditPositions(CarotageList);
   PlaceLogs();
-  RedrawViews();
+  RedrawAfterChange();
 }

@@ -43,6 +43,8 @@ public:
   std::function<void(pelvanor::survey::Tbhfrm1& editor)> RunEditor;
   // Shows the positions table and reads the changed cells back; true when a position changed.
   std::function<bool(pelvanor::data::arcar& list)> EditPositions;
+  // After logs were loaded, edited, moved or removed (the data map marks them); may stay empty.
+  std::function<void()> LogsChanged;
 
   // "Load borehole data" of the named file: a path containing "mod1d" is a layered-model file,
   // any other a borehole-log file; the logs are placed and drawn. A refused file changes nothing.
@@ -70,6 +72,7 @@ private:
   void PlaceLogs();
   void SelectOnSection();
   void RedrawViews();
+  void RedrawAfterChange();  // RedrawViews, then LogsChanged
 
   TpvMainForm& form_;
   ProjectState& project_;

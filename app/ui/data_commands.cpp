@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <fstream>
 
+#include "app/loaded_data.h"
 #include "app/project_opening.h"
 #include "app/ui/main_form.h"
 #include "app/ui/main_run.h"
@@ -37,13 +38,6 @@ namespace data = pelvanor::data;
 namespace {
 
 QString Text(const std::string& s) { return QString::fromStdString(s); }
-
-bool HasObservedValues(const data::ObsPointSets& points) {
-  for (const data::tdata& field : points)
-    for (const data::obspoint& p : field)
-      if (!pelvanor::IsMissing(p[data::kSlotObserved])) return true;
-  return false;
-}
 
 }  // namespace
 

@@ -80,9 +80,20 @@ TpvDataViewsBinding::TpvDataViewsBinding(TpvMainForm& form, ProjectState& projec
   WireToolBar();
   auto& views = section_.Views;
   views.components = this;
-  views.hooks.ShowLineProfile = [this] { ShowLineProfile(); };
-  views.hooks.ShowDataMap = [this] { ShowDataMap(); };
-  views.hooks.SetActiveField = [this](int field) { SetActiveField(field); };
+  // Added after the steps of the other bindings; a step does nothing once these views are gone.
+  const QPointer<TpvDataViewsBinding> self(this);
+  const auto step = [self](void (TpvDataViewsBinding::*action)()) {
+    return std::function<void()>([self, action] {
+      if (self) (self->*action)();
+    });
+  };
+  views.hooks.ShowLineProfile = Chain<>(std::move(views.hooks.ShowLineProfile), step(&TpvDataViewsBinding::ShowLineProfile));
+  views.hooks.ShowDataMap = Chain<>(std::move(views.hooks.ShowDataMap), step(&TpvDataViewsBinding::ShowDataMap));
+  views.hooks.ResetViews = Chain<>(std::move(views.hooks.ResetViews), step(&TpvDataViewsBinding::ResetDataMap));
+  views.hooks.FitDataToMesh = Chain<>(std::move(views.hooks.FitDataToMesh), step(&TpvDataViewsBinding::BuildSurveyPoints));
+  views.hooks.SetActiveField = Chain<int>(std::move(views.hooks.SetActiveField), std::function<void(int)>([self](int field) {
+                                            if (self) self->SetActiveField(field);
+                                          }));
   views.hooks.OnPlaneShown = Chain<>(std::move(views.hooks.OnPlaneShown), std::function<void()>([this] {
                                        if (PseudoSection2d4) ShowCurrentLine();
                                      }));
@@ -102,9 +113,6 @@ TpvDataViewsBinding::TpvDataViewsBinding(TpvMainForm& form, ProjectState& projec
 TpvDataViewsBinding::~TpvDataViewsBinding() {
   auto& views = section_.Views;
   if (views.components == this) views.components = nullptr;
-  views.hooks.ShowLineProfile = nullptr;
-  views.hooks.ShowDataMap = nullptr;
-  views.hooks.SetActiveField = nullptr;
   modelView_.SurveyPoints = nullptr;
   modelView_.DataViewKind = nullptr;
   delete PseudoSection2d4.data();
@@ -205,7 +213,8 @@ data::ProjectWindowValues& TpvDataViewsBinding::Window() { return files_.Extras.
 int TpvDataViewsBinding::ShownMapKind() { return overlay_ ? Window().DataMapKind : kContourMap; }
 
 void TpvDataViewsBinding::ShowData() {
-  FillDataMapValues(Window().DataViewKind);
+  // The graphs' scale follows the observed values (without them, the values shown).
+  FillDataMapValues(form_.HasObservedData ? kObservedView : Window().DataViewKind);
   if (overlay_) overlay_->ComputeBounds();
   ShowLineProfile();
   ShowDataMap();
@@ -363,6 +372,36 @@ void TpvDataViewsBinding::ShowBoreholes() {
   PseudoSection2d4->MoveSeriesToEnd(&series);
 }
 
+void TpvDataViewsBinding::ResetDataMap() {
+  if (!PseudoSection2d4) return;
+  views2d::TPseudoSection2d& map = *PseudoSection2d4;
+  map.ClearPoints();
+  map.ContourPicture = QPicture();
+  map.PictureTool->Picture = QImage();
+  map.PictureTool->Active = false;
+  if (map.BackgroundTool) {
+    map.BackgroundTool->Picture = QImage();
+    map.BackgroundTool->Active = false;
+  }
+  for (chart::TChartSeries* series : {static_cast<chart::TChartSeries*>(PointSeries1),
+                                      static_cast<chart::TChartSeries*>(LineSeries1)})
+    series->Clear();
+  for (chart::TChartAxis* axis : {&map.LeftAxis, &map.BottomAxis})
+    axis->Automatic = axis->AutomaticMinimum = axis->AutomaticMaximum = true;
+  map.Map.ViewMode = -1;
+  map.Repaint();
+}
+
+void TpvDataViewsBinding::RefreshAfterLinesChanged() {
+  FillLineList();
+  ShowLineProfile();
+  FillLineGraphPoints();
+  if (PseudoSection2d4) PseudoSection2d4->Map.ViewMode = -1;
+  ShowDataMap();
+  ShowCurrentLine();
+  modelView_.Redraw();
+}
+
 void TpvDataViewsBinding::SetActiveField(int) {
   auto& settings = project_.Data.ObsSettings;
   if (settings.empty()) data::LoadObsSettings(settings, project_.Data.ObsPoints[data::kMagneticField]);
@@ -388,7 +427,9 @@ void TpvDataViewsBinding::SwitchField(int field) {
 
 void TpvDataViewsBinding::PrepareLoadedData() {
   const bool showFilter = form_.RequiredMenuItem("Showdatafilte1")->isChecked();
-  ::PrepareLoadedData(project_, files_.Extras, form_.CurrentLine, true, showFilter, DataFilter);
+  // A synthetic survey (no observed values) is never filtered.
+  ::PrepareLoadedData(project_, files_.Extras, form_.CurrentLine, HasObservedValues(project_.Data.ObsPoints), showFilter,
+                      DataFilter);
   if (PseudoSection2d4) PseudoSection2d4->Map.ViewMode = -1;
   lineGraphText_.clear();
 }
@@ -492,7 +533,11 @@ std::string TpvDataViewsBinding::ToText(int field) const {
   switch (field) {
     case 1: return PseudoSection2d4 ? PseudoSection2d4->SettingsToText() : std::string();
     case 3: return overlay_ ? overlay_->SettingsToText() : lineGraphText_;
-    case 4: case 5: case 6: case 7: return curveOverlayTexts_[static_cast<std::size_t>(field - 4)];
+    case 4: case 5: case 6: case 7: {
+      if (!PseudoSection2d4) return {};
+      const views2d::multigraph& curves = field % 2 == 0 ? PseudoSection2d4->CurvesA : PseudoSection2d4->CurvesB;
+      return field < 6 ? curves.SettingsToText() : curves.SeriesStyle;
+    }
     case 8: return ProfileChart ? chartext::AxisSettingsToText(ProfileChart->LeftAxis) : std::string();
     case 9: return chartext::SeriesStyleToText(Series1);
     case 10: return chartext::SeriesStyleToText(Series2);
@@ -509,7 +554,13 @@ void TpvDataViewsBinding::FromText(int field, const std::string& text) {
       lineGraphText_ = text;
       if (overlay_) overlay_->SettingsFromText(text);
       break;
-    case 4: case 5: case 6: case 7: curveOverlayTexts_[static_cast<std::size_t>(field - 4)] = text; break;
+    case 4: case 5: case 6: case 7: {
+      if (!PseudoSection2d4 || text.empty()) break;
+      views2d::multigraph& curves = field % 2 == 0 ? PseudoSection2d4->CurvesA : PseudoSection2d4->CurvesB;
+      if (field < 6) curves.SettingsFromText(text);
+      else curves.SeriesStyle = text;
+      break;
+    }
     case 8:
       if (ProfileChart) chartext::AxisSettingsFromText(ProfileChart->LeftAxis, text, true);
       break;
@@ -554,7 +605,6 @@ void TpvDataViewsBinding::ApplyStoredWindowValues() {
     axis(section->LeftAxis, w.AxisTexts[5]);
     axis(section->BottomAxis, w.AxisTexts[6]);
     section->LeftAxis.AxisEqualScale = w.SectionLeftEqualScale != 0;
-    section->Model.Smooth = w.SmoothSectionImage;
     section->Redraw();
   }
 }

@@ -80,6 +80,10 @@ public:
   void ShowData();
   // After a text data file or a synthetic survey was loaded.
   void PrepareLoadedData();
+  // The data map emptied for new data: points, pictures, marks, axes automatic.
+  void ResetDataMap();
+  // After survey lines were applied: the line list, profile, line graphs, map, current line, 3D view.
+  void RefreshAfterLinesChanged();
 
   // Handlers.
   void Data1Click();
@@ -94,9 +98,9 @@ public:
   void SwitchField(int field);  // SpeedButton5Click (0) / SpeedButton7Click (1)
   void ShowMapCursorInfo();
 
-  // ViewSettingsComponents: 1 the map's contour settings, 3 the line-graph settings, 4 to 7 the
-  // curve overlays' texts (kept as they came until the map has curve overlays), 8 the profile
-  // chart's left axis, 9 and 10 the styles of Series1 and Series2.
+  // ViewSettingsComponents: 1 the map's contour settings, 3 the line-graph settings, 4 and 5 the
+  // curve overlays' settings, 6 and 7 their series styles, 8 the profile chart's left axis, 9 and
+  // 10 the styles of Series1 and Series2.
   bool HasDataMap() const override { return true; }
   bool HasAxis() const override { return true; }
   bool HasSeries(int) const override { return true; }
@@ -132,7 +136,6 @@ private:
   TpvModelSectionBinding& section_;
   TpvModelViewBinding& modelView_;
   LineGraphOverlay* overlay_ = nullptr;
-  std::array<std::string, 4> curveOverlayTexts_;  // fields 4 to 7
   std::string lineGraphText_;                     // field 3 while there is no overlay
   std::vector<pelvanor::StationMark> surveyPoints_;
 };

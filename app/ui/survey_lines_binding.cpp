@@ -1,6 +1,5 @@
 #include "app/ui/survey_lines_binding.h"
 
-#include "app/data_views.h"
 #include "app/project_opening.h"
 #include "app/program_settings.h"
 #include "app/survey_line_assignment.h"
@@ -22,6 +21,13 @@ TpvSurveyLinesBinding::TpvSurveyLinesBinding(TpvMainForm& form, ProjectState& pr
   };
   form_.SetHandler("Setsurveylines1Click", [this] { Setsurveylines1Click(); });
   form_.SetHandler("Linesfrommesh1Click", [this] { Linesfrommesh1Click(); });
+  AfterLinesApplied = [this] {
+    if (!files_.Views) return;
+    const auto& hooks = files_.Views->hooks;
+    model::CallHook(hooks.ShowLineProfile);
+    model::CallHook(hooks.ShowDataMap);
+    model::CallHook(hooks.Redraw3DView);
+  };
   auto meshStep = files_.TextOpenMeshStep;
   files_.TextOpenMeshStep = [this, meshStep](std::string& error) {
     AssignTextDataLines();
@@ -30,30 +36,21 @@ TpvSurveyLinesBinding::TpvSurveyLinesBinding(TpvMainForm& form, ProjectState& pr
   };
 }
 
-void TpvSurveyLinesBinding::RefreshViews() {
-  if (!files_.Views) return;
-  const auto& hooks = files_.Views->hooks;
-  model::CallHook(hooks.ShowLineProfile);
-  model::CallHook(hooks.ShowDataMap);
-  model::CallHook(hooks.Redraw3DView);
-}
-
 void TpvSurveyLinesBinding::Setsurveylines1Click() {
   if (project_.Mesh.MeshNodesXY.empty()) return;
   const int field = project_.Model.ActiveParameter == 1 ? 1 : 0;
-  if (EditSurveyLines(*Formsurv, field, false, {project_.Data, files_.Extras, project_.Mesh})) RefreshViews();
+  if (EditSurveyLines(*Formsurv, field, false, {project_.Data, files_.Extras, project_.Mesh})) AfterLinesApplied();
 }
 
 void TpvSurveyLinesBinding::Linesfrommesh1Click() {
   if (project_.Mesh.MeshNodesXY.empty()) return;
   const int field = project_.Model.ActiveParameter == 1 ? 1 : 0;
-  if (LinesFromMesh(*Formsurv, field, project_.Model, {project_.Data, files_.Extras, project_.Mesh})) RefreshViews();
+  if (LinesFromMesh(*Formsurv, field, project_.Model, {project_.Data, files_.Extras, project_.Mesh})) AfterLinesApplied();
 }
 
 void TpvSurveyLinesBinding::AssignTextDataLines() {
   for (int field : {data::kGravityField, data::kMagneticField}) {
     if (!project_.Model.ParameterEnabled[field] || project_.Data.ObsPoints[field].empty()) continue;
-    files_.Extras.Window.LineNumbers[field] = DistinctLineNumbers(project_.Data.ObsPoints[field]);
     EditSurveyLines(*Formsurv, field, true, {project_.Data, files_.Extras, project_.Mesh});
   }
 }

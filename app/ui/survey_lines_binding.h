@@ -1,8 +1,8 @@
 #pragma once
 // The survey-line editor in the main window: Options > Data > "Set survey lines" and "Lines from
 // mesh", and the line assignment of a text data open (each field present, gravity first, before
-// the mesh step). After lines are applied the views that exist are refreshed through the model
-// views' hooks (ShowLineProfile, ShowDataMap, Redraw3DView). GUI thread only.
+// the mesh step). After lines are applied the views are refreshed (AfterLinesApplied). GUI thread
+// only.
 
 #include <QObject>
 #include <functional>
@@ -22,17 +22,19 @@ public:
   TpvSurveyLinesBinding(TpvMainForm& form, ProjectState& project, TpvProjectFiles& files);
 
   TFormsurv* Formsurv;
+  // Refreshes the views after lines were applied; by default the model views' hooks
+  // (ShowLineProfile, ShowDataMap, Redraw3DView).
+  std::function<void()> AfterLinesApplied;
 
   // "Set survey lines" and "Lines from mesh": only while an XY mesh exists.
   void Setsurveylines1Click();
   void Linesfrommesh1Click();
   // The text data open's step: EditSurveyLines with takeCoordinates for gravity, then magnetic
-  // data, each when that field is enabled and has points.
+  // data, each when that field is enabled and has points (the line lists were set up by the
+  // preparation of the loaded data).
   void AssignTextDataLines();
 
 private:
-  void RefreshViews();
-
   TpvMainForm& form_;
   ProjectState& project_;
   TpvProjectFiles& files_;

@@ -305,6 +305,9 @@ void TPseudoSection2d::ApplyViewMode() {
 }
 
 void TPseudoSection2d::PlaceLegend(int& left, int& top) {
+  // The legend is laid out before the plot rectangle of this drawing; before the first one there
+  // is none yet, and the chart's own placement (right edge) stands.
+  if (ChartRect.Right <= ChartRect.Left) return;
   left = ChartRect.Right + 15;
   top = ChartRect.Top;
 }

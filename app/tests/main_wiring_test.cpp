@@ -1,0 +1,290 @@
+// The main window with every binding that app/main.cpp connects through TpvMainWiring, offscreen,
+// over the sample project (10 lines of 21 stations, both fields, gravity active).
+#include "app/ui/main_wiring.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QSpinBox>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "app/tests/engine_window_fixture.h"
+#include "app/ui/background_binding.h"
+#include "app/ui/borehole_binding.h"
+#include "app/ui/data_commands.h"
+#include "app/ui/data_views_binding.h"
+#include "app/ui/main_form.h"
+#include "app/ui/main_run.h"
+#include "app/ui/model_section_binding.h"
+#include "app/ui/model_view_binding.h"
+#include "app/ui/outside_programs.h"
+#include "app/ui/project_files.h"
+#include "app/ui/small_windows.h"
+#include "app/ui/survey_lines_binding.h"
+#include "chartext/ui/chart_mouse_extension.h"
+#include "data/obs_settings.h"
+#include "data/text_data_file.h"
+#include "data/ui/data_filter_form.h"
+#include "platform/chart/chart_series.h"
+#include "platform/process_scan.h"
+#include "survey/ui/survey_lines_form.h"
+#include "survey/ui/utm_form.h"
+
+namespace {
+
+namespace data = pelvanor::data;
+using pelvanor::views2d::TPseudoSection2d;
+
+class MainWiringTest : public SampleEngineWindowFixture {
+protected:
+  void AddBindings() override {
+    small = std::make_unique<TpvSmallWindows>(*form, project, *run, *files, *section);
+    boreholes = std::make_unique<TpvBoreholeBinding>(*form, project, *files, *section, *view);
+    views = std::make_unique<TpvDataViewsBinding>(*form, project, *run, *files, *section, *view);
+    backgrounds = std::make_unique<TpvBackgroundBinding>(*form, project, *files, *section, *view);
+    lines = new TpvSurveyLinesBinding(*form, project, *files);  // owned by the window
+    programs = std::make_unique<TpvOutsidePrograms>(*form, project, *section, *view);
+    commands = std::make_unique<TpvDataCommands>(*form, project, *run, *files);
+    wiring = std::make_unique<TpvMainWiring>(TpvMainBindings{*form, project, *files, *view, *small, *boreholes, *views,
+                                                             *backgrounds, *lines, *programs, *commands});
+    AcceptSurveyLineEditor();
+  }
+  void RemoveBindings() override {
+    wiring.reset();
+    commands.reset();
+    programs.reset();
+    backgrounds.reset();
+    views.reset();
+    boreholes.reset();
+    small.reset();
+  }
+
+  // Every showing of the survey-line editor is accepted once it is on screen.
+  void AcceptSurveyLineEditor() {
+    auto* timer = new QTimer(lines->Formsurv);
+    QObject::connect(timer, &QTimer::timeout, lines->Formsurv, [this] {
+      if (lines->Formsurv->isVisible()) lines->Formsurv->SpeedButton8Click();
+    });
+    timer->start(10);
+  }
+
+  TPseudoSection2d& Map() { return *views->PseudoSection2d4; }
+  void Click(const char* item) { form->RequiredMenuItem(item)->trigger(); }
+  bool SaveAndReopen() {
+    const std::string path = folder.File("saved.pvn");
+    if (files->SaveAs(QString::fromStdString(path), 1, false) != SaveOutcome::kSaved) return false;
+    return files->OpenDataFile(PELVANOR_SAMPLE_PROJECT) && files->OpenDataFile(QString::fromStdString(path));
+  }
+
+  std::unique_ptr<TpvSmallWindows> small;
+  std::unique_ptr<TpvBoreholeBinding> boreholes;
+  std::unique_ptr<TpvDataViewsBinding> views;
+  std::unique_ptr<TpvBackgroundBinding> backgrounds;
+  TpvSurveyLinesBinding* lines = nullptr;
+  std::unique_ptr<TpvOutsidePrograms> programs;
+  std::unique_ptr<TpvDataCommands> commands;
+  std::unique_ptr<TpvMainWiring> wiring;
+};
+
+TEST_F(MainWiringTest, GraphicsAndPointsMapsDrawTheLinesOnTheDataMap) {
+  ASSERT_TRUE(form->RequiredMenuItem("Graphicsmap1")->isEnabled());
+  ASSERT_TRUE(form->RequiredMenuItem("Pointsmap1")->isEnabled());
+  Click("Graphicsmap1");
+  EXPECT_EQ(Map().Map.ViewMode, 2);
+  EXPECT_TRUE(form->RequiredMenuItem("Graphicsmap1")->isChecked());
+  const auto& graphs = Map().LineGraphs;
+  ASSERT_EQ(graphs.Lines.size(), 10u);
+  EXPECT_EQ(graphs.Lines[0].size(), 21u);
+  EXPECT_EQ(graphs.Titles[9], "9");
+  EXPECT_EQ(graphs.LineSeries.size(), 10u);
+  // A line point carries its observation's value and index.
+  const auto& p = graphs.Lines[4][7];
+  EXPECT_EQ(p.Value, project.Data.ObsPoints[1][static_cast<std::size_t>(p.PointIndex)][data::kSlotObserved]);
+  // The scale of the observed values is the parameter's stored line-graph settings.
+  EXPECT_EQ(project.Model.SavedViewSettings[1][2], graphs.SettingsToText());
+  // The overlay's "Settings" dialog refreshes the map.
+  ASSERT_TRUE(graphs.OnSettingsChanged);
+  graphs.OnSettingsChanged();
+  EXPECT_EQ(Map().Map.ViewMode, 2);
+
+  // New calculated values (a forward run) keep the scale of the observed values.
+  Click("Calculateddata1");
+  const std::string observedScale = graphs.SettingsToText();
+  for (auto& point : project.Data.ObsPoints[1]) point[data::kSlotCalculated] *= 3;
+  run->ShowData();
+  EXPECT_EQ(graphs.SettingsToText(), observedScale);
+  const auto& q = graphs.Lines[4][7];
+  EXPECT_EQ(q.Value, project.Data.ObsPoints[1][static_cast<std::size_t>(q.PointIndex)][data::kSlotCalculated]);
+
+  Click("Pointsmap1");
+  EXPECT_EQ(Map().Map.ViewMode, 3);
+  EXPECT_EQ(Map().LineGraphs.LineSeries.size(), 10u);
+  Click("Contourmap1");
+  EXPECT_EQ(Map().Map.ViewMode, 1);
+}
+
+TEST_F(MainWiringTest, RulersAndPrintPreviewAreConnected) {
+  for (pelvanor::chart::TChart* chart : {static_cast<pelvanor::chart::TChart*>(&Map()), views->ProfileChart.data()}) {
+    const auto* tools = pelvanor::chartext::ui::TChartMouseExtension::Of(*chart);
+    ASSERT_NE(tools, nullptr);
+    EXPECT_TRUE(tools->RulerEnabled);
+  }
+  EXPECT_TRUE(form->RequiredMenuItem("Printpreview1")->isEnabled());
+}
+
+TEST_F(MainWiringTest, ContourMapServicesReachTheProject) {
+  for (TPseudoSection2d* map : {&Map(), new TPseudoSection2d}) {  // the data map and a later one
+    const auto& s = map->Services;
+    ASSERT_TRUE(s.SectionPlaneKind && s.UtmZone && s.SetUtmZone && s.ProjectFolder && s.ProgramFolder &&
+                s.RunSurferScript && s.AskRectangle && s.AskUtmZone && s.LoadAerialMap && s.ModelBackground &&
+                s.BackgroundRecorded && s.BackgroundRemoved);
+    EXPECT_EQ(s.SectionPlaneKind(), project.Model.SectionPlaneKind);
+    EXPECT_EQ(s.ProgramFolder().toStdString(), folder.Path().string());
+    EXPECT_EQ(s.ProjectFolder(), QString(PELVANOR_EXAMPLES));
+    s.SetUtmZone(-21);
+    EXPECT_EQ(files->Extras.UtmZone, -21);
+    EXPECT_EQ(s.UtmZone(), -21);
+    if (map != &Map()) delete map;
+  }
+  // "Copy model background": the sample's section picture on the plane shown, with its extent.
+  QImage picture;
+  std::array<double, 4> extent{};
+  ASSERT_TRUE(Map().Services.ModelBackground(picture, extent));
+  EXPECT_EQ(picture.size(), QImage(QString(PELVANOR_EXAMPLES) + "/buried_block_section.png").size());
+  EXPECT_NE(extent[0], extent[2]);
+}
+
+TEST_F(MainWiringTest, TheDataMapBackgroundTravelsWithTheProject) {
+  data::bckg record;
+  record.FileName = std::string(PELVANOR_EXAMPLES) + "/buried_block_section.png";
+  record.Rect = {0, 1000, 1000, 0};
+  Map().Services.BackgroundRecorded(record);
+  ASSERT_TRUE(SaveAndReopen());
+  EXPECT_EQ(files->Extras.DataMapBackground.FileName, record.FileName);
+  ASSERT_NE(Map().BackgroundTool, nullptr);
+  EXPECT_TRUE(Map().BackgroundTool->Active);
+  EXPECT_FALSE(Map().BackgroundTool->Picture.isNull());
+  Map().RemoveBackground();
+  EXPECT_TRUE(files->Extras.DataMapBackground.FileName.empty());
+}
+
+TEST_F(MainWiringTest, TheProjectKeepsOneUtmZone) {
+  files->Extras.UtmZone = 33;
+  int shown = 0;
+  backgrounds->Loaders.ShowUtmForm = [&shown](Tutmfrm& dialog) {
+    shown = dialog.SpinEdit1->value();
+    dialog.SpinEdit1->setValue(34);
+  };
+  backgrounds->Loaders.FetchMap = nullptr;  // no map service here
+  Click("Loadbingmap1");
+  EXPECT_EQ(shown, 33);
+  EXPECT_EQ(files->Extras.UtmZone, 34);
+  EXPECT_EQ(*lines->Formsurv->UtmZone, 34);  // the survey-line editor's zone is the project's
+  ASSERT_TRUE(SaveAndReopen());
+  EXPECT_EQ(files->Extras.UtmZone, 34);
+}
+
+TEST_F(MainWiringTest, CurveOverlaySettingsAreKeptPerParameter) {
+  Map().CurvesA.Settings.ColorMode = 2;
+  Map().CurvesB.SeriesStyle = "curves b";
+  ASSERT_TRUE(SaveAndReopen());
+  EXPECT_EQ(Map().CurvesA.Settings.ColorMode, 2);
+  EXPECT_EQ(Map().CurvesB.SeriesStyle, "curves b");
+  EXPECT_EQ(Map().CurvesA.SeriesStyle, Map().CurvesA.DefaultSeriesStyle);
+}
+
+TEST_F(MainWiringTest, ATextOpenFiltersEachFieldOnceThenAssignsLinesBeforeTheViews) {
+  // Both fields: two east-west lines of 8 points, x 10..80 m, no line numbers in the file.
+  data::DataState d;
+  for (int field = 0; field < 2; ++field)
+    for (double y : {40.0, 120.0})
+      for (int k = 1; k <= 8; ++k) {
+        data::obspoint p = data::NewObsPoint(10.0 * k, y);
+        p[data::kSlotObserved] = 0.01 * k;
+        d.ObsPoints[field].push_back(p);
+      }
+  data::LoadObsSettings(d.ObsSettings, d.ObsPoints[0]);
+  std::string error;
+  const auto path = folder.Path() / "survey.pvn";
+  ASSERT_TRUE(data::WriteTextDataFile(path, d, {true, true}, true, true, error)) << error;
+  form->RequiredMenuItem("Showdatafilte1")->setChecked(true);
+  // The filter dialog: a polygon around x < 45 m; the second field sees the first field's points too.
+  std::vector<std::size_t> shownPoints;
+  commands->ShowModal = [&shownPoints](QDialog& dialog) {
+    auto& filter = static_cast<Tfiltf&>(dialog);
+    shownPoints.push_back(filter.Chart1->Series1.size());
+    if (!filter.Polygon.Finished()) {
+      for (pelvanor::complexM v : {pelvanor::complexM{0, 0}, {45, 0}, {45, 200}}) filter.Polygon.LeftPress(v);
+      filter.Polygon.RightPress({0, 200});
+    }
+    return true;
+  };
+  ASSERT_TRUE(files->OpenDataFile(QString::fromStdString(path.string())));
+  EXPECT_EQ(shownPoints, (std::vector<std::size_t>{16, 32}));
+  for (int field = 0; field < 2; ++field) {
+    const auto& points = project.Data.ObsPoints[static_cast<std::size_t>(field)];
+    ASSERT_EQ(points.size(), 8u);
+    EXPECT_EQ(points[3][data::kSlotFirstObserved], points[3][data::kSlotObserved]);
+    // The line editor numbered the lines; the views were filled from them afterwards.
+    EXPECT_EQ(files->Extras.Window.LineNumbers[static_cast<std::size_t>(field)], (pelvanor::arofintM{0, 1}));
+  }
+  EXPECT_EQ(form->ComboBox1->count(), 2);
+  ASSERT_EQ(views->Lines.size(), 2u);
+  EXPECT_EQ(views->Lines[0].size(), 4u);
+  EXPECT_EQ(Map().LineGraphs.Lines.size(), 2u);
+}
+
+TEST_F(MainWiringTest, TheSyntheticSurveyPreparesTheViewsWithoutTheDataFilter) {
+  form->RequiredMenuItem("Showdatafilte1")->setChecked(true);
+  std::vector<std::string> dialogs;
+  commands->ShowModal = [&dialogs](QDialog& dialog) {
+    dialogs.push_back(dialog.metaObject()->className());
+    return true;
+  };
+  commands->SpeedButton1Click();
+  EXPECT_EQ(dialogs, (std::vector<std::string>{"Tssurv"}));  // no "Data filter": no observed values
+  EXPECT_EQ(Map().Title.Text, "Calculated gravity data");
+  EXPECT_GT(Map().Map.PointCount, 1);
+  EXPECT_GT(form->ComboBox1->count(), 0);
+}
+
+TEST_F(MainWiringTest, AppliedSurveyLinesRefreshTheDataViews) {
+  auto& window = files->Extras.Window;
+  window.LineNames[1] = {"A", "B", "C"};
+  window.LineNumbers[1] = {0, 1, 2};
+  lines->AfterLinesApplied();
+  EXPECT_EQ(form->ComboBox1->count(), 3);
+  EXPECT_EQ(form->ComboBox1->itemText(2), "C");
+  EXPECT_EQ(views->Lines.size(), 3u);
+  EXPECT_EQ(views->ProfileChart->Title.Text, "Gravity data, mG,  line: A");
+}
+
+TEST_F(MainWiringTest, BoreholeLogsAreMarkedOnTheDataMap) {
+  view->View3D.ShowBoreholes = true;
+  data::carotagedata log;
+  log.X = 300;
+  log.Y = 200;
+  boreholes->CarotageList = {log};
+  boreholes->EditPositions = [](data::arcar&) { return false; };
+  Click("Editpositions1");
+  ASSERT_EQ(Map().BoreholeSeries->Count(), 1);
+  EXPECT_EQ(Map().BoreholeSeries->XValues[0], 300);
+  Click("Removeboreholedata1");
+  EXPECT_EQ(Map().BoreholeSeries->Count(), 0);
+}
+
+TEST_F(MainWiringTest, ResettingTheModelViewsEmptiesTheDataMap) {
+  ASSERT_GT(Map().Map.PointCount, 1);
+  section->Views.hooks.ResetViews();
+  EXPECT_LE(Map().Map.PointCount, 1);
+  EXPECT_FALSE(Map().PictureTool->Active);
+  EXPECT_TRUE(Map().LeftAxis.Automatic);
+  // The data views' steps run after the section's own ones, which stay.
+  section->Views.hooks.SetActiveField(1);
+  EXPECT_EQ(form->ComboBox1->count(), 10);
+  EXPECT_GT(Map().Map.PointCount, 1);
+}
+
+}  // namespace
