@@ -192,6 +192,16 @@ TEST_F(SmallWindowsTest, PictureSettingsDefaultsAndOk) {
   p.BitBtn1->click();
   EXPECT_EQ(p.result(), QDialog::Accepted);
   EXPECT_FALSE(p.isVisible());
+
+  QDialog* shown = nullptr;
+  windows->ShowModal = [&](QDialog& dialog) {
+    shown = &dialog;
+    return 0;
+  };
+  QAction* item = form->RequiredMenuItem("Outputsettings1");
+  EXPECT_TRUE(item->isEnabled());
+  item->trigger();
+  EXPECT_EQ(shown, &p);  // "Output settings" shows the window
 }
 
 }  // namespace

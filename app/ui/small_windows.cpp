@@ -31,6 +31,7 @@ TpvSmallWindows::TpvSmallWindows(TpvMainForm& form, ProjectState& project, TpvMa
   form.SetHandler("Context1Click", [this] { Context1Click(); });
   form.SetHandler("Bingmapsapikey1Click", [this] { Bingmapsapikey1Click(); });
   form.SetHandler("N2Dmode1Click", [this] { N2Dmode1Click(); });
+  form.SetHandler("Outputsettings1Click", [this] { Modal(*prntset); });
   QToolButton* setup = form.ToolButton("SpeedButton4");
   setup->setEnabled(true);
   QObject::connect(setup, &QToolButton::clicked, &form, [&run] { run.Programsetup1Click(); });
