@@ -201,6 +201,7 @@ int main(int argc, char** argv) {
   extras.Window.DataMapKind = 1;  // the contour map
   View3DState view;  // the 3D view as the program starts it
   Init3DView(view);
+  view.IsosurfaceSmoothness = 1;  // the block is one cell wide: more smoothing would melt its isosurface away
   StoreView3DRecord(view, extras.View3D);
 
   const auto written =
