@@ -9,6 +9,7 @@
 #include "app/ui/data_views_binding.h"
 #include "app/ui/euler_binding.h"
 #include "app/ui/layer_commands.h"
+#include "chartext/ui/chart_mouse_extension.h"
 #include "data/ui/euler_form.h"
 
 namespace {
@@ -18,6 +19,8 @@ namespace data = pelvanor::data;
 class EulerViewTest : public SampleSectionFixture {
 protected:
   void AddBindings() override {
+    // The data views' charts as the program has them (markup titles), for the picture this test saves.
+    pelvanor::chartext::ui::InstallChartToolsForEveryChart();
     dataViews = std::make_unique<TpvDataViewsBinding>(*form, project, *run, *files, *section, *view);
     commands = std::make_unique<TpvDataCommands>(*form, project, *run, *files);
     euler = std::make_unique<TpvEulerBinding>(*form, project, *files, *section, *view);
@@ -30,6 +33,7 @@ protected:
     euler.reset();
     commands.reset();
     dataViews.reset();
+    pelvanor::chart::TChart::OnChartCreated = nullptr;
   }
   QImage Capture() {
     QImage image = view->View3DChart->CaptureFrame();
