@@ -4,6 +4,8 @@ big-endian IBM floats, big-endian IEEE floats and little-endian IEEE floats, and
 grey of every (trace, sample) node computed by numpy from the traces segyio reads back: values
 clipped at the 2 % ends of their sorted list, scaled to 0..255 and rounded half to even.
 Run from this folder: /usr/bin/python3 make_segy_fixtures.py"""
+from types import SimpleNamespace
+
 import numpy as np
 import segyio
 
@@ -14,12 +16,10 @@ data = (np.round(40 * np.sin(j / 2.0) * np.cos(s / 3.0) + 3 * s - 2 * j) / 8.0).
 
 
 def write(name, fmt, endian):
-    spec = segyio.spec()
-    spec.format = fmt
-    spec.samples = list(range(SAMPLES))
-    spec.tracecount = TRACES
-    spec.endian = endian
-    with segyio.create(name, spec) as f:
+    # An unstructured file: segyio.create takes any object with these attributes.
+    layout = SimpleNamespace(format=fmt, samples=list(range(SAMPLES)), tracecount=TRACES, endian=endian,
+                             iline=189, xline=193, ext_headers=0)
+    with segyio.create(name, layout) as f:
         for t in range(TRACES):
             f.header[t] = {segyio.TraceField.TRACE_SAMPLE_COUNT: SAMPLES}
             f.trace[t] = data[t]
