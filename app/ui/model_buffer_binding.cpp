@@ -10,7 +10,13 @@
 
 namespace {
 
-constexpr const char* kSlotItems[] = {"Model11", "Model21", "Model31", "Model41"};
+// The menu item of each model slot and its handler.
+struct SlotMenuItem {
+  const char* item;
+  const char* handler;
+};
+constexpr SlotMenuItem kSlotItems[] = {
+    {"Model11", "Model11Click"}, {"Model21", "Model21Click"}, {"Model31", "Model31Click"}, {"Model41", "Model41Click"}};
 
 std::optional<std::string> AskInDialog(QWidget* parent, const std::string& caption, const std::string& prompt,
                                        const std::string& text) {
@@ -27,14 +33,14 @@ TpvModelBufferBinding::TpvModelBufferBinding(TpvMainForm& form, ProjectState& pr
     : form_(form), project_(project), section_(section) {
   form.SetHandler("Buffer1Click", [this] { Buffer1Click(); });
   for (int slot = 0; slot < pelvanor::model::kStoredModelSlots; ++slot)
-    form.SetHandler(std::string(kSlotItems[slot]) + "Click", [this, slot] { ModelSlotClick(slot); });
+    form.SetHandler(kSlotItems[slot].handler, [this, slot] { ModelSlotClick(slot); });
   form.SetHandler("Onlycurrent1Click", [] {});  // the item keeps its own check
   form.SetHandler("Open1Click", [this] { ShowBufferSections(); });
 }
 
 TpvModelBufferBinding::~TpvModelBufferBinding() { delete bufffrm.data(); }
 
-QAction* TpvModelBufferBinding::SlotItem(int slot) const { return form_.RequiredMenuItem(kSlotItems[slot]); }
+QAction* TpvModelBufferBinding::SlotItem(int slot) const { return form_.RequiredMenuItem(kSlotItems[slot].item); }
 
 void TpvModelBufferBinding::Buffer1Click() {
   for (int slot = 0; slot < pelvanor::model::kStoredModelSlots; ++slot) {
