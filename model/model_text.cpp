@@ -4,40 +4,18 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "numerics/exponent_text.h"
+#include "numerics/text_lines.h"
 #include "numerics/tokenisers.h"
 
 namespace pelvanor::model {
 
 bool ReadLowerCaseLines(const std::string& fileName, std::vector<std::string>& lines, std::string& error) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) {
-    error = "Cannot open " + fileName;
-    return false;
-  }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) {
-    error = "Cannot read " + fileName;
-    return false;
-  }
-  const std::string text = buffer.str();
-  lines.clear();
-  std::string line;
-  for (std::size_t k = 0; k < text.size(); ++k) {
-    const char c = text[k];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(line);
-      line.clear();
-      if (c == '\r' && k + 1 < text.size() && text[k + 1] == '\n') ++k;
-    } else {
-      line += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    }
-  }
-  if (!line.empty()) lines.push_back(line);
+  if (!ReadTextLines(fileName, lines, error)) return false;
+  for (std::string& line : lines)
+    for (char& c : line)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return true;
 }
 

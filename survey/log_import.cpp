@@ -6,6 +6,7 @@
 
 #include "numerics/missing_value.h"
 #include "numerics/number_text.h"
+#include "numerics/text_lines.h"
 #include "numerics/tokenisers.h"
 
 namespace pelvanor::survey {
@@ -14,20 +15,6 @@ namespace {
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
-}
-
-bool ReadLines(const std::string& fileName, std::vector<std::string>& lines, std::string& error) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) {
-    error = "Cannot open " + fileName;
-    return false;
-  }
-  lines.clear();
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-  }
-  return true;
 }
 
 // "WRAP.   YES : One line per depth step" in the version section.
@@ -54,7 +41,7 @@ double DepthUnitFactor(int unitIndex) {
 
 bool ReadDepthValueRows(const std::string& fileName, arofcomplexM& rows, std::string& error) {
   std::vector<std::string> lines;
-  if (!ReadLines(fileName, lines, error)) return false;
+  if (!ReadTextLines(fileName, lines, error)) return false;
   arofcomplexM read;
   arofdoubleM numbers;
   for (const std::string& line : lines) {
@@ -123,7 +110,7 @@ void LasTable::SetCell(int column, int row, const std::string& text) {
 bool LasTable::Load(const std::string& fileName, std::string& error) {
   Reset();
   std::vector<std::string> lines;
-  if (!ReadLines(fileName, lines, error)) return false;
+  if (!ReadTextLines(fileName, lines, error)) return false;
   if (ReadLasHeader(fileName).Wrapped) {
     error = "Wrapped LAS files are not supported";
     return false;

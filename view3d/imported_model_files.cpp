@@ -1,28 +1,15 @@
 #include "view3d/imported_model_files.h"
 
 #include <algorithm>
-#include <fstream>
 #include <vector>
 
+#include "numerics/text_lines.h"
 #include "numerics/tokenisers.h"
 
 namespace pelvanor {
 namespace {
 
 constexpr int kMaxLayers = 10000;
-
-bool ReadLines(const std::string& fileName, std::vector<std::string>& lines, std::string& error) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) {
-    error = "Cannot open " + fileName;
-    return false;
-  }
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
-  }
-  return true;
-}
 
 arofdoubleM Numbers(const std::string& line) {
   arofdoubleM values;
@@ -63,7 +50,7 @@ std::size_t ReadLayerBlock(const std::vector<std::string>& lines, std::size_t l,
 
 bool ReadLayFile(const std::string& fileName, LayModel& model, std::string& error) {
   std::vector<std::string> lines;
-  if (!ReadLines(fileName, lines, error)) return false;
+  if (!ReadTextLines(fileName, lines, error)) return false;
   LayModel read;
   std::string marker = lines.empty() ? std::string{} : lines[0];
   std::transform(marker.begin(), marker.end(), marker.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -92,7 +79,7 @@ bool ReadLayFile(const std::string& fileName, LayModel& model, std::string& erro
 
 bool ReadXyzvPoints(const std::string& fileName, aroffloat3dM& points, std::string& error) {
   std::vector<std::string> lines;
-  if (!ReadLines(fileName, lines, error)) return false;
+  if (!ReadTextLines(fileName, lines, error)) return false;
   aroffloat3dM read;
   for (const std::string& line : lines) {
     const arofdoubleM v = Numbers(line);
