@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "chartext/axis_settings_text.h"
 #include "chartext/series_style_text.h"
 #include "numerics/exponent_text.h"
+#include "numerics/file_replace.h"
 #include "platform/chart/chart_series.h"
 
 namespace pelvanor::chartext {
@@ -37,20 +37,8 @@ std::string ValuesFileName(const std::string& chosen) {
 }
 
 bool SaveSeriesValues(const TChartSeries& series, const std::string& path) {
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << SeriesValuesText(series);
-    if (!out.flush()) {
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      return false;
-    }
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (error) std::filesystem::remove(temporary, error);
-  return !error;
+  std::string error;
+  return WriteFileAtomically(path, SeriesValuesText(series), error);
 }
 
 std::string RulerLengthText(double dx, double dy) {

@@ -171,7 +171,9 @@ TEST(AxisHint, IsSetAtMostTenTimesAndClearedOffTheAxis) {
   const QPoint inside(250, 120);
   for (int i = 0; i < 15; ++i) {
     Move(f.chart, f.LeftAxisPoint());
-    if (i < 10) EXPECT_EQ(f.chart.toolTip(), kAxisHint) << i;
+    if (i < 10) {
+      EXPECT_EQ(f.chart.toolTip(), kAxisHint) << i;
+    }
     Move(f.chart, inside);
     EXPECT_TRUE(f.chart.toolTip().isEmpty());
   }
