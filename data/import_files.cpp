@@ -1,14 +1,12 @@
 #include "data/import_files.h"
 
-#include <algorithm>
-
+#include "data/project_open.h"
 #include "data/spreadsheet_reader.h"
 
 namespace pelvanor::data {
 
 bool ReadImportTable(const std::filesystem::path& path, TextTable& table, std::string& error) {
-  std::string extension = path.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+  const std::string extension = LowerExtension(path);
   if (extension == ".xls") return ReadXlsTable(path, table, error);
   if (extension == ".xlsx") return ReadXlsxTable(path, table, error);
   std::string text;

@@ -10,13 +10,13 @@
 #include "numerics/file_replace.h"
 
 namespace pelvanor::data {
-namespace {
-
 std::string LowerExtension(const std::filesystem::path& path) {
   std::string ext = path.extension().string();
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return ext;
 }
+
+namespace {
 
 // The file's bytes, at most limit of them; false when it cannot be read or is larger.
 bool ReadBytes(const std::filesystem::path& path, std::size_t limit, std::string& bytes, std::string& error) {

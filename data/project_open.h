@@ -21,6 +21,9 @@ enum class OpenedAs {
 // Message shown when a file is neither a project nor a text data file.
 inline constexpr const char* kErrorInDataFile = "Error in data file...";
 
+// The extension of path (with its dot), lower-cased.
+std::string LowerExtension(const std::filesystem::path& path);
+
 // True when the lower-cased extension of path contains "pvnz".
 bool IsZippedProjectName(const std::filesystem::path& path);
 
