@@ -3,23 +3,10 @@
 #include <string>
 
 #include "app/data_views.h"
+#include "data/data_filter.h"
 #include "data/obs_settings.h"
-#include "mesh/plane_geometry.h"
-
-namespace {
 
 using namespace pelvanor;
-
-// Keeps the points inside the polygon, in their order; a polygon of fewer than 3 vertices keeps all.
-void KeepInside(data::tdata& points, const arofcomplexM& polygon) {
-  if (polygon.size() < 3) return;
-  data::tdata kept;
-  for (const data::obspoint& p : points)
-    if (mesh::PointInPolygon({p[data::kSlotX], p[data::kSlotY]}, polygon)) kept.push_back(p);
-  points = std::move(kept);
-}
-
-}  // namespace
 
 bool HasObservedValues(const data::ObsPointSets& points) {
   for (const data::tdata& field : points)
@@ -36,7 +23,7 @@ void PrepareLoadedData(ProjectState& project, data::ProjectExtras& extras, int& 
   auto& fields = project.Data.ObsPoints;
   if (showFilter && filter && hasObservedData)
     for (int f = 0; f < data::kFieldCount; ++f)
-      if (fields[f].size() > kDataFilterMinPoints) KeepInside(fields[f], filter(f, fields[f]));
+      if (fields[f].size() > kDataFilterMinPoints) data::KeepPointsInPolygon(fields[f], filter(f, fields[f]));
   for (data::tdata& points : fields)
     for (data::obspoint& p : points) {
       p[data::kSlotFirstObserved] = p[data::kSlotObserved];

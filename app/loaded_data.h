@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app/project_state.h"
+#include "data/data_filter.h"
 #include "data/project_records.h"
 
 // The "Data filter" window for one field: shows the points and returns the polygon the user drew
@@ -13,7 +14,7 @@
 using DataFilterPolygon = std::function<pelvanor::arofcomplexM(int field, const pelvanor::data::tdata& points)>;
 
 // Fields of more than this many points go through the data filter.
-inline constexpr std::size_t kDataFilterMinPoints = 5;
+inline constexpr std::size_t kDataFilterMinPoints = pelvanor::data::kFilterMaxSkippedPoints;
 
 // Whether any point of either field holds an observed value (slot 2 not MissingValue).
 bool HasObservedValues(const pelvanor::data::ObsPointSets& points);

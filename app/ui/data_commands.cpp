@@ -10,7 +10,6 @@
 #include <QMessageBox>
 #include <QSpinBox>
 #include <QToolButton>
-#include <fstream>
 
 #include "app/loaded_data.h"
 #include "app/project_opening.h"
@@ -28,6 +27,7 @@
 #include "data/ui/field_lookup_form.h"
 #include "data/ui/import_form.h"
 #include "data/ui/synthetic_survey_form.h"
+#include "numerics/file_replace.h"
 #include "numerics/missing_value.h"
 #include "numerics/number_text.h"
 #include "platform/ini_file.h"
@@ -115,8 +115,8 @@ void TpvDataCommands::Datatextexcel1Click() {
     return;
   }
   const QString path = folder->filePath("tmp.pvn");
-  std::ofstream out(path.toStdString(), std::ios::binary);
-  if (!(out << text) || !(out.close(), out)) {
+  std::string writeError;
+  if (!pelvanor::WriteFileAtomically(path.toStdString(), text, writeError)) {
     ShowMessage("The imported data cannot be written to " + path);
     return;
   }

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -29,5 +30,17 @@ pelvanor::InputDialogRunner ModalInputDialog(QWidget* parent) {
     std::vector<std::string> texts;
     for (const QLineEdit* edit : edits) texts.push_back(edit->text().toStdString());
     return texts;
+  };
+}
+
+pelvanor::model::InputBox ModalInputBox(QWidget* parent) {
+  return [guard = QPointer<QWidget>(parent)](const std::string& caption, const std::string& prompt,
+                                             const std::string& text) -> std::optional<std::string> {
+    bool ok = false;
+    const QString answer =
+        QInputDialog::getText(guard.data(), QString::fromStdString(caption), QString::fromStdString(prompt),
+                              QLineEdit::Normal, QString::fromStdString(text), &ok);
+    if (!ok) return std::nullopt;
+    return answer.toStdString();
   };
 }

@@ -5,7 +5,12 @@
 #include <QWidget>
 
 #include "app/input_fields.h"
+#include "model/model_fills.h"
 
 // A runner for ReadInputFields and InputMinMax that shows the dialog modally over parent (may be
 // null). Each line edit is named after its field.
 pelvanor::InputDialogRunner ModalInputDialog(QWidget* parent);
+
+// A one-line input box (caption, prompt, initial text) shown modally over parent (may be null);
+// nullopt when cancelled.
+pelvanor::model::InputBox ModalInputBox(QWidget* parent);

@@ -1,10 +1,10 @@
 #include "app/ui/model_buffer_binding.h"
 
 #include <QAction>
-#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "app/ui/input_dialog.h"
 #include "app/ui/main_form.h"
 #include "app/ui/model_section_binding.h"
 
@@ -17,15 +17,6 @@ struct SlotMenuItem {
 };
 constexpr SlotMenuItem kSlotItems[] = {
     {"Model11", "Model11Click"}, {"Model21", "Model21Click"}, {"Model31", "Model31Click"}, {"Model41", "Model41Click"}};
-
-std::optional<std::string> AskInDialog(QWidget* parent, const std::string& caption, const std::string& prompt,
-                                       const std::string& text) {
-  bool ok = false;
-  const QString answer = QInputDialog::getText(parent, QString::fromStdString(caption), QString::fromStdString(prompt),
-                                               QLineEdit::Normal, QString::fromStdString(text), &ok);
-  if (!ok) return std::nullopt;
-  return answer.toStdString();
-}
 
 }  // namespace
 
@@ -62,10 +53,7 @@ int TpvModelBufferBinding::Direction(int slot) {
 
 void TpvModelBufferBinding::ModelSlotClick(int slot) {
   auto& m = project_.Model;
-  const pelvanor::model::InputBox ask =
-      AskName ? AskName : [this](const std::string& c, const std::string& p, const std::string& t) {
-        return AskInDialog(&form_, c, p, t);
-      };
+  const pelvanor::model::InputBox ask = AskName ? AskName : ModalInputBox(&form_);
   if (!BufferSlotFilled(m, slot)) {
     pelvanor::model::StoreModelSlot(m, slot, ask);
   } else {

@@ -2,12 +2,12 @@
 
 #include <QCursor>
 #include <QImage>
-#include <QInputDialog>
 #include <QMenu>
 #include <QPainter>
 #include <QToolButton>
 
 #include "app/ui/hook_chain.h"
+#include "app/ui/input_dialog.h"
 #include "app/ui/main_form.h"
 #include "app/ui/model_section_binding.h"
 #include "app/ui/model_view_binding.h"
@@ -38,12 +38,7 @@ TpvOptions3DBinding::TpvOptions3DBinding(TpvMainForm& form, ProjectState& projec
       section_(section),
       modelView_(modelView) {
   frm3dset = new Tfrm3dset(Controller, modelView.View3D, project.Model, &form);
-  AskText = [this](const std::string& caption, const std::string& prompt, const std::string& text) {
-    bool ok = false;
-    const QString answer = QInputDialog::getText(&form_, QString::fromStdString(caption), QString::fromStdString(prompt),
-                                                 QLineEdit::Normal, QString::fromStdString(text), &ok);
-    return ok ? std::optional<std::string>(answer.toStdString()) : std::nullopt;
-  };
+  AskText = ModalInputBox(&form_);
   PopupMenu = [](QMenu& menu) { menu.popup(QCursor::pos()); };
   ShowDialog = [this] { frm3dset->exec(); };
   WireControllerHooks();
