@@ -151,17 +151,4 @@ arofcomplexM BuildSelectionBand(const arofcomplexM& nodes, double perMille, doub
   return polygon;
 }
 
-bool PointInBand(complexM P, const arofcomplexM& polygon) {
-  bool inside = false;
-  const std::size_t n = polygon.size();
-  for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
-    const complexM a = polygon[i], b = polygon[j];
-    if ((a.im <= P.im && P.im < b.im) || (b.im <= P.im && P.im < a.im)) {
-      const double crossing = a.re + (b.re - a.re) * (P.im - a.im) / (b.im - a.im);
-      if (crossing > P.re) inside = !inside;
-    }
-  }
-  return inside;
-}
-
 }  // namespace pelvanor::survey

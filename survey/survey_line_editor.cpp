@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "mesh/plane_geometry.h"
 #include "numerics/number_text.h"
 #include "numerics/tokenisers.h"
 #include "survey/line_geometry.h"
@@ -168,7 +169,7 @@ void SurveyLineEditor::SelectInBand(double rx, double ry) {
   if (i >= static_cast<int>(LineNodes.size())) i = static_cast<int>(LineNodes.size()) - 1;
   i = std::max(i, 0);
   const arofcomplexM band = BuildSelectionBand(LineNodes[i], PerMille, rx, ry);
-  for (auto& s : Stations) s.marked = !band.empty() && PointInBand({s.x, s.y}, band);
+  for (auto& s : Stations) s.marked = !band.empty() && mesh::PointInPolygon({s.x, s.y}, band);
   AssignMarkedStations(false);
   ProjectOnActiveLine();
 }
