@@ -21,21 +21,17 @@ int SurveyLineEditor::ActiveIndex() const {
   return std::max(0, std::min(ActiveLine - 1, last));
 }
 
-void SurveyLineEditor::MarkActiveLineStations() {
+void SurveyLineEditor::MarkLineStationsOnly(int index) {
   for (auto& s : Stations) s.marked = false;
-  const int i = ActiveLine - 1;
-  if (i < 0 || i >= static_cast<int>(Lines.size())) return;
-  for (int station : Lines[i].Stations)
-    if (station >= 0 && station < static_cast<int>(Stations.size())) Stations[station].marked = true;
+  if (index >= 0 && index < static_cast<int>(Lines.size())) MarkStations(Lines[index].Stations, true);
 }
+
+void SurveyLineEditor::MarkActiveLineStations() { MarkLineStationsOnly(ActiveLine - 1); }
 
 void SurveyLineEditor::SelectLine(int index) {
   SpinMax = static_cast<int>(Lines.size());
   ActiveLine = std::min(SpinMax, index + 1);
-  for (auto& s : Stations) s.marked = false;
-  if (index >= 0 && index < static_cast<int>(Lines.size()))
-    for (int station : Lines[index].Stations)
-      if (station >= 0 && station < static_cast<int>(Stations.size())) Stations[station].marked = true;
+  MarkLineStationsOnly(index);
 }
 
 void SurveyLineEditor::ProjectOnActiveLine() {
