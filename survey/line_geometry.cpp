@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numerics/complex_ops.h"
+
 namespace pelvanor::survey {
 
 namespace {
@@ -11,9 +13,6 @@ constexpr double kEndExtension = 100000;
 constexpr double kBoxTolerance = 1e-7;
 constexpr double kNoMatch = 1e99;
 
-complexM Sub(complexM a, complexM b) { return {a.re - b.re, a.im - b.im}; }
-complexM Add(complexM a, complexM b) { return {a.re + b.re, a.im + b.im}; }
-complexM Scale(complexM a, double f) { return {a.re * f, a.im * f}; }
 double Abs(complexM a) { return std::hypot(a.re, a.im); }
 
 bool StrictlyBetween(double v, double a, double b) { return (v > a && v < b) || (v > b && v < a); }
@@ -24,11 +23,11 @@ bool InBox(double v, double a, double b) {
 }  // namespace
 
 double PointLineDistance(complexM P, complexM A, complexM B) {
-  return std::abs((P.re - A.re) * (B.im - A.im) - (P.im - A.im) * (B.re - A.re)) / Abs(Sub(B, A));
+  return std::abs((P.re - A.re) * (B.im - A.im) - (P.im - A.im) * (B.re - A.re)) / Abs(SubComplex(B, A));
 }
 
 complexM ProjectPointOnLine(complexM P, complexM A, complexM B) {
-  const complexM d = Sub(B, A);
+  const complexM d = SubComplex(B, A);
   const double n2 = d.re * d.re + d.im * d.im;
   const double e = A.re * d.im - A.im * d.re;
   const double g = d.re * P.re + d.im * P.im;
@@ -38,16 +37,16 @@ complexM ProjectPointOnLine(complexM P, complexM A, complexM B) {
 double SegmentDistance(complexM A, complexM B, complexM P, int k, int nodeCount, bool extend, double& sign,
                        complexM& foot) {
   sign = 1;
-  const complexM d = Sub(B, A);
+  const complexM d = SubComplex(B, A);
   const double length = Abs(d);
   if (length == 0) return kNoMatch;
-  const complexM step = Scale(d, kEndExtension / length);
+  const complexM step = MulComplexReal(d, kEndExtension / length);
   complexM a = A, b = B;
   if (extend && k == 0) {
-    a = Sub(A, step);
-    if (nodeCount == 2) b = Add(B, step);
+    a = SubComplex(A, step);
+    if (nodeCount == 2) b = AddComplex(B, step);
   }
-  if (extend && k > 0) b = Add(B, step);
+  if (extend && k > 0) b = AddComplex(B, step);
   foot = ProjectPointOnLine(P, a, b);
   // The piece before the first node exists only on an extended first segment.
   const bool backPiece = extend && k == 0;
@@ -75,16 +74,16 @@ void ProjectStation(fdata& s, const arofcomplexM& nodes, int lineIndex, int stat
     double sign;
     complexM foot;
     const double r = SegmentDistance(nodes[k], nodes[k + 1], P, k, n, k == 0 || k == n - 2, sign, foot);
-    if (r < s.offset) take(r, foot, Abs(Sub(foot, nodes[k])) * sign + L);
-    L += Abs(Sub(nodes[k + 1], nodes[k]));
+    if (r < s.offset) take(r, foot, Abs(SubComplex(foot, nodes[k])) * sign + L);
+    L += Abs(SubComplex(nodes[k + 1], nodes[k]));
   }
   if (s.offset <= 1e98) return;
   // No segment matched (outer side of a bend): the nearest node.
   L = 0;
   for (int k = 0; k < n; ++k) {
-    const double r = Abs(Sub(P, nodes[k]));
+    const double r = Abs(SubComplex(P, nodes[k]));
     if (r < s.offset) take(r, nodes[k], L);
-    if (k + 1 < n) L += Abs(Sub(nodes[k + 1], nodes[k]));
+    if (k + 1 < n) L += Abs(SubComplex(nodes[k + 1], nodes[k]));
   }
 }
 
@@ -101,22 +100,22 @@ void ProjectStations(adata& stations, const arofcomplexM& nodes, int lineIndex) 
 
 complexM OffsetPoint(complexM A, complexM B, bool atStart, double w) {
   const complexM base = atStart ? A : B;
-  const double length = Abs(Sub(B, A));
+  const double length = Abs(SubComplex(B, A));
   if (length == 0) return base;
-  const complexM u = Scale(Sub(B, A), 1 / length);
-  return Add(base, Scale(complexM{u.im, -u.re}, w));
+  const complexM u = MulComplexReal(SubComplex(B, A), 1 / length);
+  return AddComplex(base, MulComplexReal(complexM{u.im, -u.re}, w));
 }
 
 complexM IntersectLines(complexM A1, complexM A2, complexM B1, complexM B2) {
   const double c1 = A1.re * A2.im - A1.im * A2.re;
   const double c2 = B1.re * B2.im - B1.im * B2.re;
-  const complexM d1 = Sub(A1, A2), d2 = Sub(B1, B2);
+  const complexM d1 = SubComplex(A1, A2), d2 = SubComplex(B1, B2);
   const double den = d1.re * d2.im - d1.im * d2.re;
   if (den != 0) return {(c1 * d2.re - c2 * d1.re) / den, (c1 * d2.im - c2 * d1.im) / den};
   if (A2 == B1) return A2;
   if (B1 == A1) return A1;
   if (A2 == B2) return A2;
-  return Scale(Add(A2, B1), 0.5);
+  return MulComplexReal(AddComplex(A2, B1), 0.5);
 }
 
 arofcomplexM BuildSelectionBand(const arofcomplexM& nodes, double perMille, double rx, double ry) {
@@ -124,8 +123,8 @@ arofcomplexM BuildSelectionBand(const arofcomplexM& nodes, double perMille, doub
   if (nodes.back() == nodes.front()) return {nodes.front(), nodes.front()};
   arofcomplexM work = nodes;
   const std::size_t last = work.size() - 1;
-  work[0] = Add(nodes[0], Scale(Sub(nodes[0], nodes[1]), 0.001));
-  work[last] = Add(nodes[last], Scale(Sub(nodes[last], nodes[last - 1]), 0.001));
+  work[0] = AddComplex(nodes[0], MulComplexReal(SubComplex(nodes[0], nodes[1]), 0.001));
+  work[last] = AddComplex(nodes[last], MulComplexReal(SubComplex(nodes[last], nodes[last - 1]), 0.001));
   const double w = std::sqrt(rx * rx + ry * ry) * perMille / 1000;
   for (std::size_t j = work.size() - 1; j > 0; --j)
     if (work[j] == work[j - 1]) work.erase(work.begin() + static_cast<std::ptrdiff_t>(j));
@@ -150,19 +149,6 @@ arofcomplexM BuildSelectionBand(const arofcomplexM& nodes, double perMille, doub
   polygon.insert(polygon.end(), left.rbegin(), left.rend());
   polygon.push_back(right.front());
   return polygon;
-}
-
-bool PointInBand(complexM P, const arofcomplexM& polygon) {
-  bool inside = false;
-  const std::size_t n = polygon.size();
-  for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
-    const complexM a = polygon[i], b = polygon[j];
-    if ((a.im <= P.im && P.im < b.im) || (b.im <= P.im && P.im < a.im)) {
-      const double crossing = a.re + (b.re - a.re) * (P.im - a.im) / (b.im - a.im);
-      if (crossing > P.re) inside = !inside;
-    }
-  }
-  return inside;
 }
 
 }  // namespace pelvanor::survey

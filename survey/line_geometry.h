@@ -1,6 +1,6 @@
 #pragma once
 // Plane geometry of survey lines: projection of stations on a polyline (foot, offset and signed
-// chainage), the selection band around a polyline and the even-odd test against it. Polylines
+// chainage), the selection band around a polyline (tested with mesh::PointInPolygon). Polylines
 // are arofcomplexM (x in re, y in im), in plan units. Pure functions, thread-safe.
 
 #include "numerics/arrays.h"
@@ -43,8 +43,5 @@ complexM IntersectLines(complexM A1, complexM A2, complexM B1, complexM B2);
 // the plot's axis ranges), ends pushed out by 0.001 of the end segments, mitre joins. Fewer than
 // two nodes give an empty polygon; a line ending on its first node gives two copies of it.
 arofcomplexM BuildSelectionBand(const arofcomplexM& nodes, double perMille, double rx, double ry);
-
-// Even-odd (crossing-number) test of P against a closed polygon.
-bool PointInBand(complexM P, const arofcomplexM& polygon);
 
 }  // namespace pelvanor::survey

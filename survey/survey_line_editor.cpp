@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "mesh/plane_geometry.h"
 #include "numerics/number_text.h"
 #include "numerics/tokenisers.h"
 #include "survey/line_geometry.h"
@@ -20,21 +21,17 @@ int SurveyLineEditor::ActiveIndex() const {
   return std::max(0, std::min(ActiveLine - 1, last));
 }
 
-void SurveyLineEditor::MarkActiveLineStations() {
+void SurveyLineEditor::MarkLineStationsOnly(int index) {
   for (auto& s : Stations) s.marked = false;
-  const int i = ActiveLine - 1;
-  if (i < 0 || i >= static_cast<int>(Lines.size())) return;
-  for (int station : Lines[i].Stations)
-    if (station >= 0 && station < static_cast<int>(Stations.size())) Stations[station].marked = true;
+  if (index >= 0 && index < static_cast<int>(Lines.size())) MarkStations(Lines[index].Stations, true);
 }
+
+void SurveyLineEditor::MarkActiveLineStations() { MarkLineStationsOnly(ActiveLine - 1); }
 
 void SurveyLineEditor::SelectLine(int index) {
   SpinMax = static_cast<int>(Lines.size());
   ActiveLine = std::min(SpinMax, index + 1);
-  for (auto& s : Stations) s.marked = false;
-  if (index >= 0 && index < static_cast<int>(Lines.size()))
-    for (int station : Lines[index].Stations)
-      if (station >= 0 && station < static_cast<int>(Stations.size())) Stations[station].marked = true;
+  MarkLineStationsOnly(index);
 }
 
 void SurveyLineEditor::ProjectOnActiveLine() {
@@ -168,7 +165,7 @@ void SurveyLineEditor::SelectInBand(double rx, double ry) {
   if (i >= static_cast<int>(LineNodes.size())) i = static_cast<int>(LineNodes.size()) - 1;
   i = std::max(i, 0);
   const arofcomplexM band = BuildSelectionBand(LineNodes[i], PerMille, rx, ry);
-  for (auto& s : Stations) s.marked = !band.empty() && PointInBand({s.x, s.y}, band);
+  for (auto& s : Stations) s.marked = !band.empty() && mesh::PointInPolygon({s.x, s.y}, band);
   AssignMarkedStations(false);
   ProjectOnActiveLine();
 }

@@ -119,6 +119,8 @@ class SurveyLineEditor {
  private:
   void SpinChanged();
   void MarkActiveLineStations();
+  // Marks the stations of line index (when it exists) and unmarks all others.
+  void MarkLineStationsOnly(int index);
 };
 
 }  // namespace pelvanor::survey

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "mesh/plane_geometry.h"
+
 using namespace pelvanor;
 using namespace pelvanor::survey;
 
@@ -68,10 +70,10 @@ TEST(LineGeometry, BandAroundOneSegment) {
     EXPECT_NEAR(band[i].re, expected[i].re, 1e-9) << i;
     EXPECT_NEAR(band[i].im, expected[i].im, 1e-9) << i;
   }
-  EXPECT_TRUE(PointInBand({50, 0}, band));
-  EXPECT_TRUE(PointInBand({100.05, 2}, band));
-  EXPECT_FALSE(PointInBand({50, 3}, band));
-  EXPECT_FALSE(PointInBand({100.2, 0}, band));
+  EXPECT_TRUE(mesh::PointInPolygon({50, 0}, band));
+  EXPECT_TRUE(mesh::PointInPolygon({100.05, 2}, band));
+  EXPECT_FALSE(mesh::PointInPolygon({50, 3}, band));
+  EXPECT_FALSE(mesh::PointInPolygon({100.2, 0}, band));
 }
 
 TEST(LineGeometry, BandJoinsAndDegenerateLines) {
@@ -84,12 +86,12 @@ TEST(LineGeometry, BandJoinsAndDegenerateLines) {
   const arofcomplexM bend = BuildSelectionBand({{0, 0}, {100, 0}, {100, 100}}, 10, 100, 0);
   EXPECT_NEAR(bend[1].re, 101, 1e-9);
   EXPECT_NEAR(bend[1].im, -1, 1e-9);
-  EXPECT_TRUE(PointInBand({100.5, 50}, bend));
+  EXPECT_TRUE(mesh::PointInPolygon({100.5, 50}, bend));
   // A closed line and a single node select nothing.
   const arofcomplexM closed = BuildSelectionBand({{0, 0}, {100, 0}, {100, 100}, {0, 0}}, 15, 100, 100);
   EXPECT_EQ(closed.size(), 2u);
-  EXPECT_FALSE(PointInBand({50, 0}, closed));
-  EXPECT_FALSE(PointInBand({0, 0}, closed));
+  EXPECT_FALSE(mesh::PointInPolygon({50, 0}, closed));
+  EXPECT_FALSE(mesh::PointInPolygon({0, 0}, closed));
   EXPECT_TRUE(BuildSelectionBand({{1, 1}}, 15, 100, 100).empty());
 }
 
