@@ -24,17 +24,28 @@ CellIndex CellOf(const CellCounts& n, int number) {
   return CellIndex{number / (n.ny * n.nz), (number / n.nz) % n.ny, number % n.nz};
 }
 
+const float3d& CornerNode(const arararoffloat3dM& nodes, const CellIndex& cell, int k) {
+  return nodes[cell.a + CornerOffset[k][0]][cell.b + CornerOffset[k][1]][cell.c + CornerOffset[k][2]];
+}
+
+// The mean of the cell's eight corner nodes, in model space.
+float3d CellCentreOf(const arararoffloat3dM& nodes, const CellIndex& cell) {
+  float3d m;
+  for (int k = 0; k < 8; ++k) {
+    const float3d& p = CornerNode(nodes, cell, k);
+    m.x += p.x / 8;
+    m.y += p.y / 8;
+    m.z += p.z / 8;
+  }
+  return m;
+}
+
 // The cell's corners in canvas space, shrunk towards the centre when the fraction is <= 0.95.
 aroffloat3dM CellCorners(const SceneContext& ctx, const CellIndex& cell) {
   const auto& nodes = *ctx.Model.ModelNodes;
   aroffloat3dM corners(8);
-  float3d m;
-  for (int k = 0; k < 8; ++k) {
-    corners[k] = nodes[cell.a + CornerOffset[k][0]][cell.b + CornerOffset[k][1]][cell.c + CornerOffset[k][2]];
-    m.x += corners[k].x / 8;
-    m.y += corners[k].y / 8;
-    m.z += corners[k].z / 8;
-  }
+  for (int k = 0; k < 8; ++k) corners[k] = CornerNode(nodes, cell, k);
+  const float3d m = CellCentreOf(nodes, cell);
   const double f = ctx.State.CellSizeFraction;
   for (float3d& p : corners) {
     if (f <= 0.95) p = float3d{m.x + (p.x - m.x) * f, m.y + (p.y - m.y) * f, m.z + (p.z - m.z) * f, 0.0, 0};
@@ -70,17 +81,8 @@ InsideCells PlanInsideCells(SceneContext& ctx) {
   // The centres are kept in model space, so that a resized window or refitted axes need no rebuild.
   if (s.CellCentres.size() != count) {
     s.CellCentres.resize(count);
-    for (size_t number = 0; number < count; ++number) {
-      const CellIndex cell = CellOf(n, static_cast<int>(number));
-      float3d m;
-      for (const auto& o : CornerOffset) {
-        const float3d& p = (*ctx.Model.ModelNodes)[cell.a + o[0]][cell.b + o[1]][cell.c + o[2]];
-        m.x += p.x / 8;
-        m.y += p.y / 8;
-        m.z += p.z / 8;
-      }
-      s.CellCentres[number] = m;
-    }
+    for (size_t number = 0; number < count; ++number)
+      s.CellCentres[number] = CellCentreOf(*ctx.Model.ModelNodes, CellOf(n, static_cast<int>(number)));
   }
   aroffloat3dM gl(count);
   for (size_t i = 0; i < count; ++i) gl[i] = ModelToGLPoint(ctx.Projection, s.CellCentres[i]);

@@ -57,15 +57,6 @@ point4d CrossingPoint(const std::array<IsoCorner, 8>& c, int a, int b, double le
   return Lerp(B, mx, my, mz, (level - B.value) / (u - B.value));
 }
 
-// The mean of values: geometric when logScale is set and all are positive.
-double MeanOf(const double* values, int n, bool logScale) {
-  bool positive = logScale;
-  for (int i = 0; i < n && positive; ++i) positive = values[i] > 0.0;
-  double sum = 0.0;
-  for (int i = 0; i < n; ++i) sum += positive ? std::log(values[i]) : values[i];
-  return positive ? std::exp(sum / n) : sum / n;
-}
-
 }  // namespace
 
 arararofdoubleM BuildIsosurfaceNodeValues(const View3DModel& model, const View3DState& state, int passes) {
@@ -89,7 +80,7 @@ arararofdoubleM BuildIsosurfaceNodeValues(const View3DModel& model, const View3D
                                     values[i][std::min(j + 1, my - 1)][k],
                                     values[i][j][std::max(k - 1, 0)],
                                     values[i][j][std::min(k + 1, mz - 1)]};
-          next[i][j][k] = MeanOf(around, 7, logScale);
+          next[i][j][k] = CellMean(around, 7, logScale);
         }
     std::swap(values, next);
   }

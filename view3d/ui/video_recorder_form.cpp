@@ -77,7 +77,6 @@ void Tvidfrm::ToggleRecording() {
   settings.Height = FrameHeight & ~1;
   settings.FrameTimeMs = CaptureTimer->interval();
   settings.Quality = kQuality;
-  framesWritten_ = 0;
   if (!writer_.Start(FileName, settings, error)) {
     ShowError(QString::fromStdString(error));
     return;
@@ -96,7 +95,7 @@ void Tvidfrm::CaptureFrame() {
   for (int y = 0; y < std::min(frame.height(), rgb.height()); ++y)
     std::copy_n(rgb.constScanLine(y), std::min(frame.width(), rgb.width()) * 3, frame.scanLine(y));
   std::string error;
-  if (writer_.AddFrame(frame.constBits(), static_cast<int>(frame.bytesPerLine()), error)) ++framesWritten_;
+  writer_.AddFrame(frame.constBits(), static_cast<int>(frame.bytesPerLine()), error);
 }
 
 void Tvidfrm::showTime() {

@@ -60,8 +60,6 @@ class Tvidfrm : public QWidget {
   void CaptureFrame();
   // Countdown tick: ends the recording when the time is up.
   void showTime();
-  // Frames written into the current or last video.
-  int FramesWritten() const { return framesWritten_; }
 
  signals:
   // RecordState has left -1.
@@ -75,7 +73,6 @@ class Tvidfrm : public QWidget {
   void SetRecordState(int state);
 
   platform::AviVideoWriter writer_;
-  int framesWritten_ = 0;
 };
 
 }  // namespace pelvanor
