@@ -37,8 +37,7 @@ class Trimmer {
       if (distances.empty()) break;
       if (!HideFarSlivers(RobustMean(distances))) break;
     }
-    for (int i = 1; i <= map_.TriangleCount; ++i)
-      for (int k = 0; k < 3; ++k) map_.Triangles[i].border[k] = map_.Triangles[i].neighbour[k] == 0 ? 1 : 0;
+    SetBorderFlags(map_.Triangles, map_.TriangleCount);
   }
 
  private:
