@@ -66,4 +66,9 @@ void ContourMap::UpdateScale() {
   YScale = YRange > 0 ? PictureHeight / YRange * MetafileScale : 0;
 }
 
+void SetBorderFlags(std::vector<TriangleRecord>& triangles, int count) {
+  for (int i = 1; i <= count; ++i)
+    for (int k = 0; k < 3; ++k) triangles[i].border[k] = triangles[i].neighbour[k] == 0 ? 1 : 0;
+}
+
 }  // namespace pelvanor::views2d

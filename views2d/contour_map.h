@@ -40,6 +40,9 @@ struct TriangleRecord {
   std::uint8_t hidden = 0;                         // trimmed: neither filled nor traced
 };
 
+// Sets border[k] of triangles 1..count to 1 where edge k has no neighbour, else 0.
+void SetBorderFlags(std::vector<TriangleRecord>& triangles, int count);
+
 struct ContourMap {
   ContourMap();
 

@@ -16,11 +16,6 @@ void ClearTriangles(ContourMap& map) {
   map.Triangles.assign(1, TriangleRecord{});
 }
 
-void SetBorderFlags(std::vector<TriangleRecord>& triangles, int count) {
-  for (int i = 1; i <= count; ++i)
-    for (int k = 0; k < 3; ++k) triangles[i].border[k] = triangles[i].neighbour[k] == 0 ? 1 : 0;
-}
-
 std::uint64_t EdgeKey(std::uint32_t a, std::uint32_t b) {
   return (static_cast<std::uint64_t>(std::min(a, b)) << 32) | std::max(a, b);
 }

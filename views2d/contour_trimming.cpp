@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "mesh/plane_geometry.h"
 #include "numerics/statistics.h"
 
 namespace pelvanor::views2d {
@@ -37,8 +38,7 @@ class Trimmer {
       if (distances.empty()) break;
       if (!HideFarSlivers(RobustMean(distances))) break;
     }
-    for (int i = 1; i <= map_.TriangleCount; ++i)
-      for (int k = 0; k < 3; ++k) map_.Triangles[i].border[k] = map_.Triangles[i].neighbour[k] == 0 ? 1 : 0;
+    SetBorderFlags(map_.Triangles, map_.TriangleCount);
   }
 
  private:
@@ -155,16 +155,7 @@ bool PointInTriangle(PlanPoint p, PlanPoint a, PlanPoint b, PlanPoint c) {
   const PlanPoint corners[3] = {a, b, c};
   for (const PlanPoint& q : corners)
     if (std::fabs(q.x - p.x) < 1e-10 && std::fabs(q.y - p.y) < 1e-10) return false;
-  bool inside = false;
-  for (int i = 0; i < 3; ++i) {
-    const PlanPoint& u = corners[(i + 2) % 3];
-    const PlanPoint& v = corners[i];
-    if ((v.y <= p.y && p.y < u.y) || (u.y <= p.y && p.y < v.y)) {
-      const double x = v.x + (p.y - v.y) * (u.x - v.x) / (u.y - v.y);
-      if (x > p.x) inside = !inside;
-    }
-  }
-  return inside;
+  return mesh::PointInPolygon({p.x, p.y}, {{a.x, a.y}, {b.x, b.y}, {c.x, c.y}});
 }
 
 void TrimBoundaryTriangles(ContourMap& map, int selector) {

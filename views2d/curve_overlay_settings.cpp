@@ -14,12 +14,10 @@ bool Flag(int value) { return (value & 0xFF) != 0; }
 }  // namespace
 
 std::string CurveOverlaySettingsToText(const TCurveOverlaySettings& s) {
-  const int fields[kFieldCount] = {s.PaletteColors[0], s.PaletteColors[1], s.PaletteColors[2], s.PaletteColors[3],
-                                   s.ConstantColor,    s.ApplyLineColor,   s.ApplyPointerColor, s.ApplyBorderColor,
-                                   s.LineColor,        s.BorderColor,      s.PointerColor,      s.ColorMode};
-  std::string text;
-  for (int field : fields) text += (text.empty() ? "" : " ") + std::to_string(field);
-  return text;
+  return JoinInts({s.PaletteColors[0], s.PaletteColors[1], s.PaletteColors[2], s.PaletteColors[3], s.ConstantColor,
+                   s.ApplyLineColor, s.ApplyPointerColor, s.ApplyBorderColor, s.LineColor, s.BorderColor,
+                   s.PointerColor, s.ColorMode},
+                  "");
 }
 
 bool CurveOverlaySettingsFromText(TCurveOverlaySettings& s, std::string_view text) {

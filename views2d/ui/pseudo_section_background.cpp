@@ -112,7 +112,6 @@ void TPseudoSection2d::DrawXyzBackground(const ar3d& points) {
   for (const dVertex3d& p : points) grey.AddPoint(p.label, 0, p.dataX, p.dataY, p.value);
   if (!views2d::Rebuild(grey, true)) return;
   views2d::UpdateLevels(grey);
-  grey.UpdateScale();
   QPicture bands;
   {
     QPainter painter(&bands);

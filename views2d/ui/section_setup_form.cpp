@@ -1,7 +1,5 @@
 #include "views2d/ui/section_setup_form.h"
 
-#include "views2d/ui/font_choice.h"
-
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
