@@ -57,6 +57,12 @@ bool WriteAll(int fd, const void* data, std::size_t size) {
 
 bool WriteCount(int fd, std::uint32_t n) { return WriteAll(fd, &n, sizeof n); }
 
+// A sheet the reader takes: at most kMaxSpreadsheetCells cells, and as many rows (a sheet of no
+// columns still makes one table row per sheet row).
+bool WithinCellLimit(std::size_t rows, std::size_t columns) {
+  return rows <= kMaxSpreadsheetCells && rows * columns <= kMaxSpreadsheetCells;
+}
+
 // The child: the table as row count, column count, then each cell as its length and bytes.
 int ReadInChild(const char* path, int fd) {
   const void* raw = nullptr;
@@ -68,7 +74,7 @@ int ReadInChild(const char* path, int fd) {
   if (freexl_select_active_worksheet(raw, 0) != FREEXL_OK ||
       freexl_worksheet_dimensions(raw, &rows, &columns) != FREEXL_OK)
     return kChildNoSheet;
-  if (static_cast<std::size_t>(rows) * columns > kMaxSpreadsheetCells) return kChildTooLarge;
+  if (!WithinCellLimit(rows, columns)) return kChildTooLarge;
   if (!WriteCount(fd, rows) || !WriteCount(fd, columns)) return kChildUnreadable;
   for (unsigned int r = 0; r < rows; ++r)
     for (unsigned short c = 0; c < columns; ++c) {
@@ -105,7 +111,7 @@ bool DecodeTable(const std::string& bytes, TextTable& table) {
     return true;
   };
   std::uint32_t rows = 0, columns = 0;
-  if (!count(rows) || !count(columns) || static_cast<std::size_t>(rows) * columns > kMaxSpreadsheetCells) return false;
+  if (!count(rows) || !count(columns) || !WithinCellLimit(rows, columns)) return false;
   TextTable read(rows, std::vector<std::string>(columns));
   for (auto& row : read)
     for (auto& cell : row) {
