@@ -2,6 +2,7 @@
 
 #include "data/project_open.h"
 #include "data/spreadsheet_reader.h"
+#include "numerics/text_lines.h"
 
 namespace pelvanor::data {
 
@@ -10,7 +11,7 @@ bool ReadImportTable(const std::filesystem::path& path, TextTable& table, std::s
   if (extension == ".xls") return ReadXlsTable(path, table, error);
   if (extension == ".xlsx") return ReadXlsxTable(path, table, error);
   std::string text;
-  if (!ReadBoundedFile(path, kMaxImportFileBytes, text, error)) return false;
+  if (!ReadTextFile(path.string(), kMaxImportFileBytes, text, error)) return false;
   table = extension == ".csv" ? CsvTable(text) : TextFileTable(text);
   return true;
 }

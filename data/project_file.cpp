@@ -4,11 +4,11 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "data/obs_settings.h"
+#include "data/project_zip.h"
 #include "exchange/double_record.h"
+#include "numerics/bounded_file.h"
 
 namespace pelvanor::data {
 namespace {
@@ -384,14 +384,10 @@ ProjectReadResult DecodeProject(std::span<const double> records, const ProjectRe
 }
 
 ProjectReadResult ReadProjectFile(const std::filesystem::path& path, const ProjectRefs& target, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path.string();
-    return ProjectReadResult::kNotProject;
-  }
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  if (!ReadFileBounded(path.string(), kMaxInflatedProjectBytes, bytes, error)) return ProjectReadResult::kNotProject;
   std::vector<double> records;
-  if (in.bad() || !RecordsFromBytes(bytes, records) || records.empty()) {
+  if (!RecordsFromBytes(bytes, records) || records.empty()) {
     error = "not a project file";
     return ProjectReadResult::kNotProject;
   }

@@ -1,12 +1,11 @@
 #include "data/project_open.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 #include <vector>
 
 #include "data/text_data_file.h"
+#include "numerics/bounded_file.h"
 #include "numerics/file_replace.h"
 
 namespace pelvanor::data {
@@ -18,34 +17,13 @@ std::string LowerExtension(const std::filesystem::path& path) {
 
 namespace {
 
-// The file's bytes, at most limit of them; false when it cannot be read or is larger.
-bool ReadBytes(const std::filesystem::path& path, std::size_t limit, std::string& bytes, std::string& error) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec) {
-    error = "cannot open " + path.string();
-    return false;
-  }
-  if (size > limit) {
-    error = path.string() + " is too large";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (!in && !in.eof()) {
-    error = "cannot read " + path.string();
-    return false;
-  }
-  return true;
-}
-
 OpenedAs ReadZippedProject(const std::filesystem::path& path, const ProjectRefs& target, std::string& error,
                            std::size_t maxInflatedBytes) {
   std::string compressed;
   std::vector<double> records;
   // A zlib stream inflates at most about 1032 times its size; a larger file cannot be in bounds
   // unless the bound itself is that large.
-  if (!ReadBytes(path, maxInflatedBytes, compressed, error) ||
+  if (!ReadFileBounded(path.string(), maxInflatedBytes, compressed, error) ||
       !InflateProjectRecords(compressed, maxInflatedBytes, records, error))
     return OpenedAs::kNothing;
   std::string().swap(compressed);  // not needed while the records are decoded
@@ -60,13 +38,8 @@ bool IsZippedProjectName(const std::filesystem::path& path) {
 
 OpenedAs ReadDataFile(const std::filesystem::path& path, const ProjectRefs& target, std::string& error,
                       std::size_t maxInflatedBytes) {
-  // Folders and special files are refused before any reader touches them (reading a folder fails
-  // with an exception of the stream library).
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    error = path.string() + " is not a file";
-    return OpenedAs::kNothing;
-  }
+  // Folders, special files and files beyond every bound are refused once, with one message.
+  if (BoundedFile file; !file.Open(path.string(), kMaxInflatedProjectBytes, error)) return OpenedAs::kNothing;
   if (IsZippedProjectName(path)) return ReadZippedProject(path, target, error, maxInflatedBytes);
   std::string projectError;
   if (ReadProjectFile(path, target, projectError) == ProjectReadResult::kRead) return OpenedAs::kProject;

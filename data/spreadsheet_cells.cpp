@@ -4,32 +4,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 
 namespace pelvanor::data {
-
-bool CheckFileSize(const std::filesystem::path& path, std::uintmax_t maxBytes, std::string& error) {
-  std::error_code ec;
-  const auto size = std::filesystem::file_size(path, ec);
-  if (ec || size > maxBytes) {
-    error = ec ? "the file cannot be read" : "the file is too large";
-    return false;
-  }
-  return true;
-}
-
-bool ReadBoundedFile(const std::filesystem::path& path, std::uintmax_t maxBytes, std::string& bytes,
-                     std::string& error) {
-  if (!CheckFileSize(path, maxBytes, error)) return false;
-  std::ifstream in(path, std::ios::binary);
-  std::string read(static_cast<std::size_t>(std::filesystem::file_size(path)), '\0');
-  if (!in.read(read.data(), static_cast<std::streamsize>(read.size()))) {
-    error = "the file cannot be read";
-    return false;
-  }
-  bytes = std::move(read);
-  return true;
-}
 
 std::string SpreadsheetNumberText(double value) {
   char buffer[400];

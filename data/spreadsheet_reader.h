@@ -25,13 +25,6 @@ bool ReadXlsxTable(const std::filesystem::path& path, TextTable& table, std::str
 // As ReadXlsxTable, over the bytes of an ".xlsx" file held in memory.
 bool ReadXlsxTable(const std::string& bytes, TextTable& table, std::string& error);
 
-// The size of a file of outside input, when it can be read and is at most maxBytes; false with
-// error set otherwise.
-bool CheckFileSize(const std::filesystem::path& path, std::uintmax_t maxBytes, std::string& error);
-// The whole file under the same bound (bytes replaced only on success).
-bool ReadBoundedFile(const std::filesystem::path& path, std::uintmax_t maxBytes, std::string& bytes,
-                     std::string& error);
-
 // A number cell's text: the shortest form that reads back exactly, "." as separator, in fixed
 // notation for magnitudes from 1e-5 to below 1e15 ("3", "-0.25", "100000"), else with an
 // exponent ("1e+20").

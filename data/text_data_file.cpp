@@ -4,8 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <map>
 #include <optional>
@@ -16,6 +14,7 @@
 #include "model/model_text.h"
 #include "numerics/file_replace.h"
 #include "numerics/number_text.h"
+#include "numerics/text_lines.h"
 #include "numerics/tokenisers.h"
 
 namespace pelvanor::data {
@@ -111,6 +110,18 @@ std::optional<tdata> ReadBlock(const std::vector<std::string>& lower, const std:
   }
   if (kept.empty()) return std::nullopt;
   return kept;
+}
+
+// False when the first block of a field has no end line: the file was cut short, and reading the
+// rows before the cut would pass a part of the data off as the whole.
+bool EveryBlockEnds(const std::vector<std::string>& lower) {
+  for (const char* word : kFieldWords) {
+    auto at = std::find_if(lower.begin(), lower.end(), [word](const std::string& l) { return Has(l, "start_d") && Has(l, word); });
+    if (at == lower.end()) continue;
+    if (std::find_if(at + 1, lower.end(), [word](const std::string& l) { return Has(l, "end_d") && Has(l, word); }) == lower.end())
+      return false;
+  }
+  return true;
 }
 
 aroffloat3dM ReadStations(const std::vector<std::string>& lines) {
@@ -211,6 +222,7 @@ bool WriteTextDataFile(const std::filesystem::path& path, const DataState& data,
 bool ReadTextData(std::string_view text, DataState& data, std::array<bool, 2>& parameterEnabled) {
   std::vector<std::string> lines;
   const std::vector<std::string> lower = LowerLines(text, lines);
+  if (!EveryBlockEnds(lower)) return false;
   std::array<std::optional<tdata>, kFieldCount> blocks;
   for (int field = 0; field < kFieldCount; ++field) blocks[static_cast<std::size_t>(field)] = ReadBlock(lower, lines, kFieldWords[field]);
   if (!blocks[0] && !blocks[1]) return false;
@@ -226,14 +238,10 @@ bool ReadTextData(std::string_view text, DataState& data, std::array<bool, 2>& p
 
 bool ReadTextDataFile(const std::filesystem::path& path, DataState& data, std::array<bool, 2>& parameterEnabled,
                       std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot open " + path.string();
-    return false;
-  }
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad() || !ReadTextData(text, data, parameterEnabled)) {
-    error = "no data block in " + path.string();
+  std::string text;
+  if (!ReadTextFile(path.string(), kDataFileBound, text, error)) return false;
+  if (!ReadTextData(text, data, parameterEnabled)) {
+    error = "no complete data block in " + path.string();
     return false;
   }
   return true;

@@ -42,12 +42,13 @@ bool WriteTextDataFile(const std::filesystem::path& path, const DataState& data,
 // Reads the text form. When at least one data block is found, the points of both fields (an absent
 // block gives an empty field), parameterEnabled (a field is enabled when its block was found), the
 // extra stations and, when the text has a settings block, the settings (emptied when the block has
-// no settings line; else normalised to 25 entries) are replaced, and the result is true. Otherwise
-// nothing changes and the result is false. Rows: weight made non-negative (missing or 0 gives 1),
+// no settings line; else normalised to 25 entries) are replaced, and the result is true. Otherwise,
+// and when a data block has no end line (a file cut short), nothing changes and the result is false. Rows: weight made non-negative (missing or 0 gives 1),
 // own height made non-negative (missing gives MissingValue), slot 5 = slot 4 = z, slot 3 = 0.
 bool ReadTextData(std::string_view text, DataState& data, std::array<bool, 2>& parameterEnabled);
 
-// ReadTextData on the file's content. False with error set when it cannot be read or holds no data.
+// ReadTextData on the file's content, read through BoundedFile (kDataFileBound; a UTF-8 byte-order
+// mark skipped). False with error set when it cannot be read or holds no complete data.
 bool ReadTextDataFile(const std::filesystem::path& path, DataState& data, std::array<bool, 2>& parameterEnabled,
                       std::string& error);
 

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "data/spreadsheet_reader.h"
+#include "numerics/bounded_file.h"
 
 // libfreexl reads the file in a child process that sends the table back through a pipe: the
 // library over-reads on some damaged files, and in the child that can neither end nor corrupt the
@@ -128,7 +129,8 @@ bool DecodeTable(const std::string& bytes, TextTable& table) {
 }  // namespace
 
 bool ReadXlsTable(const std::filesystem::path& path, TextTable& table, std::string& error) {
-  if (!CheckFileSize(path, kMaxSpreadsheetPartBytes, error)) return false;
+  // Checked here so that no child starts on a folder, a FIFO or a file beyond the bound.
+  if (BoundedFile checked; !checked.Open(path.string(), kMaxSpreadsheetPartBytes, error)) return false;
   const std::string name = path.string();
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {

@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 
 #include "data/spreadsheet_reader.h"
+#include "numerics/bounded_file.h"
 
 namespace pelvanor::data {
 namespace {
@@ -180,7 +181,7 @@ bool ReadXlsxTable(const std::string& bytes, TextTable& table, std::string& erro
 
 bool ReadXlsxTable(const std::filesystem::path& path, TextTable& table, std::string& error) {
   std::string bytes;
-  return ReadBoundedFile(path, kMaxSpreadsheetPartBytes, bytes, error) && ReadXlsxTable(bytes, table, error);
+  return ReadFileBounded(path.string(), kMaxSpreadsheetPartBytes, bytes, error) && ReadXlsxTable(bytes, table, error);
 }
 
 }  // namespace pelvanor::data

@@ -22,5 +22,15 @@ TEST(TextLines, EveryLineEndAndNoEmptyLastLine) {
   EXPECT_EQ(lines.size(), 6u);
 }
 
+TEST(TextLines, AByteOrderMarkIsSkippedOnlyAtTheStart) {
+  TempFolder folder;
+  const std::string file = folder.File("bom.txt");
+  std::ofstream(file, std::ios::binary) << "\xEF\xBB\xBF" "1 2\r\n\xEF\xBB\xBF" "3\n";
+  std::vector<std::string> lines;
+  std::string error;
+  ASSERT_TRUE(ReadTextLines(file, lines, error)) << error;
+  EXPECT_EQ(lines, (std::vector<std::string>{"1 2", "\xEF\xBB\xBF" "3"}));
+}
+
 }  // namespace
 }  // namespace pelvanor
