@@ -39,6 +39,12 @@ TEST(PlanEditing, InsertAndRemoveRows) {
       {"remove near the last row", false, RowKind::X, {429, 75}, false},
       {"remove half-way between rows", false, RowKind::X, {280, 75}, false},
       {"remove near row j = 2", false, RowKind::Y, {240, 102}, true},
+      // At y = 75 the rows i = 1, 2, 3 cross x = 130, 230, 330: a click d right of row 2 lies d
+      // from it and 100 - d from row 3, and is taken while d / (100 - d) <= 0.2, up to d = 16.67.
+      {"remove 16 right of row i = 2", false, RowKind::X, {246, 75}, true},
+      {"remove 17 right of row i = 2", false, RowKind::X, {247, 75}, false},
+      {"remove 16 left of row i = 2", false, RowKind::X, {214, 75}, true},
+      {"remove 17 left of row i = 2", false, RowKind::X, {213, 75}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

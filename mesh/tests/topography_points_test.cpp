@@ -8,6 +8,8 @@
 #include <random>
 #include <regex>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "numerics/exponent_text.h"
 
@@ -142,6 +144,18 @@ TEST_F(TopographyFile, UnwritableTargetReportsFailure) {
   MeshState state;
   state.TopoPoints = {{1, 1, -5, 0, 0}, {2, 2, -6, 0, 0}};
   EXPECT_FALSE(WriteTopography(state, (dir_ / "no such folder" / "out.txt").string()));
+}
+
+TEST_F(TopographyFile, TargetTakenByAFolderFailsAndLeavesNoTemporaryFile) {
+  // The text is written first and the replacing step fails: nothing but the folder stays.
+  MeshState state;
+  state.TopoPoints = {{1, 1, -5, 0, 0}, {2, 2, -6, 0, 0}};
+  fs::create_directory(dir_ / "taken.txt");
+  EXPECT_FALSE(WriteTopography(state, (dir_ / "taken.txt").string()));
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir_)) left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"taken.txt"});
+  EXPECT_TRUE(fs::is_directory(dir_ / "taken.txt"));
 }
 
 TEST(CheckTopography, FixtureWithOneSpike) {

@@ -1,17 +1,24 @@
 #include "view3d/isosurface_builder.h"
 
+#include <array>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <set>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "../../platform/tests/python_output.h"
+#include "../../platform/tests/temp_folder.h"
 #include "test_models.h"
 #include "view3d/node_values.h"
 
 namespace pelvanor {
 namespace {
 
+using testing::PythonOutput;
 using testing::SmallModel;
 
 // Node values f(x, y, z) at the nodes of a model.
@@ -150,6 +157,148 @@ TEST(Isosurface, SmoothingPassAveragesSevenNeighbours) {
   EXPECT_DOUBLE_EQ(once[2][2][2], expected);
   // Border node (0, 0, 0): clamped neighbours repeat itself.
   EXPECT_DOUBLE_EQ(once[0][0][0], (raw[0][0][0] * 6 + raw[1][0][0]) / 7);
+}
+
+// One unit cell (corners at 0 or 1 in x, y, z) whose corners are 0 except one raised to 1, cut
+// at level 0.5. Plain edges are crossed at their middle; a face or body diagonal from the raised
+// corner R is crossed on the half from R to the diagonal's middle M, where the level lies between
+// R's value and the mean u of the face (1/4) or of the cell (1/8): R + (0.5 - 1) / (u - 1) (M - R).
+TEST(Isosurface, DiagonalsAreCrossedOnTheirHalfTowardsTheFaceOrCellMean) {
+  struct Case {
+    const char* name;
+    int raised;                          // corner C0..C7 set to 1
+    std::vector<std::array<double, 3>> points;  // every crossing point of the cell, by hand
+  };
+  const double t = 2.0 / 3.0, b = 4.0 / 7.0;  // fractions towards M: faces (1/2)/(3/4), body (1/2)/(7/8)
+  const Case cases[] = {
+      // C7 = (1, 1, 0): plain edges to C3, C4, C6 and the plain k-face diagonal to C0; the face
+      // diagonal to C2 (face 1, M = (1, 0.5, 0.5)) and the body diagonal to C1 (M = (0.5, 0.5,
+      // 0.5)).
+      {"C7 raised",
+       7,
+       {{1, 0.5, 0},
+        {0.5, 1, 0},
+        {1, 1, 0.5},
+        {0.5, 0.5, 0},
+        {1, 1 - t * 0.5, t * 0.5},
+        {1 - b * 0.5, 1 - b * 0.5, b * 0.5}}},
+      // C6 = (1, 1, 1): plain edges to C2, C5, C7 and the plain k-face diagonal to C1; the face
+      // diagonal to C4 (face 2, M = (0.5, 1, 0.5)).
+      {"C6 raised",
+       6,
+       {{1, 0.5, 1},
+        {0.5, 1, 1},
+        {1, 1, 0.5},
+        {0.5, 0.5, 1},
+        {1 - t * 0.5, 1, 1 - t * 0.5}}},
+  };
+  static constexpr int offset[8][3] = {{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0},
+                                       {0, 1, 0}, {0, 1, 1}, {1, 1, 1}, {1, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::array<IsoCorner, 8> corners;
+    for (int k = 0; k < 8; ++k)
+      corners[k] = IsoCorner{double(offset[k][0]), double(offset[k][1]), double(offset[k][2]), k == c.raised ? 1.0 : 0.0};
+    arartpoint3d polygons;
+    PolygoniseCell(corners, polygons, 0.5);
+    ASSERT_FALSE(polygons.empty());
+    std::vector<bool> seen(c.points.size(), false);
+    for (const artpoint3d& p : polygons)
+      for (const point4d& q : p) {
+        bool known = false;
+        for (std::size_t e = 0; e < c.points.size(); ++e)
+          if (std::fabs(q.x - c.points[e][0]) < 1e-12 && std::fabs(q.y - c.points[e][1]) < 1e-12 &&
+              std::fabs(q.z - c.points[e][2]) < 1e-12)
+            known = seen[e] = true;
+        EXPECT_TRUE(known) << "unexpected crossing point " << q.x << ", " << q.y << ", " << q.z;
+      }
+    for (std::size_t e = 0; e < c.points.size(); ++e)
+      EXPECT_TRUE(seen[e]) << "missing crossing point " << e;
+  }
+}
+
+// Cells of value (k)^2, varying along z only (3 x 2 x 4 cells): the node means are 0, 0.5, 2.5,
+// 6.5 and 9 down the layers of nodes, and a smoothing pass gives each node (5 v(k) + v(k - 1) +
+// v(k + 1)) / 7: the four plan neighbours equal the node, the depth indices are clamped.
+TEST(Isosurface, SmoothingPassTakesBothDepthNeighbours) {
+  SmallModel m(3, 2, 4, [](int, int, int k) { return double(k * k); });
+  View3DState state;
+  const double raw[5] = {0, 0.5, 2.5, 6.5, 9};
+  const double once[5] = {0.5 / 7, 5.0 / 7, 19.5 / 7, 44.0 / 7, 60.5 / 7};
+  const arararofdoubleM zero = BuildIsosurfaceNodeValues(m.View, state, 0);
+  const arararofdoubleM one = BuildIsosurfaceNodeValues(m.View, state, 1);
+  for (int i = 0; i <= 3; ++i)
+    for (int j = 0; j <= 2; ++j)
+      for (int k = 0; k <= 4; ++k) {
+        SCOPED_TRACE(::testing::Message() << i << ", " << j << ", " << k);
+        EXPECT_NEAR(zero[i][j][k], raw[k], 1e-12);
+        EXPECT_NEAR(one[i][j][k], once[k], 1e-12);
+      }
+  // The level 3 after one pass lies in the node layer 2..3 (19.5 / 7 < 3 < 44 / 7), at the
+  // linear fraction along every vertical edge: a flat surface at that depth over the model.
+  state.IsosurfaceSmoothness = 1;
+  state.IsosurfaceValues = {3.0, 0.0, 0.0};
+  BuildIsosurfaces(state, m.View);
+  ASSERT_FALSE(state.IsosurfacePolygons[0].empty());
+  const double depth = 20 + 10 * (3.0 - once[2]) / (once[3] - once[2]);
+  for (const artpoint3d& p : state.IsosurfacePolygons[0])
+    for (const point4d& q : p) EXPECT_NEAR(q.z, depth, 1e-9);
+  EXPECT_NEAR(TotalArea(state.IsosurfacePolygons[0]), 30.0 * 20.0, 1e-6);
+}
+
+// Volume of the region where f < level, bounded by the polygons: each triangle's share by the
+// divergence theorem, its normal turned along grad f (outwards, as f grows outwards).
+double VolumeInside(const arartpoint3d& polygons, void (*grad)(double, double, double, double[3])) {
+  double volume = 0.0;
+  for (const artpoint3d& p : polygons)
+    for (size_t t = 1; t + 1 < p.size(); ++t) {
+      const point4d &a = p[0], &b = p[t], &c = p[t + 1];
+      const double u[3] = {b.x - a.x, b.y - a.y, b.z - a.z}, v[3] = {c.x - a.x, c.y - a.y, c.z - a.z};
+      double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+      double g[3];
+      grad((a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3, (a.z + b.z + c.z) / 3, g);
+      const double sign = n[0] * g[0] + n[1] * g[1] + n[2] * g[2] < 0 ? -1.0 : 1.0;
+      // (1/3) centroid . (area-weighted normal), the area-weighted normal being n / 2.
+      volume += sign * ((a.x + b.x + c.x) * n[0] + (a.y + b.y + c.y) * n[1] + (a.z + b.z + c.z) * n[2]) / 18;
+    }
+  return volume;
+}
+
+// An ellipsoid off the grid's centre, f = (x-a)^2/4 + (y-b)^2 + (z-c)^2 x 2: nonlinear and
+// varying along every axis, z the most.
+constexpr double Ex = 47, Ey = 52, Ez = 38;
+double Ellipsoid(double x, double y, double z) {
+  return (x - Ex) * (x - Ex) / 4 + (y - Ey) * (y - Ey) + (z - Ez) * (z - Ez) * 2;
+}
+void EllipsoidGradient(double x, double y, double z, double g[3]) {
+  g[0] = (x - Ex) / 2, g[1] = 2 * (y - Ey), g[2] = 4 * (z - Ez);
+}
+
+TEST(Isosurface, EllipsoidVolumeAgreesWithMarchingCubesAndTheClosedForm) {
+  // 2 m cells over 100 x 100 x 80 m; level 400: semi-axes 40, 20 and 14.14 m.
+  SmallModel m(50, 50, 40, [](int, int, int) { return 0.0; }, 2, 2, 2);
+  const arararofdoubleM f = NodeField(m, Ellipsoid);
+  const double level = 400;
+  arartpoint3d polygons;
+  ExtractIsosurface(polygons, level, m.Nodes, f, false, nullptr);
+  const double ours = VolumeInside(polygons, EllipsoidGradient);
+  const double exact = 4.0 / 3.0 * std::acos(-1.0) * 40 * 20 * std::sqrt(200.0);
+
+  TempFolder folder;
+  const std::string grid = folder.File("grid.txt");
+  {
+    std::ofstream out(grid);
+    out.precision(17);
+    out << "51 51 41 2 2 2\n";
+    for (int k = 0; k <= 40; ++k)
+      for (int j = 0; j <= 50; ++j)
+        for (int i = 0; i <= 50; ++i) out << f[i][j][k] << "\n";
+  }
+  const double cubes = std::stod(PythonOutput(std::string(PELVANOR_TEST_DATA) + "/marching_cubes_volume.py",
+                                              {grid, "400"}));
+  EXPECT_NEAR(ours / cubes, 1.0, 0.02);
+  EXPECT_NEAR(ours / exact, 1.0, 0.02);
+  EXPECT_NEAR(cubes / exact, 1.0, 0.02);  // the reference itself is sound
 }
 
 TEST(Isosurface, BuildIsosurfacesFillsEnabledListsOnly) {

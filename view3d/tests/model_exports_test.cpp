@@ -3,6 +3,7 @@
 // computed by hand.
 #include "view3d/gridder_tables.h"
 #include "view3d/model_tables.h"
+#include "view3d/slice_tables.h"
 #include "view3d/vtk_export.h"
 
 #include <cmath>
@@ -155,6 +156,29 @@ TEST(NodeTable, LogarithmsOfNonPositiveValuesStayNumbers) {
   ExpectRow(rows[8], {20, 0, 0, 100, 2});
 }
 
+TEST(NodeTable, LogarithmFloorIsTheSmallestPositiveCellInShownUnits) {
+  // Cells -5 and 100 of a logarithmic parameter shown with a unit factor: the node over -5 only
+  // shows -5 x factor and its log column the logarithm of 100 x factor, like the shown values.
+  struct Case {
+    double factor;
+    double floorLog;
+  };
+  for (const Case& c : {Case{1.0, 2.0}, Case{1000.0, 5.0}}) {
+    SCOPED_TRACE(c.factor);
+    TempFolder folder;
+    model::ModelState m = RegularModel(2, 1, 1, [](int i, int, int) { return i == 0 ? -5.0 : 100.0; });
+    m.ParameterEnabled = {false, true};
+    m.ColorScaleLog = {false, true};
+    m.ParameterUnitFactor = {1.0, c.factor};
+    std::string error;
+    ASSERT_TRUE(ExportNodeTable(folder.File("nodes.dat"), m, error)) << error;
+    const Rows rows = WithoutTrailingTab(ReadTable(folder.File("nodes.dat")).Data);
+    ASSERT_EQ(rows.size(), 12u);
+    ExpectRow(rows[0], {0, 0, 0, -5 * c.factor, c.floorLog});
+    ExpectRow(rows[8], {20, 0, 0, 100 * c.factor, c.floorLog});
+  }
+}
+
 TEST(ModelTables, MaskedColumnsLeaveTheNodeTableButNotTheBlankingTable) {
   TempFolder folder;
   model::ModelState m = RegularModel(2, 1, 1, [](int, int, int) { return 3.0; });
@@ -305,6 +329,7 @@ TEST(ModelExports, AFailedWriteIsReportedAndLeavesNoFile) {
       [&](const std::string& f, std::string& e) { return ExportGridderTables(f, m, e); },
       [&](const std::string& f, std::string& e) { return SaveSurveyPointsText(f, {float3d{1, 2, 3}}, e); },
       [&](const std::string& f, std::string& e) { return ExportModelVtk(f, m, e); },
+      [&](const std::string& f, std::string& e) { return WriteBoxTable(f, m, e); },
   };
   // A folder that does not exist, and a target name taken by a folder (the rename fails after
   // the temporary file was written).
