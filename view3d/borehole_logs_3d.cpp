@@ -63,10 +63,13 @@ void DrawColumn(TGLCanvas& canvas, const SceneProjection& proj, const data::caro
 
 void DrawCarotage3D(TGLCanvas& canvas, const SceneProjection& proj, const View3DAxes& axes,
                     const data::arcar& list, const SectionColourScale& colours, int activeParameter,
-                    std::vector<CanvasBitmap>& pictures) {
+                    BoreholePictureSet& pictures) {
   if (list.empty()) return;
   const int size = static_cast<int>(std::lround(proj.BoxBottom - proj.BoxTop));
-  pictures.resize(list.size());
+  if (pictures.Size != size || pictures.Logs != list) {
+    pictures = BoreholePictureSet{list, size, std::vector<CanvasBitmap>(list.size())};
+    canvas.ClearTextureCache();
+  }
   const survey::ColumnColouring colouring = Colouring(colours, activeParameter);
   const double curveWidth = std::fabs(axes.BottomMax - axes.BottomMin) * 2 / 100;
   const double pixelSpan = (proj.BoxRight - proj.BoxLeft) + proj.BoxDepth;
@@ -78,9 +81,9 @@ void DrawCarotage3D(TGLCanvas& canvas, const SceneProjection& proj, const View3D
       DrawCurve(canvas, proj, log, limits, curveWidth * log.WidthPercent);
       continue;
     }
-    if (pictures[k].Empty() || pictures[k].Height != size)
-      pictures[k] = MakeCanvasBitmap(size, size, survey::ColumnPicturePixels(log, limits, size, colouring));
-    DrawColumn(canvas, proj, log, pictures[k], pixelSpan * log.WidthPercent / 100 / 2);
+    CanvasBitmap& picture = pictures.Pictures[k];
+    if (picture.Empty()) picture = MakeCanvasBitmap(size, size, survey::ColumnPicturePixels(log, limits, size, colouring));
+    DrawColumn(canvas, proj, log, picture, pixelSpan * log.WidthPercent / 100 / 2);
   }
   canvas.Pen.Width = 1;
   canvas.Pen.Style = PenStyle::Solid;

@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "data/project_records.h"
 #include "numerics/arrays.h"
 #include "view3d/canvas_bitmap.h"
 #include "view3d/section_colours.h"
@@ -48,6 +49,14 @@ struct DataMapAxes {
   bool Automatic = true;
   double LeftMin = 0.0, LeftMax = 0.0;
   double BottomMin = 0.0, BottomMax = 0.0;
+};
+
+// The column pictures of the borehole logs in 3D, made for Logs (a copy of the list they were
+// painted from) at Size x Size pixels; Pictures by log index, empty for curves.
+struct BoreholePictureSet {
+  data::arcar Logs;
+  int Size = 0;
+  std::vector<CanvasBitmap> Pictures;
 };
 
 inline constexpr int OpacityTablePoints = 20;
@@ -95,7 +104,7 @@ struct View3DState {
   // xmin, xmax, ymin, ymax, zmin, zmax of the model nodes, set by FitAxesToMesh.
   std::array<double, 6> ModelExtent{0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
   aroffloat3dM CellCentres;
-  std::vector<CanvasBitmap> BoreholePictures;  // column log pictures by log index
+  BoreholePictureSet BoreholePictures;
   arofintM CellDrawOrder;
 
   View3DAxes Axes;
