@@ -9,6 +9,8 @@
 #include <QSurfaceFormat>
 #include <cmath>
 
+#include "view3d/camera_turning.h"
+
 namespace pelvanor {
 
 View3DWidget::View3DWidget(View3DState& state, QWidget* parent) : QOpenGLWidget(parent), State(state) {
@@ -27,13 +29,28 @@ View3DWidget::View3DWidget(View3DState& state, QWidget* parent) : QOpenGLWidget(
 }
 
 void View3DWidget::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    Dragging = true;
+    DragStart = event->position().toPoint();
+    DragStartCamera = State.Camera;
+  }
   if (OnMouseDown) OnMouseDown(event->button(), event->globalPosition().toPoint());
   QOpenGLWidget::mousePressEvent(event);
 }
 
 void View3DWidget::mouseMoveEvent(QMouseEvent* event) {
   if (OnMouseMove) OnMouseMove();
+  if (Dragging && (event->buttons() & Qt::LeftButton)) {
+    const QPoint moved = event->position().toPoint() - DragStart;
+    State.Camera = DragCamera(DragStartCamera, moved.x(), moved.y());
+    update();
+  }
   QOpenGLWidget::mouseMoveEvent(event);
+}
+
+void View3DWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) Dragging = false;
+  QOpenGLWidget::mouseReleaseEvent(event);
 }
 
 void View3DWidget::wheelEvent(QWheelEvent* event) {

@@ -4,7 +4,8 @@
 // outline and then the scene (Draw3DScene) with the projection kept in the view state, so the
 // picture and the depth ordering use the same matrices. The texture cache is emptied when the
 // state asks for it (ResetCanvasCaches) and whenever PaletteBitmap has changed since the last
-// paint, so that replaced palettes do not fill the cache. GUI thread only.
+// paint, so that replaced palettes do not fill the cache. A drag with the left button turns and
+// tilts the camera kept in the state (DragCamera) and repaints. GUI thread only.
 
 #include <QImage>
 #include <QOpenGLWidget>
@@ -83,6 +84,7 @@ class View3DWidget : public QOpenGLWidget {
   void paintGL() override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
 
  private:
@@ -95,6 +97,10 @@ class View3DWidget : public QOpenGLWidget {
   bool GLError = false;
   int Samples = 0;
   uint64_t LastPaletteId = 0;
+  // The left-button drag in progress: where it started and the camera then.
+  bool Dragging = false;
+  QPoint DragStart;
+  View3DCamera DragStartCamera;
 };
 
 }  // namespace pelvanor
