@@ -58,7 +58,7 @@ void SetMeshPen(SceneContext& ctx) {
   }
 }
 
-void DrawPlaneQuad(SceneContext& ctx, int kind, int i, int j, int k, int ci, int cj, int ck, bool withOpacity,
+void DrawPlaneQuad(SceneContext& ctx, int kind, int i, int j, int k, int ci, int cj, int ck, int opacityLayers,
                    bool smooth) {
   const auto& nodes = *ctx.Model.ModelNodes;
   float3d p[4];
@@ -71,13 +71,15 @@ void DrawPlaneQuad(SceneContext& ctx, int kind, int i, int j, int k, int ci, int
   if (smooth) {
     arofcomplexM pairs;
     FaceCornerPairs(ctx.Model, ctx.State, i, j, k, pairs, kind);
+    for (complexM& pair : pairs) pair.im = LayerOpacity(pair.im, opacityLayers);
     DrawCellQuadShaded(canvas, 1, p[0], p[1], p[2], p[3], pairs);
     return;
   }
   const double v = CellValueAt(ctx.Model, ctx.Model.ActiveParameter, ci, cj, ck);
   canvas.Brush.Color = ValueToColor(ctx.Colours, v);
   const float previous = canvas.Alpha;
-  if (withOpacity) canvas.Alpha = static_cast<float>(ValueOpacity(ctx.State, ctx.Model.ActiveParameter, v));
+  if (opacityLayers > 0)
+    canvas.Alpha = static_cast<float>(LayerOpacity(ValueOpacity(ctx.State, ctx.Model.ActiveParameter, v), opacityLayers));
   DrawCellQuad(canvas, p[0], p[1], p[2], p[3], PlaneSign(ctx.Frame, kind));
   canvas.Alpha = previous;
 }
@@ -88,13 +90,13 @@ void DrawPieCut(SceneContext& ctx) {
   SetMeshPen(ctx);
   for (int j : {cy, ny})
     for (int i = cx; i < nx; ++i)
-      for (int k = cz; k < nz; ++k) DrawPlaneQuad(ctx, 0, i, j, k, i, j, k, false, ctx.State.SmoothColors);
+      for (int k = cz; k < nz; ++k) DrawPlaneQuad(ctx, 0, i, j, k, i, j, k, 0, ctx.State.SmoothColors);
   for (int k : {cz, nz})
     for (int i = cx; i < nx; ++i)
-      for (int j = cy; j < ny; ++j) DrawPlaneQuad(ctx, 2, i, j, k, i, j, k, false, ctx.State.SmoothColors);
+      for (int j = cy; j < ny; ++j) DrawPlaneQuad(ctx, 2, i, j, k, i, j, k, 0, ctx.State.SmoothColors);
   for (int i : {cx, nx})
     for (int j = cy; j < ny; ++j)
-      for (int k = cz; k < nz; ++k) DrawPlaneQuad(ctx, 1, i, j, k, i, j, k, false, ctx.State.SmoothColors);
+      for (int k = cz; k < nz; ++k) DrawPlaneQuad(ctx, 1, i, j, k, i, j, k, 0, ctx.State.SmoothColors);
   ctx.Canvas.Pen.Style = PenStyle::Solid;
 }
 
@@ -146,11 +148,11 @@ void DrawCrossPlanes(SceneContext& ctx) {
         if ((b >= cut2) != panel.SecondHigh) continue;
         if (PlaneQuadBlanked(ctx, panel.Kind, a, b, panel.Kind == 0 ? cy : cx)) continue;
         if (panel.Kind == 0)
-          DrawPlaneQuad(ctx, 0, a, cy, b, a, std::min(cy, ny - 1), b, true, ctx.State.SmoothColors);
+          DrawPlaneQuad(ctx, 0, a, cy, b, a, std::min(cy, ny - 1), b, 1, ctx.State.SmoothColors);
         else if (panel.Kind == 2)
-          DrawPlaneQuad(ctx, 2, a, b, cz, a, b, std::min(cz, nz - 1), true, ctx.State.SmoothColors);
+          DrawPlaneQuad(ctx, 2, a, b, cz, a, b, std::min(cz, nz - 1), 1, ctx.State.SmoothColors);
         else
-          DrawPlaneQuad(ctx, 1, cx, a, b, std::min(cx, nx - 1), a, b, true, ctx.State.SmoothColors);
+          DrawPlaneQuad(ctx, 1, cx, a, b, std::min(cx, nx - 1), a, b, 1, ctx.State.SmoothColors);
       }
     }
   }

@@ -23,8 +23,10 @@ void SetMeshPen(SceneContext& ctx);
 
 // Draws the quad of plane kind (0 XZ, 1 YZ, 2 XY) whose first node is (i, j, k). smooth: white
 // corners with palette coordinates and opacities of the nodes; otherwise one colour, that of cell
-// (ci, cj, ck), and with withOpacity that cell value's opacity as the canvas alpha while it draws.
-void DrawPlaneQuad(SceneContext& ctx, int kind, int i, int j, int k, int ci, int cj, int ck, bool withOpacity,
+// (ci, cj, ck), and with opacityLayers >= 1 that cell value's opacity as the canvas alpha while it
+// draws (none with 0). The opacities are those of one of opacityLayers slices stacked through the
+// model (LayerOpacity).
+void DrawPlaneQuad(SceneContext& ctx, int kind, int i, int j, int k, int ci, int cj, int ck, int opacityLayers,
                    bool smooth);
 
 // "Pie-cut": XZ faces at y nodes cy and ny, XY faces at z nodes cz and nz, YZ faces at x nodes

@@ -95,6 +95,11 @@ double ValueOpacity(const View3DState& state, int p, double v) {
   return InterpolatePairs(table, v) / 100.0;
 }
 
+double LayerOpacity(double o, int layers) {
+  if (layers <= 1) return o;
+  return 1.0 - std::pow(1.0 - std::clamp(o, 0.0, 1.0), 1.0 / layers);
+}
+
 complexM NodePair(const View3DModel& model, const View3DState& state, int i, int j, int k) {
   const double v = NodeValue(model, state, i, j, k);
   return complexM{ValueToTexCoord(state, model.ActiveParameter, v),

@@ -44,6 +44,12 @@ double ValueToTexCoord(const View3DState& state, int p, double v);
 // table gives DefaultOpacity / 100.
 double ValueOpacity(const View3DState& state, int p, double v);
 
+// The opacity of one of `layers` equal translucent layers that, drawn over each other, hide as
+// much as one layer of opacity o (0..1): 1 - (1 - o)^(1 / layers). So a stack of slices through
+// the whole model shows the opacity the curve gives, however many slices there are. o itself
+// for layers <= 1.
+double LayerOpacity(double o, int layers);
+
 // The corner pair of node (i, j, k): re = texture coordinate, im = opacity.
 complexM NodePair(const View3DModel& model, const View3DState& state, int i, int j, int k);
 

@@ -100,17 +100,19 @@ void DrawMultiSlide(SceneContext& ctx, bool smooth) {
   const int secondCount = kind == 2 ? n.ny : n.nz;
   const arofintM first = Run(firstCount, plan.FirstAscending),
                  second = Run(secondCount, plan.SecondAscending);
+  // The slices lie over each other through the whole model: each takes its share of the opacity.
+  const int layers = static_cast<int>(plan.Planes.size());
   SetMeshPen(slices);
   for (int s : plan.Planes)
     for (int a : first)
       for (int b : second) {
         if (PlaneQuadBlanked(slices, kind, a, b, s)) continue;
         if (kind == 0)
-          DrawPlaneQuad(slices, 0, a, s, b, a, s, b, true, smooth);
+          DrawPlaneQuad(slices, 0, a, s, b, a, s, b, layers, smooth);
         else if (kind == 1)
-          DrawPlaneQuad(slices, 1, s, a, b, s, a, b, true, smooth);
+          DrawPlaneQuad(slices, 1, s, a, b, s, a, b, layers, smooth);
         else
-          DrawPlaneQuad(slices, 2, a, b, s, a, b, s, true, smooth);
+          DrawPlaneQuad(slices, 2, a, b, s, a, b, s, layers, smooth);
       }
   ctx.Canvas.Pen.Style = PenStyle::Solid;
 }

@@ -39,6 +39,25 @@ TEST(ValueToTexCoord, LinearLogAndDegenerateRanges) {
   }
 }
 
+TEST(LayerOpacity, StackedLayersHideAsMuchAsOneLayerOfTheOpacity) {
+  struct Case {
+    double o;
+    int layers;
+    double each;  // by hand: 1 - (1 - o)^(1 / layers)
+  };
+  const Case cases[] = {{0.5, 1, 0.5},   {0.5, 2, 1 - std::sqrt(0.5)}, {0.75, 2, 0.5}, {0.0, 20, 0.0},
+                        {1.0, 20, 1.0},  {0.3, 0, 0.3},                {0.936, 3, 0.6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.o << " in " << c.layers);
+    const double each = LayerOpacity(c.o, c.layers);
+    EXPECT_NEAR(each, c.each, 1e-12);
+    // Drawn over each other (alpha blending), the layers let through 1 - o of the background.
+    double through = 1.0;
+    for (int l = 0; l < std::max(c.layers, 1); ++l) through *= 1 - each;
+    EXPECT_NEAR(1 - through, c.o, 1e-12);
+  }
+}
+
 TEST(NodeValues, CornersBordersAndInteriorMeans) {
   // Values i + 10 j + 100 k + 1 (all positive).
   SmallModel m(3, 2, 4, [](int i, int j, int k) { return i + 10.0 * j + 100.0 * k + 1; });

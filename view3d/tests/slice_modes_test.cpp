@@ -37,7 +37,8 @@ TEST(MultiSlide, PlainSlicesSitAtCellRowsAndSmoothOnesAtEveryNodePlane) {
   ASSERT_EQ(quads.size(), 10u * 6);
   std::set<double> depths;
   for (const auto& q : quads) {
-    EXPECT_FLOAT_EQ(static_cast<float>(q.A), 0.3f);  // the cells' opacity
+    // The cells' opacity 0.3 shared by the 10 slices: stacked, they hide 30 %.
+    EXPECT_NEAR(1 - std::pow(1 - q.A, 10), 0.3, 1e-5);
     depths.insert(-q.P[0].z);
   }
   std::set<double> expected;

@@ -30,6 +30,9 @@ Tgipstrans::Tgipstrans(QWidget* parent) : QDialog(parent) {
   Chart1->RightAxis.Automatic = Chart1->RightAxis.AutomaticMinimum = Chart1->RightAxis.AutomaticMaximum = false;
   Chart1->RightAxis.Minimum = 0;
   Chart1->RightAxis.Maximum = 100;
+  // The curve's own scale, beside the histogram's counts on the left.
+  Chart1->RightAxis.Visible = true;
+  Chart1->RightAxis.Title.Caption = "Opacity, %";
 
   Series1 = &Chart1->AddSeries(std::make_unique<TAreaSeries>());
   Series1->SeriesColor = 8421440;
@@ -89,7 +92,8 @@ void Tgipstrans::ChartTool1DragPoint(int index) {
 void Tgipstrans::Chart1AfterDraw(QPainter& painter) {
   if (!ValueToColor) return;
   const TChartAxis& bottom = Chart1->BottomAxis;
-  const int top = Chart1->LeftAxis.IEndPos + 2, last = Chart1->ChartHeight - 1;
+  // Under the plot, above the bottom axis and its labels.
+  const int top = Chart1->LeftAxis.IEndPos + 2, last = bottom.PosAxis - 1;
   for (int x = bottom.IStartPos; x <= bottom.IEndPos; ++x) {
     const TColor c = ValueToColor(bottom.CalcPosPoint(x));
     painter.setPen(QColor(TColorRed(c), TColorGreen(c), TColorBlue(c)));

@@ -2,7 +2,8 @@
 // `Tgipstrans`, "Opacity vs parameter value": the active parameter's opacity curve over the
 // histogram of its cell values. Dragging a point sets its opacity (with Ctrl the half of the curve
 // on its side too), a right click without Shift flattens the curve at the clicked height; the 3D
-// view redraws when the button is released. A strip of the section's colours runs under the plot.
+// view redraws when the button is released. The curve has its own 0..100 % axis on the right; a
+// strip of the section's colours runs under the plot, above the value axis.
 // GUI thread only.
 
 #include <QDialog>

@@ -139,6 +139,41 @@ TEST_F(OpacityEditorTest, CtrlDragSpreadsAndTheViewRedrawsOnRelease) {
   EXPECT_EQ(curve[16].im, 50);
 }
 
+TEST_F(OpacityEditorTest, CurveStandsOnItsOwnPercentAxisAndTheStripLeavesTheLabels) {
+  // Opacities 0, 50 and 100 sit at the bottom, the middle and the top of the right axis, which
+  // is shown; the histogram's counts (0..19) keep the left axis.
+  curve[0].im = 0, curve[1].im = 100;
+  editor.Fill([] {
+    OpacityHistogram h;
+    for (int b = 0; b < 20; ++b) h.Values[b] = b * 10.0, h.Counts[b] = b;
+    return h;
+  }(), false);
+  editor.ValueToColor = [](double) { return MakeTColor(255, 0, 0); };
+  editor.Chart1->resize(500, 300);
+  const QImage image = editor.Chart1->TeeCreateBitmap(QSize(500, 300));
+  const chart::TChartAxis& right = editor.Chart1->RightAxis;
+  const chart::TChartAxis& left = editor.Chart1->LeftAxis;
+  const chart::TChartAxis& bottom = editor.Chart1->BottomAxis;
+  EXPECT_TRUE(right.Visible);
+  EXPECT_EQ(right.Minimum, 0);
+  EXPECT_EQ(right.Maximum, 100);
+  EXPECT_EQ(editor.Series2->CalcYPos(0), right.CalcPosValue(0));
+  EXPECT_EQ(editor.Series2->CalcYPos(1), right.CalcPosValue(100));
+  EXPECT_NEAR(editor.Series2->CalcYPos(2), (right.CalcPosValue(0) + right.CalcPosValue(100)) / 2.0, 1.0);
+  EXPECT_NEAR(left.Maximum, 19, 1);  // the left axis keeps the counts
+  // The right axis takes room for its labels beside the plot.
+  EXPECT_LT(editor.Chart1->ChartRect.Right, image.width() - 15);
+  // The red strip fills the rows under the plot and stops above the value axis line.
+  const int x = (bottom.IStartPos + bottom.IEndPos) / 2;
+  const auto red = [&](int y) {
+    const QRgb p = image.pixel(x, y);
+    return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
+  };
+  EXPECT_TRUE(red(left.IEndPos + 3));
+  EXPECT_TRUE(red(bottom.PosAxis - 2));
+  for (int y = bottom.PosAxis + 1; y < image.height(); ++y) EXPECT_FALSE(red(y)) << "row " << y;
+}
+
 TEST_F(OpacityEditorTest, RightClickFlattensAtTheClickedHeight) {
   const chart::TChartAxis& right = editor.Chart1->RightAxis;
   const int top = std::min(right.IStartPos, right.IEndPos);

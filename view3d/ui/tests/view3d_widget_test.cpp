@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <algorithm>
 #include <string>
 
@@ -18,24 +20,25 @@ namespace {
 
 constexpr int Nx = 6, Ny = 4, Nz = 4;
 
-// A two-valued model of 6 x 4 x 4 cells of 100 x 100 x 50 m: value 2 (red) where hi(i, j, k),
-// else 0 (blue).
+// A two-valued model over 600 x 400 x 200 m, by default of 6 x 4 x 4 cells (fine = n: n times as
+// many along each axis): value 2 (red) where hi(i, j, k), else 0 (blue).
 struct TwoValuedModel {
   arararoffloat3dM Nodes;
   std::array<arararofdoubleM, 2> Cells;
   std::array<int, 3> CutPlaneIndex{0, 0, 0};
   View3DModel View;
   template <class F>
-  explicit TwoValuedModel(F hi) {
-    Nodes.assign(Nx + 1, araroffloat3dM(Ny + 1, aroffloat3dM(Nz + 1)));
-    for (int i = 0; i <= Nx; ++i)
-      for (int j = 0; j <= Ny; ++j)
-        for (int k = 0; k <= Nz; ++k) Nodes[i][j][k] = float3d{100.0 * i, 100.0 * j, 50.0 * k, 0, 0};
+  explicit TwoValuedModel(F hi, int fine = 1) {
+    const int nx = Nx * fine, ny = Ny * fine, nz = Nz * fine;
+    Nodes.assign(nx + 1, araroffloat3dM(ny + 1, aroffloat3dM(nz + 1)));
+    for (int i = 0; i <= nx; ++i)
+      for (int j = 0; j <= ny; ++j)
+        for (int k = 0; k <= nz; ++k) Nodes[i][j][k] = float3d{100.0 * i / fine, 100.0 * j / fine, 50.0 * k / fine, 0, 0};
     for (auto& c : Cells) {
-      c.assign(Nx, ararofdoubleM(Ny, arofdoubleM(Nz)));
-      for (int i = 0; i < Nx; ++i)
-        for (int j = 0; j < Ny; ++j)
-          for (int k = 0; k < Nz; ++k) c[i][j][k] = hi(i, j, k) ? 2.0 : 0.0;
+      c.assign(nx, ararofdoubleM(ny, arofdoubleM(nz)));
+      for (int i = 0; i < nx; ++i)
+        for (int j = 0; j < ny; ++j)
+          for (int k = 0; k < nz; ++k) c[i][j][k] = hi(i, j, k) ? 2.0 : 0.0;
     }
     View.ModelNodes = &Nodes;
     View.CellValues = &Cells;
@@ -259,6 +262,128 @@ TEST_F(View3DRendering, OtherModesShowTheBuriedBlock) {
     EXPECT_HUE(Hue::White, 50, 200, 100);  // a hidden cell of value 0
   }
   EXPECT_FALSE(State.IsosurfacePolygons[0].empty());  // rebuilt by the drawing
+}
+
+// The pixels where two pictures of the same size differ.
+int Differing(const QImage& a, const QImage& b) {
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+  return n;
+}
+
+void SendMouse(QWidget& w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+  QMouseEvent event(type, QPointF(at), w.mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+  QApplication::sendEvent(&w, &event);
+}
+
+TEST_F(View3DRendering, LeftDragTurnsAndTiltsTheModel) {
+  // Low-x half blue, high-x half red; seen from the front, level.
+  TwoValuedModel m([](int i, int, int) { return i >= 3; });
+  State.Camera = View3DCamera{0, 360, 100, 15};
+  Render(m, "drag_before");
+  const QImage before = Image;
+  const SceneProjection p0 = Widget->CurrentProjection();
+  float3d frontBefore;
+  WindowPointOf(p0, ModelToGLPoint(p0, float3d{300, 0, 100, 0, 0}), frontBefore);
+
+  // 60 pixels right and 40 down: the front turns 30 degrees to the right, the top 20 degrees
+  // towards the viewer.
+  const QPoint from(320, 240);
+  SendMouse(*Widget, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+  SendMouse(*Widget, QEvent::MouseMove, from + QPoint(30, 20), Qt::NoButton, Qt::LeftButton);
+  SendMouse(*Widget, QEvent::MouseMove, from + QPoint(60, 40), Qt::NoButton, Qt::LeftButton);
+  SendMouse(*Widget, QEvent::MouseButtonRelease, from + QPoint(60, 40), Qt::LeftButton, Qt::NoButton);
+  EXPECT_DOUBLE_EQ(State.Camera.Rotation, 330);
+  EXPECT_DOUBLE_EQ(State.Camera.Elevation, 340);
+  Render(m, "drag_turned_tilted");
+  EXPECT_GT(Differing(before, Image), 5000);
+  const SceneProjection p1 = Widget->CurrentProjection();
+  float3d frontAfter;
+  WindowPointOf(p1, ModelToGLPoint(p1, float3d{300, 0, 100, 0, 0}), frontAfter);
+  EXPECT_GT(frontAfter.x, frontBefore.x + 20);  // the front face's centre moved right
+  EXPECT_LT(frontAfter.y, frontBefore.y - 20);  // and down (window y grows upwards)
+  EXPECT_HUE(Hue::Blue, 50, 50, 0);             // the top face is in view now
+  EXPECT_HUE(Hue::Red, 550, 350, 0);
+
+  // A move without the button, and a drag with the right button, change nothing.
+  const View3DCamera kept = State.Camera;
+  SendMouse(*Widget, QEvent::MouseMove, from, Qt::NoButton, Qt::NoButton);
+  SendMouse(*Widget, QEvent::MouseButtonPress, from, Qt::RightButton, Qt::RightButton);
+  SendMouse(*Widget, QEvent::MouseMove, from + QPoint(80, 80), Qt::NoButton, Qt::RightButton);
+  SendMouse(*Widget, QEvent::MouseButtonRelease, from + QPoint(80, 80), Qt::RightButton, Qt::NoButton);
+  EXPECT_DOUBLE_EQ(State.Camera.Rotation, kept.Rotation);
+  EXPECT_DOUBLE_EQ(State.Camera.Elevation, kept.Elevation);
+}
+
+TEST_F(View3DRendering, WheelZoomChangesThePicture) {
+  TwoValuedModel m([](int i, int, int) { return i >= 3; });
+  State.Camera = View3DCamera{0, 345, 100, 15};
+  // The main window's hook: 2 percent per notch.
+  Widget->OnMouseWheel = [this](int notches, bool& handled) {
+    State.Camera.Zoom += 2.0 * notches;
+    Widget->Redraw3DView();
+    handled = true;
+  };
+  Render(m, "zoom_100");
+  const int coloured = Count(Hue::Red) + Count(Hue::Blue);
+  const QImage before = Image;
+  for (int notch = 0; notch < 10; ++notch) {
+    QWheelEvent wheel(QPointF(320, 240), Widget->mapToGlobal(QPointF(320, 240)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Widget.get(), &wheel);
+  }
+  EXPECT_DOUBLE_EQ(State.Camera.Zoom, 120);
+  Render(m, "zoom_120");
+  EXPECT_GT(Differing(before, Image), 5000);
+  // The model's picture grows with the square of the zoom (1.44), give or take its outline.
+  const double grown = double(Count(Hue::Red) + Count(Hue::Blue)) / coloured;
+  EXPECT_GT(grown, 1.3);
+  EXPECT_LT(grown, 1.6);
+}
+
+TEST_F(View3DRendering, DefaultOpacityFogAndSlicesShowTheBuriedBlock) {
+  // A block of value 2 (200 x 100 x 50 m, in the middle) in a model of 0 of 18 x 12 x 12 cells,
+  // with the start opacity (50 % for every value): many slices lie in front of the block.
+  TwoValuedModel m([](int i, int j, int k) { return i >= 6 && i < 12 && j >= 5 && j < 7 && k >= 5 && k < 7; }, 3);
+  State.Camera = View3DCamera{0, 345, 100, 15};
+  State.IsosurfaceSmoothness = 0;
+  State.IsosurfaceValues = {1.0, 0.0, 0.0};
+  // The section's palette of 101 colours, so that the smooth slices' end coordinates fall on the
+  // end colours (blue for the half-space, red for the block).
+  arofintM palette;
+  MakePalette(100, {MakeTColor(255, 0, 0), MakeTColor(0, 255, 0), MakeTColor(0, 0, 255)}, palette);
+  State.PaletteBitmap = PaletteToBitmap(palette);
+  // How much more channel c (0 red, 1 green) leads the other two at the block's centre than at a
+  // point of the half-space beside it, seen the same way.
+  const auto excess = [this](int c) {
+    const SceneProjection p = Widget->CurrentProjection();
+    const auto lead = [&](double x) {
+      float3d w;
+      WindowPointOf(p, ModelToGLPoint(p, float3d{x, 200, 100, 0, 0}), w);
+      const QRgb px = Image.pixel(static_cast<int>(w.x), Image.height() - 1 - static_cast<int>(w.y));
+      const int rgb[3] = {qRed(px), qGreen(px), qBlue(px)};
+      return rgb[c] - std::max(rgb[(c + 1) % 3], rgb[(c + 2) % 3]);
+    };
+    return lead(300) - lead(80);
+  };
+  struct Case {
+    const char* name;
+    int mode;
+    bool fog, smooth;
+    int channel;  // 0 red: the block's cells; 1 green: the isosurface at 1
+    int least;
+  } cases[] = {{"fog", 3, true, false, 1, 100},
+               {"multislide", 2, false, false, 0, 25},
+               {"multislide_smooth", 2, false, true, 0, 25}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    State.View3DMode = c.mode;
+    State.VolumeRender = c.fog;
+    State.SmoothColors = c.smooth;
+    Render(m, std::string("default_") + c.name);
+    EXPECT_GT(excess(c.channel), c.least);
+  }
 }
 
 }  // namespace
