@@ -1,6 +1,17 @@
 #pragma once
 // Saving a file so that a failure loses nothing and nothing planted beside it can redirect the
 // write. GUI-free; safe on any thread for different files.
+//
+// The rules every save follows:
+//  - the content goes to the temporary file fileName + ".writing", created anew (a file or link
+//    already of that name is removed, never followed), synced, then renamed over the target, and
+//    the folder is synced after the rename;
+//  - the new file keeps the permissions of the file it replaces;
+//  - a read-only target (no write permission bit, or not writable by this user) is never
+//    replaced: the save fails with "Cannot write <name>: the file is read-only" and the file
+//    stays as it was; a target that is not a regular file (a folder, a FIFO) is refused too;
+//  - when fileName is a symbolic link, the file it leads to is written and the link stays;
+//  - a failure leaves an existing file as it was and removes the temporary file.
 
 #include <functional>
 #include <ostream>
@@ -9,14 +20,45 @@
 
 namespace pelvanor {
 
-// Writes bytes to fileName through the temporary file fileName + ".writing", which is created
-// anew (a file or link already of that name is removed, never followed) and then renamed over
-// the target. The new file keeps the permissions of the file it replaces. When fileName is a
-// symbolic link, the file it leads to is written and the link stays. A failure leaves an existing
-// file as it was and removes the temporary file; false with error set.
+// Why a save may not replace fileName (or the file it leads to): "the file is read-only", "not a
+// regular file", or empty when it may. Writers that must refuse before they start call it.
+std::string ReplacementRefusal(const std::string& fileName);
+
+// One save in progress, for writers that produce their content through a file descriptor (the
+// video encoder). Open creates the temporary file; Commit puts it in place; a replacement
+// destroyed without a successful Commit removes its temporary file.
+class FileReplacement {
+ public:
+  FileReplacement() = default;
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // Checks the target and creates the temporary file; false with error set.
+  bool Open(const std::string& fileName, std::string& error);
+  // The temporary file, open for writing (and seeking); -1 when not open.
+  int Descriptor() const { return fd_; }
+  // Syncs and closes the temporary file and renames it over the target; false with error set
+  // (the temporary file is then removed and the target is as it was).
+  bool Commit(std::string& error);
+
+ private:
+  bool Fail(std::string& error, const std::string& what);
+  void Abandon();
+
+  std::string fileName_, target_, temporary_;
+  unsigned keptMode_ = 0;  // permissions of the replaced file; 0 when none is replaced
+  int fd_ = -1;
+};
+
+// Writes bytes to fileName by the rules above; false with error set.
 bool WriteFileAtomically(const std::string& fileName, std::string_view bytes, std::string& error);
 // As above, for content that write produces into a stream (the tables of the exports).
 bool WriteFileAtomically(const std::string& fileName, const std::function<void(std::ostream&)>& write,
                          std::string& error);
+
+// Puts an empty file at fileName, for the control files whose presence is the message: whatever
+// stands at that name (a file or a link, never followed) is removed first. False with error set.
+bool PlaceEmptyFile(const std::string& fileName, std::string& error);
 
 }  // namespace pelvanor

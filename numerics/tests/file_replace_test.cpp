@@ -1,4 +1,5 @@
 #include "numerics/file_replace.h"
+#include "numerics/tests/save_rules.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -65,6 +66,73 @@ TEST_F(FileReplace, FailureKeepsTheExistingFile) {
   EXPECT_FALSE(WriteFileAtomically(Path("keep.txt"), "lost", error));
   EXPECT_FALSE(error.empty());
   EXPECT_EQ(Text(Path("keep.txt")), "kept");
+}
+
+TEST_F(FileReplace, ReadOnlyTargetIsRefusedAndKept) {
+  const auto save = [](const fs::path& path) {
+    std::string error;
+    const bool saved = WriteFileAtomically(path.string(), "new", error);
+    if (!saved) {
+      EXPECT_EQ(error, "Cannot write " + path.string() + ": the file is read-only");
+    }
+    return saved;
+  };
+  testing_support::ExpectSaveRules(dir / "table.dat", save);
+  // Through a link the rule holds for the file the link leads to.
+  Write(Path("real.dat"), "kept");
+  ::chmod(Path("real.dat").c_str(), 0444);
+  fs::create_symlink(Path("real.dat"), Path("link.dat"));
+  EXPECT_FALSE(save(Path("link.dat")));
+  EXPECT_EQ(Text(Path("real.dat")), "kept");
+  EXPECT_TRUE(fs::is_symlink(Path("link.dat")));
+}
+
+TEST_F(FileReplace, TargetThatIsNoRegularFileIsRefused) {
+  fs::create_directory(Path("folder.dat"));
+  ASSERT_EQ(::mkfifo(Path("pipe.dat").c_str(), 0644), 0);
+  for (const char* name : {"folder.dat", "pipe.dat"}) {
+    SCOPED_TRACE(name);
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomically(Path(name), "new", error));
+    EXPECT_EQ(error, "Cannot write " + Path(name) + ": not a regular file");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Path(name) + ".writing")));
+  }
+  EXPECT_TRUE(fs::is_directory(Path("folder.dat")));
+  EXPECT_TRUE(fs::is_fifo(Path("pipe.dat")));
+}
+
+TEST_F(FileReplace, ReplacementWrittenThroughItsDescriptor) {
+  Write(Path("movie.avi"), "old");
+  {
+    FileReplacement replacement;
+    std::string error;
+    ASSERT_TRUE(replacement.Open(Path("movie.avi"), error)) << error;
+    ASSERT_EQ(::write(replacement.Descriptor(), "abandoned", 9), 9);
+  }  // not committed: the old file stays and no temporary file is left
+  EXPECT_EQ(Text(Path("movie.avi")), "old");
+  EXPECT_FALSE(fs::exists(Path("movie.avi.writing")));
+  FileReplacement replacement;
+  std::string error;
+  ASSERT_TRUE(replacement.Open(Path("movie.avi"), error)) << error;
+  ASSERT_EQ(::write(replacement.Descriptor(), "new", 3), 3);
+  EXPECT_EQ(Text(Path("movie.avi")), "old");  // in place only when committed
+  ASSERT_TRUE(replacement.Commit(error)) << error;
+  EXPECT_EQ(Text(Path("movie.avi")), "new");
+  EXPECT_FALSE(fs::exists(Path("movie.avi.writing")));
+  EXPECT_EQ(replacement.Descriptor(), -1);
+}
+
+TEST_F(FileReplace, EmptyControlFileReplacesALinkWithoutFollowingIt) {
+  Write(Path("victim"), "victim");
+  fs::create_symlink(Path("victim"), Path("stop.tmp"));
+  std::string error;
+  ASSERT_TRUE(PlaceEmptyFile(Path("stop.tmp"), error)) << error;
+  EXPECT_EQ(Text(Path("victim")), "victim");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Path("stop.tmp"))));
+  EXPECT_EQ(fs::file_size(Path("stop.tmp")), 0u);
+  ASSERT_TRUE(PlaceEmptyFile(Path("stop.tmp"), error)) << error;  // already there: still one empty file
+  EXPECT_FALSE(PlaceEmptyFile(Path("no/such/folder/stop.tmp"), error));
+  EXPECT_FALSE(error.empty());
 }
 
 }  // namespace

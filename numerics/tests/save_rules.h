@@ -1,0 +1,76 @@
+#pragma once
+// Checks that a writer saves by the shared rules of numerics/file_replace.h: a link planted at a
+// temporary name beside the target is never followed, and a read-only target is refused and kept.
+// For the tests of every writer, whatever its folder.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+namespace pelvanor::testing_support {
+
+// Saves to the given path; true when the writer reports success.
+using SaveTo = std::function<bool(const std::filesystem::path&)>;
+
+inline std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline unsigned FileMode(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0u;
+}
+
+// Plants links to a victim file at the temporary names writers use beside target (the shared
+// writer's ".writing" and the common ".tmp" and ".tmp<pid>"), saves, and expects the save to
+// succeed, the victim to be untouched and target to be a regular file.
+inline void ExpectPlantedLinksNotFollowed(const std::filesystem::path& target, const SaveTo& save) {
+  namespace fs = std::filesystem;
+  const fs::path victim = target.parent_path() / "victim.txt";
+  std::ofstream(victim, std::ios::binary) << "victim";
+  const std::string planted[] = {".writing", ".tmp", ".tmp" + std::to_string(::getpid())};
+  for (const std::string& suffix : planted) fs::create_symlink(victim, target.string() + suffix);
+  EXPECT_TRUE(save(target));
+  EXPECT_EQ(FileText(victim), "victim");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
+  for (const std::string& suffix : planted) fs::remove(target.string() + suffix);
+  fs::remove(victim);
+}
+
+// Saves over a read-only file (mode 0444) and expects the save to fail and the file to keep its
+// content and mode, with no temporary file left.
+inline void ExpectReadOnlyTargetKept(const std::filesystem::path& target, const SaveTo& save) {
+  namespace fs = std::filesystem;
+  std::ofstream(target, std::ios::binary) << "kept";
+  ::chmod(target.c_str(), 0444);
+  EXPECT_FALSE(save(target));
+  EXPECT_EQ(FileText(target), "kept");
+  EXPECT_EQ(FileMode(target), 0444u);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(target.string() + ".writing")));
+  ::chmod(target.c_str(), 0644);
+  fs::remove(target);
+}
+
+// Both checks on target.
+inline void ExpectSaveRules(const std::filesystem::path& target, const SaveTo& save) {
+  {
+    SCOPED_TRACE("links planted at the temporary names");
+    ExpectPlantedLinksNotFollowed(target, save);
+  }
+  std::filesystem::remove(target);
+  {
+    SCOPED_TRACE("read-only target");
+    ExpectReadOnlyTargetKept(target, save);
+  }
+}
+
+}  // namespace pelvanor::testing_support
