@@ -4,9 +4,9 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
-#include <system_error>
 
 #include "numerics/exponent_text.h"
+#include "numerics/file_replace.h"
 #include "numerics/tokenisers.h"
 
 namespace pelvanor::views2d {
@@ -91,25 +91,8 @@ bool LoadPaletteFile(const std::filesystem::path& path, TGradPalette& palette) {
   return false;
 }
 
-bool SavePaletteFile(const std::filesystem::path& path, const TGradPalette& palette) {
-  std::filesystem::path temporary = path;
-  temporary += ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << CsfText(palette);
-    if (!out.flush()) {
-      out.close();
-      std::error_code ignored;
-      std::filesystem::remove(temporary, ignored);
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (!ec) return true;
-  std::filesystem::remove(temporary, ec);
-  return false;
+bool SavePaletteFile(const std::filesystem::path& path, const TGradPalette& palette, std::string& error) {
+  return WriteFileAtomically(path.string(), CsfText(palette), error);
 }
 
 }  // namespace pelvanor::views2d

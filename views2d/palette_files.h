@@ -23,7 +23,8 @@ bool ReadClrText(const std::string& text, TGradPalette& palette);
 // Loads a ".csf" or ".clr" file by its lower-cased extension; false when it cannot be read or
 // refused (the palette stays as it was).
 bool LoadPaletteFile(const std::filesystem::path& path, TGradPalette& palette);
-// Writes the ".csf" form through a temporary file; false when it cannot be written.
-bool SavePaletteFile(const std::filesystem::path& path, const TGradPalette& palette);
+// Writes the ".csf" form by the rules of WriteFileAtomically; false with error set when it cannot
+// be written (a read-only file among them), the file then as it was.
+bool SavePaletteFile(const std::filesystem::path& path, const TGradPalette& palette, std::string& error);
 
 }  // namespace pelvanor::views2d

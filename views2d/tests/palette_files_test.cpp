@@ -4,6 +4,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "numerics/tests/save_rules.h"
 #include <gtest/gtest.h>
 
 namespace pelvanor::views2d {
@@ -63,7 +64,8 @@ TEST(PaletteFiles, SaveAndLoadByExtension) {
   fs::create_directories(dir);
   TGradPalette p;
   p.LoadPredefined(5);
-  ASSERT_TRUE(SavePaletteFile(dir / "a.csf", p));
+  std::string error;
+  ASSERT_TRUE(SavePaletteFile(dir / "a.csf", p, error)) << error;
   TGradPalette q;
   ASSERT_TRUE(LoadPaletteFile(dir / "a.csf", q));
   EXPECT_EQ(q.Colors, p.Colors);
@@ -71,7 +73,19 @@ TEST(PaletteFiles, SaveAndLoadByExtension) {
   ASSERT_TRUE(LoadPaletteFile(dir / "b.CLR", q));
   EXPECT_EQ(q.Colors, (arofintM{MakeTColor(1, 2, 3), MakeTColor(4, 5, 6)}));
   EXPECT_FALSE(LoadPaletteFile(dir / "missing.csf", q));
-  EXPECT_FALSE(SavePaletteFile(dir / "no" / "such.csf", p));
+  EXPECT_FALSE(SavePaletteFile(dir / "no" / "such.csf", p, error));
+  fs::remove_all(dir);
+}
+
+TEST(PaletteFiles, SaveFollowsNoPlantedLinkAndKeepsAReadOnlyFile) {
+  const fs::path dir = fs::temp_directory_path() / ("pelvanor_palette_rules_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  TGradPalette p;
+  p.LoadPredefined(5);
+  testing_support::ExpectSaveRules(dir / "saved.csf", [&](const fs::path& path) {
+    std::string error;
+    return SavePaletteFile(path, p, error);
+  });
   fs::remove_all(dir);
 }
 

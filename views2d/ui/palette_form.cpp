@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -208,7 +209,9 @@ void Tgradfrmsetup::SpeedButton2Click() {
   QString name = ChooseSaveFile ? ChooseSaveFile() : QString();
   if (name.isEmpty() || !Palette) return;
   if (!name.endsWith(".csf", Qt::CaseInsensitive)) name = name.left(name.lastIndexOf('.') > name.lastIndexOf('/') ? name.lastIndexOf('.') : name.size()) + ".csf";
-  SavePaletteFile(name.toStdString(), *Palette);
+  std::string error;
+  if (!SavePaletteFile(name.toStdString(), *Palette, error))
+    QMessageBox::warning(this, "Pelvanor", QString::fromStdString(error));
 }
 
 void Tgradfrmsetup::keyPressEvent(QKeyEvent* event) {
