@@ -1,8 +1,8 @@
 #include "platform/file_association.h"
 
 #include "platform/child_process.h"
+#include "numerics/file_replace.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -64,20 +64,8 @@ WriteOutcome WriteIfChanged(const std::filesystem::path& path, const std::string
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
   if (std::filesystem::exists(path, ec) && ReadAll(path) == content) return WriteOutcome::Unchanged;
-  std::string temp = path.string() + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << content;
-    out.flush();
-    if (!out) {
-      std::remove(temp.c_str());
-      return WriteOutcome::Failed;
-    }
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return WriteOutcome::Failed;
-  }
+  std::string error;
+  if (!pelvanor::WriteFileAtomically(path.string(), content, error)) return WriteOutcome::Failed;
   return WriteOutcome::Written;
 }
 

@@ -1,10 +1,10 @@
 #include "platform/ini_file.h"
 
 #include <charconv>
-#include <cstdio>
 #include <fstream>
 #include <optional>
-#include <unistd.h>
+
+#include "numerics/file_replace.h"
 
 namespace {
 
@@ -98,21 +98,10 @@ std::vector<std::string> IniFile::LoadLines() const {
 }
 
 bool IniFile::SaveLines(const std::vector<std::string>& lines) const {
-  std::string temp = path_ + ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    for (const auto& l : lines) out << l << '\n';
-    out.flush();
-    if (!out) {
-      std::remove(temp.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temp.c_str(), path_.c_str()) != 0) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
+  std::string text;
+  for (const auto& l : lines) text += l + '\n';
+  std::string error;
+  return pelvanor::WriteFileAtomically(path_, text, error);
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {

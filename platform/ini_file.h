@@ -8,9 +8,9 @@
 // IniFile reads and writes one INI file by name. Section and key names compare case-insensitively
 // (ASCII). Every read looks at the file as it is on disk and every write goes to disk at once
 // (write-through), so several IniFile objects on one file see each other's changes. Booleans are
-// written as "1"/"0" and read as integers (non-zero = true). Writes go to a temporary file that is
-// renamed over the original, so a failed write leaves the file as it was. Lines the class does not
-// understand (comments, blank lines) are kept. Not thread safe; use from one thread.
+// written as "1"/"0" and read as integers (non-zero = true). Writes follow the rules of
+// WriteFileAtomically, so a failed write leaves the file as it was and a read-only file is not
+// written. Lines the class does not understand (comments, blank lines) are kept. Not thread safe; use from one thread.
 class IniFile {
 public:
   explicit IniFile(std::string path);

@@ -1,6 +1,7 @@
 #include "platform/file_association.h"
 #include "platform/child_process.h"
 #include "temp_folder.h"
+#include "numerics/tests/save_rules.h"
 
 #include <filesystem>
 #include <fstream>
@@ -62,4 +63,13 @@ TEST(FileAssociation, RefusesAProgramPathWithALineBreak) {
   TempFolder home;
   EXPECT_FALSE(RegisterFileAssociation(home.Path().string(), "/opt/a\nExec=evil", "Pelvanor data"));
   EXPECT_FALSE(std::filesystem::exists(home.Path() / "applications/pelvanor.desktop"));
+}
+
+TEST(FileAssociation, RegistrationFollowsNoPlantedLinkAndKeepsAReadOnlyEntry) {
+  TempFolder home;
+  const auto desktop = home.Path() / "applications" / "pelvanor.desktop";
+  std::filesystem::create_directories(desktop.parent_path());
+  pelvanor::testing_support::ExpectSaveRules(desktop, [&](const std::filesystem::path&) {
+    return RegisterFileAssociation(home.Path().string(), "/opt/pv dir/Pelvanor", "Pelvanor data");
+  });
 }

@@ -1,5 +1,6 @@
 #include "platform/ini_file.h"
 #include "temp_folder.h"
+#include "numerics/tests/save_rules.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -80,4 +81,11 @@ TEST(IniFile, RefusesTextThatWouldBreakTheLayout) {
 TEST(IniFile, UnwritableFolderFailsAndLeavesNothing) {
   IniFile ini("/proc/pelvanor-no-such-folder/x.in");
   EXPECT_FALSE(ini.WriteString("s", "k", "v"));
+}
+
+TEST(IniFile, SavesFollowNoPlantedLinkAndKeepAReadOnlyFile) {
+  TempFolder folder;
+  pelvanor::testing_support::ExpectSaveRules(folder.Path() / "Pelvanor.in", [](const std::filesystem::path& path) {
+    return IniFile(path.string()).WriteString("common", "server", "http://x");
+  });
 }
