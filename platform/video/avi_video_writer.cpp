@@ -1,9 +1,13 @@
 #include "platform/video/avi_video_writer.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <filesystem>
-#include <system_error>
+
+#include "numerics/file_replace.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -27,6 +31,32 @@ std::string Hex(int code) {
   return text;
 }
 
+constexpr int kIoBufferBytes = 1 << 16;
+
+// The encoder's output goes to the file descriptor of a FileReplacement (opaque points to it).
+int WriteToFile(void* opaque, std::uint8_t* data, int size) {
+  const int fd = static_cast<FileReplacement*>(opaque)->Descriptor();
+  int done = 0;
+  while (done < size) {
+    const ssize_t n = ::write(fd, data + done, static_cast<std::size_t>(size - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return AVERROR(n < 0 ? errno : EIO);
+    done += static_cast<int>(n);
+  }
+  return size;
+}
+
+// The AVI muxer goes back to fill in sizes and counts when the video is finished.
+std::int64_t SeekInFile(void* opaque, std::int64_t offset, int whence) {
+  const int fd = static_cast<FileReplacement*>(opaque)->Descriptor();
+  if (whence & AVSEEK_SIZE) {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 ? static_cast<std::int64_t>(info.st_size) : AVERROR(errno);
+  }
+  const off_t at = ::lseek(fd, static_cast<off_t>(offset), whence & ~AVSEEK_FORCE);
+  return at < 0 ? AVERROR(errno) : static_cast<std::int64_t>(at);
+}
+
 }  // namespace
 
 int QuantiserForQuality(int quality) {
@@ -36,7 +66,8 @@ int QuantiserForQuality(int quality) {
 }
 
 struct AviVideoWriter::Encoder {
-  std::string fileName, writingName;
+  std::string fileName;
+  FileReplacement file;  // the video under its temporary name until Finish puts it in place
   AVFormatContext* format = nullptr;
   AVCodecContext* codec = nullptr;
   AVStream* stream = nullptr;
@@ -51,9 +82,23 @@ struct AviVideoWriter::Encoder {
     av_frame_free(&frame);
     avcodec_free_context(&codec);
     if (format != nullptr) {
-      if (format->pb != nullptr) avio_closep(&format->pb);
+      if (format->pb != nullptr) av_freep(&format->pb->buffer);
+      avio_context_free(&format->pb);
       avformat_free_context(format);
     }
+  }
+
+  // Gives the muxer the temporary file as its output.
+  int OpenOutput() {
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferBytes));
+    if (buffer == nullptr) return AVERROR(ENOMEM);
+    format->pb = avio_alloc_context(buffer, kIoBufferBytes, 1, &file, nullptr, WriteToFile, SeekInFile);
+    if (format->pb == nullptr) {
+      av_free(buffer);
+      return AVERROR(ENOMEM);
+    }
+    format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    return 0;
   }
 
   // Sends a frame (nullptr: the end) and writes every packet the encoder gives back.
@@ -72,22 +117,18 @@ struct AviVideoWriter::Encoder {
 };
 
 AviVideoWriter::AviVideoWriter() = default;
-AviVideoWriter::~AviVideoWriter() {
-  if (encoder_ == nullptr) return;
-  const std::string writing = encoder_->writingName;
-  encoder_.reset();
-  std::error_code ignored;
-  std::filesystem::remove(writing, ignored);
-}
+AviVideoWriter::~AviVideoWriter() = default;
 
 bool AviVideoWriter::Recording() const { return encoder_ != nullptr; }
 int AviVideoWriter::FrameCount() const { return encoder_ == nullptr ? 0 : encoder_->frames; }
 
 bool AviVideoWriter::Start(const std::string& fileName, const VideoSettings& settings, std::string& error) {
   encoder_.reset();
-  std::error_code ec;
-  if (std::filesystem::exists(std::filesystem::symlink_status(fileName)) && !std::filesystem::remove(fileName, ec)) {
-    error = "Could not delete " + fileName;
+  // The old video stays until the new one is finished; one that may not be replaced is refused
+  // before recording starts.
+  const std::string refusal = ReplacementRefusal(fileName);
+  if (!refusal.empty()) {
+    error = "Could not delete " + fileName + ": " + refusal;
     return false;
   }
   const AVCodec* mpeg4 = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
@@ -97,10 +138,14 @@ bool AviVideoWriter::Start(const std::string& fileName, const VideoSettings& set
   }
   auto e = std::make_unique<Encoder>();
   e->fileName = fileName;
-  e->writingName = fileName + ".writing";
-  std::filesystem::remove(e->writingName, ec);
-  int result = avformat_alloc_output_context2(&e->format, nullptr, "avi", e->writingName.c_str());
-  if (result >= 0) result = avio_open(&e->format->pb, e->writingName.c_str(), AVIO_FLAG_WRITE);
+  std::string why;
+  if (!e->file.Open(fileName, why)) {
+    const int result = AVERROR(errno);
+    error = "Failed to create AVI video file. Err: $" + Hex(result) + " (" + why + ")";
+    return false;
+  }
+  int result = avformat_alloc_output_context2(&e->format, nullptr, "avi", nullptr);
+  if (result >= 0) result = e->OpenOutput();
   if (result < 0) {
     error = "Failed to create AVI video file. Err: $" + Hex(result) + " (" + FfmpegError(result) + ")";
     return false;
@@ -182,17 +227,15 @@ bool AviVideoWriter::Finish(std::string& error) {
   Encoder& e = *encoder_;
   int result = e.Encode(nullptr);
   if (result >= 0) result = av_write_trailer(e.format);
-  if (result >= 0) result = avio_closep(&e.format->pb);
+  if (result >= 0) {
+    avio_flush(e.format->pb);
+    result = e.format->pb->error;
+  }
   if (result < 0) {
     error = "Cannot write " + e.fileName + ": " + FfmpegError(result);
-    return false;  // the destructor removes the temporary file
+    return false;  // the temporary file goes with the encoder; the old video stays
   }
-  std::error_code ec;
-  std::filesystem::rename(e.writingName, e.fileName, ec);
-  if (ec) {
-    error = "Cannot write " + e.fileName + ": " + ec.message();
-    return false;
-  }
+  if (!e.file.Commit(error)) return false;
   encoder_.reset();
   return true;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Video files of the 3D view: an AVI file of MPEG-4 Part 2 frames tagged "XVID", written through
 // FFmpeg's libavformat and libavcodec. Frames are 24-bit RGB pictures of one size; the file is
-// written under a temporary name and takes its own name when the video is finished, so a broken
-// recording never leaves a half-written file under that name. One thread at a time per writer.
+// written under a temporary name by the rules of WriteFileAtomically and takes its own name when
+// the video is finished, so a broken recording never leaves a half-written file under that name
+// and an older video under that name stays until then. One thread at a time per writer.
 
 #include <cstdint>
 #include <memory>
@@ -27,10 +28,11 @@ class AviVideoWriter {
   AviVideoWriter(const AviVideoWriter&) = delete;
   AviVideoWriter& operator=(const AviVideoWriter&) = delete;
 
-  // Deletes an existing fileName and starts a video; false with error set when the old file cannot
-  // be deleted ("Could not delete "), no MPEG-4 encoder exists ("No compressor for XVID"), or the
-  // file or its stream cannot be made ("Failed to create AVI video file. Err: $...", "Failed to
-  // create AVI video stream"). A key frame follows every round(1000 / FrameTimeMs) frames.
+  // Starts a video that is to replace fileName when finished; false with error set when an old
+  // file may not be replaced ("Could not delete <name>: the file is read-only", or ": not a
+  // regular file"), no MPEG-4 encoder exists ("No compressor for XVID"), or the file or its stream
+  // cannot be made ("Failed to create AVI video file. Err: $...", "Failed to create AVI video
+  // stream"). A key frame follows every round(1000 / FrameTimeMs) frames.
   bool Start(const std::string& fileName, const VideoSettings& settings, std::string& error);
   bool Recording() const;
 
@@ -38,7 +40,8 @@ class AviVideoWriter {
   bool AddFrame(const std::uint8_t* rgb, int stride, std::string& error);
   int FrameCount() const;
 
-  // Writes the rest of the video and gives the file its name.
+  // Writes the rest of the video and gives the file its name, replacing an older one; false with
+  // error set when that fails (the older video then stays).
   bool Finish(std::string& error);
 
  private:

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <vector>
 
+#include "numerics/tests/save_rules.h"
 #include "platform/tests/temp_folder.h"
 
 namespace pelvanor::platform {
@@ -44,12 +45,12 @@ TEST(AviVideoWriter, XvidTaggedMpeg4AtTheFrameTimeWithKeyFramesEvery15) {
   std::string error;
   const int width = 81, height = 60;  // an odd width records one column less
   ASSERT_TRUE(writer.Start(file, VideoSettings{width, height, 67, 2000}, error)) << error;
-  EXPECT_FALSE(std::filesystem::exists(file));
   for (int n = 0; n < 30; ++n) {
     const std::vector<std::uint8_t> rgb = Frame(width, height, n);
     ASSERT_TRUE(writer.AddFrame(rgb.data(), width * 3, error)) << error;
   }
   EXPECT_EQ(writer.FrameCount(), 30);
+  EXPECT_EQ(testing_support::FileText(file), "an older movie");  // replaced only when finished
   ASSERT_TRUE(writer.Finish(error)) << error;
   EXPECT_FALSE(writer.Recording());
   EXPECT_FALSE(std::filesystem::exists(file + ".writing"));
@@ -76,13 +77,14 @@ TEST(AviVideoWriter, FailuresNameTheirCauseAndWriteNothing) {
   TempFolder folder;
   std::string error;
   {
-    // A folder in the way of the file cannot be deleted.
+    // A folder in the way of the file cannot be replaced.
     const std::string blocked = folder.File("Movie.avi");
     std::filesystem::create_directories(std::filesystem::path(blocked) / "inside");
     AviVideoWriter writer;
     EXPECT_FALSE(writer.Start(blocked, VideoSettings{64, 48}, error));
-    EXPECT_EQ(error, "Could not delete " + blocked);
+    EXPECT_EQ(error, "Could not delete " + blocked + ": not a regular file");
     EXPECT_FALSE(writer.Recording());
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(blocked) / "inside"));
   }
   {
     AviVideoWriter writer;
@@ -92,17 +94,39 @@ TEST(AviVideoWriter, FailuresNameTheirCauseAndWriteNothing) {
     EXPECT_FALSE(writer.AddFrame(rgb.data(), 64 * 3, error));
   }
   {
-    // An unfinished recording leaves neither the file nor its temporary.
-    const std::string file = folder.File("Unfinished.avi");
-    {
-      AviVideoWriter writer;
-      ASSERT_TRUE(writer.Start(file, VideoSettings{64, 48}, error)) << error;
-      const std::vector<std::uint8_t> rgb = Frame(64, 48, 0);
-      ASSERT_TRUE(writer.AddFrame(rgb.data(), 64 * 3, error));
+    // An unfinished recording leaves neither the file nor its temporary, and an older video as
+    // it was.
+    for (const bool older : {false, true}) {
+      SCOPED_TRACE(older ? "over an older video" : "no older video");
+      const std::string file = folder.File("Unfinished.avi");
+      if (older) std::ofstream(file) << "an older movie";
+      {
+        AviVideoWriter writer;
+        ASSERT_TRUE(writer.Start(file, VideoSettings{64, 48}, error)) << error;
+        const std::vector<std::uint8_t> rgb = Frame(64, 48, 0);
+        ASSERT_TRUE(writer.AddFrame(rgb.data(), 64 * 3, error));
+      }
+      EXPECT_EQ(std::filesystem::exists(file), older);
+      if (older) {
+        EXPECT_EQ(testing_support::FileText(file), "an older movie");
+      }
+      EXPECT_FALSE(std::filesystem::exists(file + ".writing"));
     }
-    EXPECT_FALSE(std::filesystem::exists(file));
-    EXPECT_FALSE(std::filesystem::exists(file + ".writing"));
   }
+}
+
+TEST(AviVideoWriter, RecordingFollowsNoPlantedLinkAndKeepsAReadOnlyVideo) {
+  TempFolder folder;
+  testing_support::ExpectSaveRules(folder.Path() / "Movie.avi", [](const std::filesystem::path& path) {
+    AviVideoWriter writer;
+    std::string error;
+    if (!writer.Start(path.string(), VideoSettings{64, 48}, error)) {
+      EXPECT_EQ(error, "Could not delete " + path.string() + ": the file is read-only");
+      return false;
+    }
+    const std::vector<std::uint8_t> rgb = Frame(64, 48, 0);
+    return writer.AddFrame(rgb.data(), 64 * 3, error) && writer.Finish(error);
+  });
 }
 
 TEST(AviVideoWriter, QualityToQuantiser) {
