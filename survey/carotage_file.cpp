@@ -1,9 +1,8 @@
 #include "survey/carotage_file.h"
 
-#include <filesystem>
-
 #include "exchange/double_record.h"
 #include "exchange/record_file.h"
+#include "numerics/file_replace.h"
 #include "numerics/number_text.h"
 
 namespace pelvanor::survey {
@@ -227,16 +226,9 @@ bool SaveCarotageFile(const std::string& fileName, arcar& list, std::string& err
     if (log.Title.empty()) log.Title = FormatNumber(log.Position, 0, 1);
     WriteBlock(w, log);
   }
-  const std::string temporary = fileName + ".tmp";
-  if (!exchange::WriteRecordFile(temporary, w.Records(), error)) return false;
-  std::error_code ec;
-  std::filesystem::rename(temporary, fileName, ec);
-  if (ec) {
-    std::filesystem::remove(temporary, ec);
-    error = "cannot replace " + fileName;
-    return false;
-  }
-  return true;
+  const std::vector<double>& records = w.Records();
+  return WriteFileAtomically(
+      fileName, std::string_view(reinterpret_cast<const char*>(records.data()), records.size() * sizeof(double)), error);
 }
 
 bool LoadCarotageFile(const std::string& fileName, arcar& list, bool listForm, std::string& error) {

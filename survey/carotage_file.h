@@ -10,7 +10,7 @@
 
 namespace pelvanor::survey {
 
-// Writes the list to fileName through a temporary file that is renamed over it. An empty Title is
+// Writes the list to fileName by the rules of WriteFileAtomically. An empty Title is
 // first set to the position's text (the record keeps it); a lithology column's samples are written
 // from its Bottoms with value 0. False with error set when the file cannot be written.
 bool SaveCarotageFile(const std::string& fileName, arcar& list, std::string& error);

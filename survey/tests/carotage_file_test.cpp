@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "numerics/tests/save_rules.h"
 #include "platform/tests/temp_folder.h"
 
 namespace pelvanor::survey {
@@ -101,6 +102,15 @@ TEST(CarotageFile, RoundTripWritesTitleAndLithologyPairs) {
     EXPECT_EQ(back[k].AngleXZ, list[k].AngleXZ);
     EXPECT_EQ(back[k].Title, list[k].Title);
   }
+}
+
+TEST(CarotageFile, SaveFollowsNoPlantedLinkAndKeepsAReadOnlyFile) {
+  TempFolder folder;
+  arcar list = Load(Fixture("four_kinds.crt"));
+  testing_support::ExpectSaveRules(folder.Path() / "logs.crt", [&](const std::filesystem::path& path) {
+    std::string error;
+    return SaveCarotageFile(path.string(), list, error);
+  });
 }
 
 TEST(CarotageFile, DamagedFilesAreRefusedAndTheListKept) {
