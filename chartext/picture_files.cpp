@@ -6,13 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
-#include <QSaveFile>
 #include <QtEndian>
 #include <QSysInfo>
 #include <cmath>
 #include <csetjmp>
 #include <stdexcept>
 #include <vector>
+
+#include "numerics/file_replace.h"
 
 namespace pelvanor::chartext {
 namespace {
@@ -75,9 +76,10 @@ void WriteRgb16Png(const QImage& picture, bool blackTransparent, const QString& 
   QByteArray encoded;
   if (picture.isNull() || !EncodeRgb16Png(picture.convertToFormat(QImage::Format_RGB32), blackTransparent, encoded))
     Fail("Cannot encode the PNG picture", path);
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(encoded) != encoded.size() || !file.commit())
-    Fail("Cannot write the file", path);
+  std::string error;
+  if (!WriteFileAtomically(path.toStdString(),
+                           std::string_view(encoded.constData(), static_cast<std::size_t>(encoded.size())), error))
+    throw std::runtime_error(error);
 }
 
 // Decodes a PNG file into non-premultiplied ARGB. libpng's simplified reader rather than Qt's:

@@ -6,11 +6,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QSaveFile>
 
 #include "app/ui/input_dialog.h"
 #include "app/ui/main_form.h"
 #include "app/ui/model_view_binding.h"
+#include "platform/chart/image_file.h"
 #include "view3d/picture_series.h"
 #include "view3d/ui/video_recorder_form.h"
 
@@ -45,9 +45,9 @@ QImage TpvPictureCommands::CaptureChart() {
 }
 
 bool TpvPictureCommands::SaveChartPicture(const QImage& picture, const QString& fileName) {
-  QSaveFile file(fileName);
-  if (picture.isNull() || !file.open(QIODevice::WriteOnly) || !picture.save(&file, "BMP") || !file.commit()) {
-    ShowMessage("Could not write " + fileName);
+  std::string error;
+  if (!pelvanor::chart::SaveImageFile(picture, fileName, "BMP", error)) {
+    ShowMessage("Could not write " + fileName + " (" + QString::fromStdString(error) + ")");
     return false;
   }
   return true;

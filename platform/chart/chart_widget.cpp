@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QCursor>
 #include <QTimer>
 #include <QToolTip>
@@ -12,6 +11,7 @@
 #include <algorithm>
 
 #include "platform/chart/chart_image_tool.h"
+#include "platform/chart/image_file.h"
 #include "platform/chart/chart_painter.h"
 #include "platform/chart/chart_point_tools.h"
 
@@ -61,16 +61,10 @@ QImage TChart::TeeCreateBitmap(QSize size) {
 }
 
 bool TChart::SaveToPictureFile(const QString& path, QSize size) {
-  const QImage image = TeeCreateBitmap(size);
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
   const QString suffix = path.section('.', -1).toLower();
   const char* format = suffix == "png" ? "PNG" : (suffix == "jpg" || suffix == "jpeg") ? "JPG" : "BMP";
-  if (!image.save(&file, format)) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+  std::string error;
+  return SaveImageFile(TeeCreateBitmap(size), path, format, error);
 }
 
 QRect TChart::PrintRect(const QRect& page) const {

@@ -48,8 +48,8 @@ class TChart : public QWidget, public TChartModel {
   // The chart drawn into a new picture; an empty size means the window's size.
   QImage TeeCreateBitmap(QSize size = {});
   // Saves the chart as a picture; the format follows the extension (".bmp", ".png", ".jpg").
-  // Written through a temporary file, so a failed save leaves an existing file as it was.
-  // False when the file cannot be written.
+  // Written by the rules of WriteFileAtomically, so a failed save leaves an existing file as it
+  // was. False when the file cannot be written (a read-only file among them).
   bool SaveToPictureFile(const QString& path, QSize size = {});
   bool SaveToBitmapFile(const QString& path) { return SaveToPictureFile(path); }
   // Prints the chart on the printer's page within PrintMargins (percent of the page), keeping the

@@ -15,7 +15,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
-#include <QSaveFile>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
@@ -33,6 +32,7 @@
 #include "platform/chart/chart_painter.h"
 #include "platform/chart/chart_series.h"
 #include "platform/chart/chart_widget.h"
+#include "platform/chart/image_file.h"
 #include "survey/borehole_editing.h"
 #include "survey/borehole_section.h"
 #include "survey/carotage_file.h"
@@ -801,8 +801,8 @@ bool Tbhfrm1::SaveColumnPictures(const std::string& folder) {
   bool saved = true;
   for (std::size_t k = 0; k < Boreholes.size() && k < files.size(); ++k) {
     if (Boreholes[k].Kind == 0) continue;
-    QSaveFile out(QString::fromStdString(files[k]));
-    saved = out.open(QIODevice::WriteOnly) && ColumnPicture(static_cast<int>(k)).save(&out, "BMP") && out.commit() && saved;
+    std::string error;
+    saved = chart::SaveImageFile(ColumnPicture(static_cast<int>(k)), QString::fromStdString(files[k]), "BMP", error) && saved;
   }
   return saved;
 }

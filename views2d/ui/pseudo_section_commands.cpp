@@ -7,12 +7,13 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
-#include <QSaveFile>
 #include <cmath>
 #include <stdexcept>
 
 #include "chartext/picture_files.h"
 #include "chartext/ui/print_preview_form.h"
+#include "numerics/file_replace.h"
+#include "platform/chart/image_file.h"
 #include "platform/chart/chart_series.h"
 #include "survey/utm.h"
 #include "views2d/contour_handoff.h"
@@ -163,10 +164,9 @@ void TPseudoSection2d::SavePicture() {
   if (chosen.isEmpty()) return;
   const QString name = WithExtension(chosen, filter == 1 ? ".png" : ".bmp");
   // The chart is written as a bitmap; a PNG rewrites it under the same name.
-  QSaveFile file(name);
-  const QImage picture = TeeCreateBitmap();
-  if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "BMP") || !file.commit()) {
-    ShowMessage(this, "Cannot write " + name.toStdString());
+  std::string error;
+  if (!chart::SaveImageFile(TeeCreateBitmap(), name, "BMP", error)) {
+    ShowMessage(this, error);
     return;
   }
   try {
@@ -257,14 +257,8 @@ bool TPseudoSection2d::ExportKml(const QString& chosenName, std::string& error) 
     error = e.what();
     return false;
   }
-  QSaveFile file(kml);
   const std::string text = KmlOverlayText(QFileInfo(png).fileName().toStdString(), corners[0], corners[1]);
-  if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), static_cast<qint64>(text.size())) < 0 ||
-      !file.commit()) {
-    error = "Cannot write " + kml.toStdString();
-    return false;
-  }
-  return true;
+  return WriteFileAtomically(kml.toStdString(), text, error);
 }
 
 }  // namespace pelvanor::views2d

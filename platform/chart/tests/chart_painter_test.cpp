@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include "numerics/tests/save_rules.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -406,6 +407,10 @@ TEST(ChartWidget, SavesPicturesAndPrints) {
   ASSERT_FALSE(saved.isNull());
   EXPECT_EQ(saved.size(), QSize(400, 300));
   EXPECT_FALSE(chart.SaveToPictureFile(dir.filePath("missing/chart.bmp")));
+  pelvanor::testing_support::ExpectSaveRules(dir.filePath("rules.bmp").toStdString(),
+                                             [&](const std::filesystem::path& target) {
+                                               return chart.SaveToPictureFile(QString::fromStdString(target.string()));
+                                             });
 
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
