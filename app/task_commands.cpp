@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <fstream>
 #include <system_error>
 
 #include "app/inversion_settings.h"
 #include "exchange/control_files.h"
 #include "exchange/result_file.h"
 #include "exchange/task_file.h"
+#include "numerics/file_replace.h"
 
 namespace {
 
@@ -45,8 +45,8 @@ void TaskCommands::RemoveFiles(std::initializer_list<const char*> names) const {
 }
 
 bool TaskCommands::RequestStop() {
-  std::ofstream(folder_ / exchange::kStopFileName);
-  return true;
+  std::string error;
+  return pelvanor::PlaceEmptyFile((folder_ / exchange::kStopFileName).string(), error);
 }
 
 void TaskCommands::PrepareEngine() {

@@ -10,7 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <ostream>
 #include <string>
 
 #include "app/view3d_record.h"
@@ -20,6 +20,7 @@
 #include "mesh/mesh_options.h"
 #include "mesh/node_mesh_3d.h"
 #include "mesh/plane_geometry.h"
+#include "numerics/file_replace.h"
 #include "survey/borehole_placement.h"
 #include "survey/borehole_values.h"
 
@@ -83,18 +84,19 @@ data::arcar SampleBoreholes(double y) {
 
 // The survey as a CSV table: one row per station, both fields' values side by side.
 bool WriteSurveyTable(const char* path, const data::DataState& data) {
-  std::ofstream out(path, std::ios::binary);
-  out << "line,x,y,z,mag,grav\r\n";
   const auto& mag = data.ObsPoints[data::kMagneticField];
   const auto& grav = data.ObsPoints[data::kGravityField];
-  for (std::size_t i = 0; i < mag.size(); ++i) {
-    out << mag[i].LineNumber();
-    for (double v : {mag[i][data::kSlotX], mag[i][data::kSlotY], 0.0 - mag[i][data::kSlotZ], mag[i][data::kSlotObserved],
-                     grav[i][data::kSlotObserved]})
-      out << ',' << data::SpreadsheetNumberText(v);
-    out << "\r\n";
-  }
-  return static_cast<bool>(out.flush());
+  std::string error;
+  return WriteFileAtomically(path, [&](std::ostream& out) {
+    out << "line,x,y,z,mag,grav\r\n";
+    for (std::size_t i = 0; i < mag.size(); ++i) {
+      out << mag[i].LineNumber();
+      for (double v : {mag[i][data::kSlotX], mag[i][data::kSlotY], 0.0 - mag[i][data::kSlotZ],
+                       mag[i][data::kSlotObserved], grav[i][data::kSlotObserved]})
+        out << ',' << data::SpreadsheetNumberText(v);
+      out << "\r\n";
+    }
+  }, error);
 }
 
 int main(int argc, char** argv) {

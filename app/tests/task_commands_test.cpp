@@ -123,6 +123,17 @@ TEST(TaskCommands, SecondPressDuringAnInversionRequestsTheStop) {
   EXPECT_EQ(h.status, "Inversion took 0 seconds");
 }
 
+TEST(TaskCommands, StopRequestReplacesAPlantedLinkWithoutFollowingIt) {
+  Harness h;
+  const auto victim = h.folder / "victim.txt";
+  std::ofstream(victim) << "victim";
+  std::filesystem::create_symlink(victim, h.folder / exchange::kStopFileName);
+  TaskCommands commands(h.folder, h.run, h.Hooks());
+  EXPECT_TRUE(commands.RequestStop());
+  EXPECT_EQ(std::filesystem::file_size(victim), 6u);
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(h.folder / exchange::kStopFileName)));
+}
+
 // A task the engine did not answer: its status says so, a forward run reads no result and leaves
 // no calculated data, an inversion keeps what its updates brought.
 TEST(TaskCommands, EngineStoppedInsideATaskIsReportedAndKeepsTheLastResult) {
