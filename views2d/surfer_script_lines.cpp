@@ -5,6 +5,10 @@ namespace pelvanor::views2d {
 std::string ScriptLiteral(const std::string& text) {
   std::string out;
   for (char c : text) {
+    if (c == '\r' || c == '\n') {
+      out += c == '\r' ? "\" & Chr(13) & \"" : "\" & Chr(10) & \"";
+      continue;
+    }
     out += c;
     if (c == '"') out += '"';
   }

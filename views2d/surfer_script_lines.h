@@ -9,7 +9,9 @@
 
 namespace pelvanor::views2d {
 
-// text inside a script string literal: each double quote doubled, so a path cannot end it.
+// text inside a script string literal: each double quote doubled, and each line break (CR, LF)
+// written as the string of its character code joined in (" & Chr(13) & "), so that a path can
+// neither end the literal nor the script line and the script still names it exactly.
 std::string ScriptLiteral(const std::string& text);
 
 // "RGB(r,g,b)" of a colour, bytes in decimal.

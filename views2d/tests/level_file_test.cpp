@@ -26,5 +26,24 @@ TEST(SurferScriptLines, LiteralsColoursAndLineEnds) {
   EXPECT_EQ(SurferScriptHeader().size(), 11u);
 }
 
+TEST(SurferScriptLines, LineBreaksInALiteralAreJoinedInAsCharacterCodes) {
+  struct Case {
+    const char* text;
+    const char* literal;
+  } const cases[] = {
+      {"/data/a\nb/tmp.dat", "/data/a\" & Chr(10) & \"b/tmp.dat"},
+      {"/data/a\rb", "/data/a\" & Chr(13) & \"b"},
+      {"/x\r\n\"y\"", "/x\" & Chr(13) & \"\" & Chr(10) & \"\"\"y\"\""},
+      {"\n", "\" & Chr(10) & \""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ScriptLiteral(c.text), c.literal);
+  }
+  // A folder name with a line break cannot start a script line of its own.
+  const std::string line = SurferGridLine("/in\nSurferApp.Quit\n/tmp.dat", "/o.grd", 10, 10);
+  EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << line;
+}
+
 }  // namespace
 }  // namespace pelvanor::views2d
