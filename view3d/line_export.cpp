@@ -1,6 +1,7 @@
 #include "view3d/line_export.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <ostream>
 
@@ -18,7 +19,8 @@ bool WriteOrlitanLine(const std::string& fileName, const LineExport& line, std::
   const arofdoubleM& settings = line.ObsSettings ? *line.ObsSettings : noSettings;
   const bool magnetic = line.Field == data::kMagneticField;
   std::string name = line.LineName;
-  std::replace_if(name.begin(), name.end(), [](char ch) { return ch == ' ' || ch == '\t'; }, '_');
+  // One word of a row: blanks, tabs and line breaks would split it or the row.
+  std::replace_if(name.begin(), name.end(), [](char ch) { return std::isspace(static_cast<unsigned char>(ch)) != 0; }, '_');
   const int slot = line.Observed ? data::kSlotObserved : data::kSlotCalculated;
   const auto real = [](double v) { return FormatExponent23(v); };
   return WriteFileAtomically(OrlitanFileName(fileName), [&](std::ostream& out) {

@@ -73,6 +73,35 @@ TEST_F(LineExportTest, GravityObservedAndCalculatedValues) {
             "  2.50000000000000E+0000  7.00000000000000E+0001\n");
 }
 
+TEST_F(LineExportTest, LineNameIsOneWordWhateverItHolds) {
+  struct Case {
+    const char* name;
+    const char* word;
+  } const cases[] = {{"Line A", "Line_A"}, {"L\tB", "L_B"}, {"L\nC", "L_C"}, {"L\r\nD", "L__D"}, {"L\vE\fF", "L_E_F"}};
+  line.Observed = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    line.LineName = c.name;
+    const std::string text = Write("named");
+    // Header and two rows: each row is the word and five numbers.
+    std::istringstream rows(text);
+    std::string row;
+    std::getline(rows, row);
+    int count = 0;
+    while (std::getline(rows, row)) {
+      ++count;
+      std::istringstream fields(row);
+      std::string first, field;
+      fields >> first;
+      EXPECT_EQ(first, c.word);
+      int numbers = 0;
+      while (fields >> field) ++numbers;
+      EXPECT_EQ(numbers, 5) << row;
+    }
+    EXPECT_EQ(count, 2);
+  }
+}
+
 TEST_F(LineExportTest, MagneticHeaderAndSensorElevationRule) {
   line.Field = data::kMagneticField;
   settings[data::kObsMagConstantLevel] = 0;
