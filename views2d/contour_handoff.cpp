@@ -47,7 +47,8 @@ std::string XyzTableText(const XyzTableInput& in) {
       }
     }
     text += FormatExponent23(in.X[i] * in.XFactor) + " " + FormatExponent23(y) + " " + FormatExponent23(z);
-    if (in.LogScale) text += " " + FormatExponent23(lg);
+    // A value <= 0 has no logarithm: its LOG10 field stays blank, the table's missing value.
+    if (in.LogScale && std::isfinite(lg)) text += " " + FormatExponent23(lg);
     text += "\r\n";
   }
   return text;

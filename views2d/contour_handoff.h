@@ -30,7 +30,8 @@ struct XyzTableInput {
 // The point table: header "X Y Z LOG10(Z)" (log scale) or "X Y  Z", then per point x XFactor,
 // |YFactor| (y + YOffset) (negated on an inverted axis), value x ValueFactor and its log10. When
 // the first and last values are equal, the first line's Z (and log10) is x 1.0001 on a log scale,
-// + 1e-6 otherwise, so the grid gets a range.
+// + 1e-6 otherwise, so the grid gets a range. A value <= 0 on a log scale has no log10: its line
+// ends after Z (a blank, missing cell; the gridding takes column 3).
 std::string XyzTableText(const XyzTableInput& input);
 bool WriteXyzTable(const std::string& fileName, const XyzTableInput& input, std::string& error);
 

@@ -50,6 +50,27 @@ TEST(ContourHandoff, PointTableHeadersAxesAndFirstLineRule) {
   EXPECT_EQ(Lines(XyzTableText(in))[1].substr(48), " 1.00000000000000E+0002  2.00000000000000E+0000\r");
 }
 
+TEST(ContourHandoff, LogScaleValuesWithoutALogarithmLeaveTheirLogFieldBlank) {
+  XyzTableInput in;
+  in.LogScale = true;
+  in.X = {1, 2, 3, 4, 5};
+  in.Y = {1, 2, 3, 4, 5};
+  in.Value = {1000, 0, -4, -0.0, 0.01};
+  const std::vector<std::string> lines = Lines(XyzTableText(in));
+  ASSERT_EQ(lines.size(), 6u);
+  const std::size_t fields[] = {4, 3, 3, 3, 4};
+  for (std::size_t i = 0; i < 5; ++i) {
+    SCOPED_TRACE(lines[i + 1]);
+    std::istringstream row(lines[i + 1]);
+    std::vector<std::string> words;
+    for (std::string w; row >> w;) words.push_back(w);
+    EXPECT_EQ(words.size(), fields[i]);
+    for (const std::string& w : words) EXPECT_EQ(w.find_first_of("aAiInN"), std::string::npos);  // no inf, nan
+  }
+  EXPECT_EQ(lines[1].substr(71), "  3.00000000000000E+0000\r");
+  EXPECT_EQ(lines[5].substr(71), " -2.00000000000000E+0000\r");
+}
+
 TEST(ContourHandoff, BoundaryRingOfATriangulation) {
   // A square 0-1-2-3 cut along 0-2 (neighbours across the diagonal), and a hidden third triangle
   // outside edge 1-2 whose free edges must not count.
