@@ -12,6 +12,9 @@
 #include "local_noon.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -132,6 +135,33 @@ TEST_F(MainWebTest, NewsAtStartUpOnceInThreeDaysAndEachItemOnce) {
   web->CheckNewsAtStartup();
   ASSERT_TRUE(Settle());
   EXPECT_EQ(server.Requests().size(), 2u);
+}
+
+TEST_F(MainWebTest, NewsIsShownAsPlainTextWithoutPicturesOrLinks) {
+  const std::string text = "<img src=file:///etc/passwd> <a href=\"http://example.org\">release</a> <b>now</b>";
+  server.Serve("files/misc/news.txt", "number>>8<<\nsoftware>><<\ntext>>" + text + "<<\n");
+  ini.WriteInteger("news", "date1", Today - 3);
+  MakeForm();
+  web->ShowMessage = nullptr;  // the real message box
+  bool seen = false;
+  QTimer watch;
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    seen = true;
+    EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    EXPECT_EQ(box->text().toStdString(), text);
+    for (const QLabel* label : box->findChildren<QLabel*>()) {
+      if (label->text() != box->text()) continue;
+      EXPECT_EQ(label->textFormat(), Qt::PlainText);
+      EXPECT_FALSE(label->openExternalLinks());
+    }
+    box->accept();
+  });
+  watch.start(20);
+  web->CheckNewsAtStartup();
+  ASSERT_TRUE(Settle());
+  EXPECT_TRUE(SpinUntil([&] { return seen; }, 5000));
 }
 
 TEST_F(MainWebTest, NewsFailuresShowNothingButTheConnectionProblemOncePerRun) {

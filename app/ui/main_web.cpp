@@ -43,10 +43,14 @@ WebRequest TpvMainWeb::Timed(WebRequest request) const {
 }
 
 void TpvMainWeb::Message(const QString& text) {
-  if (ShowMessage)
+  if (ShowMessage) {
     ShowMessage(text);
-  else
-    QMessageBox::information(&form_, "Pelvanor", text);
+    return;
+  }
+  // Text from the server is shown as it stands: no markup, links or pictures.
+  QMessageBox box(QMessageBox::Information, "Pelvanor", text, QMessageBox::Ok, &form_);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
 }
 
 QString TpvMainWeb::ProgramFileName() const { return QFileInfo(form_.ProgramPath()).fileName(); }
