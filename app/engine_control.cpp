@@ -3,23 +3,18 @@
 #include "app/startup_messages.h"
 #include "exchange/control_files.h"
 #include "exchange/task_file.h"
+#include "numerics/file_replace.h"
 #include "platform/process_scan.h"
 
 #include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 namespace {
 
 constexpr size_t ChunkBytes = 1023;
 constexpr size_t StartOutputLimit = 2048;
-
-bool CreateEmptyFile(const std::string& path) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  return static_cast<bool>(file);
-}
 
 bool Exists(const std::string& path) {
   std::error_code ec;
@@ -50,7 +45,10 @@ void EngineControl::ProcessEvents() const {
   if (callbacks_.ProcessEvents) callbacks_.ProcessEvents();
 }
 
-bool EngineControl::RequestEngineEnd() const { return CreateEmptyFile(FolderFile(exchange::kTermFileName)); }
+bool EngineControl::RequestEngineEnd() const {
+  std::string error;
+  return pelvanor::PlaceEmptyFile(FolderFile(exchange::kTermFileName), error);
+}
 
 void EngineControl::EndHandshake() {
   const std::string term = FolderFile(exchange::kTermFileName);
@@ -127,7 +125,8 @@ void EngineControl::ApplyActions(const PipeBlock& block) {
         if (callbacks_.SetGauge) callbacks_.SetGauge(gauge_);
         break;
       case PipeAction::Status:
-        if (action.text == exchange::kTaskErrorStatus) taskFailure_ = "The engine refused the task";
+        // "Error in task file", then ": " and the reason.
+        if (action.text.rfind(exchange::kTaskErrorStatus, 0) == 0) taskFailure_ = "The engine refused the task";
         if (callbacks_.SetStatusText) callbacks_.SetStatusText(action.text);
         break;
       case PipeAction::Update:

@@ -66,7 +66,7 @@ bool ReportAvxSupport(StatusLines& status) {
 void RunTaskFile(const std::filesystem::path& path, EngineContext& context, const TaskRunners& runners) {
   std::string error;
   if (!ReadTaskFile(path, context.state, error)) {
-    context.status.Status(kTaskErrorStatus);
+    context.status.Status(std::string(kTaskErrorStatus) + ": " + error);
   } else if (context.state.TaskMode == exchange::kTaskModeForward) {
     RunForwardTask(context, runners);
   } else {

@@ -18,8 +18,8 @@ inline constexpr const char* kTaskErrorStatus = exchange::kTaskErrorStatus;
 bool ReportAvxSupport(StatusLines& status);
 
 // Handles the task file at path: reads it into the state (deleting it), dispatches it to the
-// runners and ends with "[[endcalculation]". A rejected task gets "[[status]Error in task file"
-// and "[[endcalculation]", and the state stays as it was.
+// runners and ends with "[[endcalculation]". A rejected task gets "[[status]Error in task file: "
+// followed by the reason, and "[[endcalculation]", and the state stays as it was.
 void RunTaskFile(const std::filesystem::path& path, EngineContext& context, const TaskRunners& runners);
 
 // DoRun after start-up: loops until "term.bin" appears in state.ExchangeFolder while the engine is

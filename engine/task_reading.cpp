@@ -1,5 +1,7 @@
 #include "engine/task_reading.h"
 
+#include "engine/task_numbers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <system_error>
@@ -91,6 +93,7 @@ void ApplyInversionItems(exchange::TaskInversionItems&& v, int f, int o, bool jo
 }  // namespace
 
 bool ValidateTaskForState(const exchange::TaskFileData& task, const EngineState& state, std::string& error) {
+  if (!CheckTaskNumbers(task, error)) return false;
   if (task.TaskMode != 0 && !task.IsInversion()) {
     error = "unknown task mode " + std::to_string(task.TaskMode);
     return false;

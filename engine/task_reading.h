@@ -14,7 +14,8 @@ namespace engine {
 // returning false with error set, when the file is malformed (exchange::DecodeTask), when TaskMode
 // is not 0 or 1 after taking its absolute value, or when it carries no mesh and its model does not
 // fit the mesh the engine holds (or the engine holds none), or when it starts from the other
-// field's model (StartFromOther) without carrying one.
+// field's model (StartFromOther) without carrying one, or when a number it computes with is not
+// finite (CheckTaskNumbers). The error then says why, without naming the file.
 bool ReadTaskFile(const std::filesystem::path& path, EngineState& state, std::string& error);
 
 // Checks a decoded task against the state it would be applied to (see ReadTaskFile).

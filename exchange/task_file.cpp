@@ -194,7 +194,7 @@ std::vector<double> EncodeTask(const TaskFileData& t) {
 
 bool WriteTaskFile(const std::filesystem::path& path, const TaskFileData& task, std::string& error) {
   if (!task.HasValidField()) {
-    error = "task file: active field is neither 0 nor 1";
+    error = "active field is neither 0 nor 1";
     return false;
   }
   const std::vector<double> records = EncodeTask(task);
@@ -231,7 +231,7 @@ bool DecodeTask(std::span<const double> records, TaskFileData& task, std::string
   if (!r.Failed() && r.Remaining() != 0) r.Fail("records left after the last item");
   if (!r.Failed()) CheckShapes(r, t);
   if (r.Failed()) {
-    error = "task file: " + r.Error();
+    error = r.Error();
     return false;
   }
   task = std::move(t);

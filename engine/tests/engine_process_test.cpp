@@ -64,9 +64,10 @@ TEST(EngineProcessTest, TaskWaitingWithTermBinRunsFirstAndLeavesNoResult) {
   std::vector<double> truncated = TaskRecords(0);
   truncated.resize(truncated.size() / 2);
   const TaskCase cases[] = {
-      {"truncated task", truncated, {"[[status]Error in task file", "[[endcalculation]"}},
-      {"unknown task mode", unknownMode, {"[[status]Error in task file", "[[endcalculation]"}},
-      {"empty task file", {}, {"[[status]Error in task file", "[[endcalculation]"}},
+      {"truncated task", truncated,
+       {"[[status]Error in task file: count does not fit the data that follows", "[[endcalculation]"}},
+      {"unknown task mode", unknownMode, {"[[status]Error in task file: unknown task mode 2", "[[endcalculation]"}},
+      {"empty task file", {}, {"[[status]Error in task file: file ends early", "[[endcalculation]"}},
   };
   for (const TaskCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -93,7 +94,8 @@ TEST(EngineProcessTest, KeepsPollingAfterAMalformedTask) {
     records[5] = 1e15;  // a model count no file could hold
     PlaceTask(engine, records);
     EXPECT_EQ(engine.ReadLines(2, kLineWait),
-              (std::vector<std::string>{"[[status]Error in task file", "[[endcalculation]"}));
+              (std::vector<std::string>{"[[status]Error in task file: count does not fit the data that follows",
+                                        "[[endcalculation]"}));
     EXPECT_FALSE(engine.Has("calc64.bin"));
   }
   engine.Touch("term.bin");

@@ -165,5 +165,66 @@ TEST(TaskDefectsProcess, EngineAnswersEveryDecodableTaskAndStaysCorrect) {
   EXPECT_EQ(engine.WaitForExit(5s), 0);
 }
 
+struct NonFiniteCase {
+  const char* item;  // as the error line names it
+  std::function<void(exchange::TaskFileData&, double)> plant;
+  bool inversion = false;
+};
+
+// Every kind of item with a NaN and an infinity in it is refused with an error line naming the
+// item, and no result file is written.
+TEST(TaskDefectsProcess, NonFiniteNumbersAreRefusedWithTheirItemNamed) {
+  const NonFiniteCase cases[] = {
+      {"mesh nodes", [](auto& t, double v) { t.MeshNodes[2][1][0].x = v; }},
+      {"mesh nodes", [](auto& t, double v) { t.MeshNodes[0][0][3].z = v; }},
+      {"point coordinates", [](auto& t, double v) { t.FieldPoints[1][4].y = v; }},
+      {"point coordinates", [](auto& t, double v) { t.FieldPoints[1][0].z = v; }},
+      {"point weights", [](auto& t, double v) { t.FieldPoints[1][8].weight = v; }},
+      {"model values", [](auto& t, double v) { t.ModelValues[1][1][2][1] = v; }},
+      {"model values", [](auto& t, double v) {
+         t.ModelValues[0] = t.ModelValues[1];
+         t.ModelValues[0][0][0][0] = v;
+       }},
+      {"settings", [](auto& t, double v) { t.TaskSettings[3] = v; }},
+      {"cross-gradient weight", [](auto& t, double v) { t.CrossGradientWeight = v; }},
+      {"inversion parameters", [](auto& t, double v) { t.Inversion.SmoothingStart = v; }, true},
+      {"inversion parameters", [](auto& t, double v) { t.Inversion.ParamUpper[1] = v; }, true},
+      {"inversion parameters", [](auto& t, double v) { t.Inversion.FocusThreshold[1] = v; }, true},
+      {"inversion parameters", [](auto& t, double v) { t.Inversion.LinLogFactor[1] = v; }, true},
+      {"inversion parameters", [](auto& t, double v) { t.Inversion.LayeredTermWeight = v; }, true},
+      {"model limits", [](auto& t, double v) { t.Inversion.ModelLimits[1][2][0][1].max = v; }, true},
+  };
+  EngineProcess engine;
+  ASSERT_TRUE(engine.Start());
+  engine.ReadLines(2, 5s);
+  for (const NonFiniteCase& c : cases)
+    for (const double v : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                           -std::numeric_limits<double>::infinity()}) {
+      SCOPED_TRACE(::testing::Message() << c.item << " " << v);
+      exchange::TaskFileData task = c.inversion ? InversionTask() : ForwardTask();
+      c.plant(task, v);
+      PlaceTask(engine, task);
+      EXPECT_EQ(ReadTaskLines(engine, kCaseWait),
+                (std::vector<std::string>{std::string("[[status]Error in task file: not a finite number in the ") +
+                                              c.item,
+                                          "[[endcalculation]"}));
+      EXPECT_FALSE(std::filesystem::exists(engine.Folder() / exchange::kResultFileName));
+    }
+  // A point value of NaN marks a missing value; an infinite one is refused.
+  for (const double v : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
+    exchange::TaskFileData task = ForwardTask();
+    task.FieldPoints[1][2].value = v;
+    PlaceTask(engine, task);
+    EXPECT_EQ(ReadTaskLines(engine, kCaseWait).front(), "[[status]Error in task file: not a finite number in the point values");
+  }
+  exchange::TaskFileData missing = ForwardTask();
+  missing.FieldPoints[1][2].value = std::numeric_limits<double>::quiet_NaN();
+  PlaceTask(engine, missing);
+  ASSERT_EQ(ReadTaskLines(engine, kCaseWait).back(), "[[endcalculation]");
+  EXPECT_TRUE(std::filesystem::exists(engine.Folder() / exchange::kResultFileName));
+  engine.Touch("term.bin");
+  EXPECT_EQ(engine.WaitForExit(5s), 0);
+}
+
 }  // namespace
 }  // namespace engine
