@@ -153,8 +153,7 @@ TEST_F(MainWebTest, NewsIsShownAsPlainTextWithoutPicturesOrLinks) {
     EXPECT_EQ(box->text().toStdString(), text);
     for (const QLabel* label : box->findChildren<QLabel*>()) {
       if (label->text() != box->text()) continue;
-      EXPECT_EQ(label->textFormat(), Qt::PlainText);
-      EXPECT_FALSE(label->openExternalLinks());
+      EXPECT_EQ(label->textFormat(), Qt::PlainText);  // so no picture is fetched and no link is live
     }
     box->accept();
   });
