@@ -166,6 +166,12 @@ TEST(PseudoSection2d, SampleGravityMatchesTheReferencePicture) {
   map.resize(640, 480);
   map.Map.PolygonSelector = 0;
   map.MarginTop = 24;  // room for the colour bar's title
+  // The room of the axis labels and titles is fixed, so that the plot, and with it the picture,
+  // has one size whatever fonts the machine has.
+  for (chart::TChartAxis* axis : map.Axes()) {
+    axis->LabelsSize = axis->Horizontal ? 10 : 17;
+    axis->TitleSize = 17;
+  }
   map.Map.IsolineLabels = true;
   map.Map.ViewMode = 1;
   map.ApplyViewMode();
@@ -200,6 +206,13 @@ TEST(PseudoSection2d, SampleGravityMatchesTheReferencePicture) {
   map.TeeCreateBitmap(QSize(640, 480));
   EXPECT_LT(Mismatches(picture.convertToFormat(QImage::Format_ARGB32), reference.convertToFormat(QImage::Format_ARGB32)),
             picture.width() * picture.height() / 100);
+  // Other text sizes stand in for other fonts: the picture keeps its size.
+  for (int size : {5, 9, 12}) {
+    SCOPED_TRACE(size);
+    for (chart::TChartAxis* axis : map.Axes()) axis->LabelsFont.Size = axis->Title.Font.Size = size;
+    map.TeeCreateBitmap(QSize(640, 480));
+    EXPECT_EQ(map.PictureTool->Picture.size(), reference.size());
+  }
 }
 
 }  // namespace
