@@ -252,7 +252,8 @@ TEST_F(MainFormTest, WithTheEngine) {
 
   std::ofstream(folder.File("calc64.bi1")) << "not a task";
   ASSERT_TRUE(form->RunEngineTask());
-  EXPECT_EQ(form->PanelText(7), "Error in task file");
+  EXPECT_EQ(form->PanelText(7).toStdString(),
+            "Error in task file: size is not a whole number of records: " + folder.File("calc64.bin"));
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "calc64.bin"));
   EXPECT_EQ(FindProcessesByExecutable(engine).size(), 1u);
 
