@@ -6,14 +6,14 @@
 
 namespace pelvanor::data {
 
-bool ReadImportTable(const std::filesystem::path& path, TextTable& table, std::string& error) {
+bool ReadImportTable(const std::filesystem::path& path, TextTable& table, std::string& error,
+                     const ReadProgress& progress, ReadNotes* notes) {
   const std::string extension = LowerExtension(path);
-  if (extension == ".xls") return ReadXlsTable(path, table, error);
-  if (extension == ".xlsx") return ReadXlsxTable(path, table, error);
+  if (extension == ".xls") return ReadXlsTable(path, table, error, progress, notes);
+  if (extension == ".xlsx") return ReadXlsxTable(path, table, error, progress, notes);
   std::string text;
   if (!ReadTextFile(path.string(), kMaxImportFileBytes, text, error)) return false;
-  table = extension == ".csv" ? CsvTable(text) : TextFileTable(text);
-  return true;
+  return extension == ".csv" ? CsvTable(text, table, error, progress) : TextFileTable(text, table, error, progress);
 }
 
 }  // namespace pelvanor::data

@@ -6,14 +6,18 @@
 #include <string>
 
 #include "data/import_table.h"
+#include "data/spreadsheet_reader.h"
 
 namespace pelvanor::data {
 
 // Files larger than this are refused.
 inline constexpr std::uintmax_t kMaxImportFileBytes = 256u << 20;
 
-// The file's table (replaced only on success); false with error set when it cannot be read.
-// A text file without numbers gives an empty table and true.
-bool ReadImportTable(const std::filesystem::path& path, TextTable& table, std::string& error);
+// The file's table (replaced only on success); false with error set when it cannot be read or the
+// read was cancelled through progress (kReadCancelled). A text file without numbers gives an empty
+// table and true. Notes, when given, receive remarks the user should see beside the table (which
+// sheet was read, formula cells without a stored value). May run on any thread.
+bool ReadImportTable(const std::filesystem::path& path, TextTable& table, std::string& error,
+                     const ReadProgress& progress = {}, ReadNotes* notes = nullptr);
 
 }  // namespace pelvanor::data

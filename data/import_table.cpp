@@ -67,6 +67,125 @@ bool HoldsNumber(std::string_view line) {
   return !numbers.empty();
 }
 
+// A UTF-8 byte-order mark at the start is not part of the table.
+std::string_view WithoutByteOrderMark(std::string_view text) {
+  constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  return text.substr(0, kMark.size()) == kMark ? text.substr(kMark.size()) : text;
+}
+
+// Progress is reported every so many lines of a text file, or bytes of a CSV text.
+constexpr std::size_t kLinesPerReport = 1u << 14;
+constexpr std::size_t kBytesPerReport = 1u << 20;
+
+bool Report(const ReadProgress& progress, std::size_t done, std::size_t total, std::string& error) {
+  if (!progress || progress(total == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(total))) return true;
+  error = kReadCancelled;
+  return false;
+}
+
+bool TooManyCells(std::string& error) {
+  error = "the table holds more than " + std::to_string(kMaxImportTableCells) + " cells";
+  return false;
+}
+
+// The delimiter of a CSV text: ";" when its first record holds no "," outside quoted fields and at
+// least one ";", else ",". A quote opens a quoted field at the start of a line or after either
+// delimiter.
+char CsvDelimiter(std::string_view text) {
+  std::size_t commas = 0, semicolons = 0;
+  bool quoted = false, fieldStart = true;
+  for (const char c : text) {
+    if (quoted) {
+      if (c == '"') quoted = false;  // a doubled quote closes and opens again
+      continue;
+    }
+    if (c == '\n' || c == '\r') break;
+    if (c == '"' && fieldStart) quoted = true;
+    commas += c == ',';
+    semicolons += c == ';';
+    fieldStart = c == ',' || c == ';';
+  }
+  return commas == 0 && semicolons > 0 ? ';' : ',';
+}
+
+// The RFC 4180 reading of CsvTable, one character at a time as Python's csv module reads.
+class CsvReader {
+public:
+  CsvReader(std::string_view text, char delimiter) : text_(text), delimiter_(delimiter) {}
+
+  bool Read(const ReadProgress& progress, std::string& error) {
+    for (std::size_t i = 0; i < text_.size(); ++i) {
+      if (i % kBytesPerReport == 0 && !Report(progress, i, text_.size(), error)) return false;
+      if (!Take(i, error)) return false;
+    }
+    if (state_ == kQuoted) {
+      error = "the quoted field that begins on line " + std::to_string(quoteLine_) + " has no closing quote";
+      return false;
+    }
+    return EndRecord(error);
+  }
+
+  TextTable TakeTable() { return std::move(table_); }
+
+private:
+  enum State { kFieldStart, kUnquoted, kQuoted, kQuoteInQuoted };
+
+  // Takes the character at i (and the LF of a CRLF pair).
+  bool Take(std::size_t& i, std::string& error) {
+    const char c = text_[i];
+    if (state_ == kQuoted) {
+      if (c == '"') state_ = kQuoteInQuoted;
+      else field_ += c;
+      if (c == '\n') ++line_;
+      return true;
+    }
+    if (state_ == kQuoteInQuoted && c == '"') {  // a doubled quote inside a quoted field
+      field_ += c;
+      state_ = kQuoted;
+      return true;
+    }
+    if (c == delimiter_) return EndField(error);
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < text_.size() && text_[i + 1] == '\n') ++i;
+      ++line_;
+      return EndRecord(error);
+    }
+    if (c == '"' && state_ == kFieldStart) {
+      state_ = kQuoted;
+      quoteLine_ = line_;
+      return true;
+    }
+    field_ += c;
+    state_ = kUnquoted;
+    return true;
+  }
+
+  bool EndField(std::string& error) {
+    if (++cells_ > kMaxImportTableCells) return TooManyCells(error);
+    row_.push_back(std::move(field_));
+    field_.clear();
+    state_ = kFieldStart;
+    return true;
+  }
+
+  // Ends a line; an empty line makes no row.
+  bool EndRecord(std::string& error) {
+    if (state_ == kFieldStart && row_.empty()) return true;
+    if (!EndField(error)) return false;
+    table_.push_back(std::move(row_));
+    row_.clear();
+    return true;
+  }
+
+  std::string_view text_;
+  char delimiter_;
+  TextTable table_;
+  std::vector<std::string> row_;
+  std::string field_;
+  State state_ = kFieldStart;
+  std::size_t line_ = 1, quoteLine_ = 0, cells_ = 0;
+};
+
 // Value of a cell, or MissingValue.
 double CellNumber(const std::string& cell) {
   double v = 0;
@@ -145,77 +264,53 @@ ImportGrid EmptyImportGrid() {
   return grid;
 }
 
-ImportGrid FramedImportGrid(const TextTable& table) {
-  if (table.empty()) return EmptyImportGrid();
+ImportGrid FramedImportGrid(TextTable table) {
   std::size_t width = 0;
   for (const auto& row : table) width = std::max(width, row.size());
   if (width == 0) return EmptyImportGrid();
   ImportGrid grid;
-  grid.Cells.assign(table.size() + 2, std::vector<std::string>(width + 1));
+  grid.Cells.reserve(table.size() + 2);
+  grid.Cells.assign(2, std::vector<std::string>(width + 1));
   grid.Cells[0][0] = "Type";
   grid.Cells[1][0] = "Units";
   for (std::size_t c = 1; c <= width; ++c) grid.Cells[0][c] = kRoleNames[kRoleNone];
   for (std::size_t r = 0; r < table.size(); ++r) {
-    grid.Cells[r + 2][0] = std::to_string(r + 1);
-    std::copy(table[r].begin(), table[r].end(), grid.Cells[r + 2].begin() + 1);
+    auto& row = grid.Cells.emplace_back(std::move(table[r]));
+    row.insert(row.begin(), std::to_string(r + 1));
+    row.resize(width + 1);
   }
   grid.StartRow = 2;
   grid.EndRow = grid.RowCount() - 1;
   return grid;
 }
 
-TextTable TextFileTable(std::string_view text) {
+bool TextFileTable(std::string_view text, TextTable& table, std::string& error, const ReadProgress& progress) {
+  text = WithoutByteOrderMark(text);
   const auto lines = Lines(text);
-  if (std::none_of(lines.begin(), lines.end(), HoldsNumber)) return {};
-  TextTable table;
-  for (std::string_view line : lines) {
-    auto words = Words(line);
-    if (words.size() == 1) words = Words(CommasAsBlanks(words[0]));
-    if (words.size() >= 2) table.push_back(std::move(words));
+  if (std::none_of(lines.begin(), lines.end(), HoldsNumber)) {
+    table.clear();
+    return true;
   }
-  return table;
+  TextTable read;
+  std::size_t cells = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i % kLinesPerReport == 0 && !Report(progress, i, lines.size(), error)) return false;
+    auto words = Words(lines[i]);
+    if (words.size() == 1) words = Words(CommasAsBlanks(words[0]));
+    if (words.size() < 2) continue;
+    if ((cells += words.size()) > kMaxImportTableCells) return TooManyCells(error);
+    read.push_back(std::move(words));
+  }
+  table = std::move(read);
+  return true;
 }
 
-TextTable CsvTable(std::string_view text) {
-  const std::size_t firstEnd = std::min(text.find('\n'), text.size());
-  const char delimiter = text.substr(0, firstEnd).find(',') == std::string_view::npos &&
-                                 text.substr(0, firstEnd).find(';') != std::string_view::npos
-                             ? ';'
-                             : ',';
-  TextTable table;
-  std::vector<std::string> row;
-  std::string field;
-  bool quoted = false, fieldStarted = false;
-  auto endRow = [&] {
-    if (fieldStarted || !row.empty()) {
-      row.push_back(std::move(field));
-      table.push_back(std::move(row));
-    }
-    row.clear();
-    field.clear();
-    fieldStarted = false;
-  };
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quoted) {
-      if (c != '"') field += c;
-      else if (i + 1 < text.size() && text[i + 1] == '"') field += text[++i];
-      else quoted = false;
-    } else if (c == '"') {
-      quoted = fieldStarted = true;
-    } else if (c == delimiter) {
-      row.push_back(std::move(field));
-      field.clear();
-      fieldStarted = true;
-    } else if (c == '\n') {
-      endRow();
-    } else if (c != '\r') {
-      field += c;
-      fieldStarted = true;
-    }
-  }
-  endRow();
-  return table;
+bool CsvTable(std::string_view text, TextTable& table, std::string& error, const ReadProgress& progress) {
+  text = WithoutByteOrderMark(text);
+  CsvReader reader(text, CsvDelimiter(text));
+  if (!reader.Read(progress, error)) return false;
+  table = reader.TakeTable();
+  return true;
 }
 
 int ColumnRoleIndex(const ImportGrid& grid, int column) {

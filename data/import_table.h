@@ -4,6 +4,8 @@
 // the text data file (text_data_file.h). Pure functions over the grid; GUI thread only (the
 // UTM zone passed in is the project's).
 
+#include <cstddef>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -13,6 +15,14 @@ namespace pelvanor::data {
 
 // Rows of cell texts; rows may differ in length.
 using TextTable = std::vector<std::vector<std::string>>;
+
+// Reports how much of a long read is done (0..1), called from the reading thread; returning false
+// cancels the read. An empty function is never called.
+using ReadProgress = std::function<bool(double done)>;
+// The error of a read cancelled through its ReadProgress.
+inline constexpr const char* kReadCancelled = "the read was cancelled";
+// Text and CSV tables hold at most this many cells (about 1.5 GB in memory at that size).
+inline constexpr std::size_t kMaxImportTableCells = 20'000'000;
 
 // The column roles, in the order the role list shows them.
 enum ImportRole : int {
@@ -53,15 +63,24 @@ struct ImportGrid {
 ImportGrid EmptyImportGrid();
 // The grid of a table: one column and two rows more than the table, roles "None" and empty
 // units, row numbers, start row 2 and end row the last row. An empty table gives EmptyImportGrid.
-ImportGrid FramedImportGrid(const TextTable& table);
+// The table's rows are moved into the grid, so a large table is not held twice.
+ImportGrid FramedImportGrid(TextTable table);
+
+// The two readers of text tables below skip a UTF-8 byte-order mark at the start of the text,
+// refuse more than kMaxImportTableCells cells, and report progress (cancel gives kReadCancelled).
+// On failure table is unchanged and error says why.
 
 // The rows of a whitespace-separated text file. Empty when no line holds a number (a line without
 // one is tried again with "," read as a blank). Lines are split at blanks and tabs; a line of a
 // single token is split at its commas; lines of fewer than two tokens are left out.
-TextTable TextFileTable(std::string_view text);
-// The rows of a CSV text (RFC 4180: quoted fields may hold the delimiter, line breaks and doubled
-// quotes). The delimiter is ","; ";" when the first line holds no ",". Empty lines are left out.
-TextTable CsvTable(std::string_view text);
+bool TextFileTable(std::string_view text, TextTable& table, std::string& error, const ReadProgress& progress = {});
+// The rows of a CSV text as spreadsheet programs write it (RFC 4180): a quote opens a quoted field
+// only at the start of a field, and a quoted field may hold the delimiter, line breaks and doubled
+// quotes; elsewhere a quote is an ordinary character, and text after a closing quote joins the
+// field. A line ends at LF, CRLF or CR outside quotes. The delimiter is ","; ";" when the first
+// record holds no "," outside quotes and at least one ";". Empty lines are left out. A quoted field
+// still open at the end of the text is an error naming the line where it begins.
+bool CsvTable(std::string_view text, TextTable& table, std::string& error, const ReadProgress& progress = {});
 
 // The role (ImportRole) of a grid column by the text in row 0, kRoleNone for an unknown text; the
 // unit index of a column by the text in row 1 within its role's units, -1 when it is not one.

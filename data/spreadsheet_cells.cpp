@@ -7,6 +7,15 @@
 
 namespace pelvanor::data {
 
+std::string TooManySpreadsheetCells() {
+  return "the sheet holds more than " + std::to_string(kMaxSpreadsheetCells) +
+         " cells (rows times columns up to its last value)";
+}
+
+std::string LaterSheetNote(const std::string& sheetName) {
+  return "Sheet \"" + sheetName + "\" was read: the sheets before it hold no values.";
+}
+
 std::string SpreadsheetNumberText(double value) {
   char buffer[400];
   const double magnitude = std::abs(value);

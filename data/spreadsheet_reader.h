@@ -1,5 +1,5 @@
 #pragma once
-// The first sheet of a spreadsheet as a table of cell texts: ".xls" (BIFF, through libfreexl) and
+// The first sheet holding a value of a spreadsheet as a table of cell texts: ".xls" (BIFF, through libfreexl) and
 // ".xlsx" (Office Open XML, through libzip and pugixml). Numbers become their shortest text that
 // reads back to the same double, with "."; dates and times become spreadsheet serial numbers
 // (days since 1899-12-30); shared and inline strings are taken as they stand. Spreadsheets are
@@ -8,22 +8,43 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "data/import_table.h"
 
 namespace pelvanor::data {
 
+// Remarks on a read that the user should see beside its table.
+using ReadNotes = std::vector<std::string>;
+
 // Bounds on what a spreadsheet may unpack to.
 inline constexpr std::size_t kMaxSpreadsheetCells = 4'000'000;    // rows x columns of the table
 inline constexpr std::size_t kMaxSpreadsheetPartBytes = 256u << 20;  // one unpacked part, or the file
 
-// Read the first sheet into table (replaced only on success); false with error set otherwise.
+// Read the first sheet that holds a value into table (replaced only on success); false with error
+// set otherwise, or kReadCancelled when progress asked to stop. Rows are kept from the first sheet
+// row up to the last row holding a value, and columns up to the last one holding a value (trailing
+// empty rows and columns do not count). Notes (when given) say which sheet was
+// read when it is not the first, and how many formula cells had no stored result (those are
+// empty). A sheet of no value gives an empty table and a note.
 // ReadXlsTable runs libfreexl in a child process (fork) that ends after the read, so a file that
-// upsets the library never takes the program down; it waits for the child at most two minutes.
-bool ReadXlsTable(const std::filesystem::path& path, TextTable& table, std::string& error);
-bool ReadXlsxTable(const std::filesystem::path& path, TextTable& table, std::string& error);
+// upsets the library never takes the program down; a child silent for kXlsChildTimeoutMs is
+// ended and the read fails with a message that says it timed out.
+inline constexpr int kXlsChildTimeoutMs = 30000;
+bool ReadXlsTable(const std::filesystem::path& path, TextTable& table, std::string& error,
+                  const ReadProgress& progress = {}, ReadNotes* notes = nullptr);
+bool ReadXlsxTable(const std::filesystem::path& path, TextTable& table, std::string& error,
+                   const ReadProgress& progress = {}, ReadNotes* notes = nullptr);
 // As ReadXlsxTable, over the bytes of an ".xlsx" file held in memory.
-bool ReadXlsxTable(const std::string& bytes, TextTable& table, std::string& error);
+bool ReadXlsxTable(const std::string& bytes, TextTable& table, std::string& error, const ReadProgress& progress = {},
+                   ReadNotes* notes = nullptr);
+
+// The note of a spreadsheet whose sheets hold no value.
+inline constexpr const char* kNoValueNote = "No sheet of the spreadsheet holds a value.";
+// The error of a sheet beyond kMaxSpreadsheetCells, naming the bound.
+std::string TooManySpreadsheetCells();
+// The note of a read whose table came from a later sheet than the first.
+std::string LaterSheetNote(const std::string& sheetName);
 
 // A number cell's text: the shortest form that reads back exactly, "." as separator, in fixed
 // notation for magnitudes from 1e-5 to below 1e15 ("3", "-0.25", "100000"), else with an

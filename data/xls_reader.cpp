@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -24,8 +25,8 @@ namespace {
 // the library failed on the file.
 enum ChildExit { kChildRead = 0, kChildProtected = 40, kChildUnreadable, kChildNoSheet, kChildTooLarge };
 
-// The child's time to read a file of the size allowed.
-constexpr int kChildTimeoutMs = 120000;
+// How often the parent looks at the pipe and asks whether the read goes on.
+constexpr int kPollMs = 100;
 
 struct FreeXlClose {
   void operator()(const void* handle) const { freexl_close(handle); }
@@ -64,46 +65,90 @@ bool WithinCellLimit(std::size_t rows, std::size_t columns) {
   return rows <= kMaxSpreadsheetCells && rows * columns <= kMaxSpreadsheetCells;
 }
 
-// The child: the table as row count, column count, then each cell as its length and bytes.
+// The active sheet's cells without its trailing empty rows and columns; kChildRead, or why not.
+int ReadActiveSheet(const void* handle, TextTable& table) {
+  unsigned int rows = 0;
+  unsigned short columns = 0;
+  if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK) return kChildNoSheet;
+  if (!WithinCellLimit(rows, columns)) return kChildTooLarge;
+  TextTable read(rows, std::vector<std::string>(columns));
+  std::size_t height = 0, width = 0;
+  for (unsigned int r = 0; r < rows; ++r)
+    for (unsigned short c = 0; c < columns; ++c) {
+      FreeXL_CellValue cell;
+      if (freexl_get_cell_value(handle, r, c, &cell) != FREEXL_OK) continue;
+      read[r][c] = CellText(cell);
+      if (read[r][c].empty()) continue;
+      height = std::max<std::size_t>(height, r + 1);
+      width = std::max<std::size_t>(width, c + 1);
+    }
+  read.resize(height);
+  for (auto& row : read) row.resize(width);
+  table = std::move(read);
+  return kChildRead;
+}
+
+// The child: the index of the sheet read (the first holding a value, else 0), its name, then the
+// table as row count, column count and each cell as its length and bytes.
 int ReadInChild(const char* path, int fd) {
   const void* raw = nullptr;
   const int opened = freexl_open(path, &raw);
   std::unique_ptr<const void, FreeXlClose> handle(raw);
   if (opened != FREEXL_OK) return opened == FREEXL_BIFF_PASSWORD ? kChildProtected : kChildUnreadable;
-  unsigned int rows = 0;
-  unsigned short columns = 0;
-  if (freexl_select_active_worksheet(raw, 0) != FREEXL_OK ||
-      freexl_worksheet_dimensions(raw, &rows, &columns) != FREEXL_OK)
-    return kChildNoSheet;
-  if (!WithinCellLimit(rows, columns)) return kChildTooLarge;
-  if (!WriteCount(fd, rows) || !WriteCount(fd, columns)) return kChildUnreadable;
-  for (unsigned int r = 0; r < rows; ++r)
-    for (unsigned short c = 0; c < columns; ++c) {
-      FreeXL_CellValue cell;
-      const std::string text = freexl_get_cell_value(raw, r, c, &cell) == FREEXL_OK ? CellText(cell) : "";
+  unsigned int sheets = 0;
+  if (freexl_get_info(raw, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0) return kChildNoSheet;
+  TextTable table;
+  unsigned short chosen = 0;
+  for (unsigned short s = 0; s < sheets && table.empty(); ++s) {
+    TextTable read;
+    const int result = freexl_select_active_worksheet(raw, s) == FREEXL_OK ? ReadActiveSheet(raw, read) : kChildNoSheet;
+    if (result != kChildRead) {
+      if (s == 0) return result;
+      continue;  // a damaged later sheet is passed over
+    }
+    if (s == 0 || !read.empty()) chosen = s, table = std::move(read);
+  }
+  const char* name = nullptr;
+  if (freexl_get_worksheet_name(raw, chosen, &name) != FREEXL_OK || !name) name = "";
+  const std::size_t columns = table.empty() ? 0 : table[0].size();
+  if (!WriteCount(fd, chosen) || !WriteCount(fd, static_cast<std::uint32_t>(std::strlen(name))) ||
+      !WriteAll(fd, name, std::strlen(name)) || !WriteCount(fd, static_cast<std::uint32_t>(table.size())) ||
+      !WriteCount(fd, static_cast<std::uint32_t>(columns)))
+    return kChildUnreadable;
+  for (const auto& row : table)
+    for (const auto& text : row)
       if (!WriteCount(fd, static_cast<std::uint32_t>(text.size())) || !WriteAll(fd, text.data(), text.size()))
         return kChildUnreadable;
-    }
   return kChildRead;
 }
 
-// What the child sent, until it closes the pipe; false when it takes longer than the time-out.
-bool ReadFromChild(int fd, std::string& bytes) {
+enum class ChildRead { kComplete, kTimedOut, kCancelled };
+
+// What the child sent, until it closes the pipe; stops when the child is silent for
+// kXlsChildTimeoutMs or progress asks to cancel.
+ChildRead ReadFromChild(int fd, std::string& bytes, const ReadProgress& progress) {
   char buffer[65536];
+  int silentMs = 0;
   while (true) {
+    if (progress && !progress(0.0)) return ChildRead::kCancelled;
     pollfd p{fd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, kChildTimeoutMs);
+    const int ready = ::poll(&p, 1, kPollMs);
     if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) return false;
+    if (ready < 0) return ChildRead::kTimedOut;
+    if (ready == 0) {
+      if ((silentMs += kPollMs) >= kXlsChildTimeoutMs) return ChildRead::kTimedOut;
+      continue;
+    }
+    silentMs = 0;
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n == 0;
+    if (n <= 0) return n == 0 ? ChildRead::kComplete : ChildRead::kTimedOut;
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
 }
 
-// The table the child sent; false when the bytes do not make exactly one table.
-bool DecodeTable(const std::string& bytes, TextTable& table) {
+// The sheet and table the child sent; false when the bytes do not make exactly one of each.
+bool DecodeTable(const std::string& bytes, std::uint32_t& sheet, std::string& sheetName, TextTable& table) {
   std::size_t at = 0;
   auto count = [&](std::uint32_t& n) {
     if (bytes.size() - at < sizeof n) return false;
@@ -111,16 +156,20 @@ bool DecodeTable(const std::string& bytes, TextTable& table) {
     at += sizeof n;
     return true;
   };
+  auto text = [&](std::string& s) {
+    std::uint32_t length = 0;
+    if (!count(length) || bytes.size() - at < length) return false;
+    s.assign(bytes, at, length);
+    at += length;
+    return true;
+  };
   std::uint32_t rows = 0, columns = 0;
-  if (!count(rows) || !count(columns) || !WithinCellLimit(rows, columns)) return false;
+  if (!count(sheet) || !text(sheetName) || !count(rows) || !count(columns) || !WithinCellLimit(rows, columns))
+    return false;
   TextTable read(rows, std::vector<std::string>(columns));
   for (auto& row : read)
-    for (auto& cell : row) {
-      std::uint32_t length = 0;
-      if (!count(length) || bytes.size() - at < length) return false;
-      cell.assign(bytes, at, length);
-      at += length;
-    }
+    for (auto& cell : row)
+      if (!text(cell)) return false;
   if (at != bytes.size()) return false;
   table = std::move(read);
   return true;
@@ -128,7 +177,8 @@ bool DecodeTable(const std::string& bytes, TextTable& table) {
 
 }  // namespace
 
-bool ReadXlsTable(const std::filesystem::path& path, TextTable& table, std::string& error) {
+bool ReadXlsTable(const std::filesystem::path& path, TextTable& table, std::string& error,
+                  const ReadProgress& progress, ReadNotes* notes) {
   // Checked here so that no child starts on a folder, a FIFO or a file beyond the bound.
   if (BoundedFile checked; !checked.Open(path.string(), kMaxSpreadsheetPartBytes, error)) return false;
   const std::string name = path.string();
@@ -144,25 +194,40 @@ bool ReadXlsTable(const std::filesystem::path& path, TextTable& table, std::stri
   }
   ::close(fds[1]);
   std::string bytes;
-  const bool complete = child > 0 && ReadFromChild(fds[0], bytes);
+  const ChildRead read = child > 0 ? ReadFromChild(fds[0], bytes, progress) : ChildRead::kTimedOut;
   ::close(fds[0]);
   int status = 0;
   if (child > 0) {
-    if (!complete) ::kill(child, SIGKILL);
+    if (read != ChildRead::kComplete) ::kill(child, SIGKILL);
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
   }
-  const int code = complete && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  if (child > 0 && read == ChildRead::kCancelled) {
+    error = kReadCancelled;
+    return false;
+  }
+  if (child > 0 && read == ChildRead::kTimedOut) {
+    error = "the .xls reader timed out: no answer within " + std::to_string(kXlsChildTimeoutMs / 1000) +
+            " s (the file may be damaged)";
+    return false;
+  }
+  const int code = child > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   switch (code) {
     case kChildProtected: error = "the spreadsheet is protected by a password"; return false;
     case kChildNoSheet: error = "the spreadsheet has no readable first sheet"; return false;
-    case kChildTooLarge: error = "the sheet holds too many cells"; return false;
+    case kChildTooLarge: error = TooManySpreadsheetCells(); return false;
     default: break;
   }
-  if (code != kChildRead || !DecodeTable(bytes, table)) {
+  std::uint32_t sheet = 0;
+  std::string sheetName;
+  TextTable decoded;
+  if (code != kChildRead || !DecodeTable(bytes, sheet, sheetName, decoded)) {
     error = "the file is not a readable .xls spreadsheet";
     return false;
   }
+  if (notes && sheet > 0) notes->push_back(LaterSheetNote(sheetName));
+  if (notes && decoded.empty()) notes->push_back(kNoValueNote);
+  table = std::move(decoded);
   return true;
 }
 

@@ -64,23 +64,33 @@ std::string ItemText(pugi::xml_node item) {
   return text;
 }
 
-// The sheet part of the workbook's first sheet ("xl/worksheets/sheet1.xml"), or "".
-std::string FirstSheetPart(zip_t* archive) {
+struct Sheet {
+  std::string Name;
+  std::string Part;  // "xl/worksheets/sheet1.xml"; empty when the workbook names no readable part
+};
+
+// The workbook's sheets in their order.
+std::vector<Sheet> Sheets(zip_t* archive) {
   const auto workbook = ReadPart(archive, "xl/workbook.xml");
   const auto rels = ReadPart(archive, "xl/_rels/workbook.xml.rels");
   pugi::xml_document wb, rl;
   if (!workbook || !rels || !Parse(wb, *workbook) || !Parse(rl, *rels)) return {};
-  const pugi::xml_node sheet = Child(Child(wb.document_element(), "sheets"), "sheet");
-  std::string id;
-  for (pugi::xml_attribute a : sheet.attributes())
-    if (Local(a.name()) == "id" && std::string_view(a.name()) != "id") id = a.value();
+  std::map<std::string, std::string> targets;
   for (pugi::xml_node r : rl.document_element().children()) {
-    if (Local(r.name()) != "Relationship" || id != r.attribute("Id").value()) continue;
+    if (Local(r.name()) != "Relationship") continue;
     const std::string target = r.attribute("Target").value();
-    if (target.empty()) return {};
-    return target[0] == '/' ? target.substr(1) : "xl/" + target;
+    if (!target.empty()) targets[r.attribute("Id").value()] = target[0] == '/' ? target.substr(1) : "xl/" + target;
   }
-  return {};
+  std::vector<Sheet> sheets;
+  for (pugi::xml_node sheet : Child(wb.document_element(), "sheets").children()) {
+    if (Local(sheet.name()) != "sheet") continue;
+    std::string id;
+    for (pugi::xml_attribute a : sheet.attributes())
+      if (Local(a.name()) == "id" && std::string_view(a.name()) != "id") id = a.value();
+    const auto target = targets.find(id);
+    sheets.push_back({sheet.attribute("name").value(), target == targets.end() ? std::string() : target->second});
+  }
+  return sheets;
 }
 
 // Column (0-based) and row (1-based) of a reference such as "AB12"; false when it is none.
@@ -101,7 +111,73 @@ std::string NumberText(const char* text) {
   return result.ec == std::errc() && result.ptr == end ? SpreadsheetNumberText(v) : std::string(text);
 }
 
-bool ReadArchive(zip_t* archive, TextTable& table, std::string& error) {
+// The text of a cell; formula cells give their stored result, and count in missingResults when
+// they have none.
+std::string CellText(pugi::xml_node c, const std::vector<std::string>& shared, std::size_t& missingResults) {
+  const std::string_view type = c.attribute("t").value();
+  const pugi::xml_node value = Child(c, "v");
+  if (type == "inlineStr") return ItemText(Child(c, "is"));
+  if (!value && Child(c, "f")) ++missingResults;
+  if (type == "s") {
+    const auto index = value.text().as_ullong(shared.size());
+    return index < shared.size() ? shared[index] : "";
+  }
+  if (type == "str" || type == "e" || type == "b") return value.text().get();
+  return NumberText(value.text().get());
+}
+
+// The cells of one sheet part into table; false with error set when it is damaged, too large or
+// the read was cancelled.
+bool ReadSheet(const std::string& bytes, const std::vector<std::string>& shared, TextTable& table,
+               std::size_t& missingResults, std::string& error, const ReadProgress& progress) {
+  pugi::xml_document doc;
+  if (!Parse(doc, bytes)) {
+    error = "the spreadsheet has no readable first sheet";
+    return false;
+  }
+  TextTable read;
+  std::size_t width = 0, cellCount = 0, row = 0, rowsSeen = 0;
+  for (pugi::xml_node r : Child(doc.document_element(), "sheetData").children()) {
+    if (Local(r.name()) != "row") continue;
+    row = r.attribute("r") ? r.attribute("r").as_ullong() : row + 1;
+    if (row == 0) row = 1;
+    if (++rowsSeen % 16384 == 0 && progress &&
+        !progress(0.5 + 0.5 * static_cast<double>(r.offset_debug()) / static_cast<double>(bytes.size()))) {
+      error = kReadCancelled;
+      return false;
+    }
+    std::size_t column = 0;
+    bool first = true;
+    for (pugi::xml_node c : r.children()) {
+      if (Local(c.name()) != "c") continue;
+      std::size_t refColumn = 0, refRow = 0;
+      if (CellReference(c.attribute("r").value(), refColumn, refRow)) column = refColumn;
+      else if (!first) ++column;
+      first = false;
+      std::string text = CellText(c, shared, missingResults);
+      if (text.empty()) continue;
+      width = std::max(width, column + 1);
+      if (++cellCount > kMaxSpreadsheetCells || row > kMaxSpreadsheetCells || column >= kMaxSpreadsheetCells) {
+        error = TooManySpreadsheetCells();
+        return false;
+      }
+      if (read.size() < row) read.resize(row);
+      auto& cells = read[row - 1];
+      if (cells.size() <= column) cells.resize(column + 1);
+      cells[column] = std::move(text);
+    }
+  }
+  if (width > 0 && read.size() > kMaxSpreadsheetCells / width) {
+    error = TooManySpreadsheetCells();
+    return false;
+  }
+  for (auto& cells : read) cells.resize(width);
+  table = std::move(read);
+  return true;
+}
+
+bool ReadArchive(zip_t* archive, TextTable& table, std::string& error, const ReadProgress& progress,
+                 ReadNotes* notes) {
   std::vector<std::string> shared;
   if (const auto sst = ReadPart(archive, "xl/sharedStrings.xml")) {
     pugi::xml_document doc;
@@ -112,60 +188,39 @@ bool ReadArchive(zip_t* archive, TextTable& table, std::string& error) {
     for (pugi::xml_node si : doc.document_element().children())
       if (Local(si.name()) == "si") shared.push_back(ItemText(si));
   }
-  const std::string sheetName = FirstSheetPart(archive);
-  const auto sheet = sheetName.empty() ? std::nullopt : ReadPart(archive, sheetName);
-  pugi::xml_document doc;
-  if (!sheet || !Parse(doc, *sheet)) {
+  const auto sheets = Sheets(archive);
+  const auto firstPart = sheets.empty() || sheets[0].Part.empty() ? std::nullopt : ReadPart(archive, sheets[0].Part);
+  if (!firstPart) {
     error = "the spreadsheet has no readable first sheet";
     return false;
   }
-  std::map<std::size_t, std::map<std::size_t, std::string>> cells;
-  std::size_t width = 0, height = 0, cellCount = 0, row = 0;
-  for (pugi::xml_node r : Child(doc.document_element(), "sheetData").children()) {
-    if (Local(r.name()) != "row") continue;
-    row = r.attribute("r") ? r.attribute("r").as_ullong() : row + 1;
-    if (row == 0) row = 1;
-    std::size_t column = 0;
-    bool first = true;
-    for (pugi::xml_node c : r.children()) {
-      if (Local(c.name()) != "c") continue;
-      std::size_t refColumn = 0, refRow = 0;
-      if (CellReference(c.attribute("r").value(), refColumn, refRow)) column = refColumn;
-      else if (!first) ++column;
-      first = false;
-      const std::string_view type = c.attribute("t").value();
-      const char* v = Child(c, "v").text().get();
-      std::string text;
-      if (type == "s") {
-        const auto index = Child(c, "v").text().as_ullong(shared.size());
-        text = index < shared.size() ? shared[index] : "";
-      } else if (type == "inlineStr") {
-        text = ItemText(Child(c, "is"));
-      } else if (type == "str" || type == "e" || type == "b") {
-        text = v;
-      } else {
-        text = NumberText(v);
-      }
-      if (text.empty()) continue;
-      width = std::max(width, column + 1);
-      height = std::max(height, row);
-      if (++cellCount > kMaxSpreadsheetCells || (width > 0 && height > kMaxSpreadsheetCells / width)) {
-        error = "the sheet holds too many cells";
-        return false;
-      }
-      cells[row - 1][column] = std::move(text);
+  // The first sheet is read as it stands; when it holds no value, the first later sheet that
+  // does (a damaged later sheet is passed over).
+  TextTable read;
+  std::size_t missingResults = 0;
+  if (!ReadSheet(*firstPart, shared, read, missingResults, error, progress)) return false;
+  for (std::size_t s = 1; s < sheets.size() && read.empty(); ++s) {
+    const auto part = sheets[s].Part.empty() ? std::nullopt : ReadPart(archive, sheets[s].Part);
+    std::string sheetError;
+    if (!part || !ReadSheet(*part, shared, read, missingResults, sheetError, progress)) {
+      if (sheetError == kReadCancelled) return error = sheetError, false;
+      continue;
     }
+    if (!read.empty() && notes) notes->push_back(LaterSheetNote(sheets[s].Name));
   }
-  TextTable read(height, std::vector<std::string>(width));
-  for (auto& [r, columns] : cells)
-    for (auto& [c, text] : columns) read[r][c] = std::move(text);
+  if (notes && read.empty()) notes->push_back(kNoValueNote);
+  if (notes && missingResults > 0)
+    notes->push_back(std::to_string(missingResults) +
+                     " formula cells have no stored result (the file was saved without calculating them) and are "
+                     "shown empty.");
   table = std::move(read);
   return true;
 }
 
 }  // namespace
 
-bool ReadXlsxTable(const std::string& bytes, TextTable& table, std::string& error) {
+bool ReadXlsxTable(const std::string& bytes, TextTable& table, std::string& error, const ReadProgress& progress,
+                   ReadNotes* notes) {
   zip_error_t zipError;
   zip_error_init(&zipError);
   zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zipError);
@@ -176,12 +231,14 @@ bool ReadXlsxTable(const std::string& bytes, TextTable& table, std::string& erro
     error = "the file is not a readable .xlsx spreadsheet";
     return false;
   }
-  return ReadArchive(archive.get(), table, error);
+  return ReadArchive(archive.get(), table, error, progress, notes);
 }
 
-bool ReadXlsxTable(const std::filesystem::path& path, TextTable& table, std::string& error) {
+bool ReadXlsxTable(const std::filesystem::path& path, TextTable& table, std::string& error,
+                   const ReadProgress& progress, ReadNotes* notes) {
   std::string bytes;
-  return ReadFileBounded(path.string(), kMaxSpreadsheetPartBytes, bytes, error) && ReadXlsxTable(bytes, table, error);
+  return ReadFileBounded(path.string(), kMaxSpreadsheetPartBytes, bytes, error) &&
+         ReadXlsxTable(bytes, table, error, progress, notes);
 }
 
 }  // namespace pelvanor::data

@@ -11,7 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   namespace d = pelvanor::data;
   if (size < 4) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data) + 4, size - 4);
-  d::ImportGrid grid = d::FramedImportGrid(data[0] & 1 ? d::CsvTable(text) : d::TextFileTable(text));
+  d::TextTable table;
+  std::string error;
+  if (!(data[0] & 1 ? d::CsvTable(text, table, error) : d::TextFileTable(text, table, error))) return 0;
+  d::ImportGrid grid = d::FramedImportGrid(std::move(table));
   for (int c = 1; c < grid.ColumnCount() && c <= 3; ++c) {
     d::SetColumnRole(grid, c, data[c] % d::kImportRoleCount);
     const auto units = d::ImportRoleUnits(data[c] % d::kImportRoleCount);

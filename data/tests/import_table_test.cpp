@@ -2,9 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
 #include "data/import_coordinates.h"
 #include "data/text_data_file.h"
 #include "numerics/missing_value.h"
+#include "platform/tests/python_output.h"
 
 namespace pelvanor::data {
 namespace {
@@ -29,11 +38,27 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+TextTable TextTableOf(std::string_view text) {
+  TextTable table;
+  std::string error;
+  EXPECT_TRUE(TextFileTable(text, table, error)) << error;
+  return table;
+}
+
+TextTable CsvTableOf(std::string_view text) {
+  TextTable table;
+  std::string error;
+  EXPECT_TRUE(CsvTable(text, table, error)) << error;
+  return table;
+}
+
 TEST(ImportTable, TextFilesSplitAtBlanksTabsOrCommasOfASingleToken) {
-  const TextTable table = TextFileTable("x y value\r\n1 2\t3\n4,5,6\nlonely\n\n7  8 9 10\n");
+  const TextTable table = TextTableOf("x y value\r\n1 2\t3\n4,5,6\nlonely\n\n7  8 9 10\n");
   const TextTable expected = {{"x", "y", "value"}, {"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9", "10"}};
   EXPECT_EQ(table, expected);
-  EXPECT_TRUE(TextFileTable("no numbers here\nat all\n").empty());
+  EXPECT_TRUE(TextTableOf("no numbers here\nat all\n").empty());
+  // A byte-order mark is not part of the first cell.
+  EXPECT_EQ(TextTableOf("\xEF\xBB\xBF" "1 2 3\n4 5 6\n"), (TextTable{{"1", "2", "3"}, {"4", "5", "6"}}));
   const ImportGrid grid = FramedImportGrid(table);
   EXPECT_EQ(grid.RowCount(), 6);
   EXPECT_EQ(grid.ColumnCount(), 5);
@@ -49,10 +74,108 @@ TEST(ImportTable, TextFilesSplitAtBlanksTabsOrCommasOfASingleToken) {
 
 TEST(ImportTable, CsvQuotingAndDelimiters) {
   const TextTable expected = {{"a", "b, c", "say \"hi\""}, {"1", "", "two\nlines"}};
-  EXPECT_EQ(CsvTable("a,\"b, c\",\"say \"\"hi\"\"\"\r\n1,,\"two\nlines\"\r\n"), expected);
+  EXPECT_EQ(CsvTableOf("a,\"b, c\",\"say \"\"hi\"\"\"\r\n1,,\"two\nlines\"\r\n"), expected);
   const TextTable semicolons = {{"1,5", "2"}, {"3", "4,25"}};
-  EXPECT_EQ(CsvTable("1,5;2\n3;4,25\n"), (TextTable{{"1", "5;2"}, {"3;4", "25"}}));  // "," in line 1
-  EXPECT_EQ(CsvTable("x;y\n1,5;2\n3;4,25\n"), (TextTable{{"x", "y"}, semicolons[0], semicolons[1]}));
+  EXPECT_EQ(CsvTableOf("1,5;2\n3;4,25\n"), (TextTable{{"1", "5;2"}, {"3;4", "25"}}));  // "," in line 1
+  EXPECT_EQ(CsvTableOf("x;y\n1,5;2\n3;4,25\n"), (TextTable{{"x", "y"}, semicolons[0], semicolons[1]}));
+}
+
+// What Python's csv module reads from each text (csv_reference.py): rows of cells, or no rows
+// when it reports a quoted field left open at the end.
+std::vector<std::optional<TextTable>> PythonCsvTables(const std::vector<std::string>& texts, const std::string& delimiters) {
+  const auto folder = std::filesystem::temp_directory_path() / ("csv_reference_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::vector<std::string> arguments{delimiters};
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    arguments.push_back((folder / (std::to_string(i) + ".csv")).string());
+    std::ofstream(arguments.back(), std::ios::binary) << texts[i];
+  }
+  std::istringstream out(testing::PythonOutput(std::string(PELVANOR_TEST_DATA) + "/csv_reference.py", arguments));
+  std::filesystem::remove_all(folder);
+  auto unhex = [](const std::string& hex) {
+    std::string text;
+    for (std::size_t i = 0; hex != "-" && i + 1 < hex.size(); i += 2) text += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return text;
+  };
+  std::vector<std::optional<TextTable>> tables;
+  for (std::string word; out >> word;) {
+    if (word == "error") {
+      tables.emplace_back();
+      continue;
+    }
+    std::size_t rows = 0;
+    out >> rows;
+    out.ignore(1);
+    TextTable table;
+    for (std::string line; table.size() < rows && std::getline(out, line);) {
+      std::istringstream cells(line);
+      auto& row = table.emplace_back();
+      for (std::string cell; cells >> cell;) row.push_back(unhex(cell));
+    }
+    tables.emplace_back(std::move(table));
+  }
+  return tables;
+}
+
+TEST(ImportTable, CsvReadsAsPythonsCsvModule) {
+  const struct {
+    const char* Name;
+    std::string Text;
+    char Delimiter;       // the one Python is told; the import finds it itself
+    int UnclosedQuoteLine;  // 0: the text reads
+  } cases[] = {
+      {"quote inside an unquoted field", "line,x,note\n1,10,12\" pipe\n2,20,ok\n3,30,\"a, b\"\n4,40,a\"b\"c\n5,50,end\n", ',', 0},
+      {"quoted field left open", "a,b\n1,2\n3,\"open\n4,5\n", ',', 3},
+      {"quoted header holding the other delimiter", "\"x\";\"y\";\"Gravity, mGal\"\n1;2;3,5\n4;5;6\n", ';', 0},
+      {"byte-order mark and header line", "\xEF\xBB\xBFx,y,g\n1,2,3\n", ',', 0},
+      {"byte-order mark without header line", "\xEF\xBB\xBF" "1,2,3\n4,5,6\n", ',', 0},
+      {"CRLF, also inside a quoted field", "x,y\r\n1,\"a\r\nb\"\r\n2,3\r\n", ',', 0},
+      {"last line without a line break", "x,y\n1,2", ',', 0},
+      {"lines ended by CR alone", "x,y\r1,2\r3,4", ',', 0},
+      {"text after a closing quote", "\"ab\"cd,e\n\"\",\"say \"\"hi\"\"\"\n", ',', 0},
+      {"empty lines and an empty last field", "a,b\n\n\n1,\n", ',', 0},
+      {"semicolons with decimal commas", "x;y;g\n1,5;2;-0,25\n", ';', 0},
+  };
+  std::vector<std::string> texts;
+  std::string delimiters;
+  for (const auto& c : cases) texts.push_back(c.Text), delimiters += c.Delimiter;
+  const auto python = PythonCsvTables(texts, delimiters);
+  ASSERT_EQ(python.size(), std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].Name);
+    TextTable table = {{"kept"}};
+    std::string error;
+    const bool read = CsvTable(cases[i].Text, table, error);
+    ASSERT_EQ(read, python[i].has_value()) << error;
+    if (read) {
+      EXPECT_EQ(table, *python[i]);
+    } else {
+      EXPECT_NE(error.find("line " + std::to_string(cases[i].UnclosedQuoteLine)), std::string::npos) << error;
+      EXPECT_EQ(table, TextTable{{"kept"}});
+    }
+  }
+}
+
+TEST(ImportTable, TextReadsStopWhenCancelledAndReportProgress) {
+  std::string text;
+  for (int i = 0; i < 600000; ++i) text += std::to_string(i) + ",1,2\n";
+  for (const bool csv : {true, false}) {
+    SCOPED_TRACE(csv ? "csv" : "text");
+    std::vector<double> reported;
+    TextTable table = {{"kept"}};
+    std::string error;
+    auto cancelHalfway = [&](double done) {
+      reported.push_back(done);
+      return done < 0.5;
+    };
+    const bool read = csv ? CsvTable(text, table, error, cancelHalfway) : TextFileTable(text, table, error, cancelHalfway);
+    EXPECT_FALSE(read);
+    EXPECT_EQ(error, kReadCancelled);
+    EXPECT_EQ(table, TextTable{{"kept"}});
+    ASSERT_GE(reported.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
+    EXPECT_GE(reported.back(), 0.5);
+  }
 }
 
 TEST(ImportTable, RolesAndUnits) {
