@@ -84,7 +84,9 @@ UtmPoint LatLonToUtmInZone(double latitude, double longitude, int zone) {
   const double n = A / std::sqrt(1.0 - E2 * s * s);
   const double tt = t * t;
   const double cc = Ep2 * c * c;
-  const double a = c * (lon - CentralMeridian(zone)) * Degree;
+  // A fixed zone may lie across the 180th meridian from the point: the difference is taken the
+  // short way round.
+  const double a = c * NormalLongitude(lon - CentralMeridian(zone)) * Degree;
   const double a2 = a * a;
   UtmPoint p;
   p.Easting = K0 * n * (a + (1 - tt + cc) * a2 * a / 6 + (5 - 18 * tt + tt * tt + 72 * cc - 58 * Ep2) * a2 * a2 * a / 120) +

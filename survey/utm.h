@@ -33,8 +33,10 @@ LatLon UtmToLatLon(int zone, double easting, double northing);
 // caller stores the zone where it keeps the project's zone.
 UtmPoint LatLonToUtm(double latitude, double longitude);
 
-// As LatLonToUtm, but projected in the zone number |zone| (1..60) whatever the point's own zone;
-// the result's zone is |zone|, negative in the south.
+// As LatLonToUtm, but projected in the zone number |zone| (1..60) whatever the point's own zone
+// (the longitude's difference from the central meridian is taken in [-180, 180), so a zone next
+// to the 180th meridian projects points just across it); the result's zone is |zone|, negative in
+// the south.
 UtmPoint LatLonToUtmInZone(double latitude, double longitude, int zone);
 
 }  // namespace pelvanor

@@ -19,8 +19,8 @@ struct Reference {
   double easting, northing;
 };
 
-std::vector<Reference> LoadReference() {
-  std::ifstream in(std::string(PELVANOR_TEST_DATA) + "/utm_reference.csv");
+std::vector<Reference> LoadReference(const char* name = "utm_reference.csv") {
+  std::ifstream in(std::string(PELVANOR_TEST_DATA) + "/" + name);
   std::vector<Reference> rows;
   std::string line;
   std::getline(in, line);
@@ -44,6 +44,19 @@ TEST(Utm, ForwardMatchesProjWithinOneCentimetre) {
   for (const Reference& r : rows) {
     SCOPED_TRACE(testing::Message() << r.lat << " " << r.lon);
     const UtmPoint p = LatLonToUtm(r.lat, r.lon);
+    EXPECT_EQ(p.Zone, r.zone);
+    EXPECT_NEAR(p.Easting, r.easting, 0.01);
+    EXPECT_NEAR(p.Northing, r.northing, 0.01);
+  }
+}
+
+// A survey across the 180th meridian keeps the zone of its first point on both sides.
+TEST(Utm, FixedZoneAcrossThe180thMeridianMatchesProjWithinOneCentimetre) {
+  const auto rows = LoadReference("utm_fixed_zone_reference.csv");
+  ASSERT_EQ(rows.size(), 36u);
+  for (const Reference& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.lat << " " << r.lon << " zone " << r.zone);
+    const UtmPoint p = LatLonToUtmInZone(r.lat, r.lon, r.zone);
     EXPECT_EQ(p.Zone, r.zone);
     EXPECT_NEAR(p.Easting, r.easting, 0.01);
     EXPECT_NEAR(p.Northing, r.northing, 0.01);
@@ -99,6 +112,8 @@ TEST(Utm, ZoneRules) {
       {60, 5, 32},  {50, 5, 31},   {75, 10, 33},  {56, 3, 32},   {64, 5, 31},  {55.99, 5, 31},
       {72, 8.9, 31}, {72, 9, 33},  {80, 21, 35},  {83.9, 41.9, 37}, {84, 10, 32}, {0, -180, 1},
       {0, 180, 1},  {0, 179.9, 60}, {0, 360 - 3, 30}, {-10, -3, 30},
+      // The edges of the Norway zone.
+      {60, 12, 33}, {60, 2.999, 31}, {63.999, 5, 32},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.lat << " " << c.lon);

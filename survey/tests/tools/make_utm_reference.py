@@ -3,6 +3,8 @@
 
 Rows: latitude, longitude, signed zone, easting, northing. The zone follows the UTM rules with the
 Norway and Svalbard exceptions; PROJ projects each point in that zone (+south below the equator).
+Also writes tests/data/utm_fixed_zone_reference.csv: the same columns for points projected in a
+zone given beforehand, zones 60 and 1 on both sides of the 180th meridian.
 Run by hand when the point set changes: /usr/bin/python3 tools/make_utm_reference.py
 """
 import csv
@@ -35,17 +37,29 @@ def points():
         yield (rnd.uniform(-80, 84), lon)
 
 
-def main():
-    out = os.path.join(os.path.dirname(__file__), "..", "data", "utm_reference.csv")
+def fixed_zone_points():
+    # A survey across the 180th meridian: zone 60 fixed by a point east of it, zone 1 by one west.
+    for zone in (60, 1):
+        for lat in (-17.5, 0.5, 52.0):
+            for lon in (178.5, 179.9, 180.0, -179.9, -179.0, -177.5):
+                yield zone, lat, lon
+
+
+def write(name, rows):
+    out = os.path.join(os.path.dirname(__file__), "..", "data", name)
     with open(out, "w", newline="") as f:
         w = csv.writer(f, lineterminator="\n")
         w.writerow(["latitude", "longitude", "zone", "easting", "northing"])
-        for lat, lon in points():
-            zone = zone_of(lat, lon)
+        for zone, lat, lon in rows:
             south = " +south" if lat < 0 else ""
             t = Transformer.from_crs("EPSG:4326", f"+proj=utm +zone={zone}{south} +ellps=WGS84", always_xy=True)
             e, n = t.transform(lon, lat)
             w.writerow([f"{lat:.9f}", f"{lon:.9f}", -zone if lat < 0 else zone, f"{e:.4f}", f"{n:.4f}"])
+
+
+def main():
+    write("utm_reference.csv", ((zone_of(lat, lon), lat, lon) for lat, lon in points()))
+    write("utm_fixed_zone_reference.csv", fixed_zone_points())
 
 
 if __name__ == "__main__":
