@@ -19,7 +19,9 @@ enum class DegreeForm {
 
 // The angle in degrees, or MissingValue. A text that is a plain number is that number of degrees.
 // Minutes and seconds take the sign of the degrees; a text whose first non-blank character is "-"
-// is negative also when its degrees are 0 ("-0:30" is -0.5).
+// is negative also when its degrees are 0 ("-0:30" is -0.5). A hemisphere letter at the end or the
+// start, with or without a blank ("33:30:00 S", "33.5S", "W 120:30:00"), makes S and W negative;
+// a letter with a minus sign, or any other word left in the text, gives MissingValue.
 double DegreeTextValue(std::string_view text, DegreeForm form);
 
 }  // namespace pelvanor::data
