@@ -162,12 +162,19 @@ bool Extents(const Entities& e, DxfExtents& box) {
 
 }  // namespace
 
-bool ReadDxfDrawing(const std::string& path, DxfDrawing& drawing) {
+bool ReadDxfDrawing(const std::string& path, DxfDrawing& drawing, std::string* error) {
+  auto fail = [error](std::string why) {
+    if (error) *error = std::move(why);
+    return false;
+  };
   DxfReader reader;
   DL_Dxf dxf;
-  if (!dxf.in(path, &reader) || reader.tooLarge) return false;
+  if (!dxf.in(path, &reader)) return fail("the file cannot be read as a DXF drawing");
+  if (reader.tooLarge)
+    return fail("the drawing holds more than " + std::to_string(MaxElements) + " paths, texts and points");
   DxfDrawing read;
-  if (!Extents(reader.drawing, read.extents)) return false;
+  if (!Extents(reader.drawing, read.extents))
+    return fail("the drawing holds nothing that is shown (lines, polylines, circles, arcs, points or texts)");
   read.paths = std::move(reader.drawing.paths);
   read.texts = std::move(reader.drawing.texts);
   drawing = std::move(read);

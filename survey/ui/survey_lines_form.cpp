@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QToolBar>
@@ -65,6 +66,7 @@ TFormsurv::TFormsurv(QWidget* parent) : QDialog(parent), web_(new WebTasks(this)
   ChooseBackgroundFile = [this] { return QFileDialog::getOpenFileName(this, "Map", {}, "Pictures (*.bmp *.emf *.sec *.dxf)"); };
   ShowRectDialog = [](Trectfrm& f) { f.exec(); };
   ShowUtmDialog = [](Tutmfrm& f) { f.exec(); };
+  ShowMessage = [this](const QString& text) { QMessageBox::warning(this, "Pelvanor", text); };
   AskXYZ = [this](const QString& prompt, QString& answer) {
     bool ok = false;
     answer = QInputDialog::getText(this, "Pelvanor", prompt, QLineEdit::Normal, answer, &ok);
@@ -544,9 +546,14 @@ void TFormsurv::LoadBackgroundPicture(const QString& fileName) {
   double x1, y1, x2, y2;
   if (ext == "dxf") {
     cad::DxfDrawing drawing;
-    if (!cad::ReadDxfDrawing(path, drawing)) return;
+    std::string error;
+    if (!cad::ReadDxfDrawing(path, drawing, &error)) {
+      ShowMessage("The drawing " + fileName + " cannot be shown: " + QString::fromStdString(error) + ".");
+      return;
+    }
+    // The reader gives the drawing in its own units, those of the survey: its extents are proposed.
     const auto& e = drawing.extents;
-    auto text = [](double v) { return QString::fromStdString(FormatNumber(v / 10000, 0, 1)); };
+    auto text = [](double v) { return QString::fromStdString(FormatNumber(v, 0, 1)); };
     if (AskRectangle({}, text(e.Left), text(e.Top), text(e.Right), text(e.Bottom), x1, y1, x2, y2))
       PlacePicture(cad::DxfDrawingImage(drawing), x1, y1, x2, y2);
   } else if (ext == "bmp" || ext == "emf") {

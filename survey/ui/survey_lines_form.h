@@ -69,6 +69,7 @@ public:
   std::function<void(Tutmfrm&)> ShowUtmDialog;
   std::function<bool(const QString& prompt, QString& answer)> AskXYZ;
   std::function<void(Tlocfrm&)> ShowLocations;
+  std::function<void(const QString&)> ShowMessage;
 
   pelvanor::chart::TChart* Chart1;
   pelvanor::chart::TPointSeries* Series1;  // stations

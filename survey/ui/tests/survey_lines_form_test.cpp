@@ -131,6 +131,44 @@ TEST(TFormsurv, BackgroundPictures) {
   EXPECT_FALSE(form.BackgroundTool->Picture.isNull());
 }
 
+// A drawing in survey metres is proposed its own extents; one that cannot be shown says why.
+TEST(TFormsurv, DxfDrawingIsProposedItsOwnExtents) {
+  QTemporaryDir dir;
+  TFormsurv form;
+  FillStations(form);
+  std::vector<std::string> messages;
+  form.ShowMessage = [&](const QString& m) { messages.push_back(m.toStdString()); };
+  QStringList proposed;
+  form.ShowRectDialog = [&](Trectfrm& f) { proposed = {f.Edit1->text(), f.Edit2->text(), f.Edit3->text(), f.Edit4->text()}; };
+  auto write = [&](const char* name, const char* entities) {
+    QFile file(dir.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write((std::string("0\nSECTION\n2\nENTITIES\n") + entities + "0\nENDSEC\n0\nEOF\n").c_str());
+    return dir.filePath(name);
+  };
+  // One line across the survey area, 400000..401200 east and 5500000..5500500 north.
+  form.LoadBackgroundPicture(write("area.dxf", "0\nLINE\n8\n0\n10\n400000\n20\n5500000\n30\n0\n11\n401200\n21\n5500500\n31\n0\n"));
+  EXPECT_TRUE(messages.empty());
+  // Left, Top (the largest y), Right, Bottom.
+  EXPECT_EQ(proposed, (QStringList{"400000.0", "5500500.0", "401200.0", "5500000.0"}));
+  ASSERT_NE(form.BackgroundTool, nullptr);
+  EXPECT_EQ(form.BackgroundSeries->XValues, (std::vector<double>{400000, 401200}));
+  EXPECT_EQ(form.BackgroundSeries->YValues, (std::vector<double>{5500500, 5500000}));
+  const struct {
+    QString File;
+    const char* Why;
+  } unreadable[] = {{write("empty.dxf", ""), "nothing that is shown"},
+                    {dir.filePath("absent.dxf"), "cannot be read"}};
+  for (const auto& c : unreadable) {
+    SCOPED_TRACE(c.File.toStdString());
+    messages.clear();
+    form.LoadBackgroundPicture(c.File);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(c.Why), std::string::npos) << messages[0];
+    EXPECT_EQ(form.BackgroundSeries->XValues, (std::vector<double>{400000, 401200}));  // kept
+  }
+}
+
 TEST(TFormsurv, DrawingByMouseSnapsToStations) {
   TFormsurv form;
   form.resize(800, 600);
