@@ -19,7 +19,6 @@
 #include "app/ui/project_files.h"
 #include "data/field_lookup.h"
 #include "data/field_operations.h"
-#include "data/import_files.h"
 #include "data/smoothing_operator.h"
 #include "data/synthetic_survey.h"
 #include "data/ui/bouguer_form.h"
@@ -96,13 +95,11 @@ QString TpvDataCommands::ImportFolder() const { return importFolder_ ? importFol
 void TpvDataCommands::Datatextexcel1Click() {
   const QString name = ChooseImportFile();
   if (name.isEmpty()) return;
-  data::TextTable table;
   std::string error;
-  if (!data::ReadImportTable(name.toStdString(), table, error)) {
-    ShowMessage("Error in data file...\n" + name + ": " + Text(error));
+  if (!expdfrm->LoadFile(name, error)) {
+    if (!error.empty()) ShowMessage("Error in data file...\n" + name + ": " + Text(error));
     return;
   }
-  expdfrm->LoadTable(table);
   if (!ShowModal(*expdfrm)) return;
   int zone = files_.Extras.UtmZone;
   std::string text;

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "data/import_files.h"
+#include "platform/tests/peak_memory.h"
 
 namespace pelvanor::data {
 namespace {
@@ -30,16 +31,46 @@ TEST(SpreadsheetReader, FirstSheetsReadAsOpenpyxlAndXlrdReadThem) {
   const struct {
     const char* File;
     const char* Expected;
-  } cases[] = {{"openpyxl.xlsx", "openpyxl.expected"},
-               {"shared_strings.xlsx", "shared_strings.expected"},
-               {"xlwt.xls", "xlwt.expected"}};
+    const char* Note;  // a part of the one note expected, or none
+  } cases[] = {{"openpyxl.xlsx", "openpyxl.expected", nullptr},
+               {"shared_strings.xlsx", "shared_strings.expected", nullptr},
+               {"xlwt.xls", "xlwt.expected", nullptr},
+               // Stored formula results are read; a formula without one is empty and counted.
+               {"formulas.xlsx", "formulas.expected", "1 formula cells have no stored result"},
+               // An empty first sheet: the sheet holding the data is read and named.
+               {"later_sheet.xlsx", "later_sheet.expected", "Sheet \"stations\" was read"},
+               {"later_sheet.xls", "later_sheet_xls.expected", "Sheet \"stations\" was read"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.File);
     TextTable table;
     std::string error;
-    ASSERT_TRUE(ReadImportTable(kData / c.File, table, error)) << error;
+    ReadNotes notes;
+    ASSERT_TRUE(ReadImportTable(kData / c.File, table, error, {}, &notes)) << error;
     EXPECT_EQ(table, Expected(c.Expected));
+    ASSERT_EQ(notes.size(), c.Note ? 1u : 0u);
+    if (c.Note) EXPECT_NE(notes[0].find(c.Note), std::string::npos) << notes[0];
   }
+}
+
+// One value in the sheet's last row: a million rows of one column, within a bounded memory.
+TEST(SpreadsheetReader, AValueInTheLastRowReadsWithinBoundedMemory) {
+  const long megabytes = testing::PeakMemoryGrowthMegabytes([] {
+    TextTable table;
+    std::string error;
+    return ReadXlsxTable(kData / "far_row.xlsx", table, error) && table.size() == 1048576 &&
+           table.back() == std::vector<std::string>{"7"} && table.front() == std::vector<std::string>{""};
+  });
+  EXPECT_GE(megabytes, 0);
+  EXPECT_LT(megabytes, 160);
+}
+
+// Five columns down to the last row: more cells than the bound. Refused with a message that names the bound.
+TEST(SpreadsheetReader, TheCellBoundIsNamedInTheMessage) {
+  TextTable table = {{"kept"}};
+  std::string error;
+  EXPECT_FALSE(ReadXlsxTable(kData / "wide_far_row.xlsx", table, error));
+  EXPECT_NE(error.find(std::to_string(kMaxSpreadsheetCells)), std::string::npos) << error;
+  EXPECT_EQ(table, TextTable{{"kept"}});
 }
 
 TEST(SpreadsheetReader, DamagedOrForeignFilesAreRefusedAndTheTableKept) {

@@ -1,15 +1,21 @@
 #include "data/ui/import_form.h"
 
 #include <QComboBox>
+#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
-#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <atomic>
+#include <chrono>
+#include <future>
+
+#include "data/import_files.h"
 
 namespace data = pelvanor::data;
 
@@ -74,8 +80,10 @@ Texpdfrm::Texpdfrm(QWidget* parent) : QDialog(parent) {
   bar->addWidget(SpinEdit1);
   bar->addStretch();
   layout->addLayout(bar);
-  AdvStringGrid1 = new QTableWidget;
+  model_ = new ImportGridModel(Grid, this);
+  AdvStringGrid1 = new ImportGridView;
   AdvStringGrid1->setObjectName("AdvStringGrid1");
+  AdvStringGrid1->setModel(model_);
   AdvStringGrid1->setToolTip("Select column headers  in first row");
   AdvStringGrid1->horizontalHeader()->hide();
   AdvStringGrid1->verticalHeader()->hide();
@@ -84,61 +92,91 @@ Texpdfrm::Texpdfrm(QWidget* parent) : QDialog(parent) {
   AdvStringGrid1->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked |
                                   QAbstractItemView::CurrentChanged);
   layout->addWidget(AdvStringGrid1);
+  NotesLabel = new QLabel;
+  NotesLabel->setObjectName("NotesLabel");
+  NotesLabel->setWordWrap(true);
+  NotesLabel->hide();
+  layout->addWidget(NotesLabel);
   connect(SpeedButton1, &QToolButton::clicked, this, &Texpdfrm::SpeedButton1Click);
   connect(SpeedButton2, &QToolButton::clicked, this, &Texpdfrm::SpeedButton2Click);
   connect(SpeedButton3, &QToolButton::clicked, this, &Texpdfrm::SpeedButton3Click);
   connect(SpinEdit1, &QSpinBox::valueChanged, this, [this](int n) { Grid.ReadEvery = n; });
-  connect(AdvStringGrid1, &QTableWidget::cellPressed, this, [this](int row, int) { AdvStringGrid1MouseDown(row); });
+  connect(AdvStringGrid1, &QTableView::pressed, this,
+          [this](const QModelIndex& index) { AdvStringGrid1MouseDown(index.row()); });
   ClearGrid();
 }
 
-void Texpdfrm::LoadTable(const data::TextTable& table) {
-  Grid = data::FramedImportGrid(table);
+bool Texpdfrm::LoadFile(const QString& fileName, std::string& error) {
+  struct Progress {
+    std::atomic<int> permille{0};
+    std::atomic<bool> cancel{false};
+  } progress;
+  data::TextTable table;
+  data::ReadNotes notes;
+  std::string readError;
+  auto reading = std::async(std::launch::async, [&] {
+    return data::ReadImportTable(
+        fileName.toStdString(), table, readError,
+        [&progress](double done) {
+          progress.permille = static_cast<int>(done * 1000);
+          return !progress.cancel;
+        },
+        &notes);
+  });
+  if (QuietReadMs == 0 || reading.wait_for(std::chrono::milliseconds(QuietReadMs)) != std::future_status::ready) {
+    // A long read: the window shows how far it got and can stop it; the modal progress window
+    // keeps the user from starting anything else meanwhile.
+    QProgressDialog dialog("Reading " + fileName + " ...", "Cancel", 0, 1000, this);
+    dialog.setWindowTitle("Import text data");
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    dialog.show();
+    QEventLoop loop;
+    QTimer poll;
+    connect(&dialog, &QProgressDialog::canceled, &loop, [&] { progress.cancel = true; });
+    connect(&poll, &QTimer::timeout, &loop, [&] {
+      if (dialog.wasCanceled()) progress.cancel = true;
+      dialog.setValue(std::min(999, progress.permille.load()));
+      if (reading.wait_for(std::chrono::seconds(0)) == std::future_status::ready) loop.quit();
+    });
+    poll.start(50);
+    loop.exec();
+  }
+  const bool read = reading.get();
+  if (progress.cancel) {
+    error.clear();
+    return false;
+  }
+  if (!read) {
+    error = readError;
+    return false;
+  }
+  LoadTable(std::move(table));
+  ShowNotes(notes);
+  return true;
+}
+
+void Texpdfrm::LoadTable(data::TextTable table) {
+  model_->ReplaceGrid([&] { Grid = data::FramedImportGrid(std::move(table)); });
   Grid.ReadEvery = SpinEdit1->value();
-  ShowGrid();
+  ShowNotes({});
+  AdvStringGrid1->resizeColumnsToContents();
 }
 
 void Texpdfrm::ClearGrid() { LoadTable({}); }
 
-void Texpdfrm::ShowGrid() {
-  AdvStringGrid1->clear();
-  AdvStringGrid1->setRowCount(Grid.RowCount());
-  AdvStringGrid1->setColumnCount(Grid.ColumnCount());
-  for (int r = 0; r < Grid.RowCount(); ++r)
-    for (int c = 0; c < Grid.ColumnCount(); ++c) {
-      auto* item = new QTableWidgetItem(QString::fromStdString(Grid.Cells[r][c]));
-      item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-      AdvStringGrid1->setItem(r, c, item);
-    }
-  for (int c = 1; c < Grid.ColumnCount(); ++c) ShowHeader(c);
-  PaintRows();
-  AdvStringGrid1->resizeColumnsToContents();
+void Texpdfrm::ShowNotes(const std::vector<std::string>& notes) {
+  QStringList lines;
+  for (const auto& note : notes) lines << QString::fromStdString(note);
+  NotesLabel->setText(lines.join("\n"));
+  NotesLabel->setVisible(!lines.isEmpty());
 }
 
-void Texpdfrm::ShowHeader(int column) {
-  if (Grid.RowCount() < 2) return;
-  const bool hasUnits = !data::ImportRoleUnits(data::ColumnRoleIndex(Grid, column)).empty();
-  for (int r = 0; r <= 1; ++r) {
-    QTableWidgetItem* item = AdvStringGrid1->item(r, column);
-    item->setText(QString::fromStdString(Grid.Cells[r][column]));
-    // Only the role and unit cells of the data columns are edited, through their lists; the unit
-    // cell only when the column's role has units.
-    const bool editable = r == 0 || hasUnits;
-    item->setFlags(editable ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable
-                            : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-  }
-  AdvStringGrid1->resizeColumnToContents(column);
-}
-
-void Texpdfrm::PaintRows() {
-  for (int r = 0; r < Grid.RowCount(); ++r) {
-    QColor colour = Qt::white;
-    if (r <= 1) colour = QColor(255, 255, 0);
-    else if (r == Grid.StartRow) colour = QColor(0, 200, 0);
-    else if (r == Grid.EndRow) colour = QColor(255, 80, 80);
-    for (int c = 0; c < Grid.ColumnCount(); ++c)
-      if (auto* item = AdvStringGrid1->item(r, c)) item->setBackground(colour);
-  }
+void Texpdfrm::MoveMarkedRow(int& markedRow, int row) {
+  const int before = markedRow;
+  markedRow = row;
+  model_->RowsRepainted(before, row);
 }
 
 QStringList Texpdfrm::FillCellCombo(int column, int row, int& current) const {
@@ -161,7 +199,8 @@ void Texpdfrm::AdvStringGrid1ComboChange(int column, int row, const QString& ite
   } else {
     Grid.Cells[1][column] = item.toStdString();
   }
-  ShowHeader(column);
+  model_->HeaderChanged(column);
+  AdvStringGrid1->resizeColumnToContents(column);
 }
 
 void Texpdfrm::AdvStringGrid1MouseDown(int row) {
@@ -176,11 +215,9 @@ bool Texpdfrm::WriteImportedData(int& utmZone, std::string& text) {
 void Texpdfrm::SpeedButton1Click() { accept(); }
 
 void Texpdfrm::SpeedButton2Click() {
-  if (AdvStringGrid1->currentRow() > 1) Grid.StartRow = AdvStringGrid1->currentRow();
-  PaintRows();
+  if (AdvStringGrid1->currentRow() > 1) MoveMarkedRow(Grid.StartRow, AdvStringGrid1->currentRow());
 }
 
 void Texpdfrm::SpeedButton3Click() {
-  if (AdvStringGrid1->currentRow() > 0) Grid.EndRow = AdvStringGrid1->currentRow();
-  PaintRows();
+  if (AdvStringGrid1->currentRow() > 0) MoveMarkedRow(Grid.EndRow, AdvStringGrid1->currentRow());
 }

@@ -1,15 +1,18 @@
 #pragma once
 // The "Import text data" window `Texpdfrm`: the table of a chosen file in a grid whose first two
 // rows take each column's role and unit from drop-down lists, with the start and end rows and
-// "Read every". The conversion itself is data/import_table.h.
+// "Read every". The file is read off the window's thread, with progress and Cancel for long reads.
+// The conversion itself is data/import_table.h.
 
 #include <QDialog>
+#include <QString>
 #include <string>
 
 #include "data/import_table.h"
+#include "data/ui/import_grid.h"
 
+class QLabel;
 class QSpinBox;
-class QTableWidget;
 class QToolButton;
 
 class Texpdfrm : public QDialog {
@@ -20,8 +23,15 @@ public:
   // The grid as shown (its cells, start and end rows, "Read every").
   pelvanor::data::ImportGrid Grid;
 
+  // Reads a file for import (ReadImportTable) on a worker thread and fills the grid with its
+  // table; the grid is kept when the read fails or is cancelled. A read that takes longer than
+  // QuietReadMs (any read when it is 0) shows a modal progress window with Cancel. Returns false with error set when the
+  // file cannot be read, with error empty when the user cancelled. Remarks of the read (which
+  // sheet was read, formula cells without a result) are shown under the grid.
+  bool LoadFile(const QString& fileName, std::string& error);
+  int QuietReadMs = 300;
   // Fills the grid with a table (FramedImportGrid); an empty table clears it.
-  void LoadTable(const pelvanor::data::TextTable& table);
+  void LoadTable(pelvanor::data::TextTable table);
   void ClearGrid();
   // The text data file of the grid (ImportedDataText, the grid's current row standing in for an
   // unset start row); false when nothing may be written.
@@ -42,10 +52,12 @@ public:
 
   QToolButton *SpeedButton1, *SpeedButton2, *SpeedButton3;
   QSpinBox* SpinEdit1;  // "Read every"
-  QTableWidget* AdvStringGrid1;
+  ImportGridView* AdvStringGrid1;
+  QLabel* NotesLabel;  // remarks of the last read; hidden when there are none
 
 private:
-  void ShowGrid();
-  void ShowHeader(int column);
-  void PaintRows();
+  void ShowNotes(const std::vector<std::string>& notes);
+  void MoveMarkedRow(int& markedRow, int row);
+
+  ImportGridModel* model_;
 };

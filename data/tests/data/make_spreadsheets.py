@@ -97,3 +97,65 @@ write_expected("xlwt.expected", [read.row_values(i) for i in range(read.nrows)])
 # A truncated copy of the first package.
 data = open("openpyxl.xlsx", "rb").read()
 open("truncated.xlsx", "wb").write(data[: len(data) * 2 // 3])
+
+
+def package(name, sheets):
+    """An .xlsx written by hand: sheets is a list of (sheet name, sheetData rows XML)."""
+    ns = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+    rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+    files = {
+        "[Content_Types].xml": '<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+                               '<Default Extension="xml" ContentType="application/xml"/>'
+                               '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+                               '<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
+                               + "".join(f'<Override PartName="/xl/worksheets/sheet{i + 1}.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>'
+                                         for i in range(len(sheets))) + "</Types>",
+        "_rels/.rels": '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+                       f'<Relationship Id="rId1" Type="{rel}/officeDocument" Target="xl/workbook.xml"/></Relationships>',
+        "xl/workbook.xml": f'<?xml version="1.0"?><workbook {ns} xmlns:r="{rel}"><sheets>'
+                           + "".join(f'<sheet name="{n}" sheetId="{i + 1}" r:id="rId{i + 1}"/>' for i, (n, _) in enumerate(sheets))
+                           + "</sheets></workbook>",
+        "xl/_rels/workbook.xml.rels": '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+                                      + "".join(f'<Relationship Id="rId{i + 1}" Type="{rel}/worksheet" Target="worksheets/sheet{i + 1}.xml"/>'
+                                                for i in range(len(sheets))) + "</Relationships>",
+    }
+    for i, (_, rows) in enumerate(sheets):
+        files[f"xl/worksheets/sheet{i + 1}.xml"] = f'<?xml version="1.0"?><worksheet {ns}><sheetData>{rows}</sheetData></worksheet>'
+    with zipfile.ZipFile(name, "w", zipfile.ZIP_DEFLATED) as z:
+        for part, body in files.items():
+            z.writestr(part, body)
+
+
+def expected_from_openpyxl(name, sheet):
+    read = openpyxl.load_workbook(name, data_only=True).worksheets[sheet]
+    write_expected(name.replace(".xlsx", ".expected"), [[c.value for c in row] for row in read.iter_rows()])
+
+
+# One number in the last row a sheet can have, A1048576: a million rows from a 1 KB file.
+package("far_row.xlsx", [("data", '<row r="1048576"><c r="A1048576"><v>7</v></c></row>')])
+# The same with a value in E1: five columns down to the last row, beyond the reader's cell bound.
+package("wide_far_row.xlsx", [("data", '<row r="1"><c r="E1"><v>1</v></c></row>'
+                                       '<row r="1048576"><c r="A1048576"><v>7</v></c></row>')])
+
+# Formula cells, with the result the spreadsheet program stored and without one (as a program
+# writes that does not calculate); openpyxl's data_only read gives the stored results.
+package("formulas.xlsx", [("data", '<row r="1"><c r="A1"><v>2</v></c><c r="B1"><f>A1*3</f><v>6</v></c>'
+                                   '<c r="C1" t="str"><f>"x"&amp;A1</f><v>x2</v></c></row>'
+                                   '<row r="2"><c r="A2"><v>5</v></c><c r="B2"><f>A2*3</f></c></row>')])
+expected_from_openpyxl("formulas.xlsx", 0)
+
+# Data only on the second sheet; the first is empty.
+package("later_sheet.xlsx", [("empty", ""), ("stations", '<row r="1"><c r="A1"><v>1</v></c><c r="B1"><v>2.5</v></c></row>'
+                                                       '<row r="2"><c r="A2"><v>3</v></c><c r="B2"><v>-4</v></c></row>')])
+expected_from_openpyxl("later_sheet.xlsx", 1)
+
+book = xlwt.Workbook()
+book.add_sheet("empty")
+sheet = book.add_sheet("stations")
+for i, r in enumerate(ROWS[1:]):
+    for j, v in enumerate(r):
+        if v is not None:
+            sheet.write(i, j, v)
+book.save("later_sheet.xls")
+read = xlrd.open_workbook("later_sheet.xls").sheet_by_index(1)
+write_expected("later_sheet_xls.expected", [read.row_values(i) for i in range(read.nrows)])

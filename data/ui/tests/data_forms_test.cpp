@@ -1,7 +1,13 @@
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "data/ui/data_filter_form.h"
@@ -9,26 +15,42 @@
 #include "data/ui/import_form.h"
 #include "numerics/missing_value.h"
 #include "platform/tests/local_web_server.h"
+#include "platform/tests/peak_memory.h"
 #include "platform/tests/spin_until.h"
 
 namespace data = pelvanor::data;
 
 namespace {
 
+QString Cell(const Texpdfrm& form, int row, int column) {
+  return form.AdvStringGrid1->model()->index(row, column).data().toString();
+}
+
+Qt::ItemFlags CellFlags(const Texpdfrm& form, int row, int column) {
+  return form.AdvStringGrid1->model()->index(row, column).flags();
+}
+
+QColor CellColour(const Texpdfrm& form, int row, int column) {
+  return form.AdvStringGrid1->model()->index(row, column).data(Qt::BackgroundRole).value<QColor>();
+}
+
 TEST(ImportForm, HeaderChoicesStartEndAndConversion) {
   Texpdfrm form;
-  form.LoadTable(data::TextFileTable("x y g\n1 2 3\n4 5 6\n7 8 9\n"));
-  ASSERT_EQ(form.AdvStringGrid1->rowCount(), 6);
-  EXPECT_EQ(form.AdvStringGrid1->item(0, 1)->text(), "None");
-  EXPECT_FALSE(form.AdvStringGrid1->item(1, 1)->flags() & Qt::ItemIsEditable);
+  data::TextTable table;
+  std::string error;
+  ASSERT_TRUE(data::TextFileTable("x y g\n1 2 3\n4 5 6\n7 8 9\n", table, error));
+  form.LoadTable(table);
+  ASSERT_EQ(form.AdvStringGrid1->model()->rowCount(), 6);
+  EXPECT_EQ(Cell(form, 0, 1), "None");
+  EXPECT_FALSE(CellFlags(form, 1, 1) & Qt::ItemIsEditable);
   int current = -1;
   EXPECT_EQ(form.FillCellCombo(1, 0, current).size(), 10);
   EXPECT_EQ(current, 0);
   form.AdvStringGrid1ComboChange(1, 0, "X/Longitude");
   form.AdvStringGrid1ComboChange(2, 0, "Y/Latitude");
   form.AdvStringGrid1ComboChange(3, 0, "Grav");
-  EXPECT_EQ(form.AdvStringGrid1->item(1, 3)->text(), "mGal");
-  EXPECT_TRUE(form.AdvStringGrid1->item(1, 3)->flags() & Qt::ItemIsEditable);
+  EXPECT_EQ(Cell(form, 1, 3), "mGal");
+  EXPECT_TRUE(CellFlags(form, 1, 3) & Qt::ItemIsEditable);
   EXPECT_EQ(form.FillCellCombo(3, 1, current), (QStringList{"mGal", "uGal"}));
   form.AdvStringGrid1ComboChange(3, 1, "uGal");
   // The header line of the file is skipped by choosing the start row.
@@ -38,14 +60,65 @@ TEST(ImportForm, HeaderChoicesStartEndAndConversion) {
   form.SpeedButton3Click();
   EXPECT_EQ(form.Grid.StartRow, 3);
   EXPECT_EQ(form.Grid.EndRow, 4);
-  EXPECT_EQ(form.AdvStringGrid1->item(3, 0)->background().color(), QColor(0, 200, 0));
+  EXPECT_EQ(CellColour(form, 3, 0), QColor(0, 200, 0));
+  EXPECT_EQ(CellColour(form, 4, 2), QColor(255, 80, 80));
+  EXPECT_EQ(CellColour(form, 1, 2), QColor(255, 255, 0));
   int zone = 30;
   std::string text;
   ASSERT_TRUE(form.WriteImportedData(zone, text));
   EXPECT_EQ(text, "start_d_grav\r\n0 1.00 2.00 0.00300000000 0.00 1 \r\n0 4.00 5.00 0.00600000000 0.00 1 \r\nend_d_grav\r\n");
   form.ClearGrid();
-  EXPECT_EQ(form.AdvStringGrid1->item(0, 0)->text(), "N");
+  EXPECT_EQ(Cell(form, 0, 0), "N");
   EXPECT_FALSE(form.WriteImportedData(zone, text));
+}
+
+// A file is read on a worker thread; its table replaces the grid, a failed or cancelled read
+// keeps the grid, and remarks of the read are shown under the grid.
+TEST(ImportForm, LoadFileReadsOffTheWindowThreadAndCanBeCancelled) {
+  QTemporaryDir dir;
+  auto write = [&](const char* name, const std::string& text) {
+    QFile file(dir.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.data(), static_cast<qint64>(text.size()));
+    return dir.filePath(name);
+  };
+  Texpdfrm form;
+  std::string error;
+  ASSERT_TRUE(form.LoadFile(write("a.csv", "x;y;\"Gravity, mGal\"\n1;2;3\n"), error)) << error;
+  EXPECT_EQ(Cell(form, 2, 3), "Gravity, mGal");
+  EXPECT_FALSE(form.NotesLabel->isVisibleTo(&form));
+  // A quoted field left open: the message names its line, the grid stays.
+  EXPECT_FALSE(form.LoadFile(write("b.csv", "x,y\n1,2\n\"3,4\n"), error));
+  EXPECT_NE(error.find("line 3"), std::string::npos) << error;
+  EXPECT_EQ(Cell(form, 2, 3), "Gravity, mGal");
+  // Cancel in the progress window (shown at once here) stops the read without a message.
+  form.QuietReadMs = 0;
+  bool offered = false;
+  QTimer::singleShot(0, &form, [&] {
+    if (auto* progress = form.findChild<QProgressDialog*>()) offered = true, progress->cancel();
+  });
+  error = "before";
+  EXPECT_FALSE(form.LoadFile(write("c.csv", "x,y\n5,6\n"), error));
+  EXPECT_TRUE(offered);
+  EXPECT_TRUE(error.empty());
+  EXPECT_EQ(Cell(form, 2, 3), "Gravity, mGal");
+}
+
+// A sheet with one value in its last row fills the window as a million-row grid within a bounded
+// memory.
+TEST(ImportForm, AMillionRowSheetFillsTheWindowWithinBoundedMemory) {
+  const long megabytes = pelvanor::testing::PeakMemoryGrowthMegabytes([] {
+    Texpdfrm form;
+    std::string error;
+    form.resize(600, 400);
+    form.show();
+    const bool loaded = form.LoadFile(PELVANOR_DATA_TEST_DATA "/far_row.xlsx", error);
+    QApplication::processEvents();
+    return loaded && form.Grid.RowCount() == 1048578 && Cell(form, 1048577, 1) == "7" && Cell(form, 1048577, 0) == "1048576";
+  });
+  // One cell text and one row-number text per row; one widget item per cell took 1.6 GB.
+  EXPECT_GE(megabytes, 0);
+  EXPECT_LT(megabytes, 320);
 }
 
 TEST(DataFilterForm, ClicksDrawATriangleThatFilters) {

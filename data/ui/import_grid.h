@@ -1,0 +1,39 @@
+#pragma once
+// The grid of the "Import text data" window: a table model over the window's ImportGrid and the
+// view that shows it. The model gives the cells' texts as they stand, the yellow header rows, the
+// green start row and the red end row, and marks the role and unit cells editable; it holds no
+// copy of the cells, so a table of millions of rows costs no widget item per cell. GUI thread only.
+
+#include <QAbstractTableModel>
+#include <QTableView>
+#include <functional>
+
+#include "data/import_table.h"
+
+class ImportGridModel : public QAbstractTableModel {
+  Q_OBJECT
+public:
+  // grid must outlive the model; after changing it, call one of the notifications below.
+  ImportGridModel(const pelvanor::data::ImportGrid& grid, QObject* parent);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  void ReplaceGrid(const std::function<void()>& replace);  // runs replace, which puts in a new table
+  void HeaderChanged(int column);                          // the role or unit of a column changed
+  void RowsRepainted(int a, int b);  // the start or end row moved from or to rows a and b
+
+private:
+  const pelvanor::data::ImportGrid& grid_;
+};
+
+// The view, with the cell calls of a string grid.
+class ImportGridView : public QTableView {
+  Q_OBJECT
+public:
+  using QTableView::QTableView;
+  void setCurrentCell(int row, int column);
+  int currentRow() const;  // -1 when no cell is current
+};
