@@ -78,9 +78,7 @@ constexpr std::size_t kLinesPerReport = 1u << 14;
 constexpr std::size_t kBytesPerReport = 1u << 20;
 
 bool Report(const ReadProgress& progress, std::size_t done, std::size_t total, std::string& error) {
-  if (!progress || progress(total == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(total))) return true;
-  error = kReadCancelled;
-  return false;
+  return ContinueRead(progress, total == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(total), error);
 }
 
 bool TooManyCells(std::string& error) {
@@ -239,6 +237,12 @@ private:
 std::string Item(double v, int decimals) { return FormatNumberPlain(v, decimals, 1) + " "; }
 
 }  // namespace
+
+bool ContinueRead(const ReadProgress& progress, double done, std::string& error) {
+  if (!progress || progress(done)) return true;
+  error = kReadCancelled;
+  return false;
+}
 
 std::span<const char* const> ImportRoleNames() { return kRoleNames; }
 

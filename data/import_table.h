@@ -21,6 +21,8 @@ using TextTable = std::vector<std::vector<std::string>>;
 using ReadProgress = std::function<bool(double done)>;
 // The error of a read cancelled through its ReadProgress.
 inline constexpr const char* kReadCancelled = "the read was cancelled";
+// Reports done (0..1) to progress; false with error kReadCancelled when it asks to stop.
+bool ContinueRead(const ReadProgress& progress, double done, std::string& error);
 // Text and CSV tables hold at most this many cells (about 1.5 GB in memory at that size).
 inline constexpr std::size_t kMaxImportTableCells = 20'000'000;
 

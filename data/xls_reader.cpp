@@ -130,7 +130,7 @@ ChildRead ReadFromChild(int fd, std::string& bytes, const ReadProgress& progress
   char buffer[65536];
   int silentMs = 0;
   while (true) {
-    if (progress && !progress(0.0)) return ChildRead::kCancelled;
+    if (std::string stop; !ContinueRead(progress, 0.0, stop)) return ChildRead::kCancelled;
     pollfd p{fd, POLLIN, 0};
     const int ready = ::poll(&p, 1, kPollMs);
     if (ready < 0 && errno == EINTR) continue;

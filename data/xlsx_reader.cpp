@@ -131,6 +131,7 @@ std::string CellText(pugi::xml_node c, const std::vector<std::string>& shared, s
 bool ReadSheet(const std::string& bytes, const std::vector<std::string>& shared, TextTable& table,
                std::size_t& missingResults, std::string& error, const ReadProgress& progress) {
   pugi::xml_document doc;
+  if (!ContinueRead(progress, 0.0, error)) return false;
   if (!Parse(doc, bytes)) {
     error = "the spreadsheet has no readable first sheet";
     return false;
@@ -141,11 +142,9 @@ bool ReadSheet(const std::string& bytes, const std::vector<std::string>& shared,
     if (Local(r.name()) != "row") continue;
     row = r.attribute("r") ? r.attribute("r").as_ullong() : row + 1;
     if (row == 0) row = 1;
-    if (++rowsSeen % 16384 == 0 && progress &&
-        !progress(0.5 + 0.5 * static_cast<double>(r.offset_debug()) / static_cast<double>(bytes.size()))) {
-      error = kReadCancelled;
+    if (++rowsSeen % 16384 == 0 &&
+        !ContinueRead(progress, static_cast<double>(r.offset_debug()) / static_cast<double>(bytes.size()), error))
       return false;
-    }
     std::size_t column = 0;
     bool first = true;
     for (pugi::xml_node c : r.children()) {

@@ -89,6 +89,19 @@ TEST(SpreadsheetReader, DamagedOrForeignFilesAreRefusedAndTheTableKept) {
   }
 }
 
+// A read stopped through its progress callback ends (the .xls child is ended) and keeps the table.
+TEST(SpreadsheetReader, CancelledReadsKeepTheTable) {
+  const TextTable before = {{"kept"}};
+  for (const char* file : {"xlwt.xls", "openpyxl.xlsx", "far_row.xlsx"}) {
+    SCOPED_TRACE(file);
+    TextTable table = before;
+    std::string error;
+    EXPECT_FALSE(ReadImportTable(kData / file, table, error, [](double) { return false; }));
+    EXPECT_EQ(error, kReadCancelled);
+    EXPECT_EQ(table, before);
+  }
+}
+
 TEST(SpreadsheetReader, NumberAndDateTexts) {
   EXPECT_EQ(SpreadsheetNumberText(3), "3");
   EXPECT_EQ(SpreadsheetNumberText(-0.125), "-0.125");
