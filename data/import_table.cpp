@@ -67,12 +67,6 @@ bool HoldsNumber(std::string_view line) {
   return !numbers.empty();
 }
 
-// A UTF-8 byte-order mark at the start is not part of the table.
-std::string_view WithoutByteOrderMark(std::string_view text) {
-  constexpr std::string_view kMark = "\xEF\xBB\xBF";
-  return text.substr(0, kMark.size()) == kMark ? text.substr(kMark.size()) : text;
-}
-
 // Progress is reported every so many lines of a text file, or bytes of a CSV text.
 constexpr std::size_t kLinesPerReport = 1u << 14;
 constexpr std::size_t kBytesPerReport = 1u << 20;
@@ -289,7 +283,6 @@ ImportGrid FramedImportGrid(TextTable table) {
 }
 
 bool TextFileTable(std::string_view text, TextTable& table, std::string& error, const ReadProgress& progress) {
-  text = WithoutByteOrderMark(text);
   const auto lines = Lines(text);
   if (std::none_of(lines.begin(), lines.end(), HoldsNumber)) {
     table.clear();
@@ -310,7 +303,6 @@ bool TextFileTable(std::string_view text, TextTable& table, std::string& error, 
 }
 
 bool CsvTable(std::string_view text, TextTable& table, std::string& error, const ReadProgress& progress) {
-  text = WithoutByteOrderMark(text);
   CsvReader reader(text, CsvDelimiter(text));
   if (!reader.Read(progress, error)) return false;
   table = reader.TakeTable();

@@ -68,9 +68,9 @@ ImportGrid EmptyImportGrid();
 // The table's rows are moved into the grid, so a large table is not held twice.
 ImportGrid FramedImportGrid(TextTable table);
 
-// The two readers of text tables below skip a UTF-8 byte-order mark at the start of the text,
-// refuse more than kMaxImportTableCells cells, and report progress (cancel gives kReadCancelled).
-// On failure table is unchanged and error says why.
+// The two readers of text tables below take the text as read by ReadTextFile (numerics/text_lines.h,
+// which drops a byte-order mark), refuse more than kMaxImportTableCells cells, and report progress
+// (cancel gives kReadCancelled). On failure table is unchanged and error says why.
 
 // The rows of a whitespace-separated text file. Empty when no line holds a number (a line without
 // one is tried again with "," read as a blank). Lines are split at blanks and tabs; a line of a

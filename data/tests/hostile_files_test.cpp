@@ -63,7 +63,8 @@ std::vector<Reader> Readers() {
          EXPECT_EQ(enabled, (std::array<bool, 2>{true, false}));
          return read;
        }},
-      {"import text table", kMaxImportFileBytes, true, table(ReadImportTable)},
+      {"import text table", kMaxImportFileBytes, true,
+       table([](const std::string& path, TextTable& t, std::string& error) { return ReadImportTable(path, t, error); })},
       {"xls table", kMaxSpreadsheetPartBytes, false,
        table([](const std::string& path, TextTable& t, std::string& error) { return ReadXlsTable(std::filesystem::path(path), t, error); })},
       {"xlsx table", kMaxSpreadsheetPartBytes, false,

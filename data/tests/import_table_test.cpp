@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "data/import_coordinates.h"
+#include "data/import_files.h"
 #include "data/text_data_file.h"
 #include "numerics/missing_value.h"
 #include "platform/tests/python_output.h"
@@ -57,8 +58,6 @@ TEST(ImportTable, TextFilesSplitAtBlanksTabsOrCommasOfASingleToken) {
   const TextTable expected = {{"x", "y", "value"}, {"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9", "10"}};
   EXPECT_EQ(table, expected);
   EXPECT_TRUE(TextTableOf("no numbers here\nat all\n").empty());
-  // A byte-order mark is not part of the first cell.
-  EXPECT_EQ(TextTableOf("\xEF\xBB\xBF" "1 2 3\n4 5 6\n"), (TextTable{{"1", "2", "3"}, {"4", "5", "6"}}));
   const ImportGrid grid = FramedImportGrid(table);
   EXPECT_EQ(grid.RowCount(), 6);
   EXPECT_EQ(grid.ColumnCount(), 5);
@@ -80,18 +79,25 @@ TEST(ImportTable, CsvQuotingAndDelimiters) {
   EXPECT_EQ(CsvTableOf("x;y\n1,5;2\n3;4,25\n"), (TextTable{{"x", "y"}, semicolons[0], semicolons[1]}));
 }
 
-// What Python's csv module reads from each text (csv_reference.py): rows of cells, or no rows
-// when it reports a quoted field left open at the end.
-std::vector<std::optional<TextTable>> PythonCsvTables(const std::vector<std::string>& texts, const std::string& delimiters) {
-  const auto folder = std::filesystem::temp_directory_path() / ("csv_reference_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  std::vector<std::string> arguments{delimiters};
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    arguments.push_back((folder / (std::to_string(i) + ".csv")).string());
-    std::ofstream(arguments.back(), std::ios::binary) << texts[i];
+// A folder of the test's own files, removed at the end.
+struct Folder {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("import_table_test_" + std::to_string(::getpid()));
+  Folder() { std::filesystem::create_directories(path); }
+  ~Folder() { std::filesystem::remove_all(path); }
+  std::filesystem::path Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path / name, std::ios::binary) << bytes;
+    return path / name;
   }
+};
+
+// What Python's csv module reads from each file (csv_reference.py): rows of cells, or nothing
+// when it reports a quoted field left open at the end.
+std::vector<std::optional<TextTable>> PythonCsvTables(const std::vector<std::filesystem::path>& files,
+                                                      const std::string& delimiters) {
+  std::vector<std::string> arguments{delimiters};
+  for (const auto& file : files) arguments.push_back(file.string());
   std::istringstream out(testing::PythonOutput(std::string(PELVANOR_TEST_DATA) + "/csv_reference.py", arguments));
-  std::filesystem::remove_all(folder);
   auto unhex = [](const std::string& hex) {
     std::string text;
     for (std::size_t i = 0; hex != "-" && i + 1 < hex.size(); i += 2) text += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
@@ -117,11 +123,12 @@ std::vector<std::optional<TextTable>> PythonCsvTables(const std::vector<std::str
   return tables;
 }
 
-TEST(ImportTable, CsvReadsAsPythonsCsvModule) {
+// CSV files read by the import as Python's csv module reads the same bytes.
+TEST(ImportTable, CsvFilesReadAsPythonsCsvModule) {
   const struct {
     const char* Name;
     std::string Text;
-    char Delimiter;       // the one Python is told; the import finds it itself
+    char Delimiter;         // the one Python is told; the import finds it itself
     int UnclosedQuoteLine;  // 0: the text reads
   } cases[] = {
       {"quote inside an unquoted field", "line,x,note\n1,10,12\" pipe\n2,20,ok\n3,30,\"a, b\"\n4,40,a\"b\"c\n5,50,end\n", ',', 0},
@@ -136,16 +143,20 @@ TEST(ImportTable, CsvReadsAsPythonsCsvModule) {
       {"empty lines and an empty last field", "a,b\n\n\n1,\n", ',', 0},
       {"semicolons with decimal commas", "x;y;g\n1,5;2;-0,25\n", ';', 0},
   };
-  std::vector<std::string> texts;
+  const Folder folder;
+  std::vector<std::filesystem::path> files;
   std::string delimiters;
-  for (const auto& c : cases) texts.push_back(c.Text), delimiters += c.Delimiter;
-  const auto python = PythonCsvTables(texts, delimiters);
+  for (const auto& c : cases) {
+    files.push_back(folder.Write(std::to_string(files.size()) + ".csv", c.Text));
+    delimiters += c.Delimiter;
+  }
+  const auto python = PythonCsvTables(files, delimiters);
   ASSERT_EQ(python.size(), std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].Name);
     TextTable table = {{"kept"}};
     std::string error;
-    const bool read = CsvTable(cases[i].Text, table, error);
+    const bool read = ReadImportTable(files[i], table, error);
     ASSERT_EQ(read, python[i].has_value()) << error;
     if (read) {
       EXPECT_EQ(table, *python[i]);
@@ -154,6 +165,15 @@ TEST(ImportTable, CsvReadsAsPythonsCsvModule) {
       EXPECT_EQ(table, TextTable{{"kept"}});
     }
   }
+}
+
+// A byte-order mark at the start of a text file is not part of its first cell.
+TEST(ImportTable, TextFilesDropAByteOrderMark) {
+  const Folder folder;
+  TextTable table;
+  std::string error;
+  ASSERT_TRUE(ReadImportTable(folder.Write("a.txt", "\xEF\xBB\xBF" "1 2 3\n4 5 6\n"), table, error)) << error;
+  EXPECT_EQ(table, (TextTable{{"1", "2", "3"}, {"4", "5", "6"}}));
 }
 
 TEST(ImportTable, TextReadsStopWhenCancelledAndReportProgress) {
