@@ -80,6 +80,9 @@ SceneFrame Draw3DScene(TGLCanvas& canvas, View3DState& state, const View3DModel&
   const float alpha = canvas.Alpha;
   canvas.Alpha = 0.0f;
   DrawSceneMarks(ctx);
+  // Before the model, so that its translucent modes blend over the logs instead of hiding them.
+  if (state.ShowBoreholes && model.Boreholes)
+    DrawCarotage3D(canvas, proj, state.Axes, *model.Boreholes, colours, model.ActiveParameter, state.BoreholePictures);
   if (state.ShowBackground && model.Backgrounds) Draw3DBackground(canvas, proj, *model.Backgrounds);
   canvas.Alpha = alpha;
   const int mode = state.View3DMode;
@@ -102,8 +105,6 @@ SceneFrame Draw3DScene(TGLCanvas& canvas, View3DState& state, const View3DModel&
   canvas.EndBlending();
   DrawCellGroupBoundaries(ctx);
   if (state.SmoothColors) canvas.EndTexture();
-  if (state.ShowBoreholes && model.Boreholes)
-    DrawCarotage3D(canvas, proj, state.Axes, *model.Boreholes, colours, model.ActiveParameter, state.BoreholePictures);
   gl.Disable(GLCap::Texture1D);
   canvas.Brush.Bitmap = nullptr;
   return ctx.Frame;

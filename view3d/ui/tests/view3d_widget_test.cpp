@@ -386,6 +386,36 @@ TEST_F(View3DRendering, DefaultOpacityFogAndSlicesShowTheBuriedBlock) {
   }
 }
 
+TEST_F(View3DRendering, BoreholeColumnShowsThroughTheTranslucentModes) {
+  // A yellow lithology column down the middle of a model of 0 (y = 200, 0..200 m deep), drawn
+  // in the translucent modes with the start opacity: the slices in front tint it, never hide it.
+  TwoValuedModel m([](int, int, int) { return false; }, 2);
+  data::carotagedata column;
+  column.Kind = 2;
+  column.X = 450;
+  column.Y = 200;
+  column.WidthPercent = 4;
+  column.Samples = column.ShownSamples = {{0, 0}, {200, 0}};
+  const int32_t yellow = MakeTColor(255, 255, 0);
+  column.Colors = {yellow, yellow};
+  column.Patterns = {0, 0};
+  const data::arcar logs{column};
+  m.View.Boreholes = &logs;
+  State.Camera = View3DCamera{0, 360, 100, 15};
+  for (int mode : {1, 2}) {
+    SCOPED_TRACE(mode);
+    State.View3DMode = mode;
+    Render(m, "borehole_mode" + std::to_string(mode));
+    const SceneProjection p = Widget->CurrentProjection();
+    float3d w;
+    WindowPointOf(p, ModelToGLPoint(p, float3d{450, 200, 100, 0, 0}), w);
+    const QRgb px = Image.pixel(static_cast<int>(w.x), Image.height() - 1 - static_cast<int>(w.y));
+    EXPECT_GT(qRed(px), 130);
+    EXPECT_GT(qGreen(px), 130);
+    EXPECT_LT(qBlue(px), qRed(px));
+  }
+}
+
 }  // namespace
 }  // namespace pelvanor
 
