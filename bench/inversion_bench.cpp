@@ -5,14 +5,21 @@
 //     sensitivity matrix through the group-space products, as a fraction of that bandwidth.
 //  2. A full inversion (smoothness constrained, gravity) of a block in that model: iterations,
 //     passes over the matrix and seconds.
-// Run: build/bench/inversion_bench block [NXxNYxNZ ...]   (default: 40x40x15 60x60x25)
+// Run: build/bench/inversion_bench block [NXxNYxNZ ...] [--observations FILE] [--save-observations FILE]
+//  (default sizes: 40x40x15 60x60x25)
 //  The block problem: cells of 50 x 50 x 25 m from the surface, a +300 kg/m3 block under the
-//  central fifth in x and y over the layers nz/5 to nz/2, one point 1 m above each cell centre,
+//  central fifth in x and y over the layers nz/5 <= k < nz/2, one point 1 m above each cell centre,
 //  data from the engine's own forward task plus 1 % Gaussian noise (fixed seed). The default
 //  inversion of the main program ("Smoothness constrained", 10 iterations) runs as an inversion
 //  task through the engine's task path, and the benchmark prints wall time, passes over the
-//  matrix, the bytes those passes read per second against the read bandwidth measured in the same
-//  run, the average busy cores (CPU time over wall time) and the misfit of every iteration.
+//  matrix (in all and per iteration), the vectors one pass carries on average, the bytes those
+//  passes read per second against the read bandwidth measured in the same run, the average busy
+//  cores (CPU time over wall time), the load average before and after, and the misfit of every
+//  iteration.
+//  --observations FILE takes the points and observed values from a text file instead, one point a
+//  line "x y z value" (x, y in metres from the model's corner, z in metres positive downwards, so
+//  -1 is 1 m above the surface; value in mGal), so that the inversion solves exactly the data that
+//  another program solves. --save-observations FILE writes the data the run inverts in that form.
 //  The worker count follows the affinity mask: `taskset -c 0 inversion_bench block` runs 1 worker.
 
 #include <fcntl.h>
@@ -23,7 +30,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -154,27 +163,81 @@ double CpuSeconds() {
          1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
 }
 
-// The true model: 0.3 g/cm3 (+300 kg/m3) in the central fifth in x and y, layers nz/5 to nz/2.
+// The true model: 0.3 g/cm3 (+300 kg/m3) in the central fifth in x and y, layers nz/5 <= k < nz/2.
 Array3<double> BlockModel(const BlockSize& b, bool withBlock) {
   Array3<double> m(b.nx, std::vector<std::vector<double>>(b.ny, std::vector<double>(b.nz, 0.0)));
   if (!withBlock) return m;
   for (int i = 2 * b.nx / 5; i < 3 * b.nx / 5; ++i)
     for (int j = 2 * b.ny / 5; j < 3 * b.ny / 5; ++j)
-      for (int k = b.nz / 5; k <= b.nz / 2; ++k) m[i][j][k] = 0.3;
+      for (int k = b.nz / 5; k < b.nz / 2; ++k) m[i][j][k] = 0.3;
   return m;
 }
 
-// A gravity task of the block problem; the inversion items are the main program's defaults.
-exchange::TaskFileData BlockTask(const BlockSize& b, int mode) {
+// The default points: one 1 m above each cell centre (values 0).
+std::vector<exchange::TaskRow> CellCentrePoints(const BlockSize& b) {
+  std::vector<exchange::TaskRow> points;
+  for (int i = 0; i < b.nx; ++i)
+    for (int j = 0; j < b.ny; ++j) points.push_back({kBlockCellXY * (i + 0.5), kBlockCellXY * (j + 0.5), -1.0, 0.0, 0, 1.0});
+  return points;
+}
+
+// Points and values of a text file, one "x y z value" a line; exits on a line it cannot read.
+std::vector<exchange::TaskRow> ReadObservations(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) {
+    std::printf("cannot read %s\n", path.c_str());
+    std::exit(1);
+  }
+  std::vector<exchange::TaskRow> points;
+  int number = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    std::istringstream fields(line);
+    exchange::TaskRow p{0.0, 0.0, 0.0, 0.0, 0, 1.0};
+    if (!(fields >> p.x >> p.y >> p.z >> p.value)) {
+      std::printf("%s, line %d: expected \"x y z value\"\n", path.c_str(), number);
+      std::exit(1);
+    }
+    points.push_back(p);
+  }
+  if (points.empty()) {
+    std::printf("%s holds no points\n", path.c_str());
+    std::exit(1);
+  }
+  return points;
+}
+
+void SaveObservations(const std::string& path, const std::vector<exchange::TaskRow>& points) {
+  std::ofstream out(path);
+  char line[160];
+  for (const exchange::TaskRow& p : points) {
+    std::snprintf(line, sizeof line, "%.17g %.17g %.17g %.17g\n", p.x, p.y, p.z, p.value);
+    out << line;
+  }
+  if (!out) std::printf("cannot write %s\n", path.c_str());
+}
+
+// The load averages of the machine (1, 5 and 15 minutes) as /proc/loadavg gives them.
+std::string LoadAverage() {
+  std::ifstream in("/proc/loadavg");
+  double one = 0, five = 0, fifteen = 0;
+  if (!(in >> one >> five >> fifteen)) return "unknown";
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f %.2f %.2f", one, five, fifteen);
+  return text;
+}
+
+// A gravity task of the block problem on the given points; the inversion items are the main
+// program's defaults.
+exchange::TaskFileData BlockTask(const BlockSize& b, int mode, const std::vector<exchange::TaskRow>& points) {
   exchange::TaskFileData t;
   t.TaskMode = mode;
   t.ActiveField = kFieldGravity;
   t.MatrixState = {exchange::kMatrixStateBuild, mode == exchange::kTaskModeForward ? exchange::kMatrixStateBuild : 0};
   t.ModelValues[kFieldGravity] = BlockModel(b, mode == exchange::kTaskModeForward);
   t.TaskSettings.assign(exchange::kSettingsCount, 0.0);
-  for (int i = 0; i < b.nx; ++i)
-    for (int j = 0; j < b.ny; ++j)
-      t.FieldPoints[kFieldGravity].push_back({kBlockCellXY * (i + 0.5), kBlockCellXY * (j + 0.5), -1.0, 0.0, 0, 1.0});
+  t.FieldPoints[kFieldGravity] = points;
   if (mode == exchange::kTaskModeForward) {
     t.MeshNodes = PaddedMesh(b.nx, b.ny, b.nz, kBlockCellXY, kBlockCellZ);
     return t;
@@ -228,7 +291,12 @@ std::vector<std::string> StatusLinesSince(int fd, off_t from) {
   return lines;
 }
 
-void RunBlockProblem(const BlockSize& b, double bandwidth) {
+struct BlockOptions {
+  std::vector<BlockSize> sizes;
+  std::string observations, saveObservations;
+};
+
+void RunBlockProblem(const BlockSize& b, const BlockOptions& options, double bandwidth) {
   std::FILE* log = std::tmpfile();
   const int fd = ::fileno(log);
   WorkerPool pool(DefaultWorkerCount());
@@ -238,33 +306,46 @@ void RunBlockProblem(const BlockSize& b, double bandwidth) {
   state.ExchangeFolder = std::filesystem::temp_directory_path() / ("pelvanor_block_bench_" + std::to_string(::getpid()));
   std::filesystem::create_directories(state.ExchangeFolder);
   EngineContext context{state, pool, status};
-  std::printf("\n%d x %d x %d cells, %d points, %d workers\n", b.nx, b.ny, b.nz, b.nx * b.ny, pool.WorkerCount());
+  const std::vector<exchange::TaskRow> filePoints =
+      options.observations.empty() ? std::vector<exchange::TaskRow>{} : ReadObservations(options.observations);
+  const std::vector<exchange::TaskRow> points = filePoints.empty() ? CellCentrePoints(b) : filePoints;
+  std::printf("\n%d x %d x %d cells, %zu points%s, %d workers\n", b.nx, b.ny, b.nz, points.size(),
+              filePoints.empty() ? "" : (" from " + options.observations).c_str(), pool.WorkerCount());
 
-  // Observed data: the engine's forward response of the block plus 1 % noise.
+  // The matrix of the points and, without a file, the observed data: the engine's forward
+  // response of the block plus 1 % noise.
   auto start = Clock::now();
-  exchange::TaskFileData forward = BlockTask(b, exchange::kTaskModeForward);
+  exchange::TaskFileData forward = BlockTask(b, exchange::kTaskModeForward, points);
   RunTask(context, forward);
   std::printf("  forward task (matrix build and response): %.2f s\n", Seconds(start));
-  exchange::TaskFileData task = BlockTask(b, exchange::kTaskModeInversion);
-  const tdata& computed = state.FieldPoints[kFieldGravity];
-  double peak = 0;
-  for (const datapoint& p : computed) peak = std::max(peak, std::fabs(p.response));
-  std::mt19937 rng(2026);
-  std::normal_distribution<double> noise(0.0, 0.01 * peak);
-  for (std::size_t i = 0; i < computed.size(); ++i) task.FieldPoints[kFieldGravity][i].value = computed[i].response + noise(rng);
+  exchange::TaskFileData task = BlockTask(b, exchange::kTaskModeInversion, points);
+  if (filePoints.empty()) {
+    const tdata& computed = state.FieldPoints[kFieldGravity];
+    double peak = 0;
+    for (const datapoint& p : computed) peak = std::max(peak, std::fabs(p.response));
+    std::mt19937 rng(2026);
+    std::normal_distribution<double> noise(0.0, 0.01 * peak);
+    for (std::size_t i = 0; i < computed.size(); ++i) task.FieldPoints[kFieldGravity][i].value = computed[i].response + noise(rng);
+  }
+  if (!options.saveObservations.empty()) SaveObservations(options.saveObservations, task.FieldPoints[kFieldGravity]);
 
+  const std::string loadBefore = LoadAverage();
   const off_t before = ::lseek(fd, 0, SEEK_END);
   const double cpuStart = CpuSeconds();
   start = Clock::now();
   RunTask(context, task);
   const double wall = Seconds(start), cpu = CpuSeconds() - cpuStart;
   const InversionRunState& run = state.InversionRun;
-  const double passBytes = static_cast<double>(b.nx) * b.ny * b.nz * b.nx * b.ny * sizeof(float);
+  const double passBytes = static_cast<double>(b.nx) * b.ny * b.nz * static_cast<double>(points.size()) * sizeof(float);
   const double rate = static_cast<double>(run.MatrixPasses) * passBytes / wall;
   std::printf("  inversion: %d iterations in %.2f s, %lld passes over the matrix (%.0f MB each)\n", run.IterationNumber,
               wall, static_cast<long long>(run.MatrixPasses), passBytes / 1e6);
+  std::printf("  passes per iteration %.1f; vectors per pass %.2f\n",
+              static_cast<double>(run.MatrixPasses) / std::max(run.IterationNumber, 1),
+              static_cast<double>(run.MatrixPassVectors) / static_cast<double>(std::max<std::int64_t>(run.MatrixPasses, 1)));
   std::printf("  passes read %.2f GB/s = %.2f of the read bandwidth; average busy cores %.2f\n", rate / 1e9,
               rate / bandwidth, cpu / wall);
+  std::printf("  load average before %s, after %s\n", loadBefore.c_str(), LoadAverage().c_str());
   std::printf("  misfit per iteration:");
   for (const std::string& line : StatusLinesSince(fd, before))
     if (const auto at = line.find("RMS "); line.rfind("[[status]Done", 0) == 0 && at != std::string::npos)
@@ -276,20 +357,27 @@ void RunBlockProblem(const BlockSize& b, double bandwidth) {
 }
 
 int RunBlockMode(int argc, char** argv) {
-  std::vector<BlockSize> sizes;
+  BlockOptions options;
   for (int a = 2; a < argc; ++a) {
+    const std::string arg = argv[a];
+    if ((arg == "--observations" || arg == "--save-observations") && a + 1 < argc) {
+      (arg == "--observations" ? options.observations : options.saveObservations) = argv[++a];
+      continue;
+    }
     BlockSize b;
     if (std::sscanf(argv[a], "%dx%dx%d", &b.nx, &b.ny, &b.nz) != 3 || b.nx < 5 || b.ny < 5 || b.nz < 5) {
-      std::printf("usage: inversion_bench block [NXxNYxNZ ...] (each at least 5)\n");
+      std::printf("usage: inversion_bench block [NXxNYxNZ ...] [--observations FILE] [--save-observations FILE]\n"
+                  "(sizes each at least 5)\n");
       return 2;
     }
-    sizes.push_back(b);
+    options.sizes.push_back(b);
   }
-  if (sizes.empty()) sizes = {BlockSize{40, 40, 15}, BlockSize{60, 60, 25}};
+  if (options.sizes.empty()) options.sizes = {BlockSize{40, 40, 15}, BlockSize{60, 60, 25}};
   const int workers = DefaultWorkerCount();
+  std::printf("load average at the start: %s\n", LoadAverage().c_str());
   const double bandwidth = ReadBandwidth(workers, std::size_t{1} << 30);
   std::printf("memory read bandwidth (%d threads, float sum over 1 GiB): %.2f GB/s\n", workers, bandwidth / 1e9);
-  for (const BlockSize& b : sizes) RunBlockProblem(b, bandwidth);
+  for (const BlockSize& b : options.sizes) RunBlockProblem(b, options, bandwidth);
   return 0;
 }
 

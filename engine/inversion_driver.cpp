@@ -177,7 +177,7 @@ bool SetUp(EngineContext& context) {
   BuildGroupRows(state);
   ComputeScaleFactors(state, context.pool);
   ComputeGroupWeights(state, context.pool);
-  run.MatrixPasses += 3;
+  run.CountMatrixPasses(3);
   SetUpFieldTransform(state);
   AverageGroupsClamped(state);
   ComputeChainFactors(state);
@@ -272,7 +272,7 @@ void Iterate(EngineContext& context) {
       }
       BuildSmoothingOperator(state, context.pool);
       ComputeGradient(state, context.pool);
-      run.MatrixPasses += 1;
+      run.CountMatrixPasses(1);
     });
     BuildCouplingAndLayeredTerms(state);
     // The set-up of a large model takes long: a stop request placed meanwhile ends the run here,

@@ -28,8 +28,15 @@ struct InversionRunState {
   std::array<arofsinglem, 2> RightHandSide;   // of the update equations, per group
   arofsinglem UpdateVector;                   // the solution of the update equations, per group
 
-  // Passes over the active field's sensitivity matrix (products, responses, range), for benchmarks.
+  // Passes over the active field's sensitivity matrix (products, responses, range), and the
+  // vectors those passes carried (a pass may apply the matrix to several vectors), for benchmarks.
   std::int64_t MatrixPasses = 0;
+  std::int64_t MatrixPassVectors = 0;
+
+  void CountMatrixPasses(std::int64_t passes, std::int64_t vectorsPerPass = 1) {
+    MatrixPasses += passes;
+    MatrixPassVectors += passes * vectorsPerPass;
+  }
 };
 
 }  // namespace engine

@@ -87,7 +87,7 @@ double EvaluateUpdatedModel(EngineContext& context, double step) {
     for (const CellIndex& c : inv.GroupMembers[g]) model[c.ix][c.iy][c.iz] = v;
   }
   if (!ComputeResponse(context, state.InfiniteBorders)) return std::numeric_limits<double>::quiet_NaN();
-  ++state.InversionRun.MatrixPasses;
+  state.InversionRun.CountMatrixPasses(1);
   if (state.Method == 0 || !inv.SmoothingTermOn) return ComputeMisfit(state, false);
 
   const arofsinglem keptReference = inv.ReferenceVector[f];

@@ -42,7 +42,7 @@ void ApplyUpdateOperator(EngineState& state, WorkerPool& pool, double lambda, co
   arofsinglem a = u;
   if (state.LimitBased) VecMul(a, c);
   PoolNormalProduct(state, pool, v, a);
-  state.InversionRun.MatrixPasses += 2;
+  state.InversionRun.CountMatrixPasses(2);
   if (state.LimitBased) VecMul(v, c);
 
   a = u;
