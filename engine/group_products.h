@@ -29,6 +29,13 @@ void PoolMatrixTransposeTimes(EngineState& state, WorkerPool& pool, arofsinglem&
 // c in place: pass a scratch copy.
 void PoolNormalProduct(EngineState& state, WorkerPool& pool, arofsinglem& out, arofsinglem& u);
 
+// The normal product of several group vectors in one pool job that reads each matrix row once for
+// all of them: outs[j] := PoolNormalProduct(us[j]), the same bit for bit as one product at a time
+// (every vector's sums run in the same fixed chunk order). Each us[j] is multiplied by c in place.
+// The pointers must be distinct; outs[j] is sized here.
+void PoolNormalProducts(EngineState& state, WorkerPool& pool, const std::vector<arofsinglem*>& outs,
+                        const std::vector<arofsinglem*>& us);
+
 // DataGradient of ActiveField := PoolMatrixTransposeTimes of a copy of WeightedResidual (which
 // stays unchanged).
 void ComputeGradient(EngineState& state, WorkerPool& pool);

@@ -84,12 +84,13 @@ struct InversionState {
   std::array<arofsinglem, 2> WeightedResidual;  // per point
   std::array<arofsinglem, 2> DataGradient;      // per group
 
-  // Scratch of the group-space products: the expanded cell vector, the rows that belong to a
-  // group, the weighted data vector between the two products, and the projected rows.
-  arofsinglem PoolInput;
+  // Scratch of the group-space products, one entry per vector of a block product: the expanded
+  // cell vectors, the weighted data vectors between the two products and the projected rows; and
+  // the rows that belong to a group.
+  std::vector<arofsinglem> PoolInput;
   std::vector<std::uint8_t> PoolRowMask;
-  arofsinglem PoolData;
-  arofsinglem PoolOutput;
+  std::vector<arofsinglem> PoolData;
+  std::vector<arofsinglem> PoolOutput;
 
   // Smoothing links and the regularisation term.
   std::vector<std::vector<SmoothingLink>> SmoothingLinks;  // per group, in the order made

@@ -17,6 +17,9 @@ struct VectorKernelTable {
   void (*AxpyKernel16)(std::size_t n, float* a, const float* b, float s);
   float (*DotKernel16)(std::size_t n, const float* a, const float* b);
   float (*NormSqKernel16)(std::size_t n, const float* a);
+  // The block forms of the 16-wide kernels (see vector_kernels.h).
+  void (*AxpyRowsKernel16)(std::size_t n, float* a, const float* const* rows, const float* s, std::size_t count);
+  void (*DotManyKernel16)(std::size_t n, const float* const* a, const float* b, float* out, std::size_t count);
 };
 
 // The 4-wide SSE implementation (every x86-64 processor).

@@ -103,4 +103,12 @@ float NormSqKernel16(std::size_t n, const float* a) {
   return Kernels().NormSqKernel16(n, a);
 }
 
+void AxpyRowsKernel16(std::size_t n, float* a, const float* const* rows, const float* s, std::size_t count) {
+  Kernels().AxpyRowsKernel16(n, a, rows, s, count);
+}
+
+void DotManyKernel16(std::size_t n, const float* const* a, const float* b, float* out, std::size_t count) {
+  Kernels().DotManyKernel16(n, a, b, out, count);
+}
+
 }  // namespace engine

@@ -56,5 +56,11 @@ void AxpyKernel16(std::size_t n, float* a, const float* b, float s);
 float DotKernel16(std::size_t n, const float* a, const float* b);
 // Sum of a[i]^2 for i < n.
 float NormSqKernel16(std::size_t n, const float* a);
+// Block forms for products of a matrix with several vectors, the same bit for bit as the calls
+// they stand for but with each operand read once:
+// a[i] += rows[r][i] * s[r] for r = 0 .. count - 1, i < n: AxpyKernel16 with each row in turn.
+void AxpyRowsKernel16(std::size_t n, float* a, const float* const* rows, const float* s, std::size_t count);
+// out[j] := DotKernel16(n, a[j], b) for j < count.
+void DotManyKernel16(std::size_t n, const float* const* a, const float* b, float* out, std::size_t count);
 
 }  // namespace engine

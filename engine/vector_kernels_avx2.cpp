@@ -69,6 +69,59 @@ PELVANOR_AVX2 float NormSqKernel16(std::size_t n, const float* a) {
   return DotKernel16(n, a, a);
 }
 
+// Each 16-block of a is loaded once, takes the rows' products in row order, and is stored once.
+PELVANOR_AVX2 void AxpyRowsKernel16(std::size_t n, float* a, const float* const* rows, const float* s,
+                                    std::size_t count) {
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    __m256 low = _mm256_loadu_ps(a + i), high = _mm256_loadu_ps(a + i + 8);
+    for (std::size_t r = 0; r < count; ++r) {
+      const __m256 vs = _mm256_set1_ps(s[r]);
+      low = _mm256_add_ps(low, _mm256_mul_ps(_mm256_loadu_ps(rows[r] + i), vs));
+      high = _mm256_add_ps(high, _mm256_mul_ps(_mm256_loadu_ps(rows[r] + i + 8), vs));
+    }
+    _mm256_storeu_ps(a + i, low);
+    _mm256_storeu_ps(a + i + 8, high);
+  }
+  for (std::size_t r = 0; r < count; ++r)
+    for (std::size_t t = i; t < n; ++t) a[t] += rows[r][t] * s[r];
+}
+
+// K dot products against one b, each with DotKernel16's accumulators and order; b is loaded once
+// per block for all of them.
+template <std::size_t K>
+PELVANOR_AVX2 void DotKernel16Of(std::size_t n, const float* const* a, const float* b, float* out) {
+  __m256 accLow[K], accHigh[K];
+  for (std::size_t j = 0; j < K; ++j) accLow[j] = accHigh[j] = _mm256_setzero_ps();
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    const __m256 bLow = _mm256_loadu_ps(b + i), bHigh = _mm256_loadu_ps(b + i + 8);
+    for (std::size_t j = 0; j < K; ++j) {
+      accLow[j] = _mm256_add_ps(accLow[j], _mm256_mul_ps(_mm256_loadu_ps(a[j] + i), bLow));
+      accHigh[j] = _mm256_add_ps(accHigh[j], _mm256_mul_ps(_mm256_loadu_ps(a[j] + i + 8), bHigh));
+    }
+  }
+  for (std::size_t j = 0; j < K; ++j) {
+    const __m128 first = _mm256_castps256_ps128(accLow[j]), second = _mm256_extractf128_ps(accLow[j], 1);
+    const __m128 third = _mm256_castps256_ps128(accHigh[j]), fourth = _mm256_extractf128_ps(accHigh[j], 1);
+    float sum = SumLanesPairwise(_mm_add_ps(_mm_add_ps(_mm_add_ps(first, second), third), fourth));
+    for (std::size_t t = i; t < n; ++t) sum += a[j][t] * b[t];
+    out[j] = sum;
+  }
+}
+
+PELVANOR_AVX2 void DotManyKernel16(std::size_t n, const float* const* a, const float* b, float* out,
+                                   std::size_t count) {
+  std::size_t j = 0;
+  for (; j + 4 <= count; j += 4) DotKernel16Of<4>(n, a + j, b, out + j);
+  switch (count - j) {
+    case 3: DotKernel16Of<3>(n, a + j, b, out + j); break;
+    case 2: DotKernel16Of<2>(n, a + j, b, out + j); break;
+    case 1: DotKernel16Of<1>(n, a + j, b, out + j); break;
+    default: break;
+  }
+}
+
 }  // namespace
 
 const VectorKernelTable& Avx2KernelTable() {
@@ -80,7 +133,9 @@ const VectorKernelTable& Avx2KernelTable() {
                                        SseKernelTable().NormSqKernel4,
                                        AxpyKernel16,
                                        DotKernel16,
-                                       NormSqKernel16};
+                                       NormSqKernel16,
+                                       AxpyRowsKernel16,
+                                       DotManyKernel16};
   return table;
 }
 

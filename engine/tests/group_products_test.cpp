@@ -135,6 +135,36 @@ TEST(GroupProductsTest, EveryPoolSizeAndTheNormalProductGiveTheSameBits) {
   }
 }
 
+// The normal product of a block of vectors in one job gives each vector the bits of its own
+// product, for blocks of several sizes (with zero entries that skip rows for some vectors only),
+// serially and on every pool size.
+TEST(GroupProductsTest, BlockOfVectorsGivesTheBitsOfSeparateProducts) {
+  EngineState s = ProductState(false);
+  const auto groups = static_cast<std::size_t>(s.Inversion.GroupCount);
+  for (const auto& [usePool, workers] : {std::pair{false, 1}, std::pair{true, 1}, std::pair{true, 3}, std::pair{true, 8}})
+    for (const std::size_t count : {1u, 2u, 5u, 10u}) {
+      SCOPED_TRACE(testing::Message() << (usePool ? "pool of " : "serial, ") << workers << ", " << count << " vectors");
+      s.UsePool = usePool;
+      WorkerPool pool(workers);
+      std::vector<arofsinglem> us(count), outs(count);
+      std::vector<arofsinglem*> inPointers, outPointers;
+      for (std::size_t j = 0; j < count; ++j) {
+        us[j] = RandomVector(groups, 50 + static_cast<int>(j));
+        for (std::size_t g = j; g < groups; g += 3) us[j][g] = 0.0f;
+        inPointers.push_back(&us[j]);
+        outPointers.push_back(&outs[j]);
+      }
+      const std::vector<arofsinglem> given = us;
+      PoolNormalProducts(s, pool, outPointers, inPointers);
+      for (std::size_t j = 0; j < count; ++j) {
+        arofsinglem alone, u = given[j];
+        PoolNormalProduct(s, pool, alone, u);
+        EXPECT_EQ(outs[j], alone) << "vector " << j;
+        EXPECT_EQ(us[j], u) << "vector " << j << " is scaled by the chain factors in place";
+      }
+    }
+}
+
 TEST(GroupProductsTest, ZeroGroupVectorGivesZeroData) {
   EngineState s = ProductState(true);
   WorkerPool pool(4);

@@ -103,6 +103,35 @@ TEST(VectorKernelsTest, RawKernelsOfBothPathsFollowTheDocumentedOrder) {
   }
 }
 
+// The block kernels of both paths: several rows added into one vector in row order, and several
+// dot products with one vector, each in the documented order of the single kernels.
+TEST(VectorKernelsTest, BlockKernelsOfBothPathsGiveTheBitsOfTheSingleKernels) {
+  std::vector<const VectorKernelTable*> tables{&SseKernelTable()};
+  if (Avx2Supported()) tables.push_back(&Avx2KernelTable());
+  const float scales[] = {0.5f, -1.75f, 3.0e-3f, 7.0f, -0.125f, 1.0e4f, 2.5f, -9.0f, 0.01f};
+  for (const VectorKernelTable* table : tables)
+    for (std::size_t n : kLengths)
+      for (std::size_t count = 0; count <= 9; ++count) {
+        SCOPED_TRACE(testing::Message() << "n " << n << ", count " << count);
+        std::vector<arofsinglem> vectors;
+        std::vector<const float*> pointers;
+        for (std::size_t j = 0; j < count; ++j) {
+          vectors.push_back(MixedValues(n, 100 + static_cast<unsigned>(j)));
+          pointers.push_back(vectors.back().data());
+        }
+        const arofsinglem a = MixedValues(n, 99);
+        arofsinglem sum = a, expected = a;
+        table->AxpyRowsKernel16(n, sum.data(), pointers.data(), scales, count);
+        for (std::size_t r = 0; r < count; ++r)
+          for (std::size_t i = 0; i < n; ++i) expected[i] = expected[i] + vectors[r][i] * scales[r];
+        ASSERT_EQ(sum, expected);
+        std::vector<float> dots(count + 1, -1.0f);
+        table->DotManyKernel16(n, pointers.data(), a.data(), dots.data(), count);
+        for (std::size_t j = 0; j < count; ++j) ASSERT_EQ(dots[j], ReferenceDot16(n, vectors[j].data(), a.data())) << j;
+        ASSERT_EQ(dots[count], -1.0f) << "wrote past the last result";
+      }
+}
+
 TEST(VectorKernelsTest, DispatchedRawKernelsAgreeWithThePathInUse) {
   const VectorKernelTable& used = VectorKernelsUseAvx2() ? Avx2KernelTable() : SseKernelTable();
   EXPECT_EQ(VectorKernelsUseAvx2(), Avx2Supported());
