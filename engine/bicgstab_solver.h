@@ -29,6 +29,12 @@ struct SolverReport {
   SolverEnd end = SolverEnd::IterationLimit;
 };
 
+// Several systems solved in lock-step share their products: out[j] := A_{systems[j]}(in[j]) for
+// the systems still running, given by their numbers (0-based, in ascending order). in[j] is never
+// an array of out. out[j] may be resized by the operator.
+using BlockUpdateOperator = std::function<void(const std::vector<int>& systems, const std::vector<const arofsinglem*>& in,
+                                               const std::vector<arofsinglem*>& out)>;
+
 // SolveUpdateEquations: x := an estimate of the solution of A x = b (x gets b's length; b is not
 // changed). Runs at most `limit` iterations. The first ten always run unless the iteration breaks
 // down (t.t, rho or omega exactly 0); from the eleventh on it stops when |r|^2 / |b|^2 <= tolerance
@@ -40,5 +46,13 @@ struct SolverReport {
 // scalars are doubles, passed to the kernels as single. Not thread-safe for one operator.
 SolverReport SolveUpdateEquations(const UpdateOperator& A, const arofsinglem& b, arofsinglem& x, int limit,
                                   double tolerance);
+
+// Solves the systems A_j x_j = b[j] together: each runs SolveUpdateEquations' iteration on its
+// own numbers, and each application of the operator serves every system that is still running. A
+// system that converges, breaks down or reaches the limit drops out. Every x[j] and report is the
+// same bit for bit as a solve of system j on its own with the operator of that system alone.
+std::vector<SolverReport> SolveUpdateEquationsTogether(const BlockUpdateOperator& A,
+                                                       const std::vector<const arofsinglem*>& b,
+                                                       const std::vector<arofsinglem*>& x, int limit, double tolerance);
 
 }  // namespace engine

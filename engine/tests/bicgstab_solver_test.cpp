@@ -5,6 +5,8 @@
 
 #include <Eigen/Dense>
 #include <random>
+#include <set>
+#include <string>
 
 #include "engine/bicgstab_solver.h"
 
@@ -144,6 +146,55 @@ TEST(BicgstabSolver, NaNScalarsNeverReplaceTheBestIterate) {
   arofsinglem x;
   SolveUpdateEquations(DenseOperator{Eigen::MatrixXd::Zero(3, 3), &products}, {1, 0, 0}, x, 30, 1e-8);
   EXPECT_EQ(x, arofsinglem(3, 0.0f));
+}
+
+// Systems solved together end as each one alone, bit for bit, whatever ends them (convergence,
+// the limit, a zero right-hand side, a breakdown); a system that has ended is not given to the
+// operator again.
+TEST(BicgstabSolver, SystemsSolvedTogetherEndAsEachAlone) {
+  const int n = 12;
+  const SystemCase cases[] = {
+      {"converging normal", DampedNormal(n, 30, 2.0, 11)},
+      {"ill-conditioned normal", DampedNormal(n, 4, 1e-9, 12)},
+      {"non-symmetric", DiagonallyDominant(n, 13)},
+      {"zero right-hand side", DampedNormal(n, 20, 1.0, 14)},
+      {"identity (breakdown)", Eigen::MatrixXd::Identity(n, n)},
+      {"another converging normal", DampedNormal(n, 25, 0.5, 15)},
+  };
+  const std::size_t count = std::size(cases);
+  std::vector<arofsinglem> b(count), together(count);
+  std::vector<const arofsinglem*> bPointers;
+  std::vector<arofsinglem*> xPointers;
+  for (std::size_t j = 0; j < count; ++j) {
+    b[j] = ToSingles(Eigen::VectorXd::LinSpaced(n, -1.0 - static_cast<double>(j), 2.0));
+    if (std::string(cases[j].name) == "zero right-hand side") b[j].assign(n, 0.0f);
+    bPointers.push_back(&b[j]);
+    xPointers.push_back(&together[j]);
+  }
+  // Products per system as the operator sees them: an ended system given again would count more.
+  std::vector<int> applications(count, 0);
+  const BlockUpdateOperator block = [&](const std::vector<int>& systems, const std::vector<const arofsinglem*>& in,
+                                        const std::vector<arofsinglem*>& out) {
+    for (std::size_t i = 0; i < systems.size(); ++i) {
+      const auto j = static_cast<std::size_t>(systems[i]);
+      DenseOperator{cases[j].matrix, &applications[j]}(*in[i], *out[i]);
+    }
+  };
+  const std::vector<SolverReport> reports = SolveUpdateEquationsTogether(block, bPointers, xPointers, 30, 1e-8);
+  std::set<SolverEnd> ends;
+  for (std::size_t j = 0; j < count; ++j) {
+    SCOPED_TRACE(cases[j].name);
+    int products = 0;
+    arofsinglem alone;
+    const SolverReport report = SolveUpdateEquations(DenseOperator{cases[j].matrix, &products}, b[j], alone, 30, 1e-8);
+    EXPECT_EQ(together[j], alone);
+    EXPECT_EQ(reports[j].iterations, report.iterations);
+    EXPECT_EQ(reports[j].end, report.end);
+    EXPECT_EQ(reports[j].operatorApplications, products);
+    EXPECT_EQ(applications[j], products);
+    ends.insert(report.end);
+  }
+  EXPECT_EQ(ends.size(), 4u) << "the table covers every way a solve ends";
 }
 
 }  // namespace
