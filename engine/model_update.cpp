@@ -103,94 +103,144 @@ double EvaluateUpdatedModel(EngineContext& context, double step) {
 
 namespace {
 
-// The joint update: both fields' equations solved in one system with the coupling, each field's
-// part of the solution tested against its bounds (LimitBased), then both models evaluated.
-double JointInversionStep(EngineContext& context, double factor) {
+// The fields a trial updates: the active one and, joint, the other.
+std::vector<int> UpdatedFields(const EngineState& state) {
+  if (state.JointActive) return {state.ActiveField, state.OtherField};
+  return {state.ActiveField};
+}
+
+// The vectors a trial's update equations and bound tests work on: its step factors and right-hand
+// sides of the updated fields exchanged with the state's (calling it again exchanges them back).
+void ExchangeTrialVectors(EngineState& state, UpdateTrial& trial) {
+  for (const int field : UpdatedFields(state)) {
+    std::swap(state.Inversion.LimitStepFactor[field], trial.stepFactors[field]);
+    std::swap(state.InversionRun.RightHandSide[field], trial.rightHandSide[field]);
+  }
+}
+
+// The right-hand side(s) of the trial's next pass: per field, and joint the stacked system's less
+// the coupling gradient, with the step factors it is solved with.
+void BuildTrialRightHandSide(EngineState& state, UpdateTrial& trial) {
+  InversionState& inv = state.Inversion;
+  const int f = state.ActiveField, o = state.OtherField;
+  ExchangeTrialVectors(state, trial);
+  BuildRightHandSide(state, trial.factor);
+  if (state.JointActive) {
+    SwapInt(state.ActiveField, state.OtherField);
+    BuildRightHandSide(state, trial.factor);
+    SwapInt(state.ActiveField, state.OtherField);
+  }
+  ExchangeTrialVectors(state, trial);
+  if (!state.JointActive) return;
+  arofsinglem& rhs = trial.jointRightHandSide;
+  rhs.assign(trial.rightHandSide[f].begin(), trial.rightHandSide[f].end());
+  rhs.insert(rhs.end(), trial.rightHandSide[o].begin(), trial.rightHandSide[o].end());
+  arofsinglem& stepFactors = trial.jointStepFactors;
+  stepFactors.clear();
+  if (state.LimitBased) {
+    stepFactors.assign(trial.stepFactors[f].begin(), trial.stepFactors[f].end());
+    stepFactors.insert(stepFactors.end(), trial.stepFactors[o].begin(), trial.stepFactors[o].end());
+  }
+  for (std::size_t i = 0; i < rhs.size(); ++i)
+    rhs[i] -= static_cast<float>(inv.CouplingGradientVector[i] * (state.LimitBased ? stepFactors[i] : 1.0f) *
+                                 state.CrossGradientWeight);
+}
+
+// CheckUpdateBounds of the field in work on the trial's update of it, with the trial's vectors in
+// the state.
+bool TrialOutOfBounds(EngineState& state, UpdateTrial& trial, int field) {
+  ExchangeTrialVectors(state, trial);
+  state.InversionRun.UpdateVector = trial.update[field];
+  const bool outside = CheckUpdateBounds(state);
+  ExchangeTrialVectors(state, trial);
+  return outside;
+}
+
+// After a pass's solve: the trial's update of each field (scaled by its step factors when
+// LimitBased) and, when LimitBased, the bound test that lowers the step factors. True when some
+// group left its bounds.
+bool FinishPass(EngineState& state, UpdateTrial& trial, int pass) {
+  const InversionState& inv = state.Inversion;
+  const auto groups = static_cast<std::size_t>(inv.GroupCount);
+  if (!state.JointActive) {
+    const int f = state.ActiveField;
+    trial.update[f] = trial.solution;
+    if (!state.LimitBased) return false;
+    for (std::size_t g = 0; g < groups; ++g) trial.update[f][g] *= trial.stepFactors[f][g];
+    return TrialOutOfBounds(state, trial, f);
+  }
+  bool outside = false;
+  for (const int part : {0, 1}) {
+    const int field = part == 0 ? state.ActiveField : state.OtherField;
+    arofsinglem& update = trial.update[field];
+    update.assign(trial.solution.begin() + static_cast<std::ptrdiff_t>(part * groups),
+                  trial.solution.begin() + static_cast<std::ptrdiff_t>((part + 1) * groups));
+    if (!state.LimitBased) continue;
+    for (std::size_t g = 0; g < groups; ++g) update[g] *= trial.stepFactors[field][g];
+    if (pass >= kMaxBoundPasses) continue;
+    if (part == 1) SwapInt(state.ActiveField, state.OtherField);
+    outside = TrialOutOfBounds(state, trial, field) || outside;
+    if (part == 1) SwapInt(state.ActiveField, state.OtherField);
+  }
+  return outside;
+}
+
+}  // namespace
+
+bool SolveUpdateTrials(EngineContext& context, std::vector<UpdateTrial>& trials) {
   EngineState& state = context.state;
   InversionState& inv = state.Inversion;
-  InversionRunState& run = state.InversionRun;
-  const int f = state.ActiveField, o = state.OtherField;
   const auto groups = static_cast<std::size_t>(inv.GroupCount);
-  run.ActiveSmoothingFactor = factor;
-  for (const int field : {f, o}) {
-    inv.GroupVector[field] = inv.IterationStartVector[field];
-    inv.LimitStepFactor[field].assign(groups, 1.0f);
-  }
-  std::array<arofsinglem, 2> update;  // per field, indexed like the fields
-  arofsinglem rhs, stepFactors, solution;
-  for (int pass = 1;; ++pass) {
-    BuildRightHandSide(state, factor);
-    SwapInt(state.ActiveField, state.OtherField);
-    BuildRightHandSide(state, factor);
-    SwapInt(state.ActiveField, state.OtherField);
-    rhs.assign(run.RightHandSide[f].begin(), run.RightHandSide[f].end());
-    rhs.insert(rhs.end(), run.RightHandSide[o].begin(), run.RightHandSide[o].end());
-    stepFactors.clear();
-    if (state.LimitBased) {
-      stepFactors.assign(inv.LimitStepFactor[f].begin(), inv.LimitStepFactor[f].end());
-      stepFactors.insert(stepFactors.end(), inv.LimitStepFactor[o].begin(), inv.LimitStepFactor[o].end());
+  for (const int field : UpdatedFields(state)) inv.GroupVector[field] = inv.IterationStartVector[field];
+  for (UpdateTrial& trial : trials)
+    for (const int field : UpdatedFields(state)) trial.stepFactors[field].assign(groups, 1.0f);
+  std::vector<UpdateTrial*> solving;
+  for (UpdateTrial& trial : trials) solving.push_back(&trial);
+  for (int pass = 1; !solving.empty(); ++pass) {
+    std::vector<UpdateSystem> systems;
+    std::vector<const arofsinglem*> rhs;
+    std::vector<arofsinglem*> solutions;
+    for (UpdateTrial* trial : solving) {
+      BuildTrialRightHandSide(state, *trial);
+      systems.push_back({trial->factor, &trial->stepFactors, &trial->jointStepFactors});
+      rhs.push_back(state.JointActive ? &trial->jointRightHandSide : &trial->rightHandSide[state.ActiveField]);
+      solutions.push_back(&trial->solution);
     }
-    for (std::size_t i = 0; i < rhs.size(); ++i)
-      rhs[i] -= static_cast<float>(inv.CouplingGradientVector[i] * (state.LimitBased ? stepFactors[i] : 1.0f) *
-                                   state.CrossGradientWeight);
-    SolveUpdateEquations(MakeJointUpdateOperator(state, context.pool, factor, stepFactors), rhs, solution,
-                         kUpdateSolverIterations, kUpdateSolverTolerance);
-    bool outside = false;
-    for (const int part : {0, 1}) {
-      const int field = part == 0 ? f : o;
-      update[field].assign(solution.begin() + static_cast<std::ptrdiff_t>(part * groups),
-                           solution.begin() + static_cast<std::ptrdiff_t>((part + 1) * groups));
-      if (!state.LimitBased) continue;
-      for (std::size_t g = 0; g < groups; ++g) update[field][g] *= inv.LimitStepFactor[field][g];
-      if (pass >= kMaxBoundPasses) continue;
-      if (part == 1) SwapInt(state.ActiveField, state.OtherField);
-      run.UpdateVector = update[field];
-      outside = CheckUpdateBounds(state) || outside;
-      if (part == 1) SwapInt(state.ActiveField, state.OtherField);
-    }
+    SolveUpdateEquationsTogether(MakeBlockUpdateOperator(state, context.pool, systems), rhs, solutions,
+                                 kUpdateSolverIterations, kUpdateSolverTolerance);
+    std::vector<UpdateTrial*> outside;
+    for (UpdateTrial* trial : solving)
+      if (FinishPass(state, *trial, pass) && state.LimitBased && pass < kMaxBoundPasses) outside.push_back(trial);
     if (StopRequested(state)) {
-      run.StopSeen = true;
-      return 1.0;
+      state.InversionRun.StopSeen = true;
+      return false;
     }
-    if (!(state.LimitBased && outside && pass < kMaxBoundPasses)) break;
+    solving = std::move(outside);
   }
-  run.UpdateVector = update[f];
+  return true;
+}
+
+double EvaluateUpdateTrial(EngineContext& context, UpdateTrial& trial) {
+  EngineState& state = context.state;
+  InversionRunState& run = state.InversionRun;
+  run.ActiveSmoothingFactor = trial.factor;
+  for (const int field : UpdatedFields(state)) state.Inversion.GroupVector[field] = state.Inversion.IterationStartVector[field];
+  ExchangeTrialVectors(state, trial);
+  run.UpdateVector = std::move(trial.update[state.ActiveField]);
   double misfit = EvaluateUpdatedModel(context, 1.0);
+  if (!state.JointActive) return misfit;
   SwapInt(state.ActiveField, state.OtherField);
-  run.UpdateVector = update[o];
+  run.UpdateVector = std::move(trial.update[state.ActiveField]);
   misfit += EvaluateUpdatedModel(context, 1.0);
   SwapInt(state.ActiveField, state.OtherField);
   return misfit;
 }
 
-}  // namespace
-
 double InversionStep(EngineContext& context, double factor) {
-  if (context.state.JointActive) return JointInversionStep(context, factor);
-  EngineState& state = context.state;
-  const int f = state.ActiveField;
-  InversionState& inv = state.Inversion;
-  InversionRunState& run = state.InversionRun;
-  const auto groups = static_cast<std::size_t>(inv.GroupCount);
-  run.ActiveSmoothingFactor = factor;
-  inv.GroupVector[f] = inv.IterationStartVector[f];
-  inv.LimitStepFactor[f].assign(groups, 1.0f);
-  for (int pass = 1;; ++pass) {
-    BuildRightHandSide(state, factor);
-    SolveUpdateEquations(MakeUpdateOperator(state, context.pool, factor), run.RightHandSide[f], run.UpdateVector,
-                         kUpdateSolverIterations, kUpdateSolverTolerance);
-    bool outside = false;
-    if (state.LimitBased) {
-      for (std::size_t g = 0; g < groups; ++g) run.UpdateVector[g] *= inv.LimitStepFactor[f][g];
-      outside = CheckUpdateBounds(state);
-    }
-    if (StopRequested(state)) {
-      run.StopSeen = true;
-      return 1.0;
-    }
-    if (!(state.LimitBased && outside && pass < kMaxBoundPasses)) break;
-  }
-  return EvaluateUpdatedModel(context, 1.0);
+  std::vector<UpdateTrial> trials(1);
+  trials[0].factor = factor;
+  if (!SolveUpdateTrials(context, trials)) return 1.0;
+  return EvaluateUpdateTrial(context, trials[0]);
 }
 
 }  // namespace engine

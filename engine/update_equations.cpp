@@ -35,37 +35,101 @@ void BuildRightHandSide(EngineState& state, double lambda) {
   }
 }
 
-void ApplyUpdateOperator(EngineState& state, WorkerPool& pool, double lambda, const arofsinglem& u, arofsinglem& v) {
+namespace {
+
+// Makes a system's step factors the state's LimitStepFactor while it lives (nothing for null).
+class StepFactorsInPlace {
+ public:
+  StepFactorsInPlace(EngineState& state, std::array<arofsinglem, 2>* factors) : state_(state), factors_(factors) {
+    Exchange();
+  }
+  ~StepFactorsInPlace() { Exchange(); }
+  StepFactorsInPlace(const StepFactorsInPlace&) = delete;
+  StepFactorsInPlace& operator=(const StepFactorsInPlace&) = delete;
+
+ private:
+  void Exchange() {
+    if (factors_ != nullptr) std::swap(state_.Inversion.LimitStepFactor, *factors_);
+  }
+  EngineState& state_;
+  std::array<arofsinglem, 2>* factors_;
+};
+
+const arofsinglem& StepFactorsOf(const EngineState& state, const UpdateSystem& system) {
+  const int f = state.ActiveField;
+  return system.stepFactors != nullptr ? (*system.stepFactors)[f] : state.Inversion.LimitStepFactor[f];
+}
+
+}  // namespace
+
+void ApplyUpdateOperators(EngineState& state, WorkerPool& pool, const std::vector<const UpdateSystem*>& systems,
+                          const std::vector<const arofsinglem*>& us, const std::vector<arofsinglem*>& vs) {
   const InversionState& inv = state.Inversion;
   const int f = state.ActiveField;
-  const arofsinglem& c = inv.LimitStepFactor[f];
-  arofsinglem a = u;
-  if (state.LimitBased) VecMul(a, c);
-  PoolNormalProduct(state, pool, v, a);
-  state.InversionRun.CountMatrixPasses(2);
-  if (state.LimitBased) VecMul(v, c);
+  const std::size_t count = us.size();
+  std::vector<arofsinglem> scaled(count);
+  std::vector<arofsinglem*> inputs;
+  for (std::size_t j = 0; j < count; ++j) {
+    scaled[j] = *us[j];
+    if (state.LimitBased) VecMul(scaled[j], StepFactorsOf(state, *systems[j]));
+    inputs.push_back(&scaled[j]);
+  }
+  PoolNormalProducts(state, pool, vs, inputs);
+  state.InversionRun.CountMatrixPasses(2, static_cast<std::int64_t>(count));
 
-  a = u;
-  VecMul(a, inv.GroupWeight[f]);
-  if (state.LimitBased) VecMul(a, c);
-  arofsinglem smoothing;
-  ApplySmoothingOperator(state, pool, a, lambda, smoothing);
-  VecAdd(v, smoothing);
-  ApplyLayeredTerm(state, u, state.LayeredTermWeight, v);
+  for (std::size_t j = 0; j < count; ++j) {
+    const StepFactorsInPlace inPlace(state, systems[j]->stepFactors);
+    const arofsinglem& c = inv.LimitStepFactor[f];
+    arofsinglem& v = *vs[j];
+    if (state.LimitBased) VecMul(v, c);
+    arofsinglem a = *us[j];
+    VecMul(a, inv.GroupWeight[f]);
+    if (state.LimitBased) VecMul(a, c);
+    arofsinglem smoothing;
+    ApplySmoothingOperator(state, pool, a, systems[j]->lambda, smoothing);
+    VecAdd(v, smoothing);
+    ApplyLayeredTerm(state, *us[j], state.LayeredTermWeight, v);
+  }
+}
+
+void ApplyJointUpdateOperators(EngineState& state, WorkerPool& pool, const std::vector<const UpdateSystem*>& systems,
+                               const std::vector<const arofsinglem*>& us, const std::vector<arofsinglem*>& vs) {
+  const auto groups = static_cast<std::ptrdiff_t>(state.Inversion.GroupCount);
+  const std::size_t count = us.size();
+  std::vector<arofsinglem> first(count), second(count), vFirst(count), vSecond(count);
+  std::vector<const arofsinglem*> firstIn, secondIn;
+  std::vector<arofsinglem*> firstOut, secondOut;
+  for (std::size_t j = 0; j < count; ++j) {
+    first[j].assign(us[j]->begin(), us[j]->begin() + groups);
+    second[j].assign(us[j]->begin() + groups, us[j]->end());
+    firstIn.push_back(&first[j]);
+    secondIn.push_back(&second[j]);
+    firstOut.push_back(&vFirst[j]);
+    secondOut.push_back(&vSecond[j]);
+  }
+  ApplyUpdateOperators(state, pool, systems, firstIn, firstOut);
+  SwapInt(state.ActiveField, state.OtherField);
+  ApplyUpdateOperators(state, pool, systems, secondIn, secondOut);
+  SwapInt(state.ActiveField, state.OtherField);
+  for (std::size_t j = 0; j < count; ++j) {
+    arofsinglem& v = *vs[j];
+    v.assign(vFirst[j].begin(), vFirst[j].end());
+    v.insert(v.end(), vSecond[j].begin(), vSecond[j].end());
+    static const arofsinglem kUnitFactors;
+    const arofsinglem* joint = systems[j]->jointStepFactors;
+    AddCouplingProduct(state, *us[j], joint != nullptr ? *joint : kUnitFactors, v);
+  }
+}
+
+void ApplyUpdateOperator(EngineState& state, WorkerPool& pool, double lambda, const arofsinglem& u, arofsinglem& v) {
+  const UpdateSystem system{lambda};
+  ApplyUpdateOperators(state, pool, {&system}, {&u}, {&v});
 }
 
 void ApplyJointUpdateOperator(EngineState& state, WorkerPool& pool, double lambda, const arofsinglem& stepFactors,
                               const arofsinglem& u, arofsinglem& v) {
-  const auto groups = static_cast<std::ptrdiff_t>(state.Inversion.GroupCount);
-  const arofsinglem first(u.begin(), u.begin() + groups), second(u.begin() + groups, u.end());
-  arofsinglem vFirst, vSecond;
-  ApplyUpdateOperator(state, pool, lambda, first, vFirst);
-  SwapInt(state.ActiveField, state.OtherField);
-  ApplyUpdateOperator(state, pool, lambda, second, vSecond);
-  SwapInt(state.ActiveField, state.OtherField);
-  v.assign(vFirst.begin(), vFirst.end());
-  v.insert(v.end(), vSecond.begin(), vSecond.end());
-  AddCouplingProduct(state, u, stepFactors, v);
+  const UpdateSystem system{lambda, nullptr, &stepFactors};
+  ApplyJointUpdateOperators(state, pool, {&system}, {&u}, {&v});
 }
 
 UpdateOperator MakeUpdateOperator(EngineState& state, WorkerPool& pool, double lambda) {
@@ -78,6 +142,19 @@ UpdateOperator MakeJointUpdateOperator(EngineState& state, WorkerPool& pool, dou
                                        const arofsinglem& stepFactors) {
   return [&state, &pool, lambda, &stepFactors](const arofsinglem& in, arofsinglem& out) {
     ApplyJointUpdateOperator(state, pool, lambda, stepFactors, in, out);
+  };
+}
+
+BlockUpdateOperator MakeBlockUpdateOperator(EngineState& state, WorkerPool& pool,
+                                            const std::vector<UpdateSystem>& systems) {
+  return [&state, &pool, &systems](const std::vector<int>& numbers, const std::vector<const arofsinglem*>& in,
+                                   const std::vector<arofsinglem*>& out) {
+    std::vector<const UpdateSystem*> block;
+    for (int j : numbers) block.push_back(&systems[static_cast<std::size_t>(j)]);
+    if (state.JointActive)
+      ApplyJointUpdateOperators(state, pool, block, in, out);
+    else
+      ApplyUpdateOperators(state, pool, block, in, out);
   };
 }
 

@@ -7,6 +7,9 @@
 // The joint variant (JointActive) stacks both fields and adds the coupling (joint_coupling.h).
 // Main thread only; the products run on the worker pool.
 
+#include <array>
+#include <vector>
+
 #include "engine/bicgstab_solver.h"
 #include "engine/engine_state.h"
 #include "engine/worker_pool.h"
@@ -37,5 +40,29 @@ void ApplyJointUpdateOperator(EngineState& state, WorkerPool& pool, double lambd
 // The joint operator for SolveUpdateEquations; state, pool and stepFactors must outlive it.
 UpdateOperator MakeJointUpdateOperator(EngineState& state, WorkerPool& pool, double lambda,
                                        const arofsinglem& stepFactors);
+
+// One system of update equations among several solved together: its smoothing factor, its own
+// per-field LimitStepFactor (null: the state's), and in a joint inversion its joint step factors
+// for the coupling (null or empty: 1).
+struct UpdateSystem {
+  double lambda = 0.0;
+  std::array<arofsinglem, 2>* stepFactors = nullptr;
+  const arofsinglem* jointStepFactors = nullptr;
+};
+
+// vs[j] := A_j(us[j]) with the operator of systems[j], for all j in one pass pair over the matrix
+// (PoolNormalProducts): each vs[j] is the same bit for bit as ApplyUpdateOperator (joint:
+// ApplyJointUpdateOperator) with that system's factors. A system's step factors are exchanged
+// with the state's LimitStepFactor while its regularisation terms run. Counts two passes of
+// us.size() vectors.
+void ApplyUpdateOperators(EngineState& state, WorkerPool& pool, const std::vector<const UpdateSystem*>& systems,
+                          const std::vector<const arofsinglem*>& us, const std::vector<arofsinglem*>& vs);
+void ApplyJointUpdateOperators(EngineState& state, WorkerPool& pool, const std::vector<const UpdateSystem*>& systems,
+                               const std::vector<const arofsinglem*>& us, const std::vector<arofsinglem*>& vs);
+
+// The operators of `systems` (joint or not, by JointActive) for SolveUpdateEquationsTogether,
+// system j of the solver being systems[j]. state, pool and systems must outlive it.
+BlockUpdateOperator MakeBlockUpdateOperator(EngineState& state, WorkerPool& pool,
+                                            const std::vector<UpdateSystem>& systems);
 
 }  // namespace engine
