@@ -3,6 +3,10 @@
 //  1. The machine's memory read bandwidth (a parallel sum over a large float array on as many
 //     threads as the engine has workers) and the rate of one pass of a 40 x 40 x 15 / 1,600-point
 //     sensitivity matrix through the group-space products, as a fraction of that bandwidth.
+//     Then the normal product of a block of k = 1, 2, 5, 10 vectors in one pass pair (the products
+//     of the smoothing-factor search's trials): milliseconds, matrix bytes read per second, and
+//     floating-point operations per second (4 per matrix entry and vector: a multiply and an add
+//     in each of the two products).
 //  2. A full inversion (smoothness constrained, gravity) of a block in that model: iterations,
 //     passes over the matrix and seconds.
 // Run: build/bench/inversion_bench block [NXxNYxNZ ...] [--observations FILE] [--save-observations FILE]
@@ -458,6 +462,25 @@ int main(int argc, char** argv) {
               passBytes / perPass / 1e9, passBytes / perPass / bandwidth);
   std::printf("one pass, mean of %d: %.2f ms, %.2f GB/s = %.2f of the read bandwidth\n", repeats, meanPass * 1e3,
               passBytes / meanPass / 1e9, passBytes / meanPass / bandwidth);
+
+  for (const int k : {1, 2, 5, 10}) {
+    std::vector<arofsinglem> ins(static_cast<std::size_t>(k)), outs(static_cast<std::size_t>(k));
+    std::vector<arofsinglem*> inPointers, outPointers;
+    for (int j = 0; j < k; ++j) {
+      inPointers.push_back(&ins[static_cast<std::size_t>(j)]);
+      outPointers.push_back(&outs[static_cast<std::size_t>(j)]);
+    }
+    double best = 1e30;
+    for (int i = 0; i < repeats; ++i) {
+      for (int j = 0; j < k; ++j) ins[static_cast<std::size_t>(j)].assign(groups, 0.5f + 0.1f * static_cast<float>(j));
+      start = Clock::now();
+      PoolNormalProducts(state, pool, outPointers, inPointers);
+      best = std::min(best, Seconds(start));
+    }
+    const double entries = static_cast<double>(groupedRows) * static_cast<double>(G[0].size());
+    std::printf("normal product of %2d vectors, best of %d: %.2f ms, %.2f GB/s of matrix, %.2f GFLOP/s\n", k, repeats,
+                best * 1e3, 2 * passBytes / best / 1e9, 4 * entries * k / best / 1e9);
+  }
 
   start = Clock::now();
   RunInversion(context);
