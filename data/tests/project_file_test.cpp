@@ -5,11 +5,14 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "data/obs_settings.h"
 #include "data/project_open.h"
 #include "data/project_zip.h"
 #include "data/tests/project_test_util.h"
+#include "data/text_data_file.h"
+#include "numerics/tests/save_rules.h"
 
 namespace pelvanor::data {
 namespace {
@@ -216,6 +219,30 @@ TEST_F(ProjectFileTest, ZippedFormIsAZlibStreamOfTheProjectBytes) {
   EXPECT_EQ(static_cast<unsigned char>(zipped[1]), 0xDA);  // best compression
   ASSERT_TRUE(InflateProjectBytes(zipped, bytes.size(), back, error));
   EXPECT_EQ(back, bytes);
+}
+
+TEST_F(ProjectFileTest, SavesFollowNoPlantedLinkAndKeepAReadOnlyFile) {
+  struct Case {
+    const char* name;  // the file written
+    std::function<bool(const std::filesystem::path&)> save;
+  } const cases[] = {
+      {"plain.pvn", [&](const std::filesystem::path& p) {
+         std::string error;
+         return !SaveProjectFile(p, rich_.Refs(), false, false, error).empty();
+       }},
+      {"zipped.pvnz", [&](const std::filesystem::path& p) {
+         std::string error;
+         return !SaveProjectFile(p, rich_.Refs(), true, true, error).empty();
+       }},
+      {"points.pvn", [&](const std::filesystem::path& p) {
+         std::string error;
+         return WriteTextDataFile(p, rich_.Data, {true, true}, true, true, error);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::ExpectSaveRules(folder_ / c.name, c.save);
+  }
 }
 
 TEST_F(ProjectFileTest, FailedSaveKeepsTheExistingFile) {
