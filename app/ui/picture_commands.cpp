@@ -47,7 +47,7 @@ QImage TpvPictureCommands::CaptureChart() {
 bool TpvPictureCommands::SaveChartPicture(const QImage& picture, const QString& fileName) {
   std::string error;
   if (!pelvanor::chart::SaveImageFile(picture, fileName, "BMP", error)) {
-    ShowMessage("Could not write " + fileName + " (" + QString::fromStdString(error) + ")");
+    ShowMessage(QString::fromStdString(error));
     return false;
   }
   return true;
