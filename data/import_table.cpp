@@ -165,7 +165,10 @@ private:
     if (state_ == kFieldStart && row_.empty()) return true;
     if (!EndField(error)) return false;
     table_.push_back(std::move(row_));
-    row_.clear();
+    // The next row most likely has as many cells; one more makes room for the row number the
+    // import grid puts in front (FramedImportGrid), so neither grows the row again.
+    row_ = {};
+    row_.reserve(table_.back().size() + 1);
     return true;
   }
 
