@@ -5,53 +5,190 @@
 #include <numeric>
 #include <utility>
 
+#include "mesh/exact_predicates.h"
 #include "numerics/missing_value.h"
 
 namespace pelvanor::mesh {
 
 namespace {
 
-// Circumcircle cache of one triangle slot.
-struct CircleEntry {
-  bool valid = false;     // centre and radius are current
-  bool complete = false;  // no later vertex can fall inside the circumcircle
-  double xc = 0;
-  double yc = 0;
-  double r2 = 0;
+constexpr std::int32_t kOutside = -1;
+
+// One triangle of the working triangulation: corners counter-clockwise, and the neighbour across
+// the edge opposite each corner (kOutside beyond the enclosing triangle).
+struct Cell {
+  std::int32_t v[3];
+  std::int32_t nb[3];
 };
 
-struct Edge {
-  std::int32_t start = 0;
-  std::int32_t end = 0;
+// An edge of the cavity's outline, a -> b counter-clockwise around the cavity, with the triangle
+// beyond it and that triangle's slot that points back into the cavity.
+struct OutlineEdge {
+  std::int32_t a, b;
+  std::int32_t beyond;
+  int backSlot;
 };
 
-// Whether vertex q of the insertion order has the position of an earlier vertex of equal x.
-bool RepeatsEarlierPosition(const arofintM& order, std::size_t q, const arver& v) {
-  const TriVertex& p = v[order[q] + 1];
-  for (std::size_t k = q; k-- > 0;) {
-    const TriVertex& e = v[order[k] + 1];
-    if (e.x != p.x) return false;
-    if (e.y == p.y) return true;
+// Bowyer-Watson insertion with neighbour links: each vertex is located by a walk from a nearby
+// vertex, and its cavity (the triangles whose circumcircle holds it) grows from the triangle
+// that contains it through the neighbours. Circle and side decisions are exact, co-circular
+// ties are broken by InCirclePerturbed, so the result is the one Delaunay triangulation of the
+// vertices and the enclosing triangle whatever the insertion order.
+class Insertion {
+ public:
+  Insertion(int n, const arver& v) : v_(v), vertexCell_(n + 4, 0), firstOutlineAt_(n + 4, -1) {
+    const std::int32_t a = n + 1, b = n + 2, c = n + 3;
+    const int turn = Orientation(At(a), At(b), At(c));
+    if (turn != 0) cells_.push_back(turn > 0 ? Cell{{a, b, c}, {kOutside, kOutside, kOutside}}
+                                            : Cell{{a, c, b}, {kOutside, kOutside, kOutside}});
+    stamp_.assign(cells_.size(), 0);
   }
-  return false;
-}
+
+  bool HasEnclosingTriangle() const { return !cells_.empty(); }
+
+  // Inserts vertex p, starting the search at a triangle of vertex `near` (0: the last one made).
+  // Returns false, inserting nothing, when p repeats a vertex position or lies outside the
+  // enclosing triangle.
+  bool Insert(std::int32_t p, std::int32_t near) {
+    const std::int32_t start = near > 0 ? vertexCell_[near] : lastCell_;
+    const std::int32_t home = Locate(start, At(p));
+    if (home == kOutside) return false;
+    for (std::int32_t corner : cells_[home].v)
+      if (v_[corner].x == v_[p].x && v_[corner].y == v_[p].y) return false;
+    DigCavity(home, p);
+    Fill(p);
+    return true;
+  }
+
+  // The triangles that use none of the enclosing vertices (numbers above n), corners clockwise.
+  artr Result(int n) const {
+    artr triangles(1);
+    for (const Cell& c : cells_)
+      if (c.v[0] <= n && c.v[1] <= n && c.v[2] <= n) triangles.push_back(TriTriangle{c.v[0], c.v[2], c.v[1], 0});
+    return triangles;
+  }
+
+ private:
+  const arver& v_;
+  std::vector<Cell> cells_;
+  std::vector<std::int32_t> vertexCell_;      // a triangle that has the vertex as a corner
+  std::vector<std::int32_t> firstOutlineAt_;  // outline edge starting at a vertex (scratch)
+  std::vector<std::uint32_t> stamp_;          // insertion that put the triangle in its cavity
+  std::uint32_t insertion_ = 0;
+  std::int32_t lastCell_ = 0;
+  std::uint32_t walkState_ = 1;
+  std::vector<std::int32_t> cavity_;
+  std::vector<OutlineEdge> outline_;
+
+  PlanXY At(std::int32_t k) const { return {v_[k].x, v_[k].y}; }
+
+  // Visibility walk: crosses any edge that has the point strictly on its far side, trying the
+  // edges from a varying first one so that the walk cannot circle.
+  std::int32_t Locate(std::int32_t t, PlanXY p) {
+    for (;;) {
+      const Cell& c = cells_[t];
+      walkState_ = walkState_ * 1664525u + 1013904223u;
+      const int first = static_cast<int>((walkState_ >> 16) % 3);
+      std::int32_t next = t;
+      for (int k = 0; k < 3 && next == t; ++k) {
+        const int e = (first + k) % 3;
+        if (Orientation(At(c.v[(e + 1) % 3]), At(c.v[(e + 2) % 3]), p) < 0) next = c.nb[e];
+      }
+      if (next == t || next == kOutside) return next;
+      t = next;
+    }
+  }
+
+  bool InConflict(std::int32_t t, std::int32_t p) const {
+    const Cell& c = cells_[t];
+    return InCirclePerturbed(At(c.v[0]), At(c.v[1]), At(c.v[2]), At(p)) > 0;
+  }
+
+  void DigCavity(std::int32_t home, std::int32_t p) {
+    ++insertion_;
+    cavity_.assign(1, home);
+    outline_.clear();
+    stamp_[home] = insertion_;
+    for (std::size_t i = 0; i < cavity_.size(); ++i) {
+      const std::int32_t t = cavity_[i];
+      for (int k = 0; k < 3; ++k) {
+        const std::int32_t beyond = cells_[t].nb[k];
+        if (beyond != kOutside && stamp_[beyond] == insertion_) continue;
+        if (beyond != kOutside && InConflict(beyond, p)) {
+          stamp_[beyond] = insertion_;
+          cavity_.push_back(beyond);
+          continue;
+        }
+        int back = 0;
+        if (beyond != kOutside)
+          while (cells_[beyond].nb[back] != t) ++back;
+        outline_.push_back({cells_[t].v[(k + 1) % 3], cells_[t].v[(k + 2) % 3], beyond, back});
+      }
+    }
+  }
+
+  // Replaces the cavity by the fan of triangles (p, a, b) over its outline edges a -> b; the
+  // fan has two triangles more than the cavity.
+  void Fill(std::int32_t p) {
+    const std::size_t count = outline_.size();
+    std::vector<std::int32_t>& slots = cavity_;
+    while (slots.size() < count) {
+      slots.push_back(static_cast<std::int32_t>(cells_.size()));
+      cells_.push_back(Cell{});
+      stamp_.push_back(0);
+    }
+    for (std::size_t i = 0; i < count; ++i) firstOutlineAt_[outline_[i].a] = static_cast<std::int32_t>(i);
+    for (std::size_t i = 0; i < count; ++i) {
+      const OutlineEdge& e = outline_[i];
+      const std::int32_t t = slots[i];
+      const std::int32_t following = slots[firstOutlineAt_[e.b]];
+      cells_[t].v[0] = p;
+      cells_[t].v[1] = e.a;
+      cells_[t].v[2] = e.b;
+      cells_[t].nb[0] = e.beyond;
+      cells_[t].nb[1] = following;
+      cells_[following].nb[2] = t;
+      if (e.beyond != kOutside) cells_[e.beyond].nb[e.backSlot] = t;
+      vertexCell_[e.a] = vertexCell_[e.b] = t;
+    }
+    for (const OutlineEdge& e : outline_) firstOutlineAt_[e.a] = -1;
+    vertexCell_[p] = lastCell_ = slots[0];
+  }
+};
+
+// Insertion hints: the last vertex inserted in each horizontal band. Vertices arrive in order of
+// x, so the last one of the new vertex's band lies just left of it and the walk stays short.
+class BandHints {
+ public:
+  BandHints(int n, const arver& v) : bands_(std::max(1, static_cast<int>(std::sqrt(static_cast<double>(n))))) {
+    ymin_ = ymax_ = n > 0 ? v[1].y : 0;
+    for (int k = 2; k <= n; ++k) {
+      ymin_ = std::min(ymin_, v[k].y);
+      ymax_ = std::max(ymax_, v[k].y);
+    }
+    last_.assign(bands_, 0);
+  }
+  std::int32_t& Near(double y) {
+    const double f = ymax_ > ymin_ ? (y - ymin_) / (ymax_ - ymin_) : 0;
+    return last_[std::clamp(static_cast<int>(f * bands_), 0, bands_ - 1)];
+  }
+
+ private:
+  int bands_;
+  double ymin_ = 0, ymax_ = 0;
+  std::vector<std::int32_t> last_;
+};
 
 bool AgreeWithin(double a, double b, double c, double epsilon) {
   return std::fabs(a - b) < epsilon && std::fabs(b - c) < epsilon;
 }
 
-// Cancels oppositely oriented duplicate edges (edges shared by two removed triangles).
-void CancelSharedEdges(std::vector<Edge>& edges) {
-  for (std::size_t j = 0; j + 1 < edges.size(); ++j) {
-    if (edges[j].start == 0 || edges[j].end == 0) continue;
-    for (std::size_t k = j + 1; k < edges.size(); ++k) {
-      if (edges[k].start == 0 || edges[k].end == 0) continue;
-      if (edges[j].start == edges[k].end && edges[j].end == edges[k].start) {
-        edges[j] = Edge{};
-        edges[k] = Edge{};
-      }
-    }
-  }
+// Whether the rules give the triangle no circle: corners on one horizontal line (or vertical,
+// when asked) within epsilon.
+bool WithoutCircle(const TriTriangle& t, const arver& v, const TriangulationRules& rules) {
+  const TriVertex &a = v[t.p1], &b = v[t.p2], &c = v[t.p3];
+  return AgreeWithin(a.y, b.y, c.y, rules.epsilon) ||
+         (rules.verticalIsDegenerate && AgreeWithin(a.x, b.x, c.x, rules.epsilon));
 }
 
 }  // namespace
@@ -90,78 +227,25 @@ arofintM SortVertexOrder(int n, const arver& vertices) {
 }
 
 int TriangulateInside(int n, arver& v, artr& triangles, const TriangulationRules& rules) {
-  const arofintM order = SortVertexOrder(n, v);
-  triangles.assign(2, TriTriangle{});
-  std::vector<CircleEntry> cache(2);
-  triangles[1] = TriTriangle{n + 1, n + 2, n + 3, 0};
-  int ntri = 1;
-  std::vector<Edge> edges;
-
-  for (std::size_t q = 0; q < order.size(); ++q) {
-    if (RepeatsEarlierPosition(order, q, v)) continue;
-    const std::int32_t p = order[q] + 1;
-    const double xp = v[p].x, yp = v[p].y;
-    edges.clear();
-    int j = 0;
-    do {
-      ++j;
-      CircleEntry& c = cache[j];
-      if (c.complete) continue;
-      const TriTriangle& t = triangles[j];
-      bool inside;
-      if (!c.valid && rules.verticalIsDegenerate && AgreeWithin(v[t.p1].x, v[t.p2].x, v[t.p3].x, rules.epsilon)) {
-        inside = false;
-      } else if (!c.valid) {
-        inside = CircumCircle(xp, yp, v[t.p1].x, v[t.p1].y, v[t.p2].x, v[t.p2].y, v[t.p3].x,
-                              v[t.p3].y, c.xc, c.yc, c.r2, rules.epsilon);
-        c.valid = c.r2 != MissingValue;
-      } else {
-        inside = (xp - c.xc) * (xp - c.xc) + (yp - c.yc) * (yp - c.yc) <= c.r2;
-      }
-      if (!c.valid) {
-        // No circle: the rules decide whether the triangle gives way to the point.
-        inside = rules.degenerateContainsPoint;
-      } else if (std::sqrt(c.r2) + c.xc < xp) {
-        c.complete = true;
-        continue;
-      }
-      if (!inside) continue;
-      edges.push_back({t.p1, t.p2});
-      edges.push_back({t.p2, t.p3});
-      edges.push_back({t.p3, t.p1});
-      triangles[j] = triangles[ntri];
-      cache[j].complete = cache[ntri].complete;
-      cache[j].valid = false;
-      --j;
-      --ntri;
-    } while (j < ntri);
-
-    CancelSharedEdges(edges);
-    for (const Edge& e : edges) {
-      if (e.start == 0 || e.end == 0) continue;
-      ++ntri;
-      if (static_cast<std::size_t>(ntri) >= triangles.size()) {
-        triangles.resize(2 * ntri);
-        cache.resize(2 * ntri);
-      }
-      triangles[ntri] = TriTriangle{e.start, e.end, p, 0};
-      cache[ntri] = CircleEntry{};
-    }
+  Insertion insertion(n, v);
+  if (!insertion.HasEnclosingTriangle()) {
+    triangles.assign(1, TriTriangle{});
+    return 0;
   }
-
-  // Drop every triangle that uses an enclosing vertex.
-  int i = 0;
-  do {
-    ++i;
-    const TriTriangle& t = triangles[i];
-    if (t.p1 > n || t.p2 > n || t.p3 > n) {
-      triangles[i] = triangles[ntri];
-      --i;
-      --ntri;
-    }
-  } while (i < ntri);
-  triangles.resize(ntri + 1);
-  return ntri;
+  BandHints hints(n, v);
+  for (const int offset : SortVertexOrder(n, v)) {
+    const std::int32_t p = offset + 1;
+    std::int32_t& near = hints.Near(v[p].y);
+    if (insertion.Insert(p, near)) near = p;
+  }
+  triangles = insertion.Result(n);
+  if (rules.degenerateContainsPoint) {
+    // Triangles without a circle in the rules give way to every point: none is kept.
+    const auto end = std::remove_if(triangles.begin() + 1, triangles.end(),
+                                    [&](const TriTriangle& t) { return WithoutCircle(t, v, rules); });
+    triangles.erase(end, triangles.end());
+  }
+  return static_cast<int>(triangles.size()) - 1;
 }
 
 int Triangulate(int n, arver& vertices, artr& triangles) {

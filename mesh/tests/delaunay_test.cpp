@@ -5,12 +5,17 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <numeric>
 #include <random>
 #include <set>
 #include <string>
+#include <unistd.h>
 
 #include "numerics/missing_value.h"
+#include "platform/tests/python_output.h"
 
 namespace pelvanor::mesh {
 namespace {
@@ -220,6 +225,123 @@ TEST(Triangulate, DuplicatePositionsAreInsertedOnce) {
   for (int t = 1; t <= count; ++t) a.insert(key(tri[t]));
   for (int t = 1; t <= countd; ++t) b.insert(key(trid[t]));
   EXPECT_EQ(a, b);  // the copies appended last never enter a triangle
+}
+
+// Runs tests/data/delaunay_check.py (exact checks in fractions, reference by scipy) on the
+// vertices, the enclosing triangle and the triangles; returns its verdict.
+std::string IndependentCheck(const std::vector<Pt>& pts, const arver& v, const artr& tri, int count,
+                             bool general) {
+  const auto path = std::filesystem::temp_directory_path() / ("pelvanor_delaunay_" + std::to_string(::getpid()));
+  {
+    std::ofstream out(path);
+    out.precision(17);
+    const int n = static_cast<int>(pts.size());
+    out << n << "\n";
+    for (const Pt& p : pts) out << p.x << ' ' << p.y << "\n";
+    for (int k = n + 1; k <= n + 3; ++k) out << v[k].x << ' ' << v[k].y << "\n";
+    out << count << ' ' << (general ? 1 : 0) << "\n";
+    for (int t = 1; t <= count; ++t) out << tri[t].p1 << ' ' << tri[t].p2 << ' ' << tri[t].p3 << "\n";
+  }
+  const std::string verdict = testing::PythonOutput(PELVANOR_TEST_DATA "/delaunay_check.py", {path.string()});
+  std::filesystem::remove(path);
+  return verdict;
+}
+
+std::vector<Pt> Ring(int count, double radius, double cx = 0, double cy = 0) {
+  std::vector<Pt> pts;
+  for (int k = 0; k < count; ++k)
+    pts.push_back({cx + radius * std::cos(2 * M_PI * k / count), cy + radius * std::sin(2 * M_PI * k / count)});
+  return pts;
+}
+
+// Every integer point of the circle x² + y² = 65² (36 points, exactly on one circle).
+std::vector<Pt> IntegerCircle() {
+  std::vector<Pt> pts;
+  for (int x = -65; x <= 65; ++x)
+    for (int y = -65; y <= 65; ++y)
+      if (x * x + y * y == 65 * 65) pts.push_back({static_cast<double>(x), static_cast<double>(y)});
+  return pts;
+}
+
+// Sets with many points on one circle or line: every triangle clockwise, no vertex inside any
+// circumcircle (exactly), the same area as scipy's triangulation of the points and the enclosing
+// triangle without its enclosing triangles, and, in general position, the very same triangles.
+TEST(Triangulate, AgreesWithScipyOnDegenerateAndGeneralSets) {
+  std::mt19937 rng(2024);
+  std::uniform_real_distribution<double> u(0, 1000);
+  struct Case {
+    std::string name;
+    std::vector<Pt> pts;
+    bool general;
+    int triangles;  // -1: not checked
+  };
+  std::vector<Case> cases;
+  Case random{"random 300", {}, true, -1};
+  for (int k = 0; k < 300; ++k) random.pts.push_back({u(rng), u(rng)});
+  cases.push_back(random);
+  Case grid{"grid 15 x 12", {}, false, 2 * 14 * 11};
+  for (int i = 0; i < 15; ++i)
+    for (int j = 0; j < 12; ++j) grid.pts.push_back({10.0 * i, 10.0 * j});
+  cases.push_back(grid);
+  cases.push_back({"40 stations on a circle", Ring(40, 500, 6e5, 7e6), false, 38});
+  cases.push_back({"integer points of one circle", IntegerCircle(), false, 34});
+  Case rings{"two rings of 24", Ring(24, 100), false, -1};
+  for (const Pt& p : Ring(24, 50)) rings.pts.push_back(p);
+  cases.push_back(rings);
+  Case line{"a line and one point", {}, false, 9};
+  for (int k = 0; k < 10; ++k) line.pts.push_back({5.0 * k, 2.5 * k});
+  line.pts.push_back({0, 40});
+  cases.push_back(line);
+  Case repeats{"repeated grid points", {}, false, 2 * 4 * 3};
+  for (int k = 0; k < 60; ++k) repeats.pts.push_back({static_cast<double>(k % 5), static_cast<double>((k / 5) % 4)});
+  cases.push_back(repeats);
+  Case turned{"grid turned by 30 degrees", {}, false, -1};
+  for (int i = 0; i < 12; ++i)
+    for (int j = 0; j < 12; ++j)
+      turned.pts.push_back({500000 + 20.0 * i * std::cos(M_PI / 6) - 20.0 * j * std::sin(M_PI / 6),
+                            6e6 + 20.0 * i * std::sin(M_PI / 6) + 20.0 * j * std::cos(M_PI / 6)});
+  cases.push_back(turned);
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    arver v = ToVertices(c.pts);
+    artr tri;
+    const int count = Triangulate(static_cast<int>(c.pts.size()), v, tri);
+    ASSERT_GT(count, 0);
+    if (c.triangles >= 0) {
+      EXPECT_EQ(count, c.triangles);
+    }
+    EXPECT_EQ(IndependentCheck(c.pts, v, tri, count, c.general), "OK\n");
+  }
+}
+
+// The same points in another order give the same triangles: the tie rule depends on positions,
+// not on vertex numbers.
+TEST(Triangulate, CocircularTiesDoNotDependOnTheOrderOfThePoints) {
+  std::vector<Pt> pts;
+  for (int i = 0; i < 9; ++i)
+    for (int j = 0; j < 7; ++j) pts.push_back({3.0 * i, 3.0 * j});
+  for (const Pt& p : IntegerCircle()) pts.push_back({p.x + 100, p.y});
+  std::vector<int> perm(pts.size());
+  std::iota(perm.begin(), perm.end(), 0);
+  std::shuffle(perm.begin(), perm.end(), std::mt19937(5));
+  std::vector<Pt> shuffled;
+  for (int k : perm) shuffled.push_back(pts[k]);
+  const auto positions = [](const std::vector<Pt>& p) {
+    arver v = ToVertices(p);
+    artr tri;
+    const int count = Triangulate(static_cast<int>(p.size()), v, tri);
+    std::set<std::array<std::pair<double, double>, 3>> out;
+    for (int t = 1; t <= count; ++t) {
+      std::array<std::pair<double, double>, 3> k{{{v[tri[t].p1].x, v[tri[t].p1].y},
+                                                  {v[tri[t].p2].x, v[tri[t].p2].y},
+                                                  {v[tri[t].p3].x, v[tri[t].p3].y}}};
+      std::sort(k.begin(), k.end());
+      out.insert(k);
+    }
+    return out;
+  };
+  EXPECT_EQ(positions(pts), positions(shuffled));
 }
 
 }  // namespace
