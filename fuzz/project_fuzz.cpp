@@ -1,14 +1,26 @@
 // The project readers: the binary ".pvn" records, or (PELVANOR_ZIPPED) a ".pvnz" stream inflated
-// under a small bound. A refused file must leave the states as they were.
+// under a small bound. A refused file must leave the states as they were. A read project's view
+// settings strings are applied as opening a parameter applies them (data map and section).
 #include <cstdlib>
 
 #include "data/project_file.h"
 #include "data/project_zip.h"
 #include "fuzz/fuzz_input.h"
+#include "views2d/contour_settings.h"
+#include "views2d/section_settings.h"
 
 namespace {
 constexpr std::size_t kInflateBound = std::size_t{64} << 20;
+
+void ApplyViewSettings(const pelvanor::model::ModelState& model) {
+  for (const auto& strings : model.SavedViewSettings) {
+    pelvanor::views2d::ContourMap map;
+    pelvanor::views2d::ContourSettingsFromText(map, strings[0]);
+    pelvanor::views2d::SectionModel section;
+    pelvanor::views2d::SectionSettingsFromText(section, strings[1]);
+  }
 }
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::vector<double> records;
@@ -25,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   pelvanor::data::ProjectExtras extras;
   extras.UtmZone = -77;
   const pelvanor::data::ProjectRefs refs{project, model, mesh, extras};
-  if (pelvanor::data::DecodeProject(records, refs, error) != pelvanor::data::ProjectReadResult::kRead &&
-      extras.UtmZone != -77)
-    std::abort();
+  const bool read = pelvanor::data::DecodeProject(records, refs, error) == pelvanor::data::ProjectReadResult::kRead;
+  if (!read && extras.UtmZone != -77) std::abort();
+  if (read) ApplyViewSettings(model);
   return 0;
 }

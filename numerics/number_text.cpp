@@ -133,4 +133,11 @@ std::string FormatNumber(double x, int decimals, int mode) {
   return FormatNumberPlain(x, decimals, mode);
 }
 
+std::string FormatNumberExact(double x) {
+  if (!std::isfinite(x)) return FormatNumber(x, 0);
+  char buffer[400];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed);
+  return ec == std::errc() ? std::string(buffer, end) : FormatNumber(x, 17);
+}
+
 }  // namespace pelvanor

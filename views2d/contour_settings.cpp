@@ -1,5 +1,6 @@
 #include "views2d/contour_settings.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "numerics/number_text.h"
@@ -19,7 +20,7 @@ void Field(std::string& out, const std::string& text) {
 void AppendPalette(std::string& out, const TGradPalette& palette) {
   Field(out, std::to_string(palette.Colors.size()));
   for (int c : palette.Colors) Field(out, std::to_string(c));
-  Field(out, JoinNumbers(palette.Positions, "", 0, 1));
+  Field(out, PositionsText(palette.Positions));
 }
 
 std::string Flag(bool on) { return on ? "1" : "0"; }
@@ -38,7 +39,7 @@ arofdoubleM LineNumbers(const arofstrM& words) {
   return numbers;
 }
 
-int Int(double v) { return static_cast<int>(std::nearbyint(v)); }
+int Int(double v) { return static_cast<int>(std::nearbyint(std::clamp(v, -2147483648.0, 2147483647.0))); }
 
 void ReadPalette(const arofdoubleM& v, std::size_t& at, TGradPalette& palette) {
   const int n = Int(v[at++]);
@@ -108,7 +109,7 @@ bool ContourSettingsFromText(ContourMap& map, const std::string& text) {
   map.FillPalette.Positions = fill.Positions;
   map.LinePalette.Colors = line.Colors;
   map.LinePalette.Positions = line.Positions;
-  map.LevelCount = Int(v[p + 1]);
+  map.LevelCount = std::clamp(Int(v[p + 1]), kMinLevelCount, kMaxLevelCount);
   map.MarginLeft = Int(v[p + 2]);
   map.MarginRight = Int(v[p + 3]);
   map.MarginTop = Int(v[p + 4]);

@@ -4,11 +4,19 @@
 #include <cmath>
 #include <utility>
 
+#include "numerics/number_text.h"
+
 namespace pelvanor::views2d {
 
 namespace {
 
 int RoundHalfEven(double x) { return static_cast<int>(std::nearbyint(x)); }
+
+// The entry of count + 1 that a tick at position (percent) marks; far-off positions stay
+// far off without overflowing.
+int TickEntry(int count, double position) {
+  return RoundHalfEven(std::clamp(count * position / 100, -1e9, 1e9));
+}
 
 int Lerp(int c0, int c1, double t) { return RoundHalfEven(t * (c1 - c0) + c0); }
 
@@ -45,8 +53,8 @@ arofintM InterpolateTicks(int count, const arofintM& colors, const arofdoubleM& 
   }
   const std::size_t pairs = std::min(colors.size(), positions.size());
   for (std::size_t i = 0; i + 1 < pairs; ++i) {
-    const int e = static_cast<int>(std::floor(count * positions[i] / 100));
-    const int l = static_cast<int>(std::floor(count * positions[i + 1] / 100));
+    const int e = TickEntry(count, positions[i]);
+    const int l = TickEntry(count, positions[i + 1]);
     if (l < e) continue;
     if (l == e) {
       if (e >= 0 && e <= count) result[e] = colors[i];
@@ -152,6 +160,12 @@ arofintM BuildSwatchColors() {
                    MakeTColor(0, 128, 0), MakeTColor(128, 0, 0), MakeTColor(0, 0, 0)})
     s.push_back(c);
   return s;
+}
+
+std::string PositionsText(const arofdoubleM& positions) {
+  std::string text;
+  for (std::size_t i = 0; i < positions.size(); ++i) text += (i > 0 ? " " : "") + FormatNumberExact(positions[i]);
+  return text;
 }
 
 }  // namespace pelvanor::views2d

@@ -12,6 +12,10 @@
 
 namespace pelvanor::views2d {
 
+// The step counts the palette dialog allows; a stored step count is clamped to them.
+inline constexpr int kMinStepCount = 4;
+inline constexpr int kMaxStepCount = 50;
+
 class TGradPalette {
  public:
   arofintM Colors;       // tick colours
@@ -42,9 +46,15 @@ class TGradPalette {
 };
 
 // count + 1 colours from ticks: the first count + 1 colours when there are that many; otherwise
-// each pair of ticks fills the entries floor(count p_i / 100) .. floor(count p_i+1 / 100) by linear
+// each pair of ticks fills the entries round(count p_i / 100) .. round(count p_i+1 / 100) by linear
 // interpolation per channel (round half to even); later pairs overwrite; the rest stays black.
+// A tick goes to the nearest entry, so positions that differ only by their stored digits
+// (33.33 written as "33.3" or with 15 digits) give the same colours.
 arofintM InterpolateTicks(int count, const arofintM& colors, const arofdoubleM& positions);
+
+// The tick positions as exact decimals, blank separated: the settings strings store them so that
+// a reopened palette gives the same colours.
+std::string PositionsText(const arofdoubleM& positions);
 
 // Names of the predefined palettes in the order of LoadPredefined.
 inline constexpr std::array<const char*, 8> PredefinedPaletteNames = {

@@ -18,7 +18,7 @@ std::string SectionSettingsToText(SectionModel& s) {
   TGradPalette& p = s.Palette;
   p.NormalizePositions();
   std::string text = "-999  " + std::to_string(p.Colors.size()) + " " + JoinInts(p.Colors, "") + " " +
-                     JoinNumbers(p.Positions, "", 0, 1);
+                     PositionsText(p.Positions);
   const arofintM ints = {s.MarginLeft,     s.MarginRight,    s.MarginTop,        s.MarginBottom,  s.MeshColor,
                          s.BorderColor,    s.SelectionColor, s.FixedColor,       s.ReservedSetting,
                          s.WandTolerance,  s.StepPercent,    s.SelectionInverted, s.ShowBorders,  s.ShowMesh,
@@ -71,7 +71,7 @@ bool SectionSettingsFromText(SectionModel& s, const std::string& text) {
   if (has(p + 16)) s.ColorMode = std::clamp(Round(n[p + 16]), 0, 2);
   if (has(p + 17)) s.LogThreshold = n[p + 17];
   if (has(p + 18)) palette.Stepped = Round(n[p + 18]) != 0;
-  if (has(p + 19)) palette.StepCount = Round(n[p + 19]);
+  if (has(p + 19)) palette.StepCount = std::clamp(Round(n[p + 19]), kMinStepCount, kMaxStepCount);
   s.RebuildPaletteTable();
   return true;
 }

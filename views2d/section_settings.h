@@ -8,7 +8,7 @@
 
 namespace pelvanor::views2d {
 
-// "-999" + "  " + N, the N tick colours, the N positions, then left, right, top, bottom margins,
+// "-999" + "  " + N, the N tick colours, the N positions (exact decimals), then left, right, top, bottom margins,
 // MeshColor, BorderColor, SelectionColor, FixedColor, ReservedSetting, WandTolerance,
 // StepPercent, SelectionInverted, ShowBorders, ShowMesh, ShowColorBar, ColorMode, LogThreshold,
 // Stepped, StepCount, blank separated. Normalises the palette's positions first.
@@ -16,7 +16,8 @@ std::string SectionSettingsToText(SectionModel& section);
 
 // Applies a line of the new form (first number -999) or the older one (four colours in the order
 // 0, 3, 1, 2, no positions), then rebuilds the palette table. A line of fewer than 21 words
-// changes nothing; fields beyond the numbers present stay as they are. False when nothing changed.
+// changes nothing; fields beyond the numbers present stay as they are; the step count is clamped
+// to kMinStepCount..kMaxStepCount. False when nothing changed.
 bool SectionSettingsFromText(SectionModel& section, const std::string& text);
 
 }  // namespace pelvanor::views2d

@@ -111,5 +111,47 @@ TEST(ContourSettings, ShortOldIncompleteAndLegacyLines) {
   EXPECT_EQ(d.FillColors, a.FillColors);
 }
 
+// A damaged project: the level count of a settings line is clamped to the dialog's 2..100 before
+// the level table is sized (2,000,000,000 levels ended in bad_alloc).
+TEST(ContourSettings, DamagedLevelCountsAreClampedToTheDialogRange) {
+  ContourMap a = Triangulated();
+  arofstrM words;
+  SplitWords(ContourSettingsToText(a), 0, words);
+  // "-999", then fill count, colours, positions, line count, colours, positions: the level count.
+  const std::size_t fill = a.FillPalette.Colors.size(), line = a.LinePalette.Colors.size();
+  const std::size_t at = 1 + 1 + 2 * fill + 1 + 2 * line;
+  ASSERT_EQ(words[at], std::to_string(a.LevelCount));
+  struct Case {
+    std::string stored;
+    int levels;
+  };
+  for (const Case& c : {Case{"2000000000", kMaxLevelCount}, Case{"300000000", kMaxLevelCount}, Case{"1e300", kMaxLevelCount},
+                        Case{"101", kMaxLevelCount}, Case{"100", 100}, Case{"7", 7}, Case{"2", 2}, Case{"1", kMinLevelCount},
+                        Case{"0", kMinLevelCount}, Case{"-2000000000", kMinLevelCount}}) {
+    SCOPED_TRACE(c.stored);
+    std::string damaged;
+    for (std::size_t i = 0; i < words.size(); ++i) damaged += (i ? " " : "") + (i == at ? c.stored : words[i]);
+    ContourMap b = Triangulated();
+    ASSERT_TRUE(ContourSettingsFromText(b, damaged));
+    EXPECT_EQ(b.LevelCount, c.levels);
+    EXPECT_EQ(b.Levels.size(), static_cast<std::size_t>(c.levels));
+    EXPECT_EQ(b.FillColors.size(), static_cast<std::size_t>(c.levels) + 1);
+  }
+}
+
+// "Rainbow" (4 ticks, at 0, 33.3.., 66.6.., 100) on a 15-level map: after a save and reopen of the
+// settings line the 16 band colours are the very same.
+TEST(ContourSettings, PaletteRoundTripKeepsTheBandColours) {
+  ContourMap a = Triangulated();
+  a.FillPalette.LoadPredefined(0);
+  a.LevelCount = 15;
+  UpdateLevels(a);
+  const arofintM before = a.FillColors;
+  ContourMap b = Triangulated();
+  ASSERT_TRUE(ContourSettingsFromText(b, ContourSettingsToText(a)));
+  EXPECT_EQ(b.FillPalette.Positions, a.FillPalette.Positions);
+  EXPECT_EQ(b.FillColors, before);
+}
+
 }  // namespace
 }  // namespace pelvanor::views2d

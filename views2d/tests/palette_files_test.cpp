@@ -89,5 +89,18 @@ TEST(PaletteFiles, SaveFollowsNoPlantedLinkAndKeepsAReadOnlyFile) {
   fs::remove_all(dir);
 }
 
+// The ".csf" layout keeps 15 digits (33.3333333333333 for 100/3): ticks go to the nearest
+// colour entry, so the reopened palette gives the same colours for every count.
+TEST(PaletteFiles, CsfRoundTripKeepsTheColours) {
+  for (int index = 0; index < static_cast<int>(PredefinedPaletteNames.size()); ++index) {
+    SCOPED_TRACE(PredefinedPaletteNames[index]);
+    TGradPalette p;
+    p.LoadPredefined(index);
+    TGradPalette q;
+    ASSERT_TRUE(ReadCsfText(CsfText(p), q));
+    for (int count : {7, 15, 16, 30, 99, 250, 1023}) EXPECT_EQ(q.GetColors(count), p.GetColors(count)) << count;
+  }
+}
+
 }  // namespace
 }  // namespace pelvanor::views2d

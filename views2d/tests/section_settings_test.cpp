@@ -76,5 +76,39 @@ TEST(SectionSettings, OlderFormShortAndEarlyEndingLines) {
   EXPECT_TRUE(u.ShowMesh);
 }
 
+// A damaged project: the stored step count is clamped to the palette dialog's 4..50 before the
+// colours are made from it.
+TEST(SectionSettings, DamagedStepCountsAreClampedToTheDialogRange) {
+  SectionModel s;
+  s.Palette.Stepped = true;
+  arofstrM words;
+  SplitWords(SectionSettingsToText(s), 0, words);
+  struct Case {
+    std::string stored;
+    int steps;
+  };
+  for (const Case& c : {Case{"2000000000", kMaxStepCount}, Case{"300000000", kMaxStepCount}, Case{"51", kMaxStepCount},
+                        Case{"50", 50}, Case{"9", 9}, Case{"4", 4}, Case{"3", kMinStepCount}, Case{"-5", kMinStepCount}}) {
+    SCOPED_TRACE(c.stored);
+    std::string damaged;
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) damaged += words[i] + " ";
+    SectionModel t;
+    ASSERT_TRUE(SectionSettingsFromText(t, damaged + c.stored));
+    EXPECT_EQ(t.Palette.StepCount, c.steps);
+    EXPECT_TRUE(t.Palette.Stepped);
+  }
+}
+
+// A palette whose ticks are not on whole percents keeps its colours through the settings line.
+TEST(SectionSettings, PaletteRoundTripKeepsTheColours) {
+  SectionModel s;
+  s.Palette.LoadPredefined(0);  // "Rainbow": ticks at 0, 33.3.., 66.6.., 100
+  const arofintM before = s.Palette.GetColors(15);
+  SectionModel t;
+  ASSERT_TRUE(SectionSettingsFromText(t, SectionSettingsToText(s)));
+  EXPECT_EQ(t.Palette.Positions, s.Palette.Positions);
+  EXPECT_EQ(t.Palette.GetColors(15), before);
+}
+
 }  // namespace
 }  // namespace pelvanor::views2d

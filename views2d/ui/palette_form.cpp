@@ -113,7 +113,7 @@ Tgradfrmsetup::Tgradfrmsetup(QWidget* parent) : QDialog(parent) {
   CheckBox1 = new QCheckBox("Continuous");
   CheckBox1->setToolTip("Interpolated or stepped palette");
   SpinEdit1 = new QSpinBox;
-  SpinEdit1->setRange(4, 50);
+  SpinEdit1->setRange(kMinStepCount, kMaxStepCount);
   SpinEdit1->setToolTip("Number of steps of stepped palette");
   Label1 = new QLabel("N step");
   SpeedButton1 = new QToolButton;

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "numerics/number_text.h"
+#include "views2d/contour_settings.h"
 #include "views2d/ui/contour_levels_form.h"
 #include "views2d/ui/font_choice.h"
 #include "views2d/ui/pseudo_section_2d.h"
@@ -52,7 +53,7 @@ TPseudosetupForm::TPseudosetupForm(QWidget* owner) : QDialog(owner) {
 
   auto* scale = new QGroupBox("ColorScale ", this);
   auto* scaleForm = new QFormLayout(scale);
-  PSLevNum = Spin(scale, 2, 100, "Number of contours");
+  PSLevNum = Spin(scale, kMinLevelCount, kMaxLevelCount, "Number of contours");
   PSLinesVisible = new QCheckBox(scale);
   PSLinesVisible->setToolTip("This turns on or off the contour ");
   CheckBox2 = new QCheckBox(scale);
