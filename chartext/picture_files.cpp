@@ -84,6 +84,8 @@ void WriteRgb16Png(const QImage& picture, bool blackTransparent, const QString& 
 
 // Decodes a PNG file into non-premultiplied ARGB. libpng's simplified reader rather than Qt's:
 // Qt 6.4 shifts the channels of 16-bit RGB pictures with a transparent colour (the ones written here).
+// A gamma the file states is applied; 16-bit samples without a colour chunk are read as sRGB, as
+// this program writes them (libpng would take them as linear and brighten them).
 QImage DecodePng(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) Fail("Cannot open the file", path);
@@ -92,6 +94,7 @@ QImage DecodePng(const QString& path) {
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, data.constData(), static_cast<png_size_t>(data.size())))
     Fail("Cannot read the PNG picture", path);
+  image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
   // The byte order of QImage::Format_ARGB32 in memory.
   image.format = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
   QImage picture(static_cast<int>(image.width), static_cast<int>(image.height), QImage::Format_ARGB32);

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -139,6 +140,33 @@ TEST(LoadPngToBitmap, TakesThePngSizeBlendsTransparencyAndKeepsTheBitmapOnFailur
 
   EXPECT_THROW(LoadPngToBitmap(bitmap, dir.filePath("missing.png")), std::runtime_error);
   EXPECT_EQ(bitmap.size(), QSize(30, 20));
+}
+
+// The program's own 16-bit pictures carry no colour chunk: their samples are sRGB and come back
+// as written (within 1/255); a file that states a gamma is read with it.
+TEST(LoadPngToBitmap, ReadsSixteenBitSamplesWithTheGammaTheFileStates) {
+  QTemporaryDir dir;
+  const QString own = dir.filePath("own.bmp");
+  QImage drawing(4, 4, QImage::Format_RGB32);
+  drawing.fill(qRgb(10, 200, 30));
+  ASSERT_TRUE(drawing.save(own, "BMP"));
+  ConvertBmpFileToPng(own);
+  QImage bitmap;
+  LoadPngToBitmap(bitmap, own);
+  const QRgb read = bitmap.pixel(1, 1);
+  EXPECT_NEAR(qRed(read), 10, 1);
+  EXPECT_NEAR(qGreen(read), 200, 1);
+  EXPECT_NEAR(qBlue(read), 30, 1);
+
+  // Linear samples (gAMA 1.0) of 20 %, 50 % and 80 % light: shown as their sRGB encodings.
+  const QString linear = dir.filePath("linear.png");
+  testing::PythonOutput(std::string(PELVANOR_TEST_DATA) + "/linear_png.py", {linear.toStdString()});
+  LoadPngToBitmap(bitmap, linear);
+  const auto srgb = [](double v) { return 255 * (v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055); };
+  const QRgb shown = bitmap.pixel(0, 0);
+  EXPECT_NEAR(qRed(shown), srgb(0.2), 1);
+  EXPECT_NEAR(qGreen(shown), srgb(0.5), 1);
+  EXPECT_NEAR(qBlue(shown), srgb(0.8), 1);
 }
 
 }  // namespace
