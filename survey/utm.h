@@ -18,6 +18,9 @@ struct UtmPoint {
   int Zone = 0;           // signed zone, negative in the southern hemisphere
 };
 
+// Whether a signed zone names a zone: its magnitude is 1..60.
+constexpr bool IsUtmZone(int zone) { return zone != 0 && zone >= -60 && zone <= 60; }
+
 // Central meridian of a zone in degrees: 6 |zone| - 183.
 double CentralMeridian(int zone);
 

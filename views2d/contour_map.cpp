@@ -34,7 +34,7 @@ void ContourMap::AddPoint(const std::string& label, std::uint8_t flag, double x,
   if (!PointsChanged) PointsChanged = p.x != x || p.y != y;
   p.x = p.dataX = x;
   p.y = p.dataY = y;
-  p.value = value;
+  p.value = p.dataValue = value;
   p.flag = flag;
   p.label = label.empty() ? FormatNumber(value, 0, 1) : label;
   ++PointCount;

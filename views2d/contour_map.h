@@ -18,7 +18,8 @@ namespace pelvanor::views2d {
 // One point of the map.
 struct dVertex3d {
   double x = 0, y = 0;          // plotted coordinates (the data or their axis transform)
-  double value = 0;             // the value contoured, without ValueFactor
+  double value = 0;             // the value contoured, without ValueFactor (moved off a level)
+  double dataValue = 0;         // the value as supplied: what exports write
   std::uint8_t flag = 0;        // caller's flag; on a grid 1 for border nodes
   double dataX = 0, dataY = 0;  // coordinates as supplied
   std::string label;            // text shown beside the point

@@ -88,7 +88,7 @@ void BuildGrid(ContourMap& map, bool changed) {
       const complexM node = c < static_cast<int>(map.GridNodes[r].size()) ? map.GridNodes[r][c] : complexM{};
       p.x = p.dataX = node.re;
       p.y = p.dataY = node.im;
-      p.value = c < static_cast<int>(map.GridValues[r].size()) ? map.GridValues[r][c] : 0;
+      p.value = p.dataValue = c < static_cast<int>(map.GridValues[r].size()) ? map.GridValues[r][c] : 0;
       p.flag = (r == 0 || r == rows - 1 || c == 0 || c == cols - 1) ? 1 : 0;
       p.label = FormatNumber(p.value, 0, 1);
     }

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/child_process.h"
+#include "views2d/contour_picture.h"
 
 namespace pelvanor::views2d {
 namespace {
@@ -102,6 +103,36 @@ TEST(ContourTriangulation, MatchesScipyAndEveryCircleIsEmpty) {
     ASSERT_GT(reference.size(), 10u);
     for (const Tri& t : reference) EXPECT_TRUE(ours.count(t)) << t[0] << ' ' << t[1] << ' ' << t[2];
   }
+}
+
+// Two rings of 24 stations (radii 100 and 50, every 15 degrees: each ring on one circle) over
+// the plane field v = x. On any triangulation without overlaps the isoline of level 30 is the
+// chord x = 30 of the outer 24-gon.
+TEST(ContourTriangulation, IsolineOverTwoRingsIsTheChordOfTheOuterPolygon) {
+  ContourMap map;
+  for (double r : {100.0, 50.0})
+    for (int k = 0; k < 24; ++k) {
+      const double x = r * std::cos(k * M_PI / 12), y = r * std::sin(k * M_PI / 12);
+      map.AddPoint("", 0, x, y, x);
+    }
+  ASSERT_TRUE(Rebuild(map, true));
+  EXPECT_EQ(map.TriangleCount, 2 * 48 - 2 - 24);
+  for (int i = 1; i <= map.TriangleCount; ++i) {
+    const auto& t = map.Triangles[i];
+    const dVertex3d &a = map.Points[t.corner[0]], &b = map.Points[t.corner[1]], &c = map.Points[t.corner[2]];
+    EXPECT_LT((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x), 0) << "triangle " << i;
+  }
+  map.Levels = {30};
+  double length = 0;
+  for (const TracedLine& line : TraceIsolines(map, 0))
+    for (std::size_t i = 0; i + 1 < line.points.size(); ++i)
+      length += std::hypot(line.points[i + 1].x - line.points[i].x, line.points[i + 1].y - line.points[i].y);
+  // The outer polygon's edge from 60 to 75 degrees crosses x = 30.
+  const double x0 = 100 * std::cos(M_PI / 3), y0 = 100 * std::sin(M_PI / 3);
+  const double x1 = 100 * std::cos(5 * M_PI / 12), y1 = 100 * std::sin(5 * M_PI / 12);
+  const double chord = 2 * (y0 + (30 - x0) / (x1 - x0) * (y1 - y0));
+  EXPECT_NEAR(chord, 189.77, 0.01);
+  EXPECT_NEAR(length, chord, 1e-9 * chord);
 }
 
 TEST(ContourTriangulation, EdgeMapLinksEqualTheBruteForcePairs) {

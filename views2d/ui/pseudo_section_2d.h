@@ -135,7 +135,8 @@ class TPseudoSection2d : public chart::TChart {
   void DrawInSurfer();
   // "Save XYZ file": the point table under name (".dat").
   bool SaveXyzFile(const QString& name, std::string& error);
-  // The points with the axes' label factors, as the point table writes them.
+  // The points with the axes' label factors, as the point table writes them: the data values,
+  // not the ones moved off a level for drawing.
   XyzTableInput PointTable() const;
 
   // Cursor read-out for chart pixel (x, y), as a mouse move gives it.

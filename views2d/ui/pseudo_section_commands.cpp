@@ -181,7 +181,7 @@ XyzTableInput TPseudoSection2d::PointTable() const {
   for (int i = 1; i < Map.PointCount; ++i) {
     input.X.push_back(Map.Points[i].dataX);
     input.Y.push_back(Map.Points[i].dataY);
-    input.Value.push_back(Map.Points[i].value);
+    input.Value.push_back(Map.Points[i].dataValue);
   }
   input.XFactor = BottomAxis.DisplayFactor;
   input.YFactor = LeftAxis.DisplayFactor;
@@ -243,6 +243,10 @@ bool TPseudoSection2d::ExportKml(const QString& chosenName, std::string& error) 
   }
   const QString png = WithExtension(chosenName, ".png"), kml = WithExtension(chosenName, ".kml");
   const int zone = Services.UtmZone ? Services.UtmZone() : 30;
+  if (!IsUtmZone(zone)) {
+    error = "The UTM zone " + std::to_string(zone) + " is not a zone from 1 to 60: set the zone of the project first.";
+    return false;
+  }
   // x is the easting and y the northing; the picture's rows run from north to south.
   LatLonCorner corners[2];
   for (int k = 0; k < 2; ++k) {

@@ -135,6 +135,32 @@ TEST(ContourCommands, KmlExportPlacesTheBackgroundOnTheGlobe) {
   EXPECT_EQ(Python(check, {dir.filePath("N & co.kml"), dir.filePath("N & co.png")}), "ok");
 }
 
+// A zone beyond 1..60 would place the picture at longitudes beyond the globe (-183, 279):
+// the export is refused with a message and writes nothing.
+TEST(ContourCommands, KmlExportRefusesAZoneOutsideOneToSixty) {
+  QTemporaryDir dir;
+  TPseudoSection2d map;
+  ShowPlan(map);
+  QImage picture(10, 10, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  map.PlaceBackground(picture, 500000, 5000000, 510000, 4990000);
+  struct Case {
+    int zone;
+    bool accepted;
+  };
+  for (const Case c : {Case{0, false}, Case{61, false}, Case{-61, false}, Case{100, false}, Case{1, true}, Case{60, true},
+                       Case{-60, true}}) {
+    SCOPED_TRACE(c.zone);
+    map.Services.UtmZone = [&] { return c.zone; };
+    const QString name = dir.filePath(QString("zone%1.kml").arg(c.zone));
+    std::string error;
+    EXPECT_EQ(map.ExportKml(name, error), c.accepted) << error;
+    EXPECT_EQ(QFile::exists(name), c.accepted);
+    EXPECT_EQ(QFile::exists(dir.filePath(QString("zone%1.png").arg(c.zone))), c.accepted);
+    if (!c.accepted) EXPECT_NE(error.find("1 to 60"), std::string::npos) << error;
+  }
+}
+
 TEST(ContourCommands, BackgroundFromDialogKeepsTheBackgroundOnAnUnparsableCorner) {
   QTemporaryDir dir;
   TPseudoSection2d map;
@@ -239,6 +265,32 @@ TEST(ContourCommands, SaveXyzFileWritesThePointTable) {
       "assert len(v) == 25, len(v)\n"
       "assert abs(v[1][0] - 0) < 1e-12 and abs(v[1][1] - 0.1) < 1e-12 and abs(v[1][2] - 101) < 1e-9, v[1]\n"
       "print('ok')\n";
+  EXPECT_EQ(Python(check, {dir.filePath("t.dat")}), "ok");
+}
+
+// UpdateLevels moves values that sit on a level off it for drawing (90 becomes 90.0009); the
+// point table writes the data as they are.
+TEST(ContourCommands, SaveXyzFileWritesIntegerDataOnLevelsUnchanged) {
+  QTemporaryDir dir;
+  TPseudoSection2d map;
+  map.resize(600, 400);
+  map.Map.ViewMode = 1;
+  map.ApplyViewMode();
+  for (int i = 0; i < 5; ++i)
+    for (int j = 0; j < 5; ++j) map.AddPoint("", 0, i * 100.0, j * 100.0, i * 100.0 + j * 100.0);
+  map.Map.LevelCount = 7;  // levels 100, 200, ..., 700 between the data limits 0 and 800
+  map.Rebuild(true);
+  map.UpdateLevels();
+  ASSERT_DOUBLE_EQ(map.Map.Levels[0], 100);
+  ASSERT_NE(map.Map.Points[2].value, 100);  // point (0, 100) was moved off the level
+  std::string error;
+  ASSERT_TRUE(map.SaveXyzFile(dir.filePath("t.dat"), error)) << error;
+  const QString check =
+      "import sys\n"
+      "rows = open(sys.argv[1], newline='').read().split('\\r\\n')[1:]\n"
+      "v = [[float(t) for t in r.split()] for r in rows if r]\n"
+      "bad = [r for r in v if r[2] != r[0] + r[1]]\n"
+      "print('ok' if len(v) == 25 and not bad else bad)\n";
   EXPECT_EQ(Python(check, {dir.filePath("t.dat")}), "ok");
 }
 
