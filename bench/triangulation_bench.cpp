@@ -1,7 +1,9 @@
 // Times the Delaunay triangulation (mesh/delaunay) on uniform random points, 10 k to 1 M, beside
 // scipy's Delaunay (Qhull) on the very same points in the same run, and fits the growth exponent
-// b of time ~ n^b for each. Prints CPU seconds (this process for ours, the Python process for
-// scipy's). Usage: triangulation_bench [largest point count]; needs python3 with scipy.
+// b of time ~ n^b for each; then a square grid of the largest size, straight and turned by 30
+// degrees (every cell on one circle, or nearly: the exact stages of the predicates at work).
+// Prints CPU seconds (this process for ours, the Python process for scipy's).
+// Usage: triangulation_bench [largest point count]; needs python3 with scipy.
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +35,16 @@ mesh::arver UniformPoints(int n, unsigned seed) {
   std::uniform_real_distribution<double> u(0, 100000);
   mesh::arver v(n + 4);
   for (int k = 1; k <= n; ++k) v[k] = {u(rng), u(rng), 0};
+  return v;
+}
+
+// side x side nodes 10 m apart, turned by `degrees` about the origin.
+mesh::arver GridPoints(int side, double degrees) {
+  const double c = std::cos(degrees * M_PI / 180), s = std::sin(degrees * M_PI / 180);
+  mesh::arver v(1);
+  for (int i = 0; i < side; ++i)
+    for (int j = 0; j < side; ++j) v.push_back({10.0 * i * c - 10.0 * j * s, 10.0 * i * s + 10.0 * j * c, 0});
+  v.resize(v.size() + 3);
   return v;
 }
 
@@ -69,30 +81,43 @@ double GrowthExponent(const std::vector<double>& n, const std::vector<double>& t
   return (m * sxy - sx * sy) / (m * sxx - sx * sx);
 }
 
+// One row: our CPU seconds and scipy's on vertices 1..n of v.
+void TimeBoth(const char* label, int n, mesh::arver& v, const std::filesystem::path& file, double& ours,
+              double& theirs) {
+  {
+    std::ofstream out(file, std::ios::binary);
+    for (int k = 1; k <= n; ++k) out.write(reinterpret_cast<const char*>(&v[k].x), 2 * sizeof(double));
+  }
+  mesh::artr triangles;
+  const double start = CpuSeconds();
+  const int count = mesh::Triangulate(n, v, triangles);
+  ours = CpuSeconds() - start;
+  theirs = ScipySeconds(file.string());
+  std::printf("%-8s %10d %12.3f %10d %14.3f\n", label, n, ours, count, theirs);
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int largest = argc > 1 ? std::atoi(argv[1]) : 1000000;
   const auto file = std::filesystem::temp_directory_path() / ("pelvanor_tri_bench_" + std::to_string(::getpid()));
   std::vector<double> sizes, ours, theirs;
-  std::printf("%10s %12s %10s %14s\n", "points", "ours CPU s", "triangles", "scipy CPU s");
+  std::printf("%-8s %10s %12s %10s %14s\n", "set", "points", "ours CPU s", "triangles", "scipy CPU s");
   for (const int n : {10000, 100000, 300000, 1000000}) {
     if (n > largest) break;
     mesh::arver v = UniformPoints(n, 1234 + n);
-    {
-      std::ofstream out(file, std::ios::binary);
-      for (int k = 1; k <= n; ++k) out.write(reinterpret_cast<const char*>(&v[k].x), 2 * sizeof(double));
-    }
-    mesh::artr triangles;
-    const double start = CpuSeconds();
-    const int count = mesh::Triangulate(n, v, triangles);
-    const double seconds = CpuSeconds() - start;
-    const double scipy = ScipySeconds(file.string());
-    std::printf("%10d %12.3f %10d %14.3f\n", n, seconds, count, scipy);
-    std::fflush(stdout);
+    double a = 0, b = 0;
+    TimeBoth("uniform", n, v, file, a, b);
     sizes.push_back(n);
-    ours.push_back(seconds);
-    theirs.push_back(scipy);
+    ours.push_back(a);
+    theirs.push_back(b);
+  }
+  const int side = static_cast<int>(std::sqrt(static_cast<double>(largest)));
+  for (const double degrees : {0.0, 30.0}) {
+    mesh::arver v = GridPoints(side, degrees);
+    double a = 0, b = 0;
+    TimeBoth(degrees == 0 ? "grid" : "grid 30", side * side, v, file, a, b);
   }
   std::filesystem::remove(file);
   if (sizes.size() >= 2) {
