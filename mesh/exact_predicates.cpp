@@ -1,7 +1,9 @@
 #include "mesh/exact_predicates.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 // The exact stages rely on every product and sum being rounded on its own (no fused
 // multiply-add); mesh/CMakeLists.txt compiles this file with -ffp-contract=off.
@@ -148,7 +150,20 @@ int InCircleExact(PlanXY a, PlanXY b, PlanXY c, PlanXY d) {
 
 int SignOf(double v) { return (v > 0) - (v < 0); }
 
-bool LexicographicallyAfter(const PlanXY* p, const PlanXY* q) {
+// A scrambled key of a position (the same for 0 and -0).
+std::uint64_t PositionKey(const PlanXY& p) {
+  std::uint64_t k = std::bit_cast<std::uint64_t>(p.x + 0.0) * 0x9E3779B97F4A7C15ull ^ std::bit_cast<std::uint64_t>(p.y + 0.0);
+  k ^= k >> 31;
+  k *= 0xBF58476D1CE4E5B9ull;
+  return k ^ (k >> 29);
+}
+
+// The rank order of the perturbation: by scrambled key, then x, then y. Any strict order of the
+// positions gives a consistent perturbation; a scrambled one splits the cells of a regular grid
+// along varying diagonals instead of one direction everywhere.
+bool RankedAbove(const PlanXY* p, const PlanXY* q) {
+  const std::uint64_t kp = PositionKey(*p), kq = PositionKey(*q);
+  if (kp != kq) return kp > kq;
   return p->x > q->x || (p->x == q->x && p->y > q->y);
 }
 
@@ -186,7 +201,7 @@ int InCirclePerturbed(PlanXY a, PlanXY b, PlanXY c, PlanXY d) {
   // point of highest rank comes first; its coefficient is the orientation of the other three
   // corners with d in that point's place (0 when they are collinear, then the next point decides).
   const PlanXY* ranked[4] = {&a, &b, &c, &d};
-  std::sort(ranked, ranked + 4, LexicographicallyAfter);
+  std::sort(ranked, ranked + 4, RankedAbove);
   for (int i = 0; i < 2; ++i) {
     const PlanXY* top = ranked[i];
     if (top == &d) return -1;  // raising d lifts it out of the circle

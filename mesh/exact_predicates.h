@@ -22,8 +22,9 @@ int InCircle(PlanXY a, PlanXY b, PlanXY c, PlanXY d);
 
 // InCircle with co-circular ties broken by one fixed symbolic perturbation, so that every call on
 // the same four distinct points agrees: each point's lifted height x² + y² is raised by an
-// infinitesimal that grows with the point's (x, y) rank in lexicographic order. Never returns 0
-// for four distinct points with a, b, c counter-clockwise.
+// infinitesimal that grows with the point's rank in one fixed order of positions (a scrambled key
+// of the coordinates, then x, then y). Never returns 0 for four distinct points with a, b, c
+// counter-clockwise.
 int InCirclePerturbed(PlanXY a, PlanXY b, PlanXY c, PlanXY d);
 
 }  // namespace pelvanor::mesh
