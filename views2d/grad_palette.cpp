@@ -12,10 +12,13 @@ namespace {
 
 int RoundHalfEven(double x) { return static_cast<int>(std::nearbyint(x)); }
 
-// The entry of count + 1 that a tick at position (percent) marks; far-off positions stay
+// The entry of count + 1 that a tick at position (percent) marks: floor(count x position / 100),
+// where a product within 1e-9 below a whole entry counts as on it. Positions stored with 15
+// digits (".csf") then mark the entries of the positions they stand for (33.3333333333333 of 15
+// levels marks entry 5, as 100/3 does) for every count up to a million. Far-off positions stay
 // far off without overflowing.
 int TickEntry(int count, double position) {
-  return RoundHalfEven(std::clamp(count * position / 100, -1e9, 1e9));
+  return static_cast<int>(std::floor(std::clamp(count * position / 100 + 1e-9, -1e9, 1e9)));
 }
 
 int Lerp(int c0, int c1, double t) { return RoundHalfEven(t * (c1 - c0) + c0); }

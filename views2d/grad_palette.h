@@ -46,10 +46,10 @@ class TGradPalette {
 };
 
 // count + 1 colours from ticks: the first count + 1 colours when there are that many; otherwise
-// each pair of ticks fills the entries round(count p_i / 100) .. round(count p_i+1 / 100) by linear
+// each pair of ticks fills the entries floor(count p_i / 100) .. floor(count p_i+1 / 100) by linear
 // interpolation per channel (round half to even); later pairs overwrite; the rest stays black.
-// A tick goes to the nearest entry, so positions that differ only by their stored digits
-// (33.33 written as "33.3" or with 15 digits) give the same colours.
+// A product within 1e-9 below a whole entry counts as on it, so positions that differ only in
+// their last stored digits (100/3 and the 15 digits of a ".csf" file) give the same colours.
 arofintM InterpolateTicks(int count, const arofintM& colors, const arofdoubleM& positions);
 
 // The tick positions as exact decimals, blank separated: the settings strings store them so that

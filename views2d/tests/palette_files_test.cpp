@@ -89,8 +89,8 @@ TEST(PaletteFiles, SaveFollowsNoPlantedLinkAndKeepsAReadOnlyFile) {
   fs::remove_all(dir);
 }
 
-// The ".csf" layout keeps 15 digits (33.3333333333333 for 100/3): ticks go to the nearest
-// colour entry, so the reopened palette gives the same colours for every count.
+// The ".csf" layout keeps 15 digits (33.3333333333333 for 100/3): the reopened palette gives the
+// same colours for every count.
 TEST(PaletteFiles, CsfRoundTripKeepsTheColours) {
   for (int index = 0; index < static_cast<int>(PredefinedPaletteNames.size()); ++index) {
     SCOPED_TRACE(PredefinedPaletteNames[index]);
