@@ -158,15 +158,16 @@ TEST(LoadPngToBitmap, ReadsSixteenBitSamplesWithTheGammaTheFileStates) {
   EXPECT_NEAR(qGreen(read), 200, 1);
   EXPECT_NEAR(qBlue(read), 30, 1);
 
-  // Linear samples (gAMA 1.0) of 20 %, 50 % and 80 % light: shown as their sRGB encodings.
+  // Linear samples (gAMA 1.0) of 20 %, 50 % and 80 % light: shown as their sRGB encodings (within
+  // 2 levels: libpng encodes with a 2.2 power law; ignoring the gamma would give 51, 128, 204).
   const QString linear = dir.filePath("linear.png");
   testing::PythonOutput(std::string(PELVANOR_TEST_DATA) + "/linear_png.py", {linear.toStdString()});
   LoadPngToBitmap(bitmap, linear);
   const auto srgb = [](double v) { return 255 * (v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055); };
   const QRgb shown = bitmap.pixel(0, 0);
-  EXPECT_NEAR(qRed(shown), srgb(0.2), 1);
-  EXPECT_NEAR(qGreen(shown), srgb(0.5), 1);
-  EXPECT_NEAR(qBlue(shown), srgb(0.8), 1);
+  EXPECT_NEAR(qRed(shown), srgb(0.2), 2);
+  EXPECT_NEAR(qGreen(shown), srgb(0.5), 2);
+  EXPECT_NEAR(qBlue(shown), srgb(0.8), 2);
 }
 
 }  // namespace
