@@ -28,5 +28,9 @@ const VectorKernelTable& SseKernelTable();
 const VectorKernelTable& Avx2KernelTable();
 // Whether the processor can run the AVX2 table.
 bool Avx2Supported();
+// The AVX2 table with 16-wide AVX-512 block kernels; call only when Avx512Supported() is true.
+const VectorKernelTable& Avx512KernelTable();
+// Whether the processor can run the AVX-512 table.
+bool Avx512Supported();
 
 }  // namespace engine

@@ -12,7 +12,8 @@ namespace {
 
 // The table chosen once for this processor; immutable afterwards.
 const VectorKernelTable& Kernels() {
-  static const VectorKernelTable& table = Avx2Supported() ? Avx2KernelTable() : SseKernelTable();
+  static const VectorKernelTable& table =
+      Avx512Supported() ? Avx512KernelTable() : Avx2Supported() ? Avx2KernelTable() : SseKernelTable();
   return table;
 }
 
@@ -23,7 +24,7 @@ std::size_t RoundDown(std::size_t n, std::size_t width) {
 }  // namespace
 
 bool VectorKernelsUseAvx2() {
-  return &Kernels() == &Avx2KernelTable();
+  return &Kernels() != &SseKernelTable();
 }
 
 void VecAdd(arofsinglem& a, const arofsinglem& b) {

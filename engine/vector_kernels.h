@@ -22,7 +22,8 @@
 
 namespace engine {
 
-// True when the AVX2 code path is in use (decided once from the processor's features).
+// True when the AVX2 code path is in use (decided once from the processor's features); on
+// processors with AVX-512 its block kernels run 16 lanes wide, in the same order of additions.
 bool VectorKernelsUseAvx2();
 
 // a[i] += b[i] over a's length; b must be at least as long as a.

@@ -108,6 +108,7 @@ TEST(VectorKernelsTest, RawKernelsOfBothPathsFollowTheDocumentedOrder) {
 TEST(VectorKernelsTest, BlockKernelsOfBothPathsGiveTheBitsOfTheSingleKernels) {
   std::vector<const VectorKernelTable*> tables{&SseKernelTable()};
   if (Avx2Supported()) tables.push_back(&Avx2KernelTable());
+  if (Avx512Supported()) tables.push_back(&Avx512KernelTable());
   const float scales[] = {0.5f, -1.75f, 3.0e-3f, 7.0f, -0.125f, 1.0e4f, 2.5f, -9.0f, 0.01f};
   for (const VectorKernelTable* table : tables)
     for (std::size_t n : kLengths)
