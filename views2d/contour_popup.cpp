@@ -2,10 +2,9 @@
 
 namespace pelvanor::views2d {
 
-const std::array<const char*, kContourPopupItemCount> ContourPopupCaptions = {
-    "Log data scale", "Smooth mode",      "Display grid point", "Display ColorBar",   "Setup",
-    "Print preview",  "Save picture",     "Save XYZ file",      "X:Y=1:1",            "Load background",
-    "Load bingmap",   "Remove background", "Draw in Surfer",    "Copy BG from model", "Export to kml file"};
+const std::array<const char*, kContourPopupItemCount - piEqualScale> ContourPopupFixedCaptions = {
+    "X:Y=1:1", "Load background", "Load bingmap", "Remove background", "Draw in Surfer", "Copy BG from model",
+    "Export to kml file"};
 
 ContourPopupState ContourPopup(int viewMode, int cursorZone, int sectionPlaneKind, const ContourPopupChecks& checks) {
   ContourPopupState s;

@@ -12,8 +12,9 @@ enum ContourPopupItem : int {
   piExportKml, kContourPopupItemCount
 };
 
-// Captions of the items, in order (the first eight in English).
-extern const std::array<const char*, kContourPopupItemCount> ContourPopupCaptions;
+// Captions of items 8 to 14 (from piEqualScale on), which have no second language; items 0 to 7
+// take theirs from the chart extensions' caption table.
+extern const std::array<const char*, kContourPopupItemCount - piEqualScale> ContourPopupFixedCaptions;
 
 // What the check marks show.
 struct ContourPopupChecks {

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QToolTip>
 
+#include "chartext/caption_table.h"
 #include "chartext/chart_extensions.h"
 #include "chartext/chart_mouse_actions.h"
 #include "chartext/ui/reduced_editors.h"
@@ -23,7 +24,14 @@ bool IsMenuClick(const QMouseEvent& event) {
          !(event.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
 }
 
+// A menu caption in the chart's language, with its hot key on the first letter.
+QString MenuCaption(const TChart& chart, TCaptionRow row) {
+  return "&" + QString::fromUtf8(Caption(row, chart.LayerState().LanguageIndex));
+}
+
 }  // namespace
+
+QString AxisHintText(const TChart& chart) { return QString::fromUtf8(Caption(crAxisHint, chart.LayerState().LanguageIndex)); }
 
 TChartMouseExtension::TChartMouseExtension(TChart& chart) : QObject(&chart), Chart(chart) {
   setObjectName("ChartMouseExtension");
@@ -129,10 +137,11 @@ void TChartMouseExtension::UpdateAxisHint(const QPoint& position, const QPoint& 
   if (overAxis) Chart.setCursor(Qt::PointingHandCursor);
   else Chart.unsetCursor();
   if (overAxis && !Chart.View3D && AxisHintCount < kMaxAxisHints) {
-    if (Chart.toolTip() == kAxisHint) return;
+    const QString hint = AxisHintText(Chart);
+    if (Chart.toolTip() == hint) return;
     ++AxisHintCount;
-    Chart.setToolTip(kAxisHint);
-    QToolTip::showText(globalPosition, kAxisHint, &Chart);
+    Chart.setToolTip(hint);
+    QToolTip::showText(globalPosition, hint, &Chart);
   } else if (Chart.toolTip().contains("Shift")) {
     Chart.setToolTip({});
     QToolTip::hideText();
@@ -149,18 +158,18 @@ bool TChartMouseExtension::MouseRelease() {
 
 void TChartMouseExtension::ShowAxisMenu(TChartAxis& axis, const QPoint& globalPosition) {
   QMenu menu(&Chart);
-  menu.addAction("&Options", [this, &axis] { ShowAxisEditor(Chart, axis); });
-  menu.addAction("&Default", [&axis] { ApplyAxisDefault(axis); });
-  menu.addAction("&Fix range", [&axis] { FixAxisRange(axis); });
+  menu.addAction(MenuCaption(Chart, crOptions), [this, &axis] { ShowAxisEditor(Chart, axis); });
+  menu.addAction(MenuCaption(Chart, crDefault), [&axis] { ApplyAxisDefault(axis); });
+  menu.addAction(MenuCaption(Chart, crFixRange), [&axis] { FixAxisRange(axis); });
   Popup(menu, globalPosition);
   Chart.Repaint();
 }
 
 void TChartMouseExtension::ShowSeriesMenu(TChartSeries& series, const QPoint& globalPosition) {
   QMenu menu(&Chart);
-  menu.addAction("&Options", [this, &series] { ShowSeriesEditor(series), SeriesMenuDone(); });
-  menu.addAction("&Default", [this, &series] { ApplySeriesDefault(series), SeriesMenuDone(); });
-  menu.addAction("&Save", [this, &series] { SaveValues(series), SeriesMenuDone(); });
+  menu.addAction(MenuCaption(Chart, crOptions), [this, &series] { ShowSeriesEditor(series), SeriesMenuDone(); });
+  menu.addAction(MenuCaption(Chart, crDefault), [this, &series] { ApplySeriesDefault(series), SeriesMenuDone(); });
+  menu.addAction(MenuCaption(Chart, crSave), [this, &series] { SaveValues(series), SeriesMenuDone(); });
   Popup(menu, globalPosition);
   Chart.Repaint();
 }

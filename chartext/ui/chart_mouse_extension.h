@@ -52,8 +52,8 @@ class TChartMouseExtension : public QObject {
   void Popup(QMenu& menu, const QPoint& globalPosition);
 };
 
-// The hint over an axis.
-inline constexpr const char* kAxisHint = "[Shift+RightClick] axis settings";
+// The hint over an axis of a chart, in the chart layer's language.
+QString AxisHintText(const chart::TChart& chart);
 
 // Gives the chart the chart extensions and the shared mouse behaviour.
 void InstallChartTools(chart::TChart& chart);

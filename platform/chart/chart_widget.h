@@ -22,6 +22,9 @@ class TChart : public QWidget, public TChartModel {
   // layer: the program's shared chart flags (not owned; may be null for the defaults).
   explicit TChart(QWidget* parent = nullptr, TChartLayerState* layer = nullptr);
 
+  // The chart flags this chart follows: the shared ones given at construction, or its own.
+  TChartLayerState& LayerState() const { return *Layer; }
+
   // Called at the end of every chart's construction (the program plugs its chart tools in here).
   static inline std::function<void(TChart&)> OnChartCreated;
 

@@ -44,7 +44,7 @@ TEST(ContourPopup, VisibilityTable) {
   const ContourPopupState s = ContourPopup(1, 1, 0, checks);
   EXPECT_TRUE(s.Checked[piEqualScale] && s.Checked[piSmoothMode]);
   EXPECT_FALSE(s.Checked[piLogScale] || s.Checked[piGridPoints] || s.Checked[piColorBar]);
-  EXPECT_STREQ(ContourPopupCaptions[piExportKml], "Export to kml file");
+  EXPECT_STREQ(ContourPopupFixedCaptions[piExportKml - piEqualScale], "Export to kml file");
 }
 
 TEST(ContourPopup, LogScaleRefusedWhileALimitIsNotPositive) {

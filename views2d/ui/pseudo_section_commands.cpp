@@ -10,6 +10,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "chartext/caption_table.h"
 #include "chartext/picture_files.h"
 #include "chartext/ui/print_preview_form.h"
 #include "numerics/file_replace.h"
@@ -21,6 +22,8 @@
 #include "views2d/contour_popup.h"
 #include "views2d/kml_overlay.h"
 #include "views2d/ui/pseudo_section_2d.h"
+
+#include "chartext/caption_table.h"
 #include "views2d/ui/pseudo_setup_form.h"
 
 namespace pelvanor::views2d {
@@ -60,7 +63,7 @@ void ShowMessage(QWidget* owner, const std::string& text) {
 void TPseudoSection2d::BuildPopupMenu() {
   PopupMenu = new QMenu(this);
   for (int i = 0; i < kContourPopupItemCount; ++i) {
-    QAction* action = PopupMenu->addAction(ContourPopupCaptions[i]);
+    QAction* action = PopupMenu->addAction(i < piEqualScale ? QString() : ContourPopupFixedCaptions[i - piEqualScale]);
     action->setCheckable(i <= piColorBar || i == piEqualScale);
     connect(action, &QAction::triggered, this, [this, i] { MenuClick(i); });
   }
@@ -79,6 +82,8 @@ void TPseudoSection2d::ShowPopup(TPseudoSection2d& source) {
   const int plane = Services.SectionPlaneKind ? Services.SectionPlaneKind() : -1;
   const ContourPopupState state = ContourPopup(Map.ViewMode, CursorZone, plane, checks);
   const QList<QAction*> actions = PopupMenu->actions();
+  for (int i = 0; i < piEqualScale; ++i)
+    actions[i]->setText(QString::fromUtf8(chartext::Caption(static_cast<chartext::TCaptionRow>(i), LayerState().LanguageIndex)));
   for (int i = 0; i < kContourPopupItemCount; ++i) {
     actions[i]->setVisible(state.Visible[i]);
     actions[i]->setChecked(state.Checked[i]);

@@ -82,6 +82,33 @@ TEST(ChartMenus, ShiftRightClickOpensTheAxisMenuButNotWithCtrl) {
   EXPECT_TRUE(f.menu.isEmpty());
 }
 
+TEST(ChartMenus, CaptionsFollowTheChartLanguage) {
+  struct Case {
+    int language;
+    QStringList axisMenu, seriesMenu;
+    QString hint;
+  };
+  const Case cases[] = {
+      {0, {"Options", "Default", "Fix range"}, {"Options", "Default", "Save"}, "[Shift+RightClick] axis settings"},
+      {1, {"Опции", "По умолчанию", "Фиксировать"}, {"Опции", "По умолчанию", "Сохранить"},
+       "[Shift+правая кнопка] настройка оси"},
+      {7, {"Options", "Default", "Fix range"}, {"Options", "Default", "Save"}, "[Shift+RightClick] axis settings"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    ChartFixture f;
+    f.chart.LayerState().LanguageIndex = c.language;
+    Press(f.chart, f.LeftAxisPoint(), Qt::RightButton, Qt::ShiftModifier);
+    EXPECT_EQ(f.menu, c.axisMenu);
+    Press(f.chart, f.SeriesPoint(0), Qt::RightButton, Qt::ShiftModifier);
+    EXPECT_EQ(f.menu, c.seriesMenu);
+    Move(f.chart, f.LeftAxisPoint());
+    EXPECT_EQ(f.chart.toolTip(), c.hint);
+    Move(f.chart, {250, 120});
+    EXPECT_TRUE(f.chart.toolTip().isEmpty());  // the hint in either language is taken off
+  }
+}
+
 TEST(ChartMenus, FixRangeKeepsTheShownRangeAndDefaultRestoresTheAxis) {
   ChartFixture f;
   TChartAxis& axis = f.chart.LeftAxis;
@@ -172,7 +199,7 @@ TEST(AxisHint, IsSetAtMostTenTimesAndClearedOffTheAxis) {
   for (int i = 0; i < 15; ++i) {
     Move(f.chart, f.LeftAxisPoint());
     if (i < 10) {
-      EXPECT_EQ(f.chart.toolTip(), kAxisHint) << i;
+      EXPECT_EQ(f.chart.toolTip(), "[Shift+RightClick] axis settings") << i;
     }
     Move(f.chart, inside);
     EXPECT_TRUE(f.chart.toolTip().isEmpty());

@@ -73,6 +73,27 @@ TEST(ContourCommands, PopupOpensOnlyInTheMarginsWithoutShift) {
   map.PopupMenu->hide();
 }
 
+TEST(ContourCommands, PopupCaptionsFollowTheLanguageIndex) {
+  struct Case {
+    int language;
+    QString smooth, xyz, equalScale;
+  };
+  for (const Case& c : {Case{0, "Smooth mode", "Save XYZ file", "X:Y=1:1"},
+                        Case{1, "Гладкий режим", "Сохранить XYZ файл", "X:Y=1:1"}}) {
+    SCOPED_TRACE(c.language);
+    TPseudoSection2d map;
+    ShowPlan(map);
+    map.LayerState().LanguageIndex = c.language;
+    const chart::TRectI r = map.ChartRect;
+    map.OnMouseDown(chart::mbRight, 0, r.Left - 5, (r.Top + r.Bottom) / 2);
+    const QList<QAction*> items = map.PopupMenu->actions();
+    EXPECT_EQ(items[piSmoothMode]->text(), c.smooth);
+    EXPECT_EQ(items[piSaveXyz]->text(), c.xyz);
+    EXPECT_EQ(items[piEqualScale]->text(), c.equalScale);
+    map.PopupMenu->hide();
+  }
+}
+
 TEST(ContourCommands, LogScaleIsRefusedWhileALimitIsNotPositive) {
   TPseudoSection2d map;
   ShowPlan(map);
