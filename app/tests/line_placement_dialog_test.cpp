@@ -34,3 +34,12 @@ TEST(LinePlacementDialog, OffersTheEndPointsAndReadsBackWhatTheUserLeft) {
   EXPECT_FALSE(placed->useAllPoints);
   EXPECT_TRUE(placed->insertTopography);
 }
+
+TEST(LinePlacementDialog, CancelPlacesNothing) {
+  const pelvanor::model::LinePlacement offered{10, 20, 300, 400, true, true};
+  const auto placed = AskLinePlacement(nullptr, "Set line cut.mod2d", offered, [](Trectfrm& form) {
+    form.Edit1->setText("15");
+    form.reject();  // Escape or Cancel
+  });
+  EXPECT_FALSE(placed);
+}

@@ -40,6 +40,7 @@ std::optional<pelvanor::model::LinePlacement> AskLinePlacement(QWidget* parent, 
     show(form);
   else
     form.exec();
+  if (form.Cancelled()) return std::nullopt;
   return pelvanor::model::LinePlacement{ReadOr(form.Edit1, offered.x0), ReadOr(form.Edit2, offered.y0),
                                         ReadOr(form.Edit3, offered.x1), ReadOr(form.Edit4, offered.y1),
                                         form.CheckBox1->isChecked(), form.CheckBox2->isChecked()};

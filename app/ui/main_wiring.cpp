@@ -131,7 +131,8 @@ void TpvMainWiring::FillContourMapServices(views2d::TContourMapServices& s) cons
     QLineEdit* fields[] = {dialog.Edit1, dialog.Edit2, dialog.Edit3, dialog.Edit4};
     for (std::size_t i = 0; i < edits.size(); ++i) fields[i]->setText(edits[i]);
     dialog.exec();
-    for (std::size_t i = 0; i < edits.size(); ++i) edits[i] = fields[i]->text();
+    // Cancelled: no corners, so the background stays as it was.
+    for (std::size_t i = 0; i < edits.size(); ++i) edits[i] = dialog.Cancelled() ? QString() : fields[i]->text();
   };
   s.AskUtmZone = [&form](int& zone) {
     Tutmfrm dialog(&form);

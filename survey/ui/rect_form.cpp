@@ -1,8 +1,8 @@
 #include "survey/ui/rect_form.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 
 #include "survey/ui/framed_label.h"
@@ -48,15 +48,21 @@ Trectfrm::Trectfrm(QWidget* parent) : QDialog(parent) {
   CheckBox1->setObjectName("CheckBox1");
   CheckBox1->hide();
   grid->addWidget(CheckBox1, 2, 3);
+  ButtonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  ButtonBox->setObjectName("ButtonBox");
+  grid->addWidget(ButtonBox, 3, 0, 1, 4);
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(3, 1);
+  connect(ButtonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(ButtonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
-void Trectfrm::keyPressEvent(QKeyEvent* event) {
-  // Enter moves on in the fields but never closes the window; Escape still closes it.
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    event->accept();
-    return;
-  }
-  QDialog::keyPressEvent(event);
+void Trectfrm::done(int result) {
+  cancelled_ = result != Accepted;
+  QDialog::done(result);
+}
+
+void Trectfrm::showEvent(QShowEvent* event) {
+  cancelled_ = false;
+  QDialog::showEvent(event);
 }

@@ -1,11 +1,13 @@
 #pragma once
 // "Set rectangle" (`Trectfrm`): two opposite corners of a rectangle in a plane. The caller writes
-// the edits, shows the window modally and reads the edits back with ParseNumber; there is no OK or
-// Cancel, so whatever the fields hold when the window closes is taken. Enter does not close it.
+// the edits, shows the window modally and, unless Cancelled(), reads the edits back with
+// ParseNumber. OK (or Enter) takes the fields; Cancel, Escape or the title bar's close leave the
+// caller's state as it was.
 
 #include <QDialog>
 
 class QCheckBox;
+class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
 
@@ -25,7 +27,15 @@ public:
   QLabel* abcSuperLabel2;  // "  Insert topography"
   QCheckBox* CheckBox2;    // insert topography, read by the section picture loader
   QCheckBox* CheckBox1;    // "Transparent white", not shown
+  QDialogButtonBox* ButtonBox;  // OK and Cancel
+
+  // The last showing ended with Cancel, Escape or the window's close (not with OK).
+  bool Cancelled() const { return cancelled_; }
+  void done(int result) override;
 
 protected:
-  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+private:
+  bool cancelled_ = false;
 };

@@ -358,6 +358,7 @@ bool TFormsurv::AskRectangle(const QString& caption, const QString& left, const 
   dialog.abcSuperLabel2->hide();
   dialog.CheckBox2->hide();
   ShowRectDialog(dialog);
+  if (dialog.Cancelled()) return false;
   x1 = Field(dialog.Edit1), y1 = Field(dialog.Edit2), x2 = Field(dialog.Edit3), y2 = Field(dialog.Edit4);
   // A corner that did not parse places nothing.
   return x1 != MissingValue && y1 != MissingValue && x2 != MissingValue && y2 != MissingValue;

@@ -126,6 +126,7 @@ void TBackgroundLoaders::LoadSectionBackground(const QString& fileName) {
     form.Edit4->setText(Number(Displayed(left.Maximum)));
   }
   ShowRectForm(form);
+  if (form.Cancelled()) return;
   std::array<double, 4> rect{Parse(form.Edit1), FromDisplayed(Parse(form.Edit2)), Parse(form.Edit3),
                              FromDisplayed(Parse(form.Edit4))};
   if (!RectPlaces(rect)) {

@@ -1,8 +1,11 @@
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "numerics/missing_value.h"
@@ -23,37 +26,51 @@ void ShowAndClose(QDialog& dialog) {
   dialog.exec();
 }
 
-TEST(Trectfrm, ClosingTakesTheFieldsAsTheyStand) {
+TEST(Trectfrm, FieldsReadAsNumbersOrMissing) {
   Trectfrm form;
   EXPECT_EQ(form.windowTitle(), "Set rectangle");
   EXPECT_EQ(form.Edit1->text(), "0");
   EXPECT_TRUE(form.CheckBox1->isHidden());
   form.Edit1->setText("-12.5");
-  form.Edit2->setText("300");
-  form.Edit3->setText("4e3");
-  form.Edit4->setText("0");
-  ShowAndClose(form);
-  EXPECT_EQ(Read(form.Edit1), -12.5);
-  EXPECT_EQ(Read(form.Edit2), 300);
-  EXPECT_EQ(Read(form.Edit3), 4000);
-  EXPECT_EQ(Read(form.Edit4), 0);
-
   form.Edit2->setText("abc");
-  form.Edit3->setText("");
-  ShowAndClose(form);
+  form.Edit3->setText("4e3");
+  form.Edit4->setText("");
+  EXPECT_EQ(Read(form.Edit1), -12.5);
   EXPECT_EQ(Read(form.Edit2), MissingValue);
-  EXPECT_EQ(Read(form.Edit3), MissingValue);
+  EXPECT_EQ(Read(form.Edit3), 4000);
+  EXPECT_EQ(Read(form.Edit4), MissingValue);
 }
 
-TEST(Trectfrm, EnterDoesNotClose) {
-  Trectfrm form;
-  form.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  QTest::keyClick(form.Edit1, Qt::Key_Return);
-  QTest::keyClick(&form, Qt::Key_Enter);
-  EXPECT_TRUE(form.isVisible());
-  QTest::keyClick(&form, Qt::Key_Escape);
-  EXPECT_FALSE(form.isVisible());
+// OK and Enter take the fields; Cancel, Escape and the window's close leave the caller's state.
+TEST(Trectfrm, OkAndEnterAcceptCancelEscapeAndCloseDoNot) {
+  struct Case {
+    const char* way;
+    std::function<void(Trectfrm&)> act;
+    bool cancelled;
+  };
+  const Case cases[] = {
+      {"OK", [](Trectfrm& f) { QTest::mouseClick(f.ButtonBox->button(QDialogButtonBox::Ok), Qt::LeftButton); }, false},
+      {"Enter in a field", [](Trectfrm& f) { QTest::keyClick(f.Edit2, Qt::Key_Return); }, false},
+      {"Cancel", [](Trectfrm& f) { QTest::mouseClick(f.ButtonBox->button(QDialogButtonBox::Cancel), Qt::LeftButton); },
+       true},
+      {"Escape", [](Trectfrm& f) { QTest::keyClick(f.Edit1, Qt::Key_Escape); }, true},
+      {"close", [](Trectfrm& f) { f.close(); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    Trectfrm form;
+    ASSERT_NE(form.ButtonBox->button(QDialogButtonBox::Ok), nullptr);
+    ASSERT_NE(form.ButtonBox->button(QDialogButtonBox::Cancel), nullptr);
+    form.Edit1->setText("7");
+    QTimer::singleShot(0, &form, [&form, &c] {
+      form.Edit1->setFocus();
+      c.act(form);
+    });
+    const int result = form.exec();
+    EXPECT_EQ(form.Cancelled(), c.cancelled);
+    EXPECT_EQ(result == QDialog::Accepted, !c.cancelled);
+    EXPECT_FALSE(form.isVisible());
+  }
 }
 
 TEST(Txyzrect, TwelveCornerFieldsInCornerOrder) {

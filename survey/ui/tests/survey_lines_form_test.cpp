@@ -121,6 +121,11 @@ TEST(TFormsurv, BackgroundPictures) {
   form.LoadBackgroundPicture(dir.filePath("map.bmp"));
   EXPECT_EQ(proposedRight.toStdString(), FormatNumber(form.Chart1->BottomAxis.Maximum, 0, 1));
   EXPECT_EQ(form.BackgroundTool->Picture.width(), 8);
+  // Cancel after typing corners also places nothing.
+  form.ShowRectDialog = [](Trectfrm& f) { f.Edit1->setText("-5"), f.Edit2->setText("-6"), f.reject(); };
+  form.LoadBackgroundPicture(dir.filePath("map.bmp"));
+  EXPECT_EQ(form.BackgroundTool->Picture.width(), 8);
+  EXPECT_EQ(form.BackgroundSeries->XValues, (std::vector<double>{1, 30}));
   form.ShowRectDialog = [](Trectfrm& f) { f.Edit1->setText("-5"), f.Edit2->setText("-6"), f.Edit3->setText("7"), f.Edit4->setText("8"); };
   form.LoadBackgroundPicture(dir.filePath("map.bmp"));
   EXPECT_EQ(form.BackgroundTool->Picture.width(), 4);

@@ -114,6 +114,13 @@ TEST(SectionBackground, SecondLoadReplacesXYPlaneAndBadNumbersPlaceNothing) {
   EXPECT_EQ(f.loaders.Pictures.SectionBackgrounds[0].FileName, two.toStdString());
   EXPECT_EQ(f.loaders.Pictures.SectionBitmaps[0].Width, 6);
 
+  // Cancel in "Set rectangle" keeps the picture that was there.
+  f.loaders.ShowRectForm = [](Trectfrm& form) { form.Edit3->setText("50"), form.reject(); };
+  f.loaders.LoadSectionBackground(one);
+  ASSERT_EQ(f.loaders.Pictures.SectionBackgrounds.size(), 1u);
+  EXPECT_EQ(f.loaders.Pictures.SectionBackgrounds[0].FileName, two.toStdString());
+  EXPECT_EQ(f.loaders.Pictures.SectionBackgrounds[0].Rect[2], 100);
+
   f.Rect("0", "top", "100", "30", false);  // does not parse: MissingValue
   f.model.SectionPlaneIndex = 2;
   f.loaders.LoadSectionBackground(one);
