@@ -1,6 +1,8 @@
 #include "model/ui/apriori_form.h"
 
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QLabel>
 #include <QSpinBox>
 #include <QSplitter>
@@ -33,7 +35,6 @@ TFormcont1::TFormcont1(model::AprioriBoundaries& boundaries, QWidget* parent) : 
   SpinEdit1 = new QSpinBox(bar);
   SpinEdit1->setToolTip("Caurrent boundary index");
   bar->addWidget(SpinEdit1);
-  SpeedButton4 = button("SpeedButton4", "Copy boundaries to project and close");
   layout->addWidget(bar);
   Chart1 = new TOutlinePlanChart(this);
   Chart1->Marked = [this](int i, int j) {
@@ -57,11 +58,17 @@ TFormcont1::TFormcont1(model::AprioriBoundaries& boundaries, QWidget* parent) : 
     abcBiSplit1->addWidget(Chart3);
   }
   layout->addWidget(abcBiSplit1, 1);
+  ButtonBox = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
+  SpeedButton4 = ButtonBox->addButton("Copy boundaries to project and close", QDialogButtonBox::AcceptRole);
+  SpeedButton4->setObjectName("SpeedButton4");
+  SpeedButton4->setDefault(true);
+  layout->addWidget(ButtonBox);
+  connect(ButtonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
   connect(SpeedButton1, &QToolButton::clicked, this, &TFormcont1::SpeedButton1Click);
   connect(SpeedButton2, &QToolButton::clicked, this, &TFormcont1::SpeedButton2Click);
   connect(SpeedButton3, &QToolButton::clicked, this, &TFormcont1::SpeedButton3Click);
-  connect(SpeedButton4, &QToolButton::clicked, this, &TFormcont1::SpeedButton4Click);
+  connect(SpeedButton4, &QPushButton::clicked, this, &TFormcont1::SpeedButton4Click);
   connect(SpinEdit1, &QSpinBox::valueChanged, this, &TFormcont1::SpinEdit1Change);
 }
 

@@ -11,7 +11,9 @@
 
 #include "view3d/view3d_state.h"
 
+class QDialogButtonBox;
 class QLabel;
+class QPushButton;
 class QSplitter;
 class QSpinBox;
 class QToolButton;
@@ -55,7 +57,11 @@ class TFormcont1 : public QDialog {
   TOutlinePlanChart* Chart1;
   pelvanor::View3DWidget* Chart3 = nullptr;  // the 3D preview (null without OpenGL)
   pelvanor::View3DState PreviewView;         // its view state
-  QToolButton *SpeedButton1, *SpeedButton2, *SpeedButton3, *SpeedButton4;
+  QToolButton *SpeedButton1, *SpeedButton2, *SpeedButton3;
+  // "Copy boundaries to project and close" (Enter) and "Cancel" (Escape), below the views so that
+  // they stay in sight at any width.
+  QDialogButtonBox* ButtonBox;
+  QPushButton* SpeedButton4;
   QLabel* Label1;
   QSpinBox* SpinEdit1;
 

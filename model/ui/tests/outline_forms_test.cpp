@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 
 #include "model/ui/apriori_form.h"
 #include "model/ui/blanking_polygon_form.h"
@@ -53,6 +55,27 @@ TEST(AprioriForm, DrawingAtLevelTwoLeavesOtherLevelsEmpty) {
   ASSERT_EQ(b.BoundaryMasks[2][0].size(), 3u);
   EXPECT_TRUE(b.BoundaryMasks[2][1][1]);
   EXPECT_FALSE(b.BoundaryMasks[2][3][2]);
+}
+
+// The keeping button stays in sight at the window's size; Enter keeps, Escape cancels.
+TEST(AprioriForm, KeepingButtonInSightEnterKeepsEscapeCancels) {
+  const arararoffloat3dM nodes = Nodes();
+  for (const auto& [key, result] : {std::pair{Qt::Key_Return, QDialog::Accepted}, std::pair{Qt::Key_Escape, QDialog::Rejected}}) {
+    model::AprioriBoundaries b;
+    TFormcont1 form(b);
+    form.Nodes = &nodes;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QPushButton* keep = form.SpeedButton4;
+    EXPECT_EQ(keep->text(), "Copy boundaries to project and close");
+    EXPECT_TRUE(keep->isVisible());
+    const QRect shown(keep->mapTo(&form, QPoint(0, 0)), keep->size());
+    EXPECT_TRUE(form.rect().contains(shown)) << shown.x() << " " << shown.y();
+    EXPECT_GE(keep->width(), keep->sizeHint().width());  // the caption is not cut
+    QTest::keyClick(form.SpinEdit1, key);
+    EXPECT_EQ(form.result(), result);
+    EXPECT_FALSE(form.isVisible());
+  }
 }
 
 TEST(AprioriForm, WholePlaneMarksEveryCellAndRemovalEmptiesTheOutline) {
