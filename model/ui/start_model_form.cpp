@@ -47,7 +47,8 @@ Tconstrfrm::Tconstrfrm(QWidget* parent) : QDialog(parent) {
   AdvStringGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
   SpinEdit1 = new QSpinBox(this);
   SpinEdit1->setRange(1, kMaxStartModelLayers);
-  CheckBox1 = new QCheckBox(this);
+  // The box's own caption, so that what it switches is readable and clicking the words toggles it.
+  CheckBox1 = new QCheckBox("Set limites +/- ", this);
   CheckBox1->setChecked(true);
   Edit1 = new QLineEdit("0", this);
   Edit1->setMinimumWidth(80);
@@ -74,7 +75,6 @@ Tconstrfrm::Tconstrfrm(QWidget* parent) : QDialog(parent) {
   controls->addWidget(new QLabel("      Number of layers", this));
   controls->addWidget(SpinEdit1);
   controls->addWidget(CheckBox1);
-  controls->addWidget(new QLabel("          Set limites +/- ", this));
   controls->addWidget(Edit1);
   controls->addStretch();
   controls->addWidget(SpeedButton1);

@@ -38,6 +38,7 @@ TEST(StartModelForm, GridEditsLayerCountAndApply) {
   StartModelDialog d;
   auto& f = d.form;
   ASSERT_EQ(f.AdvStringGrid1->rowCount(), 1);
+  EXPECT_EQ(f.CheckBox1->text(), "Set limites +/- ");  // the bounds box names what it switches
   EXPECT_EQ(ParseNumber(f.Edit1->text().toStdString()), 0.25);  // mean absolute deviation
   EXPECT_EQ(d.Cell(0, kLayerThickness), "*");
   EXPECT_FALSE(f.AdvStringGrid1->item(0, kLayerTop)->flags() & Qt::ItemIsEditable);
