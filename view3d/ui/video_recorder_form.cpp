@@ -12,15 +12,19 @@ Tvidfrm::Tvidfrm(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTo
   setObjectName("vidfrm");
   setWindowTitle("Record video");
   setMinimumSize(100, 100);
-  resize(124, 84);
+  // Wide enough that the title bar shows the caption beside its icon and buttons.
+  const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+  resize(std::max(124, fontMetrics().horizontalAdvance(windowTitle()) + 4 * std::max(titleBar, 24)), 100);
   auto* layout = new QHBoxLayout(this);
   abcToolbarButton1 = new QToolButton(this);
   abcToolbarButton1->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
   abcToolbarButton1->setToolTip("Start/Stop recording");
+  abcToolbarButton1->setAccessibleName("Start/Stop recording");
   abcToolbarButton1->setIconSize(QSize(32, 32));
   abcToolbarButton2 = new QToolButton(this);
   abcToolbarButton2->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
   abcToolbarButton2->setToolTip("Start/Stop rotation");
+  abcToolbarButton2->setAccessibleName("Start/Stop rotation");
   abcToolbarButton2->setIconSize(QSize(32, 32));
   layout->addWidget(abcToolbarButton1);
   layout->addWidget(abcToolbarButton2);
