@@ -1,7 +1,9 @@
 #include "survey/curve_import.h"
 
+#include <algorithm>
 #include <filesystem>
 
+#include "numerics/number_text.h"
 #include "survey/borehole_editing.h"
 
 namespace pelvanor::survey {
@@ -60,6 +62,26 @@ std::vector<int> PlaceLasCurves(arcar& list, int current, const LasCurves& curve
     filled.push_back(target);
   }
   return filled;
+}
+
+std::string LasImportProblem(const LasCurves& curves, double shownTop, double shownBottom) {
+  if (shownTop > shownBottom) std::swap(shownTop, shownBottom);
+  double first = 0, last = 0;
+  bool any = false;
+  for (const arofcomplexM& curve : curves.Curves)
+    for (const complexM& sample : curve) {
+      first = any ? std::min(first, sample.re) : sample.re;
+      last = any ? std::max(last, sample.re) : sample.re;
+      any = true;
+    }
+  if (!any)
+    return "No log data were read. Give one column the type \"depth\" and at least one column a curve type, and "
+           "mark the first and last data lines with \"Start\" and \"End\".";
+  if (last >= shownTop && first <= shownBottom) return {};
+  return "The well lies outside the model: its log runs from " + FormatNumber(first, 1) + " to " +
+         FormatNumber(last, 1) + " m below the borehole top, the model section shows " +
+         FormatNumber(shownTop, 1) + " to " + FormatNumber(shownBottom, 1) +
+         " m. The log is kept but cannot be seen.";
 }
 
 }  // namespace pelvanor::survey

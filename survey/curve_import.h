@@ -26,4 +26,10 @@ void SetCurveSamples(carotagedata& log, const arofcomplexM& rows, double depthFa
 // the indices of the logs filled, in curve order; none when no curve was read.
 std::vector<int> PlaceLasCurves(arcar& list, int current, const LasCurves& curves, const std::string& fileName);
 
+// What the user is told after a LAS import: empty when a curve was read that reaches into the
+// depths shownTop..shownBottom (metres below the borehole's top, either order) that the editor
+// shows; otherwise why nothing shows: no sample read (no depth column, no curve column, or no
+// data line between "Start" and "End"), or every curve lies above or below the shown depths.
+std::string LasImportProblem(const LasCurves& curves, double shownTop, double shownBottom);
+
 }  // namespace pelvanor::survey

@@ -134,8 +134,11 @@ bool LasTable::Load(const std::string& fileName, std::string& error) {
   for (std::size_t r = 0; r < rows.size(); ++r) {
     auto& row = cells_[r + 2];
     row[0] = std::to_string(r + 1);
-    std::copy(rows[r].begin(), rows[r].end(), row.begin() + 1);
-    if (FirstRow == 2 && Lower(rows[r][0]).find("~a") != std::string::npos) FirstRow = static_cast<int>(r) + 3;
+    const bool marker = FirstRow == 2 && Lower(rows[r][0]).find("~a") != std::string::npos;
+    // Curve names after the data marker ("~A  DEPTH  GR") stand over the columns they name.
+    const auto first = rows[r].begin() + (marker && rows[r].size() > 1 ? 1 : 0);
+    std::copy(first, rows[r].end(), row.begin() + 1);
+    if (marker) FirstRow = static_cast<int>(r) + 3;
   }
   LastRow = RowCount() - 1;
   return true;

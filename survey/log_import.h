@@ -41,7 +41,9 @@ struct LasCurves {
 };
 
 // The LAS table: row 0 the role of every column (cell (0, 0) "Type"), row 1 its unit (cell (0, 1)
-// "Units"), then one row per non-empty line of the file, column 0 holding its line number.
+// "Units"), then one row per non-empty line of the file, column 0 holding its line number. On the
+// data marker's line ("~A DEPTH GR ...") the names that follow the marker stand in columns 1 on,
+// over the values they name; a marker alone stays in column 1.
 class LasTable {
  public:
   LasTable() { Reset(); }

@@ -50,5 +50,33 @@ TEST(CurveImport, NoCurvesLeaveTheLogs) {
   EXPECT_EQ(list[0].Kind, 2);
 }
 
+TEST(CurveImport, LasImportSaysWhyNothingShows) {
+  LasCurves deep;
+  deep.Curves = {{{1500, 1}, {2000, 2}}, {}};
+  LasCurves reaching;
+  reaching.Curves = {{{450, 1}, {900, 2}}};
+  struct Case {
+    const char* name;
+    LasCurves curves;
+    double top, bottom;
+    std::string said;  // the start of the message; empty: nothing to say
+  };
+  const Case cases[] = {
+      {"nothing read", LasCurves{}, 0, 500, "No log data were read."},
+      {"empty curves", LasCurves{{{}, {}}, {0, 1, -1}, {0, 0, -1}, {0, 1}}, 0, 500, "No log data were read."},
+      {"below the model", deep, 0, 500, "The well lies outside the model: its log runs from 1500.0 to 2000.0 m"},
+      {"above the model", reaching, 1000, 3000, "The well lies outside the model"},
+      {"reaches in", reaching, 0, 500, ""},
+      {"reaches in, axis inverted", reaching, 500, -20, ""},
+      {"touches the bottom", deep, 2000, 2600, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string said = LasImportProblem(c.curves, c.top, c.bottom);
+    if (c.said.empty()) EXPECT_EQ(said, "");
+    else EXPECT_EQ(said.substr(0, std::string(c.said).size()), c.said) << said;
+  }
+}
+
 }  // namespace
 }  // namespace pelvanor::survey

@@ -31,6 +31,12 @@ TEST(LasImport, ReadsTheNullValueAndTheDataSection) {
   EXPECT_EQ(table.Cell(1, table.FirstRow), "-120.5");
   EXPECT_EQ(table.LastRow, table.RowCount() - 1);
   EXPECT_EQ(table.Cell(0, table.FirstRow), "16");  // line numbers count the kept lines from 1
+  // The curve names of the marker line stand over their values.
+  const int names = table.FirstRow - 1;
+  EXPECT_EQ(table.Cell(1, names), "DEPTH");
+  EXPECT_EQ(table.Cell(2, names), "GR");
+  EXPECT_EQ(table.Cell(4, names), "RES");
+  EXPECT_EQ(table.Cell(4, table.FirstRow), "12.5");
 }
 
 TEST(LasImport, SkipsNullAndMinus9999AndFoldsDepths) {

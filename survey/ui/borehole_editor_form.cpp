@@ -788,12 +788,17 @@ void Tbhfrm1::ImportTextTable(const std::string& fileName) {
 void Tbhfrm1::ImportLas(const std::string& fileName) {
   const std::optional<LasCurves> curves = RunLasTable(fileName);
   if (!curves) return;
+  // The depths below the current borehole's top that the chart shows.
+  const double top = Current() ? Top(Current()->Position) : 0.0;
+  const std::string problem =
+      LasImportProblem(*curves, Chart1->LeftAxis.Minimum - top, Chart1->LeftAxis.Maximum - top);
   for (int index : PlaceLasCurves(Boreholes, CurrentBorehole, *curves, fileName)) {
     carotagedata& log = Boreholes[static_cast<std::size_t>(index)];
     if (log.WidthPercent == 0) log.WidthPercent = DefaultBoreholeWidth != 0 ? DefaultBoreholeWidth : 2;
     double factor = 1;
     EditSettings(log, true, factor);
   }
+  if (!problem.empty()) ShowMessage(QString::fromStdString(problem));
 }
 
 bool Tbhfrm1::SaveColumnPictures(const std::string& folder) {

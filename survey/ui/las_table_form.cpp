@@ -27,7 +27,7 @@ QToolButton* Button(QToolBar* bar, const QString& text, const QString& hint) {
 }  // namespace
 
 Texpdfrmlog::Texpdfrmlog(QWidget* parent) : QDialog(parent) {
-  setWindowTitle("Export text data");
+  setWindowTitle("Import LAS data");
   resize(720, 480);
   auto* bar = new QToolBar(this);
   OkButton = Button(bar, "OK", "Import data");

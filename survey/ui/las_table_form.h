@@ -1,5 +1,5 @@
 #pragma once
-// "Export text data" (Texpdfrmlog): the lines of a LAS file as a table in which the user gives
+// "Import LAS data" (Texpdfrmlog): the lines of a LAS file as a table in which the user gives
 // columns a role (row 0: "not used", "curve 1" to "curve 3", "depth") and a unit (row 1:
 // "linear"/"log" for a curve, "m"/"km"/"ft" for the depth), marks the first and last data line
 // with "Start" and "End" and imports with "OK". GUI thread only.

@@ -2,6 +2,7 @@
 // dialog and the palette, the width, curve imports and the column pictures.
 #include "survey/ui/borehole_editor_form.h"
 
+#include <QStringList>
 #include <QTableWidget>
 #include <QToolButton>
 #include <filesystem>
@@ -161,6 +162,49 @@ TEST_F(BoreholeEditorTest, ImportsTextTablesAndLasCurves) {
   EXPECT_EQ(editor.Boreholes[3].Title, "well7.2");
   EXPECT_EQ(editor.Boreholes[2].Color, 0xFF0000);
   EXPECT_EQ(editor.Boreholes[3].Position, 300);
+}
+
+// After OK the user sees the log or is told why not: nothing read, or the well outside the model.
+TEST_F(BoreholeEditorTest, LasImportSaysWhenNothingCanBeSeen) {
+  struct Case {
+    const char* name;
+    double depthShift;  // added to the file's depths (120.5 .. 123.5)
+    bool chooseRoles;
+    QString said;
+  };
+  const Case cases[] = {{"inside", 0, true, ""},
+                        {"below the section", 2000, true, "The well lies outside the model"},
+                        {"no roles chosen", 0, false, "No log data were read."}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start({Column(100, {5})});
+    QStringList messages;
+    editor.ShowMessage = [&](const QString& text) { messages << text; };
+    editor.EditSettings = [](carotagedata&, bool, double&) {};
+    editor.ChooseLogFile = [] { return QString(PELVANOR_SURVEY_TEST_DATA "/well7.las"); };
+    editor.RunLasTable = [&c](const std::string& file) -> std::optional<LasCurves> {
+      Texpdfrmlog table;
+      std::string error;
+      EXPECT_TRUE(table.LoadTable(file, error)) << error;
+      if (c.chooseRoles) table.SetRole(1, LasDepthRole, 0), table.SetRole(2, 2, 0);
+      LasCurves curves = table.ParseCurves(ReadLasNullValue(file));
+      for (auto& curve : curves.Curves)
+        for (auto& sample : curve) sample.re += c.depthShift;
+      return curves;
+    };
+    editor.LoggingMode();
+    if (c.said.isEmpty()) {
+      EXPECT_TRUE(messages.isEmpty()) << messages.join("|").toStdString();
+    } else {
+      ASSERT_EQ(messages.size(), 1);
+      EXPECT_TRUE(messages[0].startsWith(c.said)) << messages[0].toStdString();
+    }
+  }
+}
+
+TEST(LasTableForm, TitledAsAnImport) {
+  Texpdfrmlog table;
+  EXPECT_EQ(table.windowTitle(), "Import LAS data");
 }
 
 TEST_F(BoreholeEditorTest, ColumnPicturesStayInsideTheFolder) {
