@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -64,6 +65,8 @@ Tutmfrm::Tutmfrm(QWidget* parent) : QDialog(parent) {
   };
   column->addWidget(Chart1, 1);
 
+  Chart1->OnAfterDraw = [this](QPainter& painter) { MarkChosenZone(painter); };
+  connect(SpinEdit1, &QSpinBox::valueChanged, Chart1, [this] { Chart1->Repaint(); });
   connect(ComboBox1, &QComboBox::currentIndexChanged, this, &Tutmfrm::ComboBox1Change);
   Chart1->OnMouseDown = [this](TMouseButton button, TShiftState, int x, int y) { Chart1MouseDown(button, x, y); };
 }
@@ -71,6 +74,21 @@ Tutmfrm::Tutmfrm(QWidget* parent) : QDialog(parent) {
 void Tutmfrm::ComboBox1Change(int index) {
   const auto countries = UtmZoneCountries();
   if (index > 0 && index < int(countries.size())) SpinEdit1->setValue(countries[index].Zone);
+}
+
+void Tutmfrm::MarkChosenZone(QPainter& painter) {
+  const int zone = SpinEdit1->value();
+  if (zone == 0) return;
+  const int z = std::abs(zone);
+  const QPoint a(Chart1->BottomAxis.CalcPosValue(z - 0.5), Chart1->LeftAxis.CalcPosValue(zone > 0 ? 90 : -90));
+  const QPoint b(Chart1->BottomAxis.CalcPosValue(z + 0.5), Chart1->LeftAxis.CalcPosValue(0));
+  const QRect column = QRect(a, b).normalized();
+  painter.save();
+  painter.fillRect(column, QColor(255, 170, 0, 120));
+  painter.setPen(QPen(QColor(210, 60, 0), 2));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRect(column);
+  painter.restore();
 }
 
 void Tutmfrm::Chart1MouseDown(int button, int x, int y) {

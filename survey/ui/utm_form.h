@@ -1,11 +1,13 @@
 #pragma once
 // "UTM zone" (`Tutmfrm`): sets the project's signed UTM zone with a spin, a country list or a right
 // click on a world picture. Callers put the zone into SpinEdit1, show the window modally and take
-// the spin's value afterwards; there is no OK button.
+// the spin's value afterwards; there is no OK button. The chosen zone is marked on the picture
+// (its column in its hemisphere).
 
 #include <QDialog>
 
 class QCheckBox;
+class QPainter;
 class QComboBox;
 class QSpinBox;
 namespace pelvanor::chart {
@@ -25,5 +27,6 @@ public:
 
 private:
   void ComboBox1Change(int index);
+  void MarkChosenZone(QPainter& painter);
   void Chart1MouseDown(int button, int x, int y);
 };

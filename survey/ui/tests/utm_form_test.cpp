@@ -5,6 +5,7 @@
 
 #include "platform/chart/chart_widget.h"
 #include "survey/ui/utm_form.h"
+#include "survey/ui/utm_world_picture.h"
 
 namespace {
 
@@ -41,6 +42,41 @@ TEST_F(TutmfrmTest, CountryListSetsTheZone) {
   EXPECT_EQ(form.SpinEdit1->value(), -21);
   EXPECT_EQ(form.SpinEdit1->minimum(), -60);
   EXPECT_EQ(form.SpinEdit1->maximum(), 60);
+}
+
+// The chosen zone's column is marked in its hemisphere (orange over the blue sea tones).
+TEST_F(TutmfrmTest, ChosenZoneIsMarked) {
+  const auto marked = [this](double zone, double latitude) {
+    const QImage shown = form.Chart1->grab().toImage();
+    const QColor c = shown.pixelColor(At(zone, latitude));
+    return c.red() > c.blue();
+  };
+  struct Case {
+    int zone;
+    double x, latitude;
+    bool marked;
+  };
+  const Case cases[] = {{33, 33, 45, true},  {33, 33, -45, false}, {33, 31, 45, false},
+                        {-20, 20, -45, true}, {-20, 20, 45, false}, {-20, 33, 45, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zone);
+    form.SpinEdit1->setValue(c.zone);
+    EXPECT_EQ(marked(c.x, c.latitude), c.marked) << c.x << " " << c.latitude;
+  }
+}
+
+// The 60 zone numbers never overlap and stay on the picture (the chart is at least 640 x 360).
+TEST(UtmWorldPicture, ZoneNumbersDoNotOverlap) {
+  for (const QSize size : {QSize(640, 360), QSize(560, 300), QSize(1200, 500), QSize(1900, 900)}) {
+    SCOPED_TRACE(size.width());
+    const auto labels = UtmZoneLabels(size);
+    ASSERT_EQ(labels.size(), 60u);
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      EXPECT_TRUE(QRectF(QPointF(0, 0), QSizeF(size)).contains(labels[i].Box)) << labels[i].Zone;
+      for (std::size_t j = i + 1; j < labels.size(); ++j)
+        EXPECT_FALSE(labels[i].Box.intersects(labels[j].Box)) << labels[i].Zone << " " << labels[j].Zone;
+    }
+  }
 }
 
 }  // namespace
