@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "numerics/log_scale.h"
+#include "numerics/number_text.h"
 #include "numerics/scale_labels.h"
 
 namespace pelvanor::views2d {
@@ -108,13 +109,58 @@ void RoundTicks(arofdoubleM& t, double tolerance) {
   }
 }
 
+namespace {
+
+// Two significant digits in exponent form: 0.0027 -> "2.7^-3".
+std::string ExponentLabel(double value) {
+  char buffer[64];
+  const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 1);
+  return Caret(DelphiExponent(std::string(buffer, r.ptr)));
+}
+
+}  // namespace
+
 std::string TickLabel(double value) {
   const std::string plain = Caret(Shortest(value, 15));
   if (plain.size() <= 6) return plain;
-  char buffer[64];
-  const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 1);
-  const std::string exponent = Caret(DelphiExponent(std::string(buffer, r.ptr)));
+  const std::string exponent = ExponentLabel(value);
   return exponent.size() <= 6 ? exponent : plain;
+}
+
+arofstrM BarLabels(const arofdoubleM& values) {
+  const std::size_t n = values.size();
+  // Each value's spacing to its nearest neighbour; a lone value counts its own size.
+  arofdoubleM spacing(n, 0.0);
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j : {i - 1, i + 1}) {
+      if (j >= n) continue;  // i - 1 wraps for i = 0
+      const double d = std::fabs(values[j] - values[i]);
+      if (d > 0 && (spacing[i] == 0 || d < spacing[i])) spacing[i] = d;
+    }
+    if (spacing[i] == 0) spacing[i] = std::fabs(values[i]) > 0 ? std::fabs(values[i]) : 1.0;
+  }
+  // The fewest decimals that put each value within 0.05 of its spacing.
+  std::vector<int> decimals(n, 0);
+  bool fixed = true;
+  for (std::size_t i = 0; i < n; ++i) {
+    int& d = decimals[i];
+    const auto error = [&](int k) {
+      const double scale = std::pow(10.0, k);
+      return std::fabs(std::nearbyint(values[i] * scale) / scale - values[i]);
+    };
+    while (d <= kMaxBarDecimals && error(d) > 0.05 * spacing[i]) ++d;
+    fixed = fixed && d <= kMaxBarDecimals;
+  }
+  // An evenly spread (linear) bar writes every value with the same decimals.
+  if (n > 1 && *std::max_element(spacing.begin(), spacing.end()) <= 1.5 * *std::min_element(spacing.begin(), spacing.end()))
+    std::fill(decimals.begin(), decimals.end(), *std::max_element(decimals.begin(), decimals.end()));
+  arofstrM labels(n);
+  for (std::size_t i = 0; i < n && fixed; ++i) {
+    labels[i] = FormatNumber(values[i], decimals[i]);
+    fixed = labels[i].size() <= kMaxBarLabelLength;
+  }
+  if (!fixed) std::transform(values.begin(), values.end(), labels.begin(), ExponentLabel);
+  return labels;
 }
 
 std::vector<ColourBarTick> ColourBarTicks(const SectionModel& s, int top, int height, double textHeight) {
@@ -151,9 +197,10 @@ std::vector<ColourBarTick> ColourBarTicks(const SectionModel& s, int top, int he
   }
   const double lo = ScaleSpaceValue(range, loValue), hi = ScaleSpaceValue(range, hiValue);
   std::vector<ColourBarTick> ticks;
+  const arofstrM labels = BarLabels(values);
   for (std::size_t i = 0; i < values.size(); ++i) {
     const double y = hi != lo ? top + height - (positions[i] - lo) / (hi - lo) * height : top + height / 2.0;
-    ticks.push_back({values[i], y, TickLabel(values[i])});
+    ticks.push_back({values[i], y, labels[i]});
   }
   std::reverse(ticks.begin(), ticks.end());
   return ticks;

@@ -28,6 +28,15 @@ void RoundTicks(arofdoubleM& ticks, double tolerance);
 // significant digits in exponent form when that fits in 6.
 std::string TickLabel(double value);
 
+// The labels of one colour bar, all in one form: fixed-point (FormatNumber), each with the fewest
+// decimals (up to kMaxBarDecimals) that put it within 0.05 of the spacing to its nearest
+// neighbour, the largest of them for all on an evenly spread bar (spacings within a factor 1.5),
+// when every label then has at most kMaxBarLabelLength characters; else all in exponent form with
+// two significant digits ("2.7^-3"). So "0.0018" never stands beside "2.7^-3" on one bar.
+inline constexpr int kMaxBarDecimals = 6;
+inline constexpr std::size_t kMaxBarLabelLength = 8;
+arofstrM BarLabels(const arofdoubleM& values);
+
 struct ColourBarTick {
   double value;      // label value (after rounding, times ValueFactor)
   double y;          // pixel row

@@ -15,6 +15,9 @@ ColourBarLayout LayoutColourBar(const ContourMap& map, int y, int h, int e) {
   const int m = static_cast<int>(map.FillColors.size());
   if (map.LineColors.empty() || m == 0) return layout;
   const double r = static_cast<double>(h) / m;
+  arofdoubleM values;
+  for (double level : map.Levels) values.push_back(level * map.ValueFactor);
+  const arofstrM texts = BarLabels(values);
   double lastBottom = -1e300;
   for (int i = 0; i < m; ++i) {
     const double t = y + i * r;
@@ -26,7 +29,7 @@ ColourBarLayout LayoutColourBar(const ContourMap& map, int y, int h, int e) {
     label.row = static_cast<int>(std::nearbyint(t));
     label.textTop = static_cast<int>(std::nearbyint(t - e / 2.0));
     label.tickColour = level < static_cast<int>(map.LineColors.size()) ? map.LineColors[level] : 0;
-    label.text = FormatLevelLabel(map.Levels[level] * map.ValueFactor);
+    label.text = texts[static_cast<std::size_t>(level)];
     label.shown = t - e / 2.0 >= lastBottom;
     if (label.shown) lastBottom = t + e / 2.0;
     layout.labels.push_back(label);

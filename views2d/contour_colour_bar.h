@@ -26,6 +26,7 @@ struct ColourBarLabel {
   bool shown = false;   // false: skipped as crowded
 };
 
+// Labels of the bar share one text form (BarLabels).
 struct ColourBarLayout {
   std::vector<ColourBarBand> bands;
   std::vector<ColourBarLabel> labels;  // from the top

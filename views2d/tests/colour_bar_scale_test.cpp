@@ -34,6 +34,48 @@ TEST(ColourBarScale, RoundTicksAndLabels) {
   EXPECT_EQ(TickLabel(-2.5), "-2.5");
 }
 
+// One text form per bar: never "2.7^-3" beside "0.0018".
+TEST(ColourBarScale, BarLabelsShareOneForm) {
+  struct Case {
+    arofdoubleM values;
+    arofstrM labels;
+  };
+  const Case cases[] = {
+      {{0.0018, 0.0027438}, {"0.0018", "0.0027"}},  // within 0.05 of the 0.00094 spacing
+      {{0.0009, 0.0018, 0.0027, 0.0036}, {"0.0009", "0.0018", "0.0027", "0.0036"}},
+      {{0.00045, 0.0009, 0.0018, 0.0027}, {"0.00045", "0.0009", "0.0018", "0.0027"}},  // uneven: each its own
+      {{0.5, 1, 1.5}, {"0.5", "1.0", "1.5"}},
+      {{-0.5, 1e-17, 0.5}, {"-0.5", "0.0", "0.5"}},
+      {{100, 200, 300}, {"100", "200", "300"}},
+      {{0.1, 1, 10, 100}, {"0.1", "1", "10", "100"}},  // a logarithmic bar: each as short as it reads
+      {{1234.5, 2000}, {"1234", "2000"}},  // halves to even, within 0.05 of the spacing
+      {{1.5e7, 2.5e7}, {"15000000", "25000000"}},
+      {{1.5e8, 2.5e8}, {"1.5^8", "2.5^8"}},
+      {{1.2e-8, 2.4e-8}, {"1.2^-8", "2.4^-8"}},
+      {{7}, {"7"}},
+      {{}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.values.empty() ? 0.0 : c.values.front());
+    EXPECT_EQ(BarLabels(c.values), c.labels);
+  }
+  // Levels of misfit maps of every scale: all fixed-point with one decimal count, or all exponent.
+  for (double scale : {1e-6, 1e-4, 1e-3, 0.37, 1.0, 55.0, 1e4, 1e7}) {
+    arofdoubleM levels;
+    for (int i = 1; i <= 9; ++i) levels.push_back(scale * (0.3 * i + 0.00517 * i * i));
+    const arofstrM labels = BarLabels(levels);
+    const auto decimals = [](const std::string& t) {
+      const std::size_t point = t.find('.');
+      return t.find('^') != std::string::npos ? -1 : point == std::string::npos ? 0 : int(t.size() - point - 1);
+    };
+    for (const std::string& label : labels) {
+      SCOPED_TRACE(scale);
+      EXPECT_EQ(decimals(label), decimals(labels.front())) << label;
+      EXPECT_LE(label.size(), 8u);
+    }
+  }
+}
+
 TEST(ColourBarScale, LogBarOfTheDefaultRange) {
   // 0.1 .. 100 on a 300 px bar: decades, the top one first, at evenly spaced rows.
   SectionModel s;

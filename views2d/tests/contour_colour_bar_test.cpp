@@ -48,6 +48,17 @@ TEST(ContourColourBar, BandsStackTopDownAndLabelsNeverOverlap) {
   }
 }
 
+// A misfit map's levels: one text form on the bar, not "2.7^-3" beside "0.0018".
+TEST(ContourColourBar, LabelsOfOneBarShareOneForm) {
+  ContourMap map = WithLevels(4);
+  map.Levels = {0.00091, 0.0018, 0.0027438, 0.00366};
+  const ColourBarLayout bar = LayoutColourBar(map, 10, 400, 10);
+  ASSERT_EQ(bar.labels.size(), 4u);
+  std::vector<std::string> texts;
+  for (const ColourBarLabel& label : bar.labels) texts.push_back(label.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"0.0037", "0.0027", "0.0018", "0.0009"}));  // from the top
+}
+
 // FormatNumber(level, 1, 1): mode 1 adds a decimal for magnitudes of 1 or more.
 TEST(ContourColourBar, CursorTextNamesTheLevelOrTheBand) {
   const ContourMap map = WithLevels(3);
