@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,7 +23,6 @@ constexpr qint64 kInfoHeaderSizeOffset = 14;
 constexpr qint64 kResolutionOffset = 38;
 constexpr quint32 kPlainInfoHeaderSize = 40;
 constexpr double kInchesPerMetre = 39.37007874;
-constexpr int kPageDpi = 300;
 
 [[noreturn]] void Fail(const QString& what, const QString& path) {
   throw std::runtime_error((what + ": " + path).toStdString());
@@ -48,8 +48,9 @@ std::vector<png_uint_16> Rgb16Row(const QImage& picture, int y) {
   return row;
 }
 
-// Encodes the picture (opaque RGB32) as a 16-bit RGB PNG, optionally with black transparent.
-bool EncodeRgb16Png(const QImage& picture, bool blackTransparent, QByteArray& encoded) {
+// Encodes the picture (opaque RGB32) as a 16-bit RGB PNG, optionally with black transparent and
+// with a resolution (pixels per metre, 0 for none).
+bool EncodeRgb16Png(const QImage& picture, bool blackTransparent, QByteArray& encoded, int pixelsPerMetre = 0) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return false;
   png_infop info = png_create_info_struct(png);
@@ -64,6 +65,9 @@ bool EncodeRgb16Png(const QImage& picture, bool blackTransparent, QByteArray& en
                16, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color_16 black{};
   if (blackTransparent) png_set_tRNS(png, info, nullptr, 0, &black);
+  if (pixelsPerMetre > 0)
+    png_set_pHYs(png, info, static_cast<png_uint_32>(pixelsPerMetre), static_cast<png_uint_32>(pixelsPerMetre),
+                 PNG_RESOLUTION_METER);
   for (int y = 0; y < picture.height(); ++y) rows.push_back(Rgb16Row(picture, y));
   for (auto& row : rows) rowPointers.push_back(reinterpret_cast<png_bytep>(row.data()));
   png_set_rows(png, info, rowPointers.data());
@@ -154,12 +158,23 @@ void LoadPngToBitmap(QImage& bitmap, const QString& path) {
   bitmap = result;
 }
 
-QString SavePagePicture(const QImage& page, const QString& chosenName, bool asPng) {
+QString SavePagePicture(const QImage& page, const QString& chosenName, bool filterPng) {
   const QFileInfo chosen(chosenName);
-  const QString path = chosen.dir().filePath(chosen.completeBaseName() + (asPng ? ".png" : ".bmp"));
-  if (!page.save(path, "BMP")) Fail("Cannot write the file", path);
-  SetBmpFileDpi(path, kPageDpi);
-  if (asPng) ConvertBmpFileToPng(path);
+  const QString typed = chosen.suffix().toLower();
+  const bool asPng = typed == "png" || (typed != "bmp" && filterPng);
+  const QString path =
+      typed == "png" || typed == "bmp" ? chosenName : chosen.dir().filePath(chosen.completeBaseName() + (asPng ? ".png" : ".bmp"));
+  QByteArray encoded;
+  const QImage rgb = page.convertToFormat(QImage::Format_RGB32);
+  if (asPng) {
+    if (rgb.isNull() || !EncodeRgb16Png(rgb, false, encoded, rgb.dotsPerMeterX())) Fail("Cannot encode the PNG picture", path);
+  } else {
+    QBuffer buffer(&encoded);
+    if (!buffer.open(QIODevice::WriteOnly) || !rgb.save(&buffer, "BMP")) Fail("Cannot encode the BMP picture", path);
+  }
+  std::string error;
+  if (!WriteFileAtomically(path.toStdString(), std::string_view(encoded.constData(), static_cast<std::size_t>(encoded.size())), error))
+    Fail(QString::fromStdString(error), path);
   return path;
 }
 

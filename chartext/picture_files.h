@@ -26,9 +26,12 @@ void SaveGraphicAsPng(const QImage& graphic, int width, int height, const QStrin
 // Throws std::runtime_error (leaving the bitmap as it was) when the file cannot be loaded.
 void LoadPngToBitmap(QImage& bitmap, const QString& path);
 
-// Saves a print-preview page: the chosen name gets ".png" (asPng) or ".bmp", the page is written
-// there as a BMP tagged with 300 DPI and, for PNG, rewritten as a PNG. Returns the written name.
-// Throws std::runtime_error when a step fails.
-QString SavePagePicture(const QImage& page, const QString& chosenName, bool asPng);
+// Saves a print-preview page under the chosen name: as PNG (16-bit RGB) when its extension is
+// ".png", as BMP when it is ".bmp"; any other name gets the extension of the save dialog's filter
+// (".png" when filterPng, else ".bmp") and that format. The picture carries the page's resolution
+// (its dots per metre; 300 DPI as 11811). Written through a temporary file and renamed, so a
+// failure leaves an existing file as it was. Returns the written name; throws std::runtime_error
+// when the file cannot be encoded or written.
+QString SavePagePicture(const QImage& page, const QString& chosenName, bool filterPng);
 
 }  // namespace pelvanor::chartext

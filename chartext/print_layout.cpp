@@ -1,5 +1,6 @@
 #include "chartext/print_layout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -109,6 +110,11 @@ TRectI DragRect(TDragPart part, const TRectI& start, const TRectI& current, int 
     case dpNone: break;
   }
   return r;
+}
+
+double ItemDrawScale(double pixelsPerInch, int detail) {
+  const double more = std::clamp(-detail, 0, 100) / 100.0;
+  return pixelsPerInch / kChartPixelsPerInch / (1.0 + more);
 }
 
 }  // namespace pelvanor::chartext

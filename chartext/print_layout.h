@@ -36,4 +36,13 @@ TDragPart HitTest(const chart::TRectI& rect, int x, int y, bool allowMove = true
 chart::TRectI DragRect(TDragPart part, const chart::TRectI& start, const chart::TRectI& current, int pressX,
                        int pressY, int x, int y, bool keepShape, const chart::TRectI& paper);
 
+// Chart pixels are screen pixels of this many per inch; a page drawn at another resolution scales
+// the chart so that its texts and lines keep their size on paper.
+inline constexpr double kChartPixelsPerInch = 96.0;
+
+// Device pixels per chart pixel for an item drawn at pixelsPerInch with its "Detail:" setting
+// (-100 "More" .. 0 "Normal"): more detail lays the chart out on a canvas up to twice as large,
+// so that its texts and lines come out up to half as large and more of its labels fit.
+double ItemDrawScale(double pixelsPerInch, int detail);
+
 }  // namespace pelvanor::chartext

@@ -21,6 +21,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <cmath>
 #include <exception>
 
 #include "chartext/picture_files.h"
@@ -35,9 +36,24 @@ QSpinBox* MarginEdit() {
   return edit;
 }
 
+constexpr int kSaveDpi = 300;
+
 QSize ScreenSize() {
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? screen->size() : QSize(4, 3);
+}
+
+// The screen's size in inches, the page of a preview without a printer.
+QSizeF ScreenInches() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const double dpi = screen && screen->logicalDotsPerInch() > 0 ? screen->logicalDotsPerInch() : kChartPixelsPerInch;
+  return QSizeF(ScreenSize()) / dpi;
+}
+
+QRect ToQRect(const chart::TRectI& r) { return QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1)); }
+
+chart::TRectI ItemOnPage(const chart::TChart& item, const chart::TRectI& paper) {
+  return ItemRect(paper, {item.PrintMargins[0], item.PrintMargins[1], item.PrintMargins[2], item.PrintMargins[3]});
 }
 
 }  // namespace
@@ -129,7 +145,11 @@ TChartPreview::TChartPreview(QWidget* owner) : QDialog(owner) {
     ShowCurrentItem();
     Panel->update();
   });
-  connect(DetailBar, &QSlider::valueChanged, this, [this] { Panel->update(); });
+  connect(DetailBar, &QSlider::valueChanged, this, [this](int position) {
+    if (Panel->Items.empty()) return;
+    Panel->Items.front()->PrintDetail = position - 100;
+    Panel->update();
+  });
   connect(SetupButton, &QPushButton::clicked, this, [this] {
     QPrintDialog dialog(Printer.get(), this);
     if (dialog.exec() == QDialog::Accepted) UpdatePage();
@@ -154,12 +174,9 @@ TChartPreview::TChartPreview(QWidget* owner) : QDialog(owner) {
 TChartPreview::~TChartPreview() = default;
 
 void TChartPreview::UpdatePage() {
-  if (Printer) {
-    const QRect page = Printer->pageLayout().fullRectPixels(Printer->resolution());
-    Panel->PageSize = page.isEmpty() ? ScreenSize() : page.size();
-  } else {
-    Panel->PageSize = ScreenSize();
-  }
+  const QRect page = Printer ? Printer->pageLayout().fullRectPixels(Printer->resolution()) : QRect();
+  Panel->PageSize = page.isEmpty() ? ScreenSize() : page.size();
+  Panel->PageInches = page.isEmpty() ? ScreenInches() : Printer->pageLayout().fullRect(QPageLayout::Inch).size();
   Panel->update();
 }
 
@@ -177,6 +194,8 @@ void TChartPreview::ShowCurrentItem() {
   }
   const QSignalBlocker block(ProportionalBox);
   ProportionalBox->setChecked(item.PrintProportional);
+  const QSignalBlocker blockDetail(DetailBar);
+  DetailBar->setValue(item.PrintDetail + 100);
   ResetMarginsButton->setEnabled(item.PrintMargins != KeptMargins);
 }
 
@@ -201,10 +220,27 @@ QString TChartPreview::SavePage() {
     return std::pair{chosen, filter.startsWith("PNG")};
   }();
   if (name.isEmpty()) return {};
-  QApplication::processEvents();
-  const chart::TRectI paper = Panel->Paper();
-  const QImage page = Panel->grab(QRect(QPoint(paper.Left, paper.Top), QPoint(paper.Right - 1, paper.Bottom - 1))).toImage();
-  return SavePagePicture(page, name, asPng);
+  return SavePagePicture(RenderPage(kSaveDpi), name, asPng);
+}
+
+QImage TChartPreview::RenderPage(int dpi) {
+  const QSize size(static_cast<int>(std::lround(Panel->PageInches.width() * dpi)),
+                   static_cast<int>(std::lround(Panel->PageInches.height() * dpi)));
+  QImage page(size, QImage::Format_RGB32);
+  page.fill(Qt::white);
+  {
+    QPainter painter(&page);
+    const chart::TRectI paper{0, 0, size.width(), size.height()};
+    for (auto it = Panel->Items.rbegin(); it != Panel->Items.rend(); ++it)
+      TPrintPreviewPanel::DrawItem(painter, **it, ToQRect(ItemOnPage(**it, paper)), false,
+                                   ItemDrawScale(dpi, (*it)->PrintDetail));
+  }
+  // Set after drawing, so that the charts' point-sized fonts are not scaled twice.
+  const int dotsPerMetre = static_cast<int>(std::nearbyint(dpi / 0.0254));
+  page.setDotsPerMeterX(dotsPerMetre);
+  page.setDotsPerMeterY(dotsPerMetre);
+  for (chart::TChart* item : Panel->Items) item->Repaint();  // back to their screen layout
+  return page;
 }
 
 void TChartPreview::PrintOn(QPrinter& printer) {
@@ -216,11 +252,18 @@ void TChartPreview::PrintOn(QPrinter& printer) {
   const chart::TRectI paper{0, 0, page.width(), page.height()};
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     chart::TChart& item = **it;
-    const chart::TRectI r = ItemRect(paper, {item.PrintMargins[0], item.PrintMargins[1], item.PrintMargins[2], item.PrintMargins[3]});
-    const QRect target(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1));
+    const QRect target = ToQRect(ItemOnPage(item, paper));
+    const double scale = ItemDrawScale(printer.resolution(), item.PrintDetail);
     const bool vectors = PrintAsMetafile && !item.View3D && item.PrintPreviewPanelKind != kModelSectionPanelKind;
-    if (vectors) item.Draw(painter, target);
-    else painter.drawImage(target, item.TeeCreateBitmap(target.size()));
+    if (vectors) {
+      painter.save();
+      painter.translate(target.topLeft());
+      painter.scale(scale, scale);
+      item.Draw(painter, QRect(0, 0, static_cast<int>(target.width() / scale), static_cast<int>(target.height() / scale)));
+      painter.restore();
+    } else {
+      TPrintPreviewPanel::DrawItem(painter, item, target, false, scale);
+    }
     QApplication::processEvents();
   }
   painter.end();

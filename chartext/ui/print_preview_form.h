@@ -43,7 +43,13 @@ class TChartPreview : public QDialog {
   void SetModelItems(chart::TChart& chart, chart::TChart& section);
   // Shows the current item's settings in the controls (after the items were set or changed).
   void ShowCurrentItem();
-  // "Save": the paper as on screen, tagged with 300 DPI, as BMP or PNG. Returns the written name.
+  // The page as printed, dpi pixels per inch: white paper with each item drawn by its chart into
+  // its rectangle, texts and lines at their printed size (scaled by the item's "Detail:"). The
+  // image carries dpi as its resolution.
+  QImage RenderPage(int dpi);
+  // "Save": the page rendered at 300 DPI, as PNG or BMP by the extension typed (by the filter
+  // when none of those is typed). Returns the written name; throws std::runtime_error when the
+  // file cannot be written (an existing file stays as it was).
   QString SavePage();
   // "Print": the items on the printer's page (vectors with "print as metafile", bitmaps otherwise;
   // the model section always as a bitmap).

@@ -34,17 +34,24 @@ TRectI TPrintPreviewPanel::ItemRectOf(const chart::TChart& item) const {
   return ItemRect(Paper(), ItemMargins(item));
 }
 
-void TPrintPreviewPanel::DrawItem(QPainter& painter, chart::TChart& item, const QRect& rect, bool smooth) {
-  if (rect.isEmpty()) return;
-  const int scale = smooth ? 2 : 1;
-  QImage picture(rect.size() * scale, QImage::Format_RGB32);
+void TPrintPreviewPanel::DrawItem(QPainter& painter, chart::TChart& item, const QRect& rect, bool smooth,
+                                  double scale) {
+  if (rect.isEmpty() || !(scale > 0)) return;
+  const int oversample = smooth ? 2 : 1;
+  QImage picture(rect.size() * oversample, QImage::Format_RGB32);
   picture.fill(Qt::white);
   {
     QPainter itemPainter(&picture);
-    item.Draw(itemPainter, picture.rect());
+    const double s = scale * oversample;
+    itemPainter.scale(s, s);
+    item.Draw(itemPainter, QRect(0, 0, static_cast<int>(picture.width() / s), static_cast<int>(picture.height() / s)));
   }
   if (smooth) picture = picture.scaled(rect.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   painter.drawImage(rect.topLeft(), picture);
+}
+
+double TPrintPreviewPanel::PaperPixelsPerInch() const {
+  return PageInches.width() > 0 ? Paper().Width() / PageInches.width() : kChartPixelsPerInch;
 }
 
 void TPrintPreviewPanel::paintEvent(QPaintEvent*) {
@@ -53,7 +60,9 @@ void TPrintPreviewPanel::paintEvent(QPaintEvent*) {
   const QRect paper = ToQRect(Paper());
   painter.fillRect(paper.translated(kShadowSize, kShadowSize), Qt::gray);
   painter.fillRect(paper, Qt::white);
-  for (auto it = Items.rbegin(); it != Items.rend(); ++it) DrawItem(painter, **it, ToQRect(ItemRectOf(**it)), Smooth);
+  const double ppi = PaperPixelsPerInch();
+  for (auto it = Items.rbegin(); it != Items.rend(); ++it)
+    DrawItem(painter, **it, ToQRect(ItemRectOf(**it)), Smooth, ItemDrawScale(ppi, (*it)->PrintDetail));
   if (ViewMargins && !Items.empty()) {
     painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     painter.setPen(QPen(Qt::white, 1, Qt::DotLine));

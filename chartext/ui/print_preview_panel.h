@@ -21,6 +21,7 @@ class TPrintPreviewPanel : public QWidget {
 
   std::vector<chart::TChart*> Items;  // not owned; Items.front() is the current one
   QSize PageSize{1, 1};               // proportions of the printed page
+  QSizeF PageInches{11.69, 8.27};     // the printed page's size (A4 landscape until told)
   bool AllowMove = true, AllowResize = true;
   bool ViewMargins = true;
   bool Smooth = false;  // items drawn from a bitmap of twice their size, smoothly reduced
@@ -28,8 +29,11 @@ class TPrintPreviewPanel : public QWidget {
 
   chart::TRectI Paper() const;
   chart::TRectI ItemRectOf(const chart::TChart& item) const;
-  // The item drawn into its rectangle of a painter whose paper lies at paper.
-  static void DrawItem(QPainter& painter, chart::TChart& item, const QRect& rect, bool smooth);
+  // The item drawn by itself into rect of the painter, scale device pixels per chart pixel (see
+  // ItemDrawScale); smooth draws it at twice the size and reduces it smoothly.
+  static void DrawItem(QPainter& painter, chart::TChart& item, const QRect& rect, bool smooth, double scale);
+  // Panel pixels per inch of the printed page.
+  double PaperPixelsPerInch() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

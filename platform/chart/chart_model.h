@@ -104,6 +104,7 @@ class TChartModel {
   int AllowPanning = pmBoth;
   std::array<int, 4> PrintMargins{15, 15, 15, 15};  // left, top, right, bottom in percent
   bool PrintProportional = true;
+  int PrintDetail = 0;  // the print preview's "Detail:": -100 (more) .. 0 (normal)
   int PrintPreviewPanelKind = 0;
   const TChartHooks* Hooks = nullptr;  // the chart extensions; not owned
   std::function<void(int& left, int& top)> OnGetLegendPos;

@@ -1,15 +1,18 @@
 #include "chartext/ui/print_preview_form.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
-#include <QtEndian>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "chartext/picture_files.h"
+#include "chartext/print_layout.h"
 #include "platform/chart/chart_series.h"
 
 namespace pelvanor::chartext::ui {
@@ -96,25 +99,71 @@ TEST(PrintPreview, EdgeDragsResizeOnlyThatEdgeAndCtrlKeepsTheShape) {
   Send(m.panel, QEvent::MouseButtonRelease, {start.Left + 97, middle}, Qt::LeftButton, Qt::NoButton);
 }
 
-TEST(PrintPreview, SavesThePageAsPngUnderThePngNameAtThreeHundredDpi) {
+// The saved page is the charts' own drawing of the page at 300 DPI (not a grab of the screen), in
+// the format of the extension typed, or of the filter when none is typed.
+TEST(PrintPreview, SavesThePageDrawnAtThreeHundredDpiInTheFormatTyped) {
+  struct Case {
+    const char* typed;
+    bool filterPng;
+    const char* written;
+    bool png;
+  };
+  const Case cases[] = {{"page.png", false, "page.png", true},
+                        {"page.bmp", true, "page.bmp", false},
+                        {"page", true, "page.png", true},
+                        {"page", false, "page.bmp", false},
+                        {"page.txt", true, "page.png", true}};
   ModelPreview m;
-  QTemporaryDir dir;
-  m.preview.AskPictureName = [&] { return std::pair{dir.filePath("page.bmp"), true}; };
-  EXPECT_EQ(m.preview.SavePage(), dir.filePath("page.png"));
-  EXPECT_FALSE(QFile::exists(dir.filePath("page.bmp")));
-  QFile png(dir.filePath("page.png"));
-  ASSERT_TRUE(png.open(QIODevice::ReadOnly));
-  EXPECT_EQ(png.read(8), QByteArray("\x89PNG\r\n\x1a\n", 8));
+  const QSize page(static_cast<int>(std::lround(m.panel.PageInches.width() * 300)),
+                   static_cast<int>(std::lround(m.panel.PageInches.height() * 300)));
+  ASSERT_GT(page.width(), 2 * m.panel.width());  // far finer than the panel on screen
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    QTemporaryDir dir;
+    m.preview.AskPictureName = [&] { return std::pair{dir.filePath(c.typed), c.filterPng}; };
+    EXPECT_EQ(m.preview.SavePage(), dir.filePath(c.written));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{c.written});  // no temporary left
+    QFile file(dir.filePath(c.written));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray head = file.read(8);
+    if (c.png) EXPECT_EQ(head, QByteArray("\x89PNG\r\n\x1a\n", 8));
+    else EXPECT_EQ(head.left(2), QByteArray("BM"));
+    const QImage saved(dir.filePath(c.written));
+    EXPECT_EQ(saved.size(), page);
+    EXPECT_EQ(saved.dotsPerMeterX(), 11811);
+    EXPECT_EQ(saved.dotsPerMeterY(), 11811);
+    // Each chart drew itself into its rectangle of the page; the page margin stays white.
+    for (TChart* item : {&m.chart, &m.section}) {
+      const TRectI r = ItemRect({0, 0, page.width(), page.height()},
+                                {item->PrintMargins[0], item->PrintMargins[1], item->PrintMargins[2], item->PrintMargins[3]});
+      int ink = 0;
+      for (int y = r.Top; y < r.Bottom; y += 2)
+        for (int x = r.Left; x < r.Right; ++x) ink += qGray(saved.pixel(x, y)) < 128;
+      EXPECT_GT(ink, 20);
+    }
+    for (int x = 0; x < page.width(); x += 11) EXPECT_EQ(saved.pixel(x, 5), qRgb(255, 255, 255));
+  }
+}
 
-  m.preview.AskPictureName = [&] { return std::pair{dir.filePath("page.png"), false}; };
-  ASSERT_EQ(m.preview.SavePage(), dir.filePath("page.bmp"));
-  QFile bmp(dir.filePath("page.bmp"));
-  ASSERT_TRUE(bmp.open(QIODevice::ReadOnly));
-  const QByteArray header = bmp.read(46);
-  EXPECT_EQ(qFromLittleEndian<quint32>(header.constData() + 38), 11811u);
-  EXPECT_EQ(qFromLittleEndian<quint32>(header.constData() + 42), 11811u);
-  const TRectI paper = m.panel.Paper();
-  EXPECT_EQ(QImage(dir.filePath("page.bmp")).size(), QSize(paper.Width(), paper.Bottom - paper.Top));
+// "Detail:" "More" lays the current item out on a canvas twice as large (texts half as large);
+// "Normal" as on screen. The preview shows the change.
+TEST(PrintPreview, DetailSliderDrawsTheItemWithMoreDetail) {
+  ModelPreview m;
+  m.preview.OptionsPanel->show();
+  QApplication::processEvents();
+  const QImage normalPanel = m.panel.grab().toImage();
+  m.preview.RenderPage(300);
+  const int normalWidth = m.chart.ChartWidth;
+  m.preview.DetailBar->setValue(0);  // "More"
+  EXPECT_EQ(m.chart.PrintDetail, -100);
+  EXPECT_EQ(m.section.PrintDetail, 0);
+  EXPECT_NE(m.panel.grab().toImage(), normalPanel);
+  m.preview.RenderPage(300);
+  EXPECT_NEAR(m.chart.ChartWidth, 2 * normalWidth, 2);
+  m.preview.DetailBar->setValue(100);  // "Normal"
+  EXPECT_EQ(m.chart.PrintDetail, 0);
+  m.SelectSection();
+  EXPECT_EQ(m.preview.DetailBar->value(), 100);  // the controls show the current item's detail
 }
 
 }  // namespace
