@@ -160,6 +160,12 @@ void Tmshfrm::BuildControls() {
     Chart2->DrawOverlay = [this](TGLCanvas& canvas, const SceneProjection& proj) {
       DrawQuadOutlines(canvas, proj, XYZFaces, MakeTColor(0, 0, 255));
     };
+    // Title "XYZ view"; bottom axis x, depth axis y, left axis z.
+    Chart2->Title = "XYZ view";
+    Chart2->ShowAxes = Chart2->AxesWithoutModel = true;
+    Chart2->ChartAxes.Bottom.Title.Caption = "x";
+    Chart2->ChartAxes.Depth.Title.Caption = "y";
+    Chart2->ChartAxes.Left.Title.Caption = "z";
     Chart2->installEventFilter(this);
     Chart2->setMouseTracking(true);
     tabs->addTab(Chart2, "XYZ view");

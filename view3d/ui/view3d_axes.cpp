@@ -114,6 +114,12 @@ void SyncAxisLimits(View3DChartAxes& axes, View3DState& state) {
   sync(axes.Left, state.Axes.LeftMin, state.Axes.LeftMax);
 }
 
+void DrawTitle3D(QPainter& painter, const std::string& title, int width) {
+  const chart::TTeeFont font;
+  const int textWidth = chartext::MarkupTextExtent(painter, title, font).Width;
+  chartext::DrawMarkupText(painter, (width - textWidth) / 2, 6, title, font);
+}
+
 void DrawAxes3D(QPainter& painter, const SceneProjection& proj, const View3DChartAxes& axes, double pixelRatio) {
   const double l = proj.BoxLeft, r = proj.BoxRight, t = proj.BoxTop, b = proj.BoxBottom, d = proj.BoxDepth;
   QPointF centre;

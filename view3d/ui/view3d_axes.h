@@ -27,4 +27,7 @@ void SyncAxisLimits(View3DChartAxes& axes, View3DState& state);
 // pixelRatio: device pixels per painter pixel.
 void DrawAxes3D(QPainter& painter, const SceneProjection& proj, const View3DChartAxes& axes, double pixelRatio);
 
+// Draws the chart's title (markup text) centred over a chart width pixels wide, near its top.
+void DrawTitle3D(QPainter& painter, const std::string& title, int width);
+
 }  // namespace pelvanor

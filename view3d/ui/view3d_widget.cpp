@@ -94,14 +94,15 @@ SceneProjection View3DWidget::CurrentProjection() const {
 void View3DWidget::paintGL() {
   // The axes are painted over the scene with QPainter; the scene's OpenGL runs as native painting
   // of that painter, so that the painter sets its own OpenGL state afresh afterwards.
-  const bool axes = ShowAxes && Model.ModelNodes && !Model.ModelNodes->empty();
+  const bool axes = ShowAxes && (AxesWithoutModel || (Model.ModelNodes && !Model.ModelNodes->empty()));
+  const bool texts = axes || !Title.empty();
   QPainter painter;
-  if (axes) {
+  if (texts) {
     painter.begin(this);
     painter.beginNativePainting();
   }
   PaintScene();
-  if (axes) {
+  if (texts) {
     painter.endNativePainting();
     // Painted by the raster engine and laid over the frame as one picture: glyphs drawn straight
     // onto this OpenGL surface come out garbled with some drivers.
@@ -110,7 +111,8 @@ void View3DWidget::paintGL() {
     overlay.setDevicePixelRatio(ratio);
     overlay.fill(Qt::transparent);
     QPainter axesPainter(&overlay);
-    DrawAxes3D(axesPainter, CurrentProjection(), ChartAxes, ratio);
+    if (axes) DrawAxes3D(axesPainter, CurrentProjection(), ChartAxes, ratio);
+    if (!Title.empty()) DrawTitle3D(axesPainter, Title, width());
     axesPainter.end();
     painter.drawImage(QPoint(0, 0), overlay);
   }

@@ -49,9 +49,13 @@ class View3DWidget : public QOpenGLWidget {
   void SetSectionColours(const SectionColourScale& colours) { State.Colours = colours; }
 
   // The chart's axes, drawn with ticks and labels along the model box after the scene while
-  // ShowAxes is set and there is a model.
+  // ShowAxes is set and there is a model (or AxesWithoutModel is set, for charts whose picture
+  // DrawOverlay draws).
   View3DChartAxes ChartAxes;
   bool ShowAxes = false;
+  bool AxesWithoutModel = false;
+  // The chart's title (markup text), drawn centred above the box when not empty.
+  std::string Title;
 
   // Events of the chart (each may stay empty): a mouse press with its button and screen
   // position; the wheel in notches (positive = up), handled set by the hook stops the default

@@ -37,6 +37,16 @@ TEST(XYZView, ShowingTheTabDrawsTheNodeBoxInBlue) {
     }
   EXPECT_GT(blue, 500);
   EXPECT_FALSE(form.Chart2->HadGLError());
+  // The title above the box and the axis titles: dark text pixels in the white band at the top.
+  EXPECT_EQ(form.Chart2->Title, "XYZ view");
+  EXPECT_EQ(form.Chart2->ChartAxes.Bottom.Title.Caption, "x");
+  EXPECT_EQ(form.Chart2->ChartAxes.Depth.Title.Caption, "y");
+  EXPECT_EQ(form.Chart2->ChartAxes.Left.Title.Caption, "z");
+  int titleInk = 0;
+  for (int y = 0; y < 24; ++y)
+    for (int x = frame.width() / 3; x < 2 * frame.width() / 3; ++x)
+      if (qGray(frame.pixel(x, y)) < 100) ++titleInk;
+  EXPECT_GT(titleInk, 10);
 
   QWheelEvent up(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                  Qt::NoScrollPhase, false);
