@@ -158,6 +158,8 @@ void TBackgroundLoaders::ShowSectionBackground() {
   if (!record || record->Hidden || bitmap->Empty()) {
     BackgroundImage->Active = false;
     BackgroundImage->Picture = QImage();
+    // The corners of a picture of another plane must not widen this plane's axes.
+    BackgroundSeries->Clear();
   } else {
     BackgroundSeries->Clear();
     BackgroundSeries->AddXY(record->Rect[0], record->Rect[1]);

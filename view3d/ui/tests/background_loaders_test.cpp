@@ -95,6 +95,10 @@ TEST(SectionBackground, SecFileInKilometresOnTheXZPlane) {
   f.loaders.ShowSectionBackground();
   EXPECT_FALSE(f.loaders.BackgroundImage->Active);
   EXPECT_EQ(f.section.Model.Transparency, 0);
+  // The axes span this plane's cells (x 0 .. 100), not the hidden picture of the other plane.
+  f.section.CalcAxisRanges();
+  EXPECT_EQ(f.section.BottomAxis.Maximum, 100);
+  EXPECT_EQ(f.section.LeftAxis.Maximum, 30);
   f.model.SectionPlaneIndex = 1;
   f.loaders.ShowSectionBackground();
   EXPECT_TRUE(f.loaders.BackgroundImage->Active);
