@@ -52,6 +52,14 @@ TEST_F(DataViewsTest, TheSampleOpensOnTheObservedGravityContourMapWithLineZero) 
   EXPECT_EQ(views->ProfileChart->Title.Text, "Gravity data, mG,  line: 0");
   EXPECT_EQ(views->Series1->Count(), 21);
   EXPECT_EQ(views->Series2->Count(), 21);
+  // The profile's peak and ends stand clear of the chart's frame.
+  views->ProfileChart->TeeCreateBitmap(QSize(500, 300));
+  const pelvanor::chart::TRectI& plot = views->ProfileChart->ChartRect;
+  for (int i = 0; i < views->Series1->Count(); ++i) {
+    EXPECT_GE(views->Series1->CalcYPos(i), plot.Top + 8) << i;
+    EXPECT_LE(views->Series1->CalcYPos(i), plot.Bottom - 8) << i;
+    EXPECT_GE(views->Series1->CalcXPos(i), plot.Left + 8) << i;
+  }
   // The line's points in red, named at its start; the trace of the XZ plane through the block.
   ASSERT_EQ(views->PointSeries1->Count(), 21);
   EXPECT_EQ(views->PointSeries1->Labels[0], "0");

@@ -33,6 +33,7 @@ QString Text(const std::string& s) { return QString::fromStdString(s); }
 constexpr int kPlanMapMode = 1, kGraphsMode = 2, kColouredPointsMode = 3;
 // Extra value list of Series1: the observed value's index in the field's points.
 constexpr const char* kPointIndexList = "123";
+constexpr int kProfileAxisMargin = 10;  // pixels between the profile's extremes and the frame
 
 // Shows or hides a widget of the toolbar through its action.
 void SetToolBarWidgetVisible(QToolBar* bar, QWidget* widget, bool visible) {
@@ -145,6 +146,9 @@ void TpvDataViewsBinding::BuildProfileChart() {
   ProfileChart->Title.Font.Size = 8;
   ProfileChart->Legend.Visible = true;
   ProfileChart->BottomAxis.Title.Caption = "X, m";
+  // Peaks and end points stand clear of the frame.
+  for (chart::TChartAxis* axis : {&ProfileChart->LeftAxis, &ProfileChart->BottomAxis})
+    axis->MinimumOffset = axis->MaximumOffset = kProfileAxisMargin;
   auto observed = RoundPoints(chart::clBlue);
   observed->AddValueList(kPointIndexList);
   observed->CreateErrorLists("1234");

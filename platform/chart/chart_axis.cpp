@@ -66,24 +66,36 @@ bool TChartAxis::ZeroRange() const {
   return !(std::fabs(span) > 0.0) || !std::isfinite(span);
 }
 
+int TChartAxis::IValueSize() const {
+  const int size = IAxisSize() - MinimumOffset - MaximumOffset;
+  return size > 0 ? size : IAxisSize();
+}
+
+// The pixel of Minimum: the axis end it grows from, moved inwards by MinimumOffset.
+int TChartAxis::IMinimumPos() const {
+  const int offset = IValueSize() == IAxisSize() ? 0 : MinimumOffset;
+  return Horizontal != Inverted ? IStartPos + offset : IEndPos - offset;
+}
+
 int TChartAxis::CalcPosValue(double value) const {
   if (ZeroRange()) return LinLogMode && Logarithmic ? IStartPos : (IStartPos + IEndPos) / 2;
   const double sMin = ScaleForward(Minimum), sMax = ScaleForward(Maximum);
-  const double scale = IAxisSize() / (sMax - sMin);
+  const double scale = IValueSize() / (sMax - sMin);
   if (std::fabs(scale) > 1e9) return IStartPos;
   double s = ScaleForward(value);
   if (Logarithmic && !LinLogMode && value <= 0.0) s = sMin;
   // A horizontal axis grows to the right, a vertical one upwards; inversion swaps the ends.
   const bool fromStart = Horizontal != Inverted;
-  return fromStart ? IStartPos + RoundHalfEven(scale * (s - sMin)) : IEndPos - RoundHalfEven(scale * (s - sMin));
+  const int step = RoundHalfEven(scale * (s - sMin));
+  return fromStart ? IMinimumPos() + step : IMinimumPos() - step;
 }
 
 double TChartAxis::CalcPosPoint(int pixel) const {
   if (ZeroRange() || IAxisSize() == 0) return Minimum;
   const double sMin = ScaleForward(Minimum), sMax = ScaleForward(Maximum);
-  const double scale = IAxisSize() / (sMax - sMin);
+  const double scale = IValueSize() / (sMax - sMin);
   const bool fromStart = Horizontal != Inverted;
-  const double s = fromStart ? sMin + (pixel - IStartPos) / scale : sMin + (IEndPos - pixel) / scale;
+  const double s = sMin + (fromStart ? pixel - IMinimumPos() : IMinimumPos() - pixel) / scale;
   return ScaleInverse(s);
 }
 

@@ -96,6 +96,10 @@ class TChartAxis {
   std::function<void(TChartAxis&)> OnChange;
 
   int IAxisSize() const { return IEndPos - IStartPos; }
+  // The pixels over which Minimum .. Maximum spread: the axis less MinimumOffset at the minimum's
+  // end and MaximumOffset at the maximum's end (the whole axis when the offsets leave nothing).
+  int IValueSize() const;
+  int IMinimumPos() const;
 
   // Sets Minimum and Maximum and turns the automatic range off (as a zoom does); then OnChange.
   void SetMinMax(double minimum, double maximum);

@@ -67,7 +67,7 @@ void TChartModel::CalcAxisRanges() {
 
 void TChartModel::ApplyEqualScale() {
   if (!LeftAxis.AxisEqualScale || LeftAxis.Logarithmic || BottomAxis.Logarithmic) return;
-  const double width = BottomAxis.IAxisSize(), height = LeftAxis.IAxisSize();
+  const double width = BottomAxis.IValueSize(), height = LeftAxis.IValueSize();
   const double xRange = BottomAxis.Maximum - BottomAxis.Minimum, yRange = LeftAxis.Maximum - LeftAxis.Minimum;
   if (width <= 0 || height <= 0 || !(xRange > 0) || !(yRange > 0)) return;
   const double unitsPerPixel = std::max(xRange / width, yRange / height);

@@ -85,6 +85,8 @@ void TFormsurv::BuildChart() {
   Chart1->BottomAxis.Title.Caption = "<font name=arial>X<font name=arial size=-2>m";
   Chart1->LeftAxis.Title.Caption = "<font name=arial>Y<font name=arial size=-2>m";
   Chart1->LeftAxis.AxisEqualScale = true;
+  // Stations at the ends of the range and the line numbers beside them stay clear of the frame.
+  for (TChartAxis* axis : {&Chart1->LeftAxis, &Chart1->BottomAxis}) axis->MinimumOffset = axis->MaximumOffset = 16;
   Series1 = &Chart1->AddSeries(std::make_unique<TPointSeries>());
   Series1->Pointer.Style = psCircle;
   Series1->ColorEachPoint = true;

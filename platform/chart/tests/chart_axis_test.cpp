@@ -61,6 +61,35 @@ TEST(ChartAxis, ValueToPixelAndBack) {
   }
 }
 
+// End offsets keep the range's ends that many pixels inside the axis (100 .. 500 here).
+TEST(ChartAxis, EndOffsetsKeepTheRangeInsideTheAxis) {
+  struct Case {
+    const char* name;
+    bool horizontal, inverted;
+    int minimumOffset, maximumOffset;
+    int atMinimum, atMaximum;
+  };
+  const Case cases[] = {
+      {"horizontal", true, false, 10, 20, 110, 480},
+      {"vertical", false, false, 10, 20, 490, 120},
+      {"horizontal inverted", true, true, 10, 20, 490, 120},
+      {"vertical inverted", false, true, 10, 20, 110, 480},
+      {"no room left: offsets ignored", true, false, 300, 200, 100, 500},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TChartAxis axis = MakeAxis(c.horizontal, 0, 10);
+    axis.Inverted = c.inverted;
+    axis.MinimumOffset = c.minimumOffset;
+    axis.MaximumOffset = c.maximumOffset;
+    EXPECT_EQ(axis.CalcPosValue(0), c.atMinimum);
+    EXPECT_EQ(axis.CalcPosValue(10), c.atMaximum);
+    EXPECT_EQ(axis.CalcPosValue(5), (c.atMinimum + c.atMaximum) / 2);
+    EXPECT_DOUBLE_EQ(axis.CalcPosPoint(c.atMinimum), 0);
+    EXPECT_DOUBLE_EQ(axis.CalcPosPoint(c.atMaximum), 10);
+  }
+}
+
 TEST(ChartAxis, DegenerateRanges) {
   TChartAxis axis = MakeAxis(true, 5, 5);
   EXPECT_EQ(axis.CalcPosValue(5), 300);  // centre

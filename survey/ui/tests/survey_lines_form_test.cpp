@@ -64,6 +64,16 @@ TEST(TFormsurv, PlotShowsStationsLinesAndBand) {
   EXPECT_EQ(form.Series3->Count(), 5);
   EXPECT_EQ(form.Series5->Count(), 5);
   EXPECT_EQ(form.Edit1->text(), "2");
+  // Stations at the ends of the range, and the line numbers beside them, stand clear of the frame.
+  form.Chart1->TeeCreateBitmap(QSize(600, 400));
+  const TRectI& plot = form.Chart1->ChartRect;
+  for (int i = 0; i < form.Series1->Count(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_GE(form.Series1->CalcXPos(i), plot.Left + 8);
+    EXPECT_LE(form.Series1->CalcXPos(i), plot.Right - 8);
+    EXPECT_GE(form.Series1->CalcYPos(i), plot.Top + 8);
+    EXPECT_LE(form.Series1->CalcYPos(i), plot.Bottom - 8);
+  }
   // Dragging the second line's first node: series point 3 is node 2.
   form.ChartTool3->Dragged = 3;
   form.Series2->XValues[3] = -5;
