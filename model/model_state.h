@@ -25,6 +25,9 @@ inline constexpr std::array<const char*, 2> ParameterName = {"susceptibility", "
 inline constexpr std::array<const char*, 2> ParameterCaption = {
     "<font name=symbol>c<font name=arial size=-3>m", "<font name=symbol>s<font name=arial size=-3>m"};
 
+// Units of the parameters' values, as the program writes them.
+inline constexpr std::array<const char*, 2> ParameterUnit = {"SGS*10^(-4)", "g/cm^3"};
+
 // The saved view settings of one parameter: ten settings strings of the registered views, in
 // this order: 1 data map, 2 model section, 3 graphs along lines, 4 and 5 the two overlays'
 // settings, 6 and 7 their series styles, 8 one profile chart axis, 9 and 10 two line series.

@@ -102,6 +102,10 @@ bool PlaneTitleAndAxes(const ModelState& state, int kind, int index, bool withDe
   }
 }
 
+std::string ColourBarCaption(int p) {
+  return std::string(ParameterCaption[p]) + "</font></font>, " + ParameterUnit[p];
+}
+
 complexM SectionBackgroundValues(const ModelState& state, int p, int kind, int index) {
   const complexM tb = state.HalfspaceValues[p];
   if (kind != 2) return tb;
@@ -162,7 +166,7 @@ void SelectModelParameter(ModelState& state, ModelViews& views, int p) {
   section->SetLogScale(state.ColorScaleLog[p]);
   ShowBackground(state, *section, p, kind, index);
   section->SetValueRange(state.ParameterValueRange[p]);
-  section->SetColorBarCaption(ParameterCaption[p]);
+  section->SetColorBarCaption(ColourBarCaption(p));
   ShowMaskAndGrid(state, *section, kind, index);
   if (state.ColorRange[p] == complexM{0, 0}) state.ColorRange[p] = {-1, 1};
   section->SetColorRange(state.ColorRange[p]);

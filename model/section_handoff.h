@@ -21,6 +21,10 @@ namespace pelvanor::model {
 bool PlaneTitleAndAxes(const ModelState& state, int kind, int index, bool withDepth, std::string& title,
                        SectionAxes& axes);
 
+// The title of the section's colour bar for parameter p: its caption (markup) and, after the
+// caption's fonts are closed again, ", " and its unit.
+std::string ColourBarCaption(int p);
+
 // Background values (top, bottom) of the section for the plane: for kind 2 both are the
 // half-space value of layer index, t + (b - t) index / (nz - 1) (t for a single layer); for
 // kinds 0 and 1 (t, b). (t, b) = HalfspaceValues[p].

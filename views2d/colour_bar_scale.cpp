@@ -163,6 +163,10 @@ arofstrM BarLabels(const arofdoubleM& values) {
   return labels;
 }
 
+int ColourBarTitleLeft(int barLeft, int titleWidth, int chartWidth) {
+  return std::max(0, std::min(barLeft, chartWidth - 2 - titleWidth));
+}
+
 std::vector<ColourBarTick> ColourBarTicks(const SectionModel& s, int top, int height, double textHeight) {
   const double factor = s.ValueFactor != 0 ? s.ValueFactor : 1.0;
   const double hiValue = s.ColorMax * factor, loValue = s.ColorMin * factor;

@@ -37,6 +37,11 @@ inline constexpr int kMaxBarDecimals = 6;
 inline constexpr std::size_t kMaxBarLabelLength = 8;
 arofstrM BarLabels(const arofdoubleM& values);
 
+// Left edge of a colour-bar title titleWidth pixels wide over a bar at barLeft on a chart
+// chartWidth pixels wide: at the bar, or further left so that the title ends 2 pixels inside the
+// chart (never left of 0).
+int ColourBarTitleLeft(int barLeft, int titleWidth, int chartWidth);
+
 struct ColourBarTick {
   double value;      // label value (after rounding, times ValueFactor)
   double y;          // pixel row

@@ -84,7 +84,10 @@ TEST(SectionHandoff, SwitchingParametersKeepsEachOnesColourCursorAndLogFlag) {
   EXPECT_FALSE(f.section.logScale);
   EXPECT_EQ(f.section.values[1][2], -121);
   EXPECT_EQ(f.section.valueRange, (complexM{-100, 100}));
+  // The colour bar names the parameter and its unit.
+  EXPECT_EQ(f.section.caption, "<font name=symbol>s<font name=arial size=-3>m</font></font>, g/cm^3");
   SelectModelParameter(f.s, f.views, 0);
+  EXPECT_EQ(f.section.caption, "<font name=symbol>c<font name=arial size=-3>m</font></font>, SGS*10^(-4)");
   EXPECT_EQ(f.section.colorRange, (complexM{5, 6}));
   EXPECT_EQ(f.section.cursor, 3);
   EXPECT_TRUE(f.section.logScale);

@@ -683,7 +683,9 @@ void TTModelSection2d::DrawColorBar(QPainter& painter) {
   chart::TTeeFont titleFont = ColorBarFont;
   titleFont.Size += 2;
   titleFont.Height = titleFont.Height < 0 ? titleFont.Height - 2 : titleFont.Height + 2;
-  chartext::DrawMarkupText(painter, x, y - metrics.height() - 3, ColorBarTitle, titleFont);
+  const int titleWidth = chartext::MarkupTextExtent(painter, ColorBarTitle, titleFont).Width;
+  chartext::DrawMarkupText(painter, ColourBarTitleLeft(x, titleWidth, ChartWidth), y - metrics.height() - 3,
+                           ColorBarTitle, titleFont);
   painter.restore();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/chart/chart_legend_scroll_bar.h"
 #include "platform/chart/chart_painter.h"
 #include "platform/chart/chart_series.h"
+#include "views2d/colour_bar_scale.h"
 #include "views2d/contour_colour_bar.h"
 #include "views2d/contour_levels.h"
 #include "views2d/contour_picture.h"
@@ -416,7 +417,9 @@ void TPseudoSection2d::DrawColorBar(QPainter& painter, int x, int y, int h, int 
   titleFont.Size += 2;
   titleFont.Height = titleFont.Height < 0 ? titleFont.Height - 2 : titleFont.Height + 2;
   const QFontMetrics titleMetrics(chart::ToQFont(titleFont), painter.device());
-  chartext::DrawMarkupText(painter, x, y - titleMetrics.height() - 3, ColorBarTitle, titleFont);
+  const int titleWidth = chartext::MarkupTextExtent(painter, ColorBarTitle, titleFont).Width;
+  chartext::DrawMarkupText(painter, ColourBarTitleLeft(x, titleWidth, ChartWidth), y - titleMetrics.height() - 3,
+                           ColorBarTitle, titleFont);
   painter.setPen(Qt::black);
   painter.setBrush(Qt::NoBrush);
   painter.drawRect(x, y, w, h);

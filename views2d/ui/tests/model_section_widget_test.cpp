@@ -7,6 +7,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "views2d/colour_bar_scale.h"
+
 namespace pelvanor::views2d {
 namespace {
 
@@ -88,6 +90,27 @@ TEST(ModelSectionWidget, SmoothPictureAndColourBar) {
   const int x = s.widget.BarLeft() + s.widget.ColorBarWidth / 2;
   EXPECT_EQ(At(s.frame, {x, s.widget.BarTop()}), s.widget.Model.PaletteTable.front());
   EXPECT_EQ(At(s.frame, {x, s.widget.BarBottom()}), s.widget.Model.PaletteTable.back());
+}
+
+// The bar's title stays inside the chart however long it is: moved left, not cut at the edge.
+TEST(ModelSectionWidget, ColourBarTitleIsNotCutAtTheRightEdge) {
+  Section s;
+  s.widget.ColorBarTitle = "<font name=symbol>s<font name=arial size=-3>m</font></font>, g/cm^3 and more words";
+  s.widget.MarginTop = 12;  // room above the plot for the title
+  s.Draw();
+  const int bandTop = std::max(0, s.widget.BarTop() - 30), bandBottom = s.widget.BarTop() - 2;
+  int ink = 0, inkAtEdge = 0;
+  for (int y = bandTop; y < bandBottom; ++y)
+    for (int x = s.widget.BarLeft() - 200; x < s.frame.width(); ++x) {
+      const bool dark = qGray(s.frame.pixel(x, y)) < 100;
+      ink += dark;
+      inkAtEdge += dark && x >= s.frame.width() - 2;
+    }
+  EXPECT_GT(ink, 50);
+  EXPECT_EQ(inkAtEdge, 0);
+  EXPECT_EQ(ColourBarTitleLeft(600, 30, 640), 600);
+  EXPECT_EQ(ColourBarTitleLeft(600, 100, 640), 538);
+  EXPECT_EQ(ColourBarTitleLeft(600, 900, 640), 0);
 }
 
 // A view-only layered section over the same grid: two layers split at depth 15, every value 5.
