@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <optional>
 
 #include "chartext/style_elements.h"
 #include "chartext/style_field_reader.h"
+#include "numerics/text_lines.h"
 
 namespace pelvanor::chartext {
 
@@ -255,12 +255,12 @@ void KeepDefaultStyle(TChartSeries& series) { series.DefaultStyle = SeriesStyleT
 void LoadSeriesStyle(const std::filesystem::path& settingsFile, const std::string& group, TChartSeries& series,
                      bool disabled) {
   if (disabled) return;
-  std::ifstream file(settingsFile);
-  if (!file) return;
+  std::vector<std::string> lines;
+  std::string error;
+  if (!ReadTextLines(settingsFile.string(), lines, error, kSmallTextBound)) return;
   const std::string section = Lower(group + "_serie"), key = Lower("ser_" + series.TypeName());
   bool inSection = false;
-  std::string line;
-  while (std::getline(file, line)) {
+  for (const std::string& line : lines) {
     const std::string trimmed = Trim(line);
     if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
       inSection = Lower(Trim(std::string_view(trimmed).substr(1, trimmed.size() - 2))) == section;

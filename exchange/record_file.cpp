@@ -25,7 +25,8 @@ struct FileDescriptor {
 }  // namespace
 
 bool ReadRecordFile(const std::filesystem::path& path, std::vector<double>& records, std::string& error) {
-  FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  // O_NONBLOCK: a FIFO planted at the name is opened without waiting for a writer, then refused.
+  FileDescriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
   if (file.fd < 0) {
     error = SystemError("cannot open", path);
     return false;

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <utility>
 
 #include "numerics/exponent_text.h"
 #include "numerics/file_replace.h"
+#include "numerics/text_lines.h"
 #include "numerics/tokenisers.h"
 
 namespace pelvanor::mesh {
@@ -38,20 +38,20 @@ double WeightedMean(const std::vector<HeightPoint>& p, std::size_t i, Use use) {
 }  // namespace
 
 bool ReadTopography(MeshState& state, const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) return false;
+  std::vector<std::string> lines;
+  std::string error;
+  if (!ReadTextLines(fileName, lines, error, kDataFileBound)) return false;
   aroffloat3dM points;
   std::set<std::pair<double, double>> seen;
-  std::string line;
   arofdoubleM values;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (const std::string& line : lines) {
     SplitNumbers(line, 0, values);
     if (values.size() < 3) continue;
     if (!seen.insert({values[0], values[1]}).second) continue;
     points.push_back(float3d{values[0], values[1], -values[2], 0, 0});
   }
-  if (in.bad()) return false;
+  // A file without a single point is not topography: the points held stay.
+  if (points.empty()) return false;
   state.TopoPoints = std::move(points);
   state.KrigingPoints.clear();
   return true;

@@ -195,7 +195,9 @@ bool ImportMod2d(const ModelState& state, const arararoffloat3dM& nodeMesh3D, co
                  aroffloat3dM& points, int p, const PlaceLine& place, std::string& error) {
   if (p < 0 || p >= kParameterCount) return false;
   Mod2dContent c;
-  if (!ReadMod2d(fileName, c, error)) return false;
+  // The pictures of a section file show what it holds; a model import takes only a whole file.
+  if (!ReadMod2d(fileName, c, error) || !EveryDeclaredBlockPresent(c.hasParamCount, c.paramCount, c.blocks, error))
+    return false;
   const ararofdoubleM* block = nullptr;
   for (const auto& [n, values] : c.blocks) {
     const auto name = c.names.find(n);

@@ -77,7 +77,8 @@ using PlaceLine = std::function<std::optional<LinePlacement>(const std::string& 
 // surface of nodeMesh3D at the point with "Insert topography"; coordinates times the unit
 // factor; value the mean of the four section cells around the node. Points outside the
 // model's plan extent are dropped unless "Use all points". Returns false, points unchanged,
-// for a bad file (error set), no matching block (error set) or Cancel in the dialog.
+// for a bad file or one missing a value block "paramnumb" declares (error set), no matching block
+// (error set) or Cancel in the dialog.
 bool ImportMod2d(const ModelState& state, const arararoffloat3dM& nodeMesh3D, const std::string& fileName,
                  aroffloat3dM& points, int p, const PlaceLine& place, std::string& error);
 

@@ -141,6 +141,7 @@ bool ReadMod3d(const std::string& fileName, Mod3dContent& content, std::string& 
   }
   if (c.surface.empty()) return FailDamaged(error, "it holds no node grid (\"xyt_grid\").");
   if (c.depths.empty()) return FailDamaged(error, "it holds no depth list (\"z_grid\").");
+  if (!EveryDeclaredBlockPresent(c.hasParamCount, c.paramCount, c.blocks, error)) return false;
   // Every count against every other once the last declaration is read: a grid declared again
   // after "z_grid" or a block changes the shape they need.
   if (static_cast<int>(c.depths.size()) != c.nz + 1)

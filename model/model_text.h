@@ -14,7 +14,7 @@
 namespace pelvanor::model {
 
 // The lines of a file, lower-cased (ASCII), without their line ends (CR LF, LF or CR).
-// False with error set when the file cannot be read.
+// False with error set when the file cannot be read (BoundedFile, kDataFileBound).
 bool ReadLowerCaseLines(const std::string& fileName, std::vector<std::string>& lines, std::string& error);
 
 // The unit of the first line containing "units" (its last word); "m" when there is none or
@@ -53,6 +53,17 @@ bool FailDamaged(std::string& error, const std::string& why);
 // number) or a "paramname" line (names[n] = its last word, n its first number). True when the
 // line is either of them, whether or not its numbers read.
 bool ReadParameterLine(const std::string& line, bool& hasParamCount, int& paramCount, std::map<int, std::string>& names);
+
+// False with the damaged-file error when a value block numbered 1 to the "paramnumb" count is
+// missing, as in a file cut short; true when the file declares no count.
+template <class BlockMap>
+bool EveryDeclaredBlockPresent(bool hasParamCount, int paramCount, const BlockMap& blocks, std::string& error) {
+  for (int n = 1; hasParamCount && n <= paramCount; ++n)
+    if (!blocks.contains(n))
+      return FailDamaged(error, "\"paramnumb\" declares " + std::to_string(paramCount) + " value blocks, block " +
+                                    std::to_string(n) + " is missing.");
+  return true;
+}
 
 // value = the first number of the line; value untouched when the line holds none.
 void ReadFirstNumber(const std::string& line, double& value);

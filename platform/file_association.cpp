@@ -9,6 +9,8 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "numerics/bounded_file.h"
+
 namespace {
 
 std::string XmlEscape(const std::string& s) {
@@ -52,10 +54,9 @@ std::string DesktopEntry(const std::string& programPath, const std::string& desc
 }
 
 std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  std::string bytes, error;
+  pelvanor::ReadFileBounded(path, pelvanor::kSmallTextBound, bytes, error);
+  return bytes;
 }
 
 enum class WriteOutcome { Unchanged, Written, Failed };

@@ -6,6 +6,8 @@
 
 #include "numerics/file_replace.h"
 
+#include "numerics/text_lines.h"
+
 namespace {
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
@@ -88,12 +90,8 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {}
 
 std::vector<std::string> IniFile::LoadLines() const {
   std::vector<std::string> lines;
-  std::ifstream in(path_, std::ios::binary);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
+  std::string error;
+  pelvanor::ReadTextLines(path_, lines, error, pelvanor::kSmallTextBound);
   return lines;
 }
 

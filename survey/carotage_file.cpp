@@ -1,7 +1,10 @@
 #include "survey/carotage_file.h"
 
+#include <cstring>
+
 #include "exchange/double_record.h"
 #include "exchange/record_file.h"
+#include "numerics/bounded_file.h"
 #include "numerics/file_replace.h"
 #include "numerics/number_text.h"
 
@@ -232,9 +235,11 @@ bool SaveCarotageFile(const std::string& fileName, arcar& list, std::string& err
 }
 
 bool LoadCarotageFile(const std::string& fileName, arcar& list, bool listForm, std::string& error) {
-  std::vector<double> records;
-  if (!exchange::ReadRecordFile(fileName, records, error)) return false;
-  if (records.empty() || records[0] != FileMarker) {
+  std::string bytes;
+  if (!ReadFileBounded(fileName, kDataFileBound, bytes, error)) return false;
+  std::vector<double> records(bytes.size() / sizeof(double));
+  std::memcpy(records.data(), bytes.data(), records.size() * sizeof(double));
+  if (bytes.size() % sizeof(double) != 0 || records.empty() || records[0] != FileMarker) {
     error = "not a borehole-log file";
     return false;
   }

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <fstream>
 #include <optional>
 
+#include "numerics/text_lines.h"
 #include "numerics/tokenisers.h"
 
 namespace pelvanor::survey {
@@ -37,14 +37,12 @@ bool HasKey(const std::string& line, const ParameterSlot& slot) {
 }
 
 std::optional<std::vector<std::string>> LowerCaseLines(const std::string& fileName) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) return std::nullopt;
   std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) {
+  std::string error;
+  if (!ReadTextLines(fileName, lines, error, kDataFileBound)) return std::nullopt;
+  for (std::string& line : lines)
     std::transform(line.begin(), line.end(), line.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    lines.push_back(std::move(line));
-  }
   return lines;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
 #include "numerics/missing_value.h"
 #include "numerics/number_text.h"
@@ -52,12 +51,13 @@ bool ReadDepthValueRows(const std::string& fileName, arofcomplexM& rows, std::st
   return true;
 }
 
-LasHeader ReadLasHeader(const std::string& fileName) {
+namespace {
+
+LasHeader LasHeaderOfLines(const std::vector<std::string>& lines) {
   LasHeader header{MissingValue};
-  std::ifstream in(fileName, std::ios::binary);
   bool haveNull = false;
   arofdoubleM numbers;
-  for (std::string line; std::getline(in, line);) {
+  for (const std::string& line : lines) {
     const std::string lower = Lower(line);
     if (!haveNull && lower.find("null") != std::string::npos) {
       SplitNumbers(lower, 0, numbers);
@@ -70,6 +70,14 @@ LasHeader ReadLasHeader(const std::string& fileName) {
     if (lower.find("~a") != std::string::npos) break;
   }
   return header;
+}
+
+}  // namespace
+
+LasHeader ReadLasHeader(const std::string& fileName) {
+  std::vector<std::string> lines;
+  std::string error;
+  return ReadTextLines(fileName, lines, error) ? LasHeaderOfLines(lines) : LasHeader{MissingValue};
 }
 
 double ReadLasNullValue(const std::string& fileName) {
@@ -108,13 +116,13 @@ void LasTable::SetCell(int column, int row, const std::string& text) {
 }
 
 bool LasTable::Load(const std::string& fileName, std::string& error) {
-  Reset();
   std::vector<std::string> lines;
   if (!ReadTextLines(fileName, lines, error)) return false;
-  if (ReadLasHeader(fileName).Wrapped) {
+  if (LasHeaderOfLines(lines).Wrapped) {
     error = "Wrapped LAS files are not supported";
     return false;
   }
+  Reset();
   std::vector<arofstrM> rows;
   std::size_t widest = 0;
   for (const std::string& line : lines) {

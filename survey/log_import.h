@@ -48,8 +48,8 @@ class LasTable {
  public:
   LasTable() { Reset(); }
   void Reset();
-  // Fills the table from a file. False with error set (table reset) when the file cannot be read
-  // or is wrapped.
+  // Fills the table from a file. False with error set (table unchanged) when the file cannot be
+  // read or is wrapped.
   bool Load(const std::string& fileName, std::string& error);
 
   int RowCount() const { return static_cast<int>(cells_.size()); }

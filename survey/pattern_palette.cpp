@@ -1,11 +1,11 @@
 #include "survey/pattern_palette.h"
 
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <sstream>
 
 #include "numerics/file_replace.h"
+#include "numerics/text_lines.h"
 #include "numerics/tokenisers.h"
 
 namespace pelvanor::survey {
@@ -21,18 +21,13 @@ std::string PlainFileName(const std::string& name) {
 }  // namespace
 
 bool LoadPatternPalette(const std::string& fileName, PatternPalette& palette, std::string& error) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) {
-    error = "Cannot open " + fileName;
-    return false;
-  }
+  std::vector<std::string> lines;
+  if (!ReadTextLines(fileName, lines, error, kSmallTextBound)) return false;
   PatternPalette read = palette;
   arofintM numbers;
-  std::string line;
-  for (PaletteEntry& entry : read) {
-    if (!std::getline(in, line)) break;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    SplitInts(line, 0, numbers);
+  for (std::size_t k = 0; k < read.size() && k < lines.size(); ++k) {
+    PaletteEntry& entry = read[k];
+    SplitInts(lines[k], 0, numbers);
     if (numbers.size() >= 2) entry = {numbers[0], numbers[1]};
   }
   palette = read;

@@ -1,21 +1,14 @@
 #include "survey/section_picture_file.h"
 
 #include <filesystem>
-#include <fstream>
 
+#include "numerics/text_lines.h"
 #include "numerics/tokenisers.h"
 
 namespace pelvanor {
 namespace {
 
 constexpr double MetresPerKilometre = 1000.0;
-
-std::string ReadLine(std::istream& in) {
-  std::string line;
-  std::getline(in, line);
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
-}
 
 bool IsFile(const std::filesystem::path& p) {
   std::error_code ec;
@@ -34,10 +27,11 @@ std::string LocatePictureFile(const std::string& named, const std::filesystem::p
 }
 
 std::optional<SectionPicture> ReadSectionPictureFile(const std::string& secPath) {
-  std::ifstream in(secPath, std::ios::binary);
-  if (!in) return std::nullopt;
-  const std::string named = ReadLine(in);
-  const std::string place = ReadLine(in);
+  std::vector<std::string> lines;
+  std::string error;
+  if (!ReadTextLines(secPath, lines, error, kSmallTextBound)) return std::nullopt;
+  const std::string named = lines.size() > 0 ? lines[0] : std::string();
+  const std::string place = lines.size() > 1 ? lines[1] : std::string();
   SectionPicture result;
   result.PicturePath = LocatePictureFile(named, std::filesystem::path(secPath).parent_path());
   if (result.PicturePath.empty()) return std::nullopt;

@@ -69,9 +69,13 @@ bool ReadLayFile(const std::string& fileName, LayModel& model, std::string& erro
   read.Shift = extent[3];
   read.Layers.resize(static_cast<std::size_t>(layers));
   std::size_t l = 6;
-  for (views2d::layer& layer : read.Layers) {
-    if (l >= lines.size()) break;
-    l = ReadLayerBlock(lines, l, layer, read.SlotNames);
+  for (std::size_t k = 0; k < read.Layers.size(); ++k) {
+    if (l >= lines.size()) {
+      error = fileName + ": the file ends before layer " + std::to_string(k + 1) + " of " +
+              std::to_string(read.Layers.size()) + ".";
+      return false;
+    }
+    l = ReadLayerBlock(lines, l, read.Layers[k], read.SlotNames);
   }
   model = std::move(read);
   return true;

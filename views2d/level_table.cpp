@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 #include "numerics/missing_value.h"
 #include "numerics/number_text.h"
+#include "numerics/text_lines.h"
 #include "numerics/tokenisers.h"
 #include "views2d/level_file.h"
 
@@ -165,11 +165,9 @@ bool LoadLevelFile(const std::string& path, double valueFactor, structlev& table
   const std::string extension = dot == std::string::npos ? std::string() : Lower(path.substr(dot));
   const bool levels = extension.find("lvl") != std::string::npos, colours = extension.find("clr") != std::string::npos;
   if (!levels && !colours) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::stringstream text;
-  text << in.rdbuf();
-  return ReadLevelText(text.str(), !levels, valueFactor, table);
+  std::string text, error;
+  if (!ReadTextFile(path, kSmallTextBound, text, error)) return false;
+  return ReadLevelText(text, !levels, valueFactor, table);
 }
 
 std::string LevelTableFileText(const structlev& table, double valueFactor) {

@@ -7,6 +7,7 @@
 
 #include "numerics/exponent_text.h"
 #include "numerics/file_replace.h"
+#include "numerics/text_lines.h"
 #include "numerics/tokenisers.h"
 
 namespace pelvanor::views2d {
@@ -24,15 +25,6 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 int RoundColour(double x) { return static_cast<int>(std::nearbyint(std::clamp(x, -2147483648.0, 2147483647.0))); }
-
-bool ReadText(const std::filesystem::path& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  text = s.str();
-  return !in.bad();
-}
 
 }  // namespace
 
@@ -84,8 +76,8 @@ bool ReadClrText(const std::string& text, TGradPalette& palette) {
 bool LoadPaletteFile(const std::filesystem::path& path, TGradPalette& palette) {
   std::string extension = path.extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
-  std::string text;
-  if (!ReadText(path, text)) return false;
+  std::string text, error;
+  if (!ReadTextFile(path.string(), kSmallTextBound, text, error)) return false;
   if (extension == ".csf") return ReadCsfText(text, palette);
   if (extension == ".clr") return ReadClrText(text, palette);
   return false;

@@ -1,8 +1,8 @@
 #include "views2d/xyz_points.h"
 
-#include <fstream>
 #include <unordered_set>
 
+#include "numerics/text_lines.h"
 #include "numerics/tokenisers.h"
 
 namespace pelvanor::views2d {
@@ -20,10 +20,11 @@ struct PairHash {
 
 bool ReadXyzPoints(const std::string& fileName, ar3d& points) {
   points.clear();
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in) return false;
+  std::vector<std::string> lines;
+  std::string error;
+  if (!ReadTextLines(fileName, lines, error, kDataFileBound)) return false;
   std::unordered_set<std::pair<double, double>, PairHash> seen;
-  for (std::string line; std::getline(in, line);) {
+  for (const std::string& line : lines) {
     arofdoubleM numbers;
     SplitNumbers(line, 0, numbers);
     if (numbers.size() < 3 || !seen.insert({numbers[0], numbers[1]}).second) continue;

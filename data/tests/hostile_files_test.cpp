@@ -85,7 +85,8 @@ TEST(DataReaders, RefuseFoldersFifosOversizedAndFailingFilesAndKeepTheirTarget) 
       }
       EXPECT_FALSE(read);
       EXPECT_FALSE(error.empty());
-      if (file.kind != "io error") {
+      // The .xls child reports what the library says, without the name.
+      if (file.kind != "io error" || std::string(reader.name) != "xls table") {
         EXPECT_NE(error.find(file.path), std::string::npos) << error;
       }
     }

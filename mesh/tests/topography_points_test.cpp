@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "numerics/bounded_file.h"
 #include "numerics/exponent_text.h"
+#include "platform/tests/hostile_files.h"
 
 namespace pelvanor::mesh {
 namespace {
@@ -77,6 +79,22 @@ TEST_F(TopographyFile, MissingFileLeavesPointsUnchanged) {
   EXPECT_FALSE(ReadTopography(state, (dir_ / "absent.txt").string()));
   EXPECT_EQ(state.TopoPoints.size(), 2u);
   EXPECT_EQ(state.KrigingPoints.size(), 2u);
+}
+
+// Files that are no topography, or cannot be read, keep the points held.
+TEST_F(TopographyFile, GarbageAndHostileFilesLeavePointsUnchanged) {
+  TempFolder folder;
+  std::vector<HostileFile> files = HostileFiles(folder, kDataFileBound + 1);
+  files.push_back({"garbage", Write("garbage.txt", std::string("\x89PNG\r\n\x1a\n\0\0 IHDR words 1 2\n", 24))});
+  for (const HostileFile& file : files) {
+    SCOPED_TRACE(file.kind);
+    MeshState state;
+    state.TopoPoints = {{1, 2, 3, 0, 0}, {4, 5, 6, 0, 0}};
+    state.KrigingPoints.resize(2);
+    EXPECT_FALSE(ReadTopography(state, file.path));
+    EXPECT_EQ(state.TopoPoints.size(), 2u);
+    EXPECT_EQ(state.KrigingPoints.size(), 2u);
+  }
 }
 
 TEST_F(TopographyFile, WriteReadRoundTripKeepsFifteenDigitsAndOrder) {

@@ -2,6 +2,7 @@
 #include "model/mod3d_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -257,6 +258,7 @@ TEST_F(ModelFiles, BadMod3dFilesChangeNothing) {
        head + grid + "z_grid:\r\n0 1\r\nparamnumb: 1\r\nparamname 1 : mag\r\nparamvalues 1 :\r\n1\r\n" +
            "xyt_grid: 3 2 2\r\n0 0 0 0 1 0\r\n1 0 0 1 1 0\r\n2 0 0 2 1 0\r\n"},
       {"value blocks of a grid declared again", boundless},
+      {"cut before its second block", good.substr(0, good.find("paramname 2"))},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -403,6 +405,52 @@ TEST_F(ModelFiles, Mod2dPlacementAndRefusals) {
     EXPECT_FALSE(ImportMod2d(m.s, {}, Path("regrid.mod2d"), points, 0, placeFrom(0, true), error));
     EXPECT_EQ(points.size(), 25u);
     EXPECT_EQ(error.rfind("The model file is damaged: ", 0), 0u) << error;
+  }
+}
+
+TEST_F(ModelFiles, Mod2dCutShortIsNotImported) {
+  Mod2dSample m;
+  std::string error;
+  ASSERT_TRUE(ExportMod2d(m.s, m.mesh, m.section, Path("cut"), "Pelvanor", error)) << error;
+  const std::string text = ReadText(Path("cut.mod2d"));
+  ASSERT_NE(text.find("paramname 2"), std::string::npos);
+  auto placeAll = [](const std::string&, const LinePlacement& o) {
+    return std::optional<LinePlacement>(LinePlacement{o.x0, o.y0, o.x1, o.y1, true, false});
+  };
+  aroffloat3dM points = {float3d{}};
+  ASSERT_TRUE(ImportMod2d(m.s, {}, Path("cut.mod2d"), points, 1, placeAll, error)) << error;
+  const std::size_t whole = points.size();
+  const std::pair<const char*, std::string> cases[] = {
+      {"cut before its second block", text.substr(0, text.find("paramname 2"))},
+      {"a folder", ""},
+  };
+  for (const auto& [name, cut] : cases) {
+    SCOPED_TRACE(name);
+    const std::string path = Path(name);
+    if (cut.empty()) fs::create_directory(path);
+    else WriteText(path, cut);
+    for (int p : {0, 1}) {
+      EXPECT_FALSE(ImportMod2d(m.s, {}, path, points, p, placeAll, error));
+      EXPECT_EQ(points.size(), whole);
+      EXPECT_NE(error.find(cut.empty() ? path : "The model file is damaged: "), std::string::npos) << error;
+    }
+  }
+}
+
+TEST_F(ModelFiles, ModelFilesRefuseFifosAndFailingReads) {
+  ::mkfifo(Path("fifo.mod3d").c_str(), 0600);
+  for (const std::string& path : {Path("fifo.mod3d"), std::string("/proc/self/mem")}) {
+    SCOPED_TRACE(path);
+    std::string error;
+    Mod3dContent c3;
+    c3.unit = "kept";
+    EXPECT_FALSE(ReadMod3d(path, c3, error));
+    EXPECT_EQ(c3.unit, "kept");
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    Mod2dContent c2;
+    c2.unit = "kept";
+    EXPECT_FALSE(ReadMod2d(path, c2, error));
+    EXPECT_EQ(c2.unit, "kept");
   }
 }
 

@@ -22,7 +22,7 @@ TEST(BoundedFile, HostileFilesGiveTheirErrorAndLeaveTheTargetAlone) {
       {"fifo", false, "Cannot open " + folder.File("a-fifo.txt") + ": not a regular file"},
       {"empty", true, ""},
       {"oversized", false, "Cannot read " + folder.File("oversized.txt") + ": larger than 4096 bytes"},
-      {"io error", false, "Cannot read /proc/self/mem: Input/output error"},
+      {"io error", false, "Cannot read " + folder.File("io-error.txt") + ": Input/output error"},
   };
   const auto files = HostileFiles(folder, bound + 1);
   ASSERT_EQ(files.size(), expected.size());

@@ -1,7 +1,8 @@
 #pragma once
 // Files that a reader of outside input must refuse without hanging, crashing or touching what it
 // reads into: a folder, a FIFO with no writer, an empty file, a file beyond the reader's size
-// bound (sparse, so it costs no disk) and a file whose read fails with an I/O error.
+// bound (sparse, so it costs no disk) and a file whose read fails with an I/O error; and picture
+// headers that declare any size in a few bytes.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,10 +26,43 @@ inline std::vector<HostileFile> HostileFiles(const TempFolder& folder, std::uint
   std::ofstream(folder.File("empty.txt"));
   std::ofstream(folder.File("oversized.txt"));
   std::filesystem::resize_file(folder.File("oversized.txt"), oversize);
-  // Reading a process's own memory at address 0 fails with EIO; the file claims size 0.
+  // Reading a process's own memory at address 0 fails with EIO; the file claims size 0. A link
+  // gives it a name with the extension a reader looks for.
+  std::filesystem::create_symlink("/proc/self/mem", folder.Path() / "io-error.txt");
   return {{"folder", folder.File("a-folder.txt")},
           {"fifo", folder.File("a-fifo.txt")},
           {"empty", folder.File("empty.txt")},
           {"oversized", folder.File("oversized.txt")},
-          {"io error", "/proc/self/mem"}};
+          {"io error", folder.File("io-error.txt")}};
+}
+
+// A PNG of width x height, 8-bit RGB, whose pixel data is an empty zlib stream: the header
+// readers take it, the pixels are missing.
+inline std::string PngHeader(std::uint32_t width, std::uint32_t height) {
+  auto be32 = [](std::uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                       static_cast<char>(v)};
+  };
+  auto chunk = [&be32](const std::string& type, const std::string& data) {
+    const std::string body = type + data;
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char c : body) {
+      crc ^= c;
+      for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return be32(static_cast<std::uint32_t>(data.size())) + body + be32(~crc);
+  };
+  return "\x89PNG\r\n\x1a\n" + chunk("IHDR", be32(width) + be32(height) + std::string{8, 2, 0, 0, 0}) +
+         chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + chunk("IEND", "");
+}
+
+// A BMP header of width x height at 24 bits per pixel, without pixels.
+inline std::string BmpHeader(std::int32_t width, std::int32_t height) {
+  auto le32 = [](std::uint32_t v) {
+    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 24)};
+  };
+  return "BM" + le32(54) + le32(0) + le32(54) + le32(40) + le32(static_cast<std::uint32_t>(width)) +
+         le32(static_cast<std::uint32_t>(height)) + std::string{1, 0, 24, 0} + le32(0) + le32(0) + le32(2835) +
+         le32(2835) + le32(0) + le32(0);
 }

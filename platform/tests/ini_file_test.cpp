@@ -2,6 +2,9 @@
 #include "temp_folder.h"
 #include "numerics/tests/save_rules.h"
 
+#include "hostile_files.h"
+#include "numerics/bounded_file.h"
+
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -23,6 +26,19 @@ TEST(IniFile, AbsentFileGivesDefaults) {
   EXPECT_TRUE(ini.ReadBool("common", "Showprogress", true));
   EXPECT_EQ(ini.ReadInteger("common", "x", 7), 7);
   EXPECT_FALSE(ini.ValueExists("common", "server"));
+}
+
+// A settings file that cannot be read gives the defaults, without waiting on a FIFO; a byte-order
+// mark does not hide the first section.
+TEST(IniFile, UnreadableFilesGiveDefaultsAndAByteOrderMarkIsSkipped) {
+  TempFolder folder;
+  for (const HostileFile& file : HostileFiles(folder, pelvanor::kSmallTextBound + 1)) {
+    SCOPED_TRACE(file.kind);
+    IniFile ini(file.path);
+    EXPECT_EQ(ini.ReadString("common", "server", "dflt"), "dflt");
+  }
+  Write(folder.File("bom.in"), "\xEF\xBB\xBF[common]\nserver=x\n");
+  EXPECT_EQ(IniFile(folder.File("bom.in")).ReadString("common", "server", "dflt"), "x");
 }
 
 TEST(IniFile, NamesCompareWithoutCaseAndValuesAreTrimmed) {

@@ -2,16 +2,15 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QTableWidget>
-#include <QTextStream>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "numerics/text_lines.h"
 #include "survey/locations_table.h"
 
 using namespace pelvanor;
@@ -114,11 +113,9 @@ void Tlocfrm::AdvStringGrid1CellValidate(int row, int column) {
 }
 
 void Tlocfrm::ReadCoordinatesFile(const QString& fileName) {
-  QFile file(fileName);
-  if (!stations_ || !file.open(QIODevice::ReadOnly | QIODevice::Text)) return;
   std::vector<std::string> lines;
-  QTextStream in(&file);
-  while (!in.atEnd()) lines.push_back(in.readLine().toStdString());
+  std::string error;
+  if (!stations_ || !ReadTextLines(fileName.toStdString(), lines, error, kDataFileBound)) return;
   ReadLocationsText(*stations_, lines);
   RefreshValues(1);
 }

@@ -72,6 +72,18 @@ TEST(LayFile, WithoutMarkerNothingToShowAndAbsurdCountsRefused) {
   EXPECT_FALSE(ReadLayFile(folder.File("missing.lay"), model, error));
 }
 
+TEST(LayFile, CutBeforeItsDeclaredLayersIsRefused) {
+  TempFolder folder;
+  const std::string cut = folder.File("cut.lay");
+  std::ofstream(cut) << "pelvanorlay\n\nm\n2\n0 0 500 0\nb\n0 1\n0 1\nrho 1\n";
+  LayModel model;
+  model.Bottom = 7;
+  std::string error;
+  EXPECT_FALSE(ReadLayFile(cut, model, error));
+  EXPECT_EQ(error, cut + ": the file ends before layer 2 of 2.");
+  EXPECT_EQ(model.Bottom, 7);
+}
+
 TEST(XyzvPoints, FourNumbersMakeAPoint) {
   TempFolder folder;
   const std::string file = folder.File("points.dat");

@@ -1,0 +1,95 @@
+// Every reader of outside files in this folder against the files that must not hang, crash or
+// change what it reads into.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "numerics/bounded_file.h"
+#include "platform/tests/hostile_files.h"
+#include "survey/carotage_file.h"
+#include "survey/layered_model_file.h"
+#include "survey/log_import.h"
+#include "survey/pattern_palette.h"
+#include "survey/section_picture_file.h"
+
+namespace pelvanor::survey {
+namespace {
+
+struct Reader {
+  const char* name;
+  std::uint64_t bound;
+  bool emptyIsRead;  // an empty file is a valid input without entries
+  // Reads path into a target with a known content; true when read, the target checked unchanged
+  // otherwise.
+  std::function<bool(const std::string& path)> read;
+};
+
+const std::vector<Reader>& Readers() {
+  static const std::vector<Reader> readers{
+      {"pattern palette", kSmallTextBound, true,
+       [](const std::string& path) {
+         PatternPalette palette;
+         palette[0] = {7, 8};
+         std::string error;
+         const bool read = LoadPatternPalette(path, palette, error);
+         EXPECT_EQ(palette[0], (PaletteEntry{7, 8}));
+         if (!read) {
+           EXPECT_NE(error.find(path), std::string::npos) << error;
+         }
+         return read;
+       }},
+      {"LAS table", kDataFileBound, true,
+       [](const std::string& path) {
+         LasTable table;
+         table.SetCell(1, 0, "kept");
+         std::string error;
+         const bool read = table.Load(path, error);
+         if (!read) {
+           EXPECT_EQ(table.Cell(1, 0), "kept");
+         }
+         return read;
+       }},
+      {"depth and value rows", kDataFileBound, true,
+       [](const std::string& path) {
+         arofcomplexM rows{{1, 2}};
+         std::string error;
+         const bool read = ReadDepthValueRows(path, rows, error);
+         if (!read) {
+           EXPECT_EQ(rows.size(), 1u);
+         }
+         return read;
+       }},
+      {"borehole logs", kDataFileBound, false,
+       [](const std::string& path) {
+         arcar list(1);
+         std::string error;
+         const bool read = LoadCarotageFile(path, list, false, error);
+         EXPECT_EQ(list.size(), 1u);
+         return read;
+       }},
+      {"layered model", kDataFileBound, false,
+       [](const std::string& path) {
+         arcar list(1);
+         const bool read = ReadLayeredModelFile(path, list, [](const arofstrM&) { return 0; });
+         EXPECT_EQ(list.size(), 1u);
+         return read;
+       }},
+      {"section picture", kSmallTextBound, false,
+       [](const std::string& path) { return ReadSectionPictureFile(path).has_value(); }},
+  };
+  return readers;
+}
+
+TEST(SurveyReaders, RefuseFoldersFifosOversizedEmptyAndFailingFiles) {
+  for (const Reader& reader : Readers()) {
+    TempFolder folder;
+    for (const HostileFile& file : HostileFiles(folder, reader.bound + 1)) {
+      SCOPED_TRACE(std::string(reader.name) + ": " + file.kind);
+      const bool read = reader.read(file.path);
+      EXPECT_EQ(read, file.kind == "empty" && reader.emptyIsRead);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pelvanor::survey

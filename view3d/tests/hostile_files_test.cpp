@@ -1,0 +1,73 @@
+// Every reader of outside files in this folder against the files that must not hang, crash or
+// change what it reads into.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "numerics/bounded_file.h"
+#include "platform/tests/hostile_files.h"
+#include "view3d/imported_model_files.h"
+#include "view3d/segy_picture.h"
+
+namespace pelvanor {
+namespace {
+
+struct Reader {
+  const char* name;
+  std::uint64_t bound;
+  // Reads path into a target with a known content; false with error set and the target checked
+  // unchanged when refused.
+  std::function<bool(const std::string& path, std::string& error)> read;
+};
+
+const std::vector<Reader>& Readers() {
+  static const std::vector<Reader> readers{
+      {"SEG-Y", std::uint64_t{1} << 40,
+       [](const std::string& path, std::string& error) {
+         ararofdoubleM traces{{1, 2}, {3, 4}};
+         const bool read = ReadSegyTraces(path, traces, error);
+         EXPECT_EQ(traces, (ararofdoubleM{{1, 2}, {3, 4}}));
+         return read;
+       }},
+      {"layer model", kDataFileBound,
+       [](const std::string& path, std::string& error) {
+         LayModel model;
+         model.Bottom = 7;
+         const bool read = ReadLayFile(path, model, error);
+         if (!read) {
+           EXPECT_EQ(model.Bottom, 7);
+         }
+         return read;
+       }},
+      {"points with values", kDataFileBound,
+       [](const std::string& path, std::string& error) {
+         aroffloat3dM points(1);
+         const bool read = ReadXyzvPoints(path, points, error);
+         if (!read) {
+           EXPECT_EQ(points.size(), 1u);
+         }
+         return read;
+       }},
+  };
+  return readers;
+}
+
+TEST(View3dReaders, RefuseFoldersFifosOversizedAndFailingFiles) {
+  for (const Reader& reader : Readers()) {
+    TempFolder folder;
+    // A sparse file of a terabyte is more than some file systems take; the SEG-Y reader's bound
+    // is checked by its own test.
+    const std::uint64_t oversize = std::min<std::uint64_t>(reader.bound + 1, kDataFileBound + 1);
+    for (const HostileFile& file : HostileFiles(folder, oversize)) {
+      SCOPED_TRACE(std::string(reader.name) + ": " + file.kind);
+      std::string error;
+      const bool read = reader.read(file.path, error);
+      if (file.kind == "empty" || (file.kind == "oversized" && reader.bound > oversize)) continue;
+      EXPECT_FALSE(read);
+      EXPECT_NE(error.find(file.path), std::string::npos) << error;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pelvanor
