@@ -14,7 +14,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "numerics/bounded_file.h"
 #include "numerics/file_replace.h"
+#include "platform/cad/picture_file.h"
 
 namespace pelvanor::chartext {
 namespace {
@@ -91,13 +93,17 @@ void WriteRgb16Png(const QImage& picture, bool blackTransparent, const QString& 
 // A gamma the file states is applied; 16-bit samples without a colour chunk are read as sRGB, as
 // this program writes them (libpng would take them as linear and brighten them).
 QImage DecodePng(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) Fail("Cannot open the file", path);
-  const QByteArray data = file.readAll();
+  std::string data, error;
+  if (!ReadFileBounded(path.toStdString(), kPictureFileBound, data, error)) throw std::runtime_error(error);
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, data.constData(), static_cast<png_size_t>(data.size())))
+  if (!png_image_begin_read_from_memory(&image, data.data(), static_cast<png_size_t>(data.size())))
     Fail("Cannot read the PNG picture", path);
+  // The size in the header is outside input: bounded before the pixels are made.
+  if (!cad::CheckPictureSize(image.width, image.height, path.toStdString(), error)) {
+    png_image_free(&image);
+    throw std::runtime_error(error);
+  }
   image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
   // The byte order of QImage::Format_ARGB32 in memory.
   image.format = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
@@ -128,8 +134,9 @@ void SetBmpFileDpi(const QString& path, int dpi) {
 }
 
 void ConvertBmpFileToPng(const QString& path) {
-  const QImage bitmap(path, "BMP");
-  if (bitmap.isNull()) Fail("Cannot read the BMP picture", path);
+  std::string error;
+  const QImage bitmap = cad::ReadPictureFile(path.toStdString(), error, "BMP");
+  if (bitmap.isNull()) throw std::runtime_error(error);
   WriteRgb16Png(bitmap, false, path);
 }
 

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <limits>
+
+#include "numerics/bounded_file.h"
 
 namespace pelvanor {
 
@@ -13,35 +14,31 @@ namespace {
 constexpr std::uint64_t kSamplesOffset = 3220, kFormatOffset = 3224, kFirstTrace = 3600;
 constexpr std::uint64_t kTraceHeader = 240, kTraceSamplesOffset = 114;
 constexpr int kMaxSamples = 400, kMaxTraces = 200, kMaxPixels = 200;
+// Files are read trace by trace, never whole; the bound only keeps the offsets in range.
+constexpr std::uint64_t kSegyFileBound = std::uint64_t{1} << 40;
 
 uint16_t Swap16(uint16_t v) { return static_cast<uint16_t>((v >> 8) | (v << 8)); }
 
-// Bounded reads of the file: a read past its end fails.
+// Reads of the file that fail past its end or on an I/O error, which then sets error.
 class SegyFile {
  public:
-  explicit SegyFile(const std::string& name) : in_(name, std::ios::binary) {
-    if (in_) {
-      in_.seekg(0, std::ios::end);
-      size_ = static_cast<std::uint64_t>(std::max<std::streamoff>(0, in_.tellg()));
-    }
-  }
-  bool Open() const { return static_cast<bool>(in_); }
-  std::uint64_t Size() const { return size_; }
+  bool Open(const std::string& name, std::string& error) { return file_.Open(name, kSegyFileBound, error); }
+  std::uint64_t Size() const { return file_.Size(); }
   bool Read(std::uint64_t at, void* out, std::size_t n) {
-    if (at > size_ || n > size_ - at) return false;
-    in_.seekg(static_cast<std::streamoff>(at));
-    in_.read(static_cast<char*>(out), static_cast<std::streamsize>(n));
-    return static_cast<bool>(in_);
+    if (at > Size() || n > Size() - at) return false;
+    return file_.ReadAt(at, out, n, error_);
   }
   bool U16(std::uint64_t at, bool swap, uint16_t& v) {
     if (!Read(at, &v, 2)) return false;
     if (swap) v = Swap16(v);
     return true;
   }
+  // The error of the last failed read; empty when the reads failed only by the file's end.
+  const std::string& Error() const { return error_; }
 
  private:
-  std::ifstream in_;
-  std::uint64_t size_ = 0;
+  BoundedFile file_;
+  std::string error_;
 };
 
 double SampleValue(const unsigned char* p, int format, bool swap) {
@@ -111,11 +108,8 @@ float IbmToIeeeSingle(uint32_t word, bool swap, bool convert) {
 }
 
 bool ReadSegyTraces(const std::string& fileName, ararofdoubleM& traces, std::string& error) {
-  SegyFile file(fileName);
-  if (!file.Open()) {
-    error = "Cannot open " + fileName;
-    return false;
-  }
+  SegyFile file;
+  if (!file.Open(fileName, error)) return false;
   uint16_t format = 0, fileSamples = 0;
   if (!file.U16(kFormatOffset, false, format)) {
     error = "Not a SEG-Y file: " + fileName;
@@ -135,6 +129,12 @@ bool ReadSegyTraces(const std::string& fileName, ararofdoubleM& traces, std::str
     if (n == 0) n = fileSamples;
     if (read.empty()) S = n;
     if (S < 2) break;
+    // Every trace is held with the first trace's sample count, whatever its own count.
+    if ((read.size() + 1) * S > SegyMaxSamples) {
+      error = "The SEG-Y file holds more than " + std::to_string(SegyMaxSamples / 1'000'000) +
+              " million samples, the most a picture is made of: " + fileName;
+      return false;
+    }
     const std::uint64_t dataBytes = n * sampleSize;
     bytes.resize(static_cast<std::size_t>(dataBytes));
     if (!file.Read(at + kTraceHeader, bytes.data(), bytes.size())) break;  // a truncated last trace
@@ -143,6 +143,10 @@ bool ReadSegyTraces(const std::string& fileName, ararofdoubleM& traces, std::str
       trace[k] = SampleValue(bytes.data() + k * sampleSize, format, swap);
     read.push_back(std::move(trace));
     at += kTraceHeader + dataBytes;
+  }
+  if (!file.Error().empty()) {
+    error = file.Error();
+    return false;
   }
   if (read.size() < 2 || S < 2) {
     error = "The SEG-Y file holds fewer than two traces of two samples: " + fileName;

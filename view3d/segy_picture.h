@@ -17,6 +17,9 @@ namespace pelvanor {
 
 // At most this many traces are read; further traces are ignored.
 inline constexpr int SegyMaxTraces = 32000;
+// At most this many samples (traces times the first trace's sample count) are held; a file that
+// needs more is refused.
+inline constexpr std::uint64_t SegyMaxSamples = 50'000'000;
 
 // The 32-bit word with its four bytes reversed.
 uint32_t ByteSwap32(uint32_t word);
@@ -28,8 +31,9 @@ float IbmToIeeeSingle(uint32_t word, bool swap, bool convert = true);
 
 // The traces of a SEG-Y file, [trace][sample], every trace as long as the first: shorter traces
 // padded with zeros, longer ones cut. A truncated last trace is dropped. False, with error set and
-// traces unchanged, when the file cannot be read or holds fewer than two traces or fewer than two
-// samples per trace (a sample count of 0 in both places included).
+// traces unchanged, when the file cannot be read (BoundedFile), needs more than SegyMaxSamples
+// samples, or holds fewer than two traces or fewer than two samples per trace (a sample count of 0
+// in both places included).
 bool ReadSegyTraces(const std::string& fileName, ararofdoubleM& traces, std::string& error);
 
 // The grey picture of traces [trace][sample] (at least 2 x 2): boxes averaged down to at most 200

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "numerics/bounded_file.h"
+#include "platform/tests/hostile_files.h"
 #include "platform/tests/python_output.h"
 
 namespace pelvanor::chartext {
@@ -168,6 +170,29 @@ TEST(LoadPngToBitmap, ReadsSixteenBitSamplesWithTheGammaTheFileStates) {
   EXPECT_NEAR(qRed(shown), srgb(0.2), 2);
   EXPECT_NEAR(qGreen(shown), srgb(0.5), 2);
   EXPECT_NEAR(qBlue(shown), srgb(0.8), 2);
+}
+
+// A header of a few bytes may declare any size: refused before the pixels are made. Files that
+// are no PNG at all, or cannot be read, give their error without hanging.
+TEST(LoadPngToBitmap, HugeDeclaredSizesAndHostileFilesAreRefused) {
+  TempFolder folder;
+  std::vector<HostileFile> files = HostileFiles(folder, kPictureFileBound + 1);
+  files.push_back({"huge header", folder.File("huge.png")});
+  std::ofstream(files.back().path, std::ios::binary) << PngHeader(16000, 16000);
+  QImage bitmap(50, 40, QImage::Format_RGB32);
+  for (const HostileFile& file : files) {
+    SCOPED_TRACE(file.kind);
+    try {
+      LoadPngToBitmap(bitmap, QString::fromStdString(file.path));
+      ADD_FAILURE() << "read";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(file.path), std::string::npos) << e.what();
+      if (file.kind == "huge header") {
+        EXPECT_NE(std::string(e.what()).find("100 megapixels"), std::string::npos);
+      }
+    }
+    EXPECT_EQ(bitmap.size(), QSize(50, 40));
+  }
 }
 
 }  // namespace

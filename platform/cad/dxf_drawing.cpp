@@ -8,6 +8,9 @@
 #include <map>
 #include <memory>
 #include <numbers>
+#include <sstream>
+
+#include "numerics/text_lines.h"
 
 namespace pelvanor::cad {
 namespace {
@@ -18,6 +21,7 @@ constexpr int ColorByLayer = 256;
 // The most paths, texts and path points a drawing may hold: nested block inserts multiply a few
 // bytes of file into any number of entities, so a larger drawing is refused.
 constexpr std::size_t MaxElements = 4'000'000;
+constexpr std::uint64_t kDxfFileBound = 256 * kMegabyte;
 
 // The first colours of the AutoCAD colour index; 7 (white on a dark screen) is drawn black, as are
 // the colours past this table.
@@ -167,9 +171,14 @@ bool ReadDxfDrawing(const std::string& path, DxfDrawing& drawing, std::string* e
     if (error) *error = std::move(why);
     return false;
   };
+  // Read through the bounded reader: dxflib's own file reading loops forever on a folder or a
+  // file whose read fails.
+  std::string text, readError;
+  if (!ReadTextFile(path, kDxfFileBound, text, readError)) return fail(readError);
+  std::stringstream stream(std::move(text));
   DxfReader reader;
   DL_Dxf dxf;
-  if (!dxf.in(path, &reader)) return fail("the file cannot be read as a DXF drawing");
+  if (!dxf.in(stream, &reader)) return fail("the file cannot be read as a DXF drawing");
   if (reader.tooLarge)
     return fail("the drawing holds more than " + std::to_string(MaxElements) + " paths, texts and points");
   DxfDrawing read;

@@ -40,10 +40,10 @@ struct DxfDrawing {
   DxfExtents extents;
 };
 
-// Reads a DXF file. Returns false, leaving drawing unchanged and saying why in error (when given),
-// when the file cannot be read, holds nothing that is drawn or more than 4 million paths, texts
-// and path points (block inserts counted with their contents). The extents cover every path point
-// and text insertion point, in the drawing's own units.
+// Reads a DXF file of at most 256 MB. Returns false, leaving drawing unchanged and saying why in
+// error (when given), when the file cannot be read, holds nothing that is drawn or more than 4
+// million paths, texts and path points (block inserts counted with their contents). The extents
+// cover every path point and text insertion point, in the drawing's own units.
 bool ReadDxfDrawing(const std::string& path, DxfDrawing& drawing, std::string* error = nullptr);
 
 }  // namespace pelvanor::cad

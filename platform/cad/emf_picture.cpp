@@ -5,30 +5,21 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
+
+#include "numerics/bounded_file.h"
+#include "platform/cad/picture_file.h"
 
 namespace pelvanor::cad {
 namespace {
 
-constexpr std::size_t LargestMetafile = 64u << 20;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return {};
-  const std::streamoff size = in.tellg();
-  if (size <= 0 || static_cast<std::size_t>(size) > LargestMetafile) return {};
-  std::string data(static_cast<std::size_t>(size), '\0');
-  in.seekg(0);
-  return in.read(data.data(), size) ? data : std::string();
-}
+constexpr std::uint64_t LargestMetafile = 64 * kMegabyte;
 
 }  // namespace
 
 std::string EmfToSvg(const std::string& path) {
-  std::string emf = ReadFile(path);
-  if (emf.empty()) return {};
+  std::string emf, error;
+  if (!ReadFileBounded(path, LargestMetafile, emf, error) || emf.empty()) return {};
   generatorOptions options{};
   options.nameSpace = nullptr;
   options.svgDelimiter = true;  // a whole document, <svg> element included
@@ -47,7 +38,9 @@ QImage ReadEmfPicture(const std::string& path, QSize size) {
   QSvgRenderer renderer(QByteArray::fromStdString(svg));
   if (!renderer.isValid()) return {};
   if (size.isEmpty()) size = renderer.defaultSize();
-  if (size.isEmpty()) return {};
+  // The size a metafile declares is outside input: bounded before the picture is made.
+  std::string error;
+  if (size.isEmpty() || !CheckPictureSize(size.width(), size.height(), path, error)) return {};
   QImage image(size, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);

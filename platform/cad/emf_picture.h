@@ -12,7 +12,7 @@ namespace pelvanor::cad {
 std::string EmfToSvg(const std::string& path);
 
 // The metafile rendered on white at size (its own size when size is empty); a null image when it
-// cannot be read or rendered.
+// cannot be read or rendered or its size exceeds kMaxPicturePixels.
 QImage ReadEmfPicture(const std::string& path, QSize size = {});
 
 }  // namespace pelvanor::cad

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/cad/picture_file.h"
 #include "platform/ini_file.h"
 #include "platform/web_address.h"
 #include "platform/web_request.h"
@@ -36,8 +37,8 @@ QImage LoadAerialMap(int widthPx, int heightPx, int zone, double x1, double y1, 
   };
   const auto picture = FetchAerialPicture(widthPx, heightPx, zone, x1, y1, x2, y2, service, fetch);
   if (!picture) return {};
-  QImage image = QImage::fromData(reinterpret_cast<const uchar*>(picture->Png.data()),
-                                  static_cast<int>(picture->Png.size()), "PNG");
+  std::string error;
+  QImage image = cad::DecodePicture(picture->Png, "of the map service", error, "PNG");
   if (image.isNull()) return {};
   // The picture covers the returned area at the requested size; a reply of another size is
   // stretched to it, so that the crop lands on the same ground.

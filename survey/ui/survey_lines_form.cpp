@@ -22,6 +22,7 @@
 #include "numerics/number_text.h"
 #include "platform/cad/dxf_drawing.h"
 #include "platform/cad/dxf_picture.h"
+#include "platform/cad/picture_file.h"
 #include "platform/cad/emf_picture.h"
 #include "platform/chart/chart_image_tool.h"
 #include "platform/chart/chart_point_tools.h"
@@ -560,7 +561,8 @@ void TFormsurv::LoadBackgroundPicture(const QString& fileName) {
     if (AskRectangle({}, text(e.Left), text(e.Top), text(e.Right), text(e.Bottom), x1, y1, x2, y2))
       PlacePicture(cad::DxfDrawingImage(drawing), x1, y1, x2, y2);
   } else if (ext == "bmp" || ext == "emf") {
-    const QImage picture = ext == "bmp" ? QImage(fileName) : cad::ReadEmfPicture(path);
+    std::string error;
+    const QImage picture = ext == "bmp" ? cad::ReadPictureFile(path, error) : cad::ReadEmfPicture(path);
     if (picture.isNull()) return;
     const TChartAxis &bottom = Chart1->BottomAxis, &left = Chart1->LeftAxis;
     const double offset = left.DisplayOffset, factor = left.DisplayFactor == 0 ? 1 : left.DisplayFactor;

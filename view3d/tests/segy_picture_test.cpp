@@ -193,5 +193,39 @@ TEST(ReadSegyTraces, ShortTracesPaddedTruncatedLastDroppedBadFilesRefused) {
   EXPECT_FALSE(ReadSegyTraces(path, traces, error));
 }
 
+// Every trace is held at the first trace's length: a long first trace followed by many traces of
+// one sample would take far more memory than the file's size.
+TEST(ReadSegyTraces, FilesNeedingMoreSamplesThanTheBoundAreRefused) {
+  TempFolder folder;
+  std::string bytes(3600, '\0');
+  bytes[3225] = 5;
+  auto trace = [](int n) {
+    std::string t(240 + 4 * static_cast<std::size_t>(n), '\0');
+    t[114] = static_cast<char>(n >> 8);
+    t[115] = static_cast<char>(n & 0xFF);
+    return t;
+  };
+  const int first = 65535;
+  const auto needed = static_cast<int>(SegyMaxSamples / first) + 1;  // traces that pass the bound
+  // count traces: a long first and a long last one (the reader stops 300 bytes before the end),
+  // one sample each in between.
+  auto file = [&](int count) {
+    std::string all = bytes + trace(first);
+    for (int j = 2; j < count; ++j) all += trace(1);
+    const std::string path = folder.File("padded" + std::to_string(count) + ".sgy");
+    std::ofstream(path, std::ios::binary) << all + trace(first);
+    return path;
+  };
+  const std::string path = file(needed);
+  ararofdoubleM traces{{1, 2}, {3, 4}};
+  std::string error;
+  EXPECT_FALSE(ReadSegyTraces(path, traces, error));
+  EXPECT_EQ(error, "The SEG-Y file holds more than 50 million samples, the most a picture is made of: " + path);
+  EXPECT_EQ(traces, (ararofdoubleM{{1, 2}, {3, 4}}));
+  // One trace fewer stays within the bound.
+  EXPECT_TRUE(ReadSegyTraces(file(needed - 1), traces, error)) << error;
+  EXPECT_EQ(traces.size(), static_cast<std::size_t>(needed - 1));
+}
+
 }  // namespace
 }  // namespace pelvanor

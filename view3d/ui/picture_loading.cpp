@@ -5,6 +5,7 @@
 
 #include "chartext/picture_files.h"
 #include "numerics/palettes.h"
+#include "platform/cad/picture_file.h"
 #include "view3d/segy_picture.h"
 
 namespace pelvanor {
@@ -49,9 +50,13 @@ bool LoadBackgroundPicture(const QString& path, CanvasBitmap& picture, QString& 
       error = QString::fromUtf8(e.what());
       return false;
     }
-  } else if (!image.load(path)) {
-    error = "Cannot load picture " + path;
-    return false;
+  } else {
+    std::string message;
+    image = cad::ReadPictureFile(path.toStdString(), message);
+    if (image.isNull()) {
+      error = QString::fromStdString(message);
+      return false;
+    }
   }
   CanvasBitmap loaded = CanvasBitmapFromImage(image);
   if (loaded.Empty()) {

@@ -10,6 +10,7 @@
 #include "numerics/number_text.h"
 #include "platform/cad/dxf_drawing.h"
 #include "platform/cad/dxf_picture.h"
+#include "platform/cad/picture_file.h"
 #include "platform/cad/emf_picture.h"
 #include "platform/chart/chart_series.h"
 #include "survey/section_picture_file.h"
@@ -51,7 +52,8 @@ QImage ReadPicture(const QString& path) {
     cad::DxfDrawing drawing;
     return cad::ReadDxfDrawing(path.toStdString(), drawing) ? cad::DxfDrawingImage(drawing) : QImage();
   }
-  return QImage(path);
+  std::string error;
+  return cad::ReadPictureFile(path.toStdString(), error);
 }
 
 // The four corner texts read back; false when one does not parse.

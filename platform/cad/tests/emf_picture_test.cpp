@@ -86,6 +86,23 @@ TEST(ReadEmfPicture, RendersTheMetafile) {
   EXPECT_EQ(image.pixelColor(190, 90), QColor(Qt::white));
 }
 
+// A metafile of a few hundred bytes may declare any size: beyond the pixel bound no picture is
+// made at its own size, while a size the caller gives still renders.
+TEST(ReadEmfPicture, DeclaredSizesBeyondThePixelBoundAreRefused) {
+  TempFolder folder;
+  const std::string path = folder.File("huge.emf");
+  EmfWriter w;
+  w.bytes = RedRectangleMetafile();
+  const std::size_t boundsAt = 8, frameAt = 24;
+  w.Patch(boundsAt + 8, 59999);
+  w.Patch(boundsAt + 12, 59999);
+  w.Patch(frameAt + 8, 1587500);
+  w.Patch(frameAt + 12, 1587500);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(w.bytes.data()), std::streamsize(w.bytes.size()));
+  EXPECT_TRUE(ReadEmfPicture(path).isNull());
+  EXPECT_FALSE(ReadEmfPicture(path, QSize(200, 100)).isNull());
+}
+
 TEST(ReadEmfPicture, NothingForOtherFiles) {
   TempFolder folder;
   const std::string text = folder.File("note.emf");

@@ -1,0 +1,28 @@
+#pragma once
+// Pictures from outside files (BMP, PNG, JPEG and the other formats Qt reads), read through the
+// bounded file reader and refused beyond a pixel count before any pixel is decoded.
+
+#include <QImage>
+#include <cstdint>
+#include <string>
+
+namespace pelvanor::cad {
+
+// The most pixels a picture read from a file may have (100 megapixels, 400 MB as 32-bit pixels).
+inline constexpr std::int64_t kMaxPicturePixels = 100'000'000;
+
+// True when width x height is a picture size this program takes: both positive and at most
+// kMaxPicturePixels pixels in all. Else false with error naming the file and the bound.
+bool CheckPictureSize(std::int64_t width, std::int64_t height, const std::string& path, std::string& error);
+
+// The picture encoded in bytes (a file's content or a reply), named by name in the messages;
+// format as below. A null image with error set when it declares a size beyond kMaxPicturePixels
+// or cannot be decoded.
+QImage DecodePicture(const std::string& bytes, const std::string& name, std::string& error, const char* format = nullptr);
+
+// The picture in path; format is Qt's format name ("BMP") or empty to go by the content. A null
+// image with error set when the file cannot be read (BoundedFile, kPictureFileBound), declares a
+// size beyond kMaxPicturePixels or cannot be decoded.
+QImage ReadPictureFile(const std::string& path, std::string& error, const char* format = nullptr);
+
+}  // namespace pelvanor::cad

@@ -1,0 +1,102 @@
+// The picture and drawing readers against the files that must not hang, crash or exhaust memory.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+#include "numerics/bounded_file.h"
+#include "platform/cad/dxf_drawing.h"
+#include "platform/cad/emf_picture.h"
+#include "platform/cad/picture_file.h"
+#include "platform/tests/hostile_files.h"
+
+namespace pelvanor::cad {
+namespace {
+
+struct Reader {
+  const char* name;
+  std::uint64_t bound;
+  std::function<bool(const std::string& path)> read;
+};
+
+const std::vector<Reader>& Readers() {
+  static const std::vector<Reader> readers{
+      {"DXF drawing", 256 * kMegabyte,
+       [](const std::string& path) {
+         DxfDrawing drawing;
+         drawing.extents.Right = 7;
+         const bool read = ReadDxfDrawing(path, drawing);
+         EXPECT_EQ(drawing.extents.Right, 7);
+         return read;
+       }},
+      {"EMF metafile", 64 * kMegabyte, [](const std::string& path) { return !ReadEmfPicture(path).isNull(); }},
+      {"picture", kPictureFileBound,
+       [](const std::string& path) {
+         std::string error;
+         const bool read = !ReadPictureFile(path, error).isNull();
+         if (!read) {
+           EXPECT_FALSE(error.empty());
+         }
+         return read;
+       }},
+  };
+  return readers;
+}
+
+TEST(CadReaders, RefuseFoldersFifosOversizedEmptyAndFailingFiles) {
+  for (const Reader& reader : Readers()) {
+    TempFolder folder;
+    for (const HostileFile& file : HostileFiles(folder, reader.bound + 1)) {
+      SCOPED_TRACE(std::string(reader.name) + ": " + file.kind);
+      EXPECT_FALSE(reader.read(file.path));
+    }
+  }
+}
+
+TEST(ReadPictureFile, DeclaredSizesBeyondOneHundredMegapixelsAreRefusedBeforeDecoding) {
+  TempFolder folder;
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"huge.png", PngHeader(16000, 16000)},
+      {"wide.png", PngHeader(10'001, 10'000)},
+      {"huge.bmp", BmpHeader(12000, 12000)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.File(c.name);
+    std::ofstream(path, std::ios::binary) << c.bytes;
+    std::string error;
+    EXPECT_TRUE(ReadPictureFile(path, error).isNull());
+    EXPECT_NE(error.find("The picture " + path + " declares"), std::string::npos) << error;
+    EXPECT_NE(error.find("at most 100 megapixels"), std::string::npos) << error;
+  }
+}
+
+TEST(ReadPictureFile, PicturesWithinTheBoundAreRead) {
+  TempFolder folder;
+  QImage picture(30, 20, QImage::Format_RGB32);
+  picture.fill(Qt::blue);
+  for (const char* format : {"png", "bmp", "jpg"}) {
+    SCOPED_TRACE(format);
+    const std::string path = folder.File(std::string("blue.") + format);
+    ASSERT_TRUE(picture.save(QString::fromStdString(path), format));
+    std::string error;
+    const QImage read = ReadPictureFile(path, error);
+    ASSERT_FALSE(read.isNull()) << error;
+    EXPECT_EQ(read.size(), QSize(30, 20));
+  }
+}
+
+TEST(CheckPictureSize, TheBoundIsOneHundredMegapixels) {
+  std::string error;
+  EXPECT_TRUE(CheckPictureSize(10'000, 10'000, "p", error));
+  EXPECT_FALSE(CheckPictureSize(10'000, 10'001, "p", error));
+  EXPECT_FALSE(CheckPictureSize(0, 5, "p", error));
+  EXPECT_FALSE(CheckPictureSize(5, -1, "p", error));
+  EXPECT_EQ(error, "The picture p declares 5 x -1 pixels; at most 100 megapixels are read.");
+}
+
+}  // namespace
+}  // namespace pelvanor::cad
