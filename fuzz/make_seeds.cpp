@@ -7,6 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include <QImage>
+#include <QPainter>
+
+#include "chartext/picture_files.h"
 #include "data/project_file.h"
 #include "data/project_zip.h"
 #include "data/tests/project_test_util.h"
@@ -20,6 +24,8 @@
 #include "model/tests/model_test_util.h"
 #include "platform/ini_file.h"
 #include "survey/carotage_file.h"
+#include "survey/pattern_palette.h"
+#include "views2d/level_file.h"
 #include "views2d/palette_files.h"
 
 namespace fs = std::filesystem;
@@ -170,13 +176,85 @@ void PaletteSeeds() {
   Seed("palette", "ColorMap 1 1\r\n0 0 0 255\r\n50 0 255 0\r\n100 255 0 0\r\n");
 }
 
+// Topography files from their writer; the XYZ grey map has the same three columns.
 void TopographySeeds(const fs::path& scratch) {
   mesh::MeshState state;
   for (int i = 0; i < 12; ++i)
     state.TopoPoints.push_back(float3d{10.0 * (i % 4), 15.0 * (i / 4), i == 5 ? -900.0 : -100.0 - i, 0, 0});
   const std::string file = (scratch / "seed.dat").string();
-  if (mesh::WriteTopography(state, file)) Seed("topography", FileText(file));
+  if (mesh::WriteTopography(state, file)) {
+    Seed("topography", FileText(file));
+    Seed("xyz_grey_map", FileText(file));
+  }
   Seed("topography", "x y z\n0\t0\t12,5\n10 0 13 extra\n0 10 abc 14\n0 0 99\n");
+  Seed("xyz_grey_map", "1 2 3\n1 2 4\n5,5 6 7 8\n");
+}
+
+// ".lvl" from its writer; ".clr" has no writer: levels and colours by hand.
+void LevelFileSeeds() {
+  Seed("level_file", views2d::LevelFileText({{"-10", 0x0000FF, true, 0xFFFFFF}, {"0", 0x00FF00, false, 0x808080},
+                                             {"12.5", 0xFF0000, true, 0x000000}}));
+  Seed("level_file", "-5 0 0 255\n0 0 255 0\n5 255 0 0\n");
+}
+
+void PatternPaletteSeeds(const fs::path& scratch) {
+  survey::PatternPalette palette;
+  for (std::size_t i = 0; i < palette.size(); ++i) palette[i] = {static_cast<int>(i * 11), static_cast<int>(i * 0x10203)};
+  const std::string file = (scratch / "palette.txt").string();
+  std::string error;
+  if (survey::SavePatternPalette(file, palette, error)) Seed("pattern_palette", FileText(file));
+}
+
+// No SEG-Y writer exists: the test fixtures (written with segyio) in both byte orders.
+void SegySeeds() {
+  for (const char* name : {"be_ibm.sgy", "be_ieee.sgy", "le_ieee.sgy"})
+    Seed("segy", FileText(fs::path(PELVANOR_SEGY_FIXTURES) / name));
+}
+
+// A small picture with an edge and a transparent part, as the chart pictures are written: the
+// 16-bit PNG of the picture writer, and the BMP of Qt's writer with its resolution set.
+QImage SeedPicture() {
+  QImage picture(12, 8, QImage::Format_RGB32);
+  picture.fill(Qt::black);
+  QPainter(&picture).fillRect(2, 1, 6, 5, QColor(200, 40, 10));
+  return picture;
+}
+
+void PictureSeeds(const fs::path& scratch) {
+  const QString png = QString::fromStdString((scratch / "seed.png").string());
+  chartext::SaveGraphicAsPng(SeedPicture(), 12, 8, png);
+  Seed("png_picture", FileText(png.toStdString()));
+  const QString bmp = QString::fromStdString((scratch / "seed.bmp").string());
+  SeedPicture().save(bmp, "BMP");
+  chartext::SetBmpFileDpi(bmp, 300);
+  Seed("bmp_picture", FileText(bmp.toStdString()));
+  // The map service's replies: the map's metadata, the imagery's, the picture.
+  Seed("map_service",
+       "<Response><SouthLatitude>49.9</SouthLatitude><WestLongitude>4.95</WestLongitude>"
+       "<NorthLatitude>50.2</NorthLatitude><EastLongitude>5.15</EastLongitude><Zoom>14</Zoom></Response>\xFF"
+       "<ImageryMetadata><VintageStart>2012-01-01</VintageStart></ImageryMetadata>\xFF" +
+           FileText(png.toStdString()));
+}
+
+// No EMF writer exists: a metafile by hand (header, a red brush, a rectangle, end of file).
+void EmfSeeds() {
+  std::string emf;
+  auto u32 = [&emf](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) emf.push_back(static_cast<char>(v >> (8 * i)));
+  };
+  for (std::uint32_t v : {1u, 108u, 0u, 0u, 199u, 99u, 0u, 0u, 5291u, 2645u, 0x464D4520u, 0x10000u, 0u, 5u, 2u, 0u, 0u,
+                          0u, 1024u, 768u, 271u, 203u, 0u, 0u, 0u, 270933u, 203200u, 39u, 24u, 1u, 0u, 0xFFu, 0u,
+                          37u, 12u, 1u, 43u, 24u, 50u, 25u, 150u, 75u, 14u, 20u, 0u, 16u, 20u})
+    u32(v);
+  // The header's two 16-bit counts of handles are one word above; the file size at byte 48.
+  for (int i = 0; i < 4; ++i) emf[48 + i] = static_cast<char>(emf.size() >> (8 * i));
+  Seed("emf", emf);
+}
+
+// The news text as the server gives it; the first byte is the number already seen.
+void NewsSeeds() {
+  Seed("news", std::string(1, '\x03') + "number>>7<<\nsoftware>><<\ntext>>New release|with maps<<\n");
+  Seed("news", std::string(1, '\x00') + "number>>2 b<<\r\nsoftware>>pelvanor<<\r\ntext>>For this program<<\r\n");
 }
 
 // DXF group code / value lines; the project writes no DXF: a drawing by hand with a layer colour,
@@ -234,6 +312,12 @@ int main(int argc, char** argv) {
   PaletteSeeds();
   TopographySeeds(scratch);
   DxfSeeds();
+  LevelFileSeeds();
+  PatternPaletteSeeds(scratch);
+  SegySeeds();
+  PictureSeeds(scratch);
+  EmfSeeds();
+  NewsSeeds();
   fs::remove_all(scratch);
   return 0;
 }

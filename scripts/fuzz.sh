@@ -3,7 +3,8 @@
 # in build-fuzz/ and runs them, each on a seed corpus written by the project's own writers.
 #   scripts/fuzz.sh [target|all] [seconds per target]      (defaults: all, 20)
 # Inputs found to add coverage are kept in build-fuzz/corpus/<target>; a crash, a sanitizer report
-# or an input slower than 10 s leaves its input in build-fuzz/crashes/ and makes the script fail.
+# or an input slower than 10 s leaves its input in build-fuzz/crashes/ and makes the script fail,
+# as does any file a target leaves there during its run (whatever its exit status).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${PELVANOR_FUZZ_BUILD_DIR:-$root/build-fuzz}"
@@ -37,8 +38,17 @@ for t in "${targets[@]}"; do
   mkdir -p "$corpus" "$work" "$build/crashes" "$build/run" "$seeds/$t"
   echo "fuzz: $t for $seconds s"
   log="$build/run/$t.log"
-  if (cd "$work" && "$build/fuzz/${t}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -print_final_stats=1 -artifact_prefix="$build/crashes/$t-" "$corpus" "$seeds/$t") >"$log" 2>&1; then
+  started="$build/run/$t.started"
+  touch "$started"
+  status=0
+  (cd "$work" && "$build/fuzz/${t}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+     -print_final_stats=1 -artifact_prefix="$build/crashes/$t-" "$corpus" "$seeds/$t") >"$log" 2>&1 || status=$?
+  mapfile -t left < <(find "$build/crashes" -maxdepth 1 -type f -name "$t-*" -newer "$started")
+  if [ "$status" -eq 0 ] && [ ${#left[@]} -ne 0 ]; then
+    echo "fuzz: $t left ${left[*]}" >>"$log"
+    status=1
+  fi
+  if [ "$status" -eq 0 ]; then
     rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
     summary+=("$t: ${rate:-?} executions per second")
   else
