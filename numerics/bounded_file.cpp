@@ -88,23 +88,28 @@ bool BoundedFile::ReadAll(std::string& bytes, std::string& error) {
   std::string read(static_cast<std::size_t>(size_), '\0');
   std::size_t done = 0;
   for (;;) {
-    if (done == read.size()) {
-      if (read.size() >= maxBytes_ + 1) break;
-      const std::uint64_t grown = std::max<std::uint64_t>(2 * read.size(), 65536);
-      read.resize(static_cast<std::size_t>(std::min(maxBytes_ + 1, grown)));
-    }
-    const ssize_t got = ::pread(fd_, read.data() + done, read.size() - done, static_cast<off_t>(done));
+    const bool full = done == read.size();
+    // A full buffer is grown only when a probe finds more: the size told at opening is usually
+    // the whole file.
+    char probe = 0;
+    char* into = full ? &probe : read.data() + done;
+    const ssize_t got = ::pread(fd_, into, full ? 1 : read.size() - done, static_cast<off_t>(done));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       error = ReadFailure(fileName_, errno);
       return false;
     }
     if (got == 0) break;
+    if (full) {
+      if (done >= maxBytes_) {
+        error = TooLarge(fileName_, maxBytes_);
+        return false;
+      }
+      const std::uint64_t grown = std::max<std::uint64_t>(2 * read.size(), 65536);
+      read.resize(static_cast<std::size_t>(std::min(maxBytes_, grown)));
+      read[done] = probe;
+    }
     done += static_cast<std::size_t>(got);
-  }
-  if (done > maxBytes_) {
-    error = TooLarge(fileName_, maxBytes_);
-    return false;
   }
   read.resize(done);
   bytes = std::move(read);
