@@ -174,7 +174,7 @@ bool ReadDxfDrawing(const std::string& path, DxfDrawing& drawing, std::string* e
   // Read through the bounded reader: dxflib's own file reading loops forever on a folder or a
   // file whose read fails.
   std::string text, readError;
-  if (!ReadTextFile(path, kDxfFileBound, text, readError)) return fail(readError);
+  if (!ReadTextFile(path, kDxfFileBound, text, readError)) return fail("the file cannot be read (" + readError + ")");
   std::stringstream stream(std::move(text));
   DxfReader reader;
   DL_Dxf dxf;
