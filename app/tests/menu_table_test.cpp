@@ -2,9 +2,13 @@
 #include "app/menu_table.h"
 #include "app/program_settings.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 TEST(MenuHint, Normalisation) {
   struct Case { const char* hint; const char* shown; } cases[] = {
@@ -57,4 +61,70 @@ TEST(MenuTable, ServerItemsShowTheHostsOfTheServerAddresses) {
     EXPECT_EQ("https://" + std::string(e.Caption), ServerAddresses[index++]);
   }
   EXPECT_EQ(index, 3);
+}
+
+namespace {
+
+// The caption a menu shows for a table caption ("&&" stands for one "&").
+std::string Shown(const char* caption) {
+  std::string s = caption;
+  for (std::size_t i = s.find("&&"); i != std::string::npos; i = s.find("&&", i + 1)) s.erase(i, 1);
+  return s;
+}
+
+// Whether the menu table holds the path of captions, each one a child of the one before.
+bool MenuPathExists(const std::vector<std::string>& path) {
+  const auto table = MainMenuTable();
+  std::size_t from = 0, to = table.size();
+  for (std::size_t level = 0; level < path.size(); ++level) {
+    bool found = false;
+    for (std::size_t i = from; i < to && !found; ++i) {
+      if (table[i].Level != static_cast<int>(level) || Shown(table[i].Caption) != path[level]) continue;
+      found = true;
+      from = i + 1;
+      to = from;
+      while (to < table.size() && table[to].Level > static_cast<int>(level)) ++to;
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Every menu path the README names (File > "Open file", Options > Data > "Set survey lines", ...)
+// is one the menu bar has.
+TEST(MenuTable, EveryMenuPathTheReadmeNamesExists) {
+  std::ifstream in(PELVANOR_README);
+  ASSERT_TRUE(in);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bare = R"([A-Z][A-Za-z/]*(?: [0-9]D)?)";
+  const std::regex path("(" + bare + R"()((?:\s+>\s+(?:"[^"]+"|)" + bare + "))+)");
+  const std::regex step(R"re(\s+>\s+(?:"([^"]+)"|([A-Z][A-Za-z/]*(?: [0-9]D)?)))re");
+  int paths = 0;
+  for (auto m = std::sregex_iterator(text.begin(), text.end(), path); m != std::sregex_iterator(); ++m) {
+    std::vector<std::string> captions = {(*m)[1].str()};
+    const std::string rest = (*m)[2].str();
+    for (auto s = std::sregex_iterator(rest.begin(), rest.end(), step); s != std::sregex_iterator(); ++s)
+      captions.push_back((*s)[1].matched ? (*s)[1].str() : (*s)[2].str());
+    SCOPED_TRACE(m->str());
+    EXPECT_TRUE(MenuPathExists(captions));
+    ++paths;
+  }
+  EXPECT_GT(paths, 0);
+}
+
+// The path check itself, on paths that exist and on the ones an older README named.
+TEST(MenuTable, MenuPathCheck) {
+  struct Case { std::vector<std::string> path; bool exists; } cases[] = {
+      {{"File", "Open file"}, true},
+      {{"Options", "Data", "Copy calc to measured"}, true},
+      {{"Options", "Model", "Mesh constructor"}, true},
+      {{"Operations", "Bouguer&Free Air"}, true},
+      {{"Model", "Mesh constructor"}, false},
+      {{"Data", "Copy calc to measured"}, false},
+      {{"Options", "Mesh constructor"}, false},
+      {{"File", "Data", "Copy calc to measured"}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MenuPathExists(c.path), c.exists) << c.path.back();
 }
