@@ -226,10 +226,27 @@ public:
     return FormatNumberPlain(it->second, 0);
   }
 
+  // The named lines by the number each was given.
+  std::map<int32_t, std::string> Names() const {
+    std::map<int32_t, std::string> byNumber;
+    for (const auto& [name, number] : names_) byNumber[static_cast<int32_t>(number)] = name;
+    return byNumber;
+  }
+
 private:
   double next_ = 0;
   std::map<std::string, double> names_;
 };
+
+// The table rows converted: the start row and every ReadEvery-th row after it up to the end row.
+std::vector<int> ConvertedRows(const ImportGrid& grid, int currentRow) {
+  const int last = grid.RowCount() - 1;
+  const int start = std::max(2, grid.StartRow == -1 ? currentRow : grid.StartRow);
+  const int end = std::min(last, grid.EndRow == -1 ? last : grid.EndRow);
+  std::vector<int> rows;
+  for (int r = start; r <= end; r += std::max(1, grid.ReadEvery)) rows.push_back(r);
+  return rows;
+}
 
 std::string Item(double v, int decimals) { return FormatNumberPlain(v, decimals, 1) + " "; }
 
@@ -333,21 +350,30 @@ void SetColumnRole(ImportGrid& grid, int column, int role) {
   grid.Cells[1][column] = units.empty() ? "" : units[0];
 }
 
-bool ImportedDataText(const ImportGrid& grid, int currentRow, int& utmZone, std::string& text) {
+std::string ImportedDataRefusal(const ImportGrid& grid, int currentRow) {
+  const RoleColumns roles = FindRoles(grid);
+  if (std::none_of(roles.column.begin(), roles.column.end(), [](int c) { return c > 0; }))
+    return "No column role is chosen: in the first row, mark the value column (\"Grav\" or \"Mag\") and the "
+           "position (\"X/Longitude\" and \"Y/Latitude\", or \"ProfPos\").";
+  if (!roles.Has(kRoleGrav) && !roles.Has(kRoleMag))
+    return "No value column is chosen: mark the column of the values as \"Grav\" or \"Mag\".";
+  const bool hasXY = roles.Has(kRoleX) && roles.Has(kRoleY);
+  if (!hasXY && !roles.Has(kRoleProfPos))
+    return "No position is chosen: mark both \"X/Longitude\" and \"Y/Latitude\" (or \"ProfPos\").";
+  if (hasXY && ColumnUnitIndex(grid, roles.column[kRoleX]) != ColumnUnitIndex(grid, roles.column[kRoleY]))
+    return "\"X/Longitude\" and \"Y/Latitude\" have different units: give both the same unit.";
+  if (ConvertedRows(grid, currentRow).empty()) return "No table row lies between the start row and the end row.";
+  return {};
+}
+
+bool ImportedDataText(const ImportGrid& grid, int currentRow, int& utmZone, std::string& text,
+                      std::map<int32_t, std::string>* lineNames) {
+  if (!ImportedDataRefusal(grid, currentRow).empty()) return false;
   RoleColumns roles = FindRoles(grid);
   if (!roles.Has(kRoleX) || !roles.Has(kRoleY)) roles.column[kRoleX] = roles.column[kRoleY] = 0;
   const bool hasXY = roles.Has(kRoleX);
   const int xUnit = hasXY ? ColumnUnitIndex(grid, roles.column[kRoleX]) : 0;
-  if (hasXY && xUnit != ColumnUnitIndex(grid, roles.column[kRoleY])) return false;
-  if (!roles.Has(kRoleGrav) && !roles.Has(kRoleMag)) return false;
-  if (!hasXY && !roles.Has(kRoleProfPos)) return false;
-
-  const int last = grid.RowCount() - 1;
-  const int start = std::max(2, grid.StartRow == -1 ? currentRow : grid.StartRow);
-  const int end = std::min(last, grid.EndRow == -1 ? last : grid.EndRow);
-  std::vector<int> rows;
-  for (int r = start; r <= end; r += std::max(1, grid.ReadEvery)) rows.push_back(r);
-  if (rows.empty()) return false;
+  const std::vector<int> rows = ConvertedRows(grid, currentRow);
 
   int zone = kZoneNotFixed;
   const bool geographic = hasXY && (xUnit == kRadian || xUnit == kDegree);
@@ -392,6 +418,7 @@ bool ImportedDataText(const ImportGrid& grid, int currentRow, int& utmZone, std:
     out += field == kRoleMag ? "end_d_mag\r\n" : "end_d_grav\r\n";
   }
   text = std::move(out);
+  if (lineNames) *lineNames = lines.Names();
   if (zone != kZoneNotFixed) utmZone = zone;
   return true;
 }

@@ -5,7 +5,9 @@
 // UTM zone passed in is the project's).
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -104,6 +106,13 @@ void SetColumnRole(ImportGrid& grid, int column, int role);
 // numeric line. Rows whose position, value (empty, or not a number without the other field's
 // column) or marked sensor height cannot be read are dropped. With only "ProfPos" marked, the
 // position along the profile is x and y is 0. currentRow stands in for a start row still -1.
-bool ImportedDataText(const ImportGrid& grid, int currentRow, int& utmZone, std::string& text);
+// lineNames (when given) receives the name of every line numbered that way, by its number.
+bool ImportedDataText(const ImportGrid& grid, int currentRow, int& utmZone, std::string& text,
+                      std::map<int32_t, std::string>* lineNames = nullptr);
+
+// Why ImportedDataText refuses the grid, for the user (no column role chosen, no value or no
+// position column, X and Y in different units, no row between the start and end rows); empty
+// when it converts it.
+std::string ImportedDataRefusal(const ImportGrid& grid, int currentRow);
 
 }  // namespace pelvanor::data

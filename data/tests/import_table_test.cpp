@@ -1,6 +1,7 @@
 #include "data/import_table.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 #include <unistd.h>
 
@@ -226,6 +227,35 @@ TEST(ImportTable, RefusesTablesWithoutPositionsOrValuesOrWithMixedUnits) {
   EXPECT_EQ(zone, 30);
 }
 
+// Each refusal names what the user must change.
+TEST(ImportTable, RefusalsSayWhatIsMissing) {
+  const TextTable table = {{"1", "2", "3"}, {"4", "5", "6"}};
+  struct Case {
+    std::vector<std::pair<int, const char*>> roles;
+    int startRow;
+    const char* says;  // a part of the message; nullptr: accepted
+  } cases[] = {
+      {{}, 2, "No column role is chosen"},
+      {{{kRoleX, nullptr}, {kRoleY, nullptr}, {kRoleZ, nullptr}}, 2, "No value column"},
+      {{{kRoleX, nullptr}, {kRoleZ, nullptr}, {kRoleMag, nullptr}}, 2, "No position"},
+      {{{kRoleX, "km"}, {kRoleY, "m"}, {kRoleGrav, nullptr}}, 2, "different units"},
+      {{{kRoleX, nullptr}, {kRoleY, nullptr}, {kRoleGrav, nullptr}}, 4, "No table row"},
+      {{{kRoleX, nullptr}, {kRoleY, nullptr}, {kRoleGrav, nullptr}}, 2, nullptr},
+      {{{kRoleProfPos, nullptr}, {kRoleNone, nullptr}, {kRoleMag, nullptr}}, 3, nullptr},
+  };
+  for (const auto& c : cases) {
+    ImportGrid grid = Grid(table, c.roles);
+    grid.StartRow = c.startRow;
+    const std::string refusal = ImportedDataRefusal(grid, 2);
+    SCOPED_TRACE(c.says ? c.says : "accepted");
+    int zone = 30;
+    std::string text;
+    EXPECT_EQ(ImportedDataText(grid, 2, zone, text), c.says == nullptr);
+    if (c.says) EXPECT_NE(refusal.find(c.says), std::string::npos) << refusal;
+    else EXPECT_EQ(refusal, "");
+  }
+}
+
 TEST(ImportTable, ConvertsUnitsAndReadsEveryNthRow) {
   TextTable table;
   for (int i = 1; i <= 10; ++i) table.push_back({std::to_string(i), "0.5", "120", "1500"});
@@ -282,6 +312,10 @@ TEST(ImportTable, RowsWithUnreadableCellsKeepTheirColumnsThroughTheTextReader) {
   EXPECT_EQ(mag[2][kSlotX], 12);
   EXPECT_EQ(mag[2][kSlotWeight], 1);
   EXPECT_EQ(data.ObsPoints[kGravityField].size(), 4u);
+  // The names of the numbered lines come back by number; numeric lines keep their number only.
+  std::map<int32_t, std::string> names;
+  ASSERT_TRUE(ImportedDataText(both, 2, zone, text, &names));
+  EXPECT_EQ(names, (std::map<int32_t, std::string>{{8, "L1"}, {9, "L2"}}));
   // Without the other field, a value that is not a number drops its row.
   ASSERT_TRUE(ImportedDataText(grid, 2, zone, text));
   ASSERT_TRUE(ReadTextData(text, data, enabled));

@@ -207,9 +207,9 @@ void Texpdfrm::AdvStringGrid1MouseDown(int row) {
   AdvStringGrid1->setSelectionBehavior(row > 1 ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
 }
 
-bool Texpdfrm::WriteImportedData(int& utmZone, std::string& text) {
+bool Texpdfrm::WriteImportedData(int& utmZone, std::string& text, std::map<std::int32_t, std::string>* lineNames) {
   Grid.ReadEvery = SpinEdit1->value();
-  return data::ImportedDataText(Grid, AdvStringGrid1->currentRow(), utmZone, text);
+  return data::ImportedDataText(Grid, AdvStringGrid1->currentRow(), utmZone, text, lineNames);
 }
 
 void Texpdfrm::SpeedButton1Click() { accept(); }

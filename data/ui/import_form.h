@@ -6,6 +6,8 @@
 
 #include <QDialog>
 #include <QString>
+#include <cstdint>
+#include <map>
 #include <string>
 
 #include "data/import_table.h"
@@ -35,7 +37,7 @@ public:
   void ClearGrid();
   // The text data file of the grid (ImportedDataText, the grid's current row standing in for an
   // unset start row); false when nothing may be written.
-  bool WriteImportedData(int& utmZone, std::string& text);
+  bool WriteImportedData(int& utmZone, std::string& text, std::map<std::int32_t, std::string>* lineNames = nullptr);
 
   // The role or unit list of a header cell (row 0 or 1) with the current entry selected.
   QStringList FillCellCombo(int column, int row, int& current) const;

@@ -1,0 +1,66 @@
+#include "data/import_checks.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+
+namespace pelvanor::data {
+namespace {
+
+// A small length with two significant digits ("0.02", "0.9").
+std::string TwoDigits(double x) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof(text), x, std::chars_format::general, 2).ptr;
+  return std::string(text, end);
+}
+
+}  // namespace
+
+bool LooksLikeText(std::string_view head) {
+  std::size_t control = 0;
+  for (const char c : head) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u == 0) return false;
+    if ((u < 32 && u != '\t' && u != '\n' && u != '\r' && u != '\f') || u == 127) ++control;
+  }
+  return control * 100 <= head.size();
+}
+
+std::size_t DataRowCount(std::string_view text) {
+  std::size_t rows = 0;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    const std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    const bool marker = line.find("start_d_") != std::string_view::npos || line.find("end_d_") != std::string_view::npos;
+    if (!marker && line.find_first_not_of(" \t\r") != std::string_view::npos) ++rows;
+  }
+  return rows;
+}
+
+std::string SurveyExtentRefusal(const ObsPointSets& points, std::size_t rows) {
+  double xMin = 1e300, xMax = -1e300, yMin = 1e300, yMax = -1e300;
+  std::size_t count = 0;
+  for (const tdata& field : points)
+    for (const obspoint& p : field) {
+      xMin = std::min(xMin, p[kSlotX]), xMax = std::max(xMax, p[kSlotX]);
+      yMin = std::min(yMin, p[kSlotY]), yMax = std::max(yMax, p[kSlotY]);
+      ++count;
+    }
+  if (count == 0)
+    return "No row of the table could be read as a station: check the column roles, their units and the start "
+           "and end rows.";
+  const std::string degrees = ": are these degrees? Choose the unit \"degree\" for \"X/Longitude\" and \"Y/Latitude\".";
+  if (count < 2)
+    return rows < 2 ? std::string() : "All " + std::to_string(rows) + " rows give stations at one place" + degrees;
+  const double extent = std::max(xMax - xMin, yMax - yMin);
+  const std::string stations = std::to_string(count) + " stations";
+  if (extent < kMinSurveyExtent) return "All " + stations + " lie within " + TwoDigits(extent) + " m of each other" + degrees;
+  if (extent > kMaxSurveyExtent)
+    return "The " + stations + " spread over " + std::to_string(std::llround(extent / 1000)) +
+           " km, more than a continent: check the units of \"X/Longitude\" and \"Y/Latitude\".";
+  return {};
+}
+
+}  // namespace pelvanor::data

@@ -1,0 +1,61 @@
+#include "data/import_checks.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace pelvanor::data {
+namespace {
+
+TEST(ImportChecks, TextAndBinaryBytes) {
+  struct Case { std::string bytes; bool text; } cases[] = {
+      {"", true},
+      {"x y grav\r\n1 2 3\n4\t5\t6\f\n", true},
+      {"Latitude;Longitude\n55\xc2\xb0" "30';37\xc2\xb0" "36'\n", true},  // UTF-8 degree signs
+      {std::string("1 2 3\n") + '\0' + "4 5 6\n", false},                 // a NUL byte
+      {std::string(99, 'a') + '\x01', true},                               // one control byte in 100
+      {std::string(98, 'a') + "\x01\x02", false},                          // two in 100
+      {"\x89PNG\r\n\x1a\n", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LooksLikeText(c.bytes), c.text) << c.bytes.size();
+}
+
+obspoint At(double x, double y) {
+  obspoint p = NewObsPoint(x, y);
+  return p;
+}
+
+TEST(ImportChecks, DataRowsOfATextDataFile) {
+  EXPECT_EQ(DataRowCount(""), 0u);
+  EXPECT_EQ(DataRowCount("start_d_grav\r\n0 1 2 3 0 1\r\n0 2 2 3 0 1\r\nend_d_grav\r\nstart_d_mag\r\n\r\n0 1 2 3 0 1\r\nend_d_mag\r\n"), 3u);
+}
+
+TEST(ImportChecks, SurveyExtents) {
+  struct Case {
+    std::vector<std::pair<double, double>> magnetic, gravity;
+    const char* says;  // a part of the message; nullptr: accepted
+    std::size_t rows = 0;  // rows read; 0: one per point
+  } cases[] = {
+      {{}, {}, "No row of the table"},
+      {{{37.6, 55.7}}, {}, nullptr},                                   // one row, one station: left to the mesh
+      {{{37.6, 55.7}}, {}, "All 150 rows give stations at one place: are these degrees?", 150},
+      {{{37.61, 55.71}, {37.62, 55.72}, {37.6, 55.7}}, {}, "All 3 stations lie within 0.02 m"},
+      {{{37.61, 55.71}}, {{37.62, 55.72}}, "are these degrees?"},      // both fields together
+      {{{500000, 6100000}, {500000.5, 6100000.9}}, {}, "lie within 0.9 m"},
+      {{{500000, 6100000}, {500001, 6100000}}, {}, nullptr},           // exactly one metre
+      {{{0, 0}, {0, 5.0e6}}, {}, nullptr},                             // exactly the limit
+      {{{0, 0}, {6.0e6, 1}}, {}, "spread over 6000 km"},
+  };
+  for (const auto& c : cases) {
+    ObsPointSets points;
+    for (const auto& [x, y] : c.magnetic) points[kMagneticField].push_back(At(x, y));
+    for (const auto& [x, y] : c.gravity) points[kGravityField].push_back(At(x, y));
+    const std::string refusal =
+        SurveyExtentRefusal(points, c.rows ? c.rows : c.magnetic.size() + c.gravity.size());
+    SCOPED_TRACE(c.says ? c.says : "accepted");
+    if (c.says) EXPECT_NE(refusal.find(c.says), std::string::npos) << refusal;
+    else EXPECT_EQ(refusal, "");
+  }
+}
+
+}  // namespace
+}  // namespace pelvanor::data
