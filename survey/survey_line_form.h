@@ -18,4 +18,9 @@ class Formsurv {
   virtual void Createlinesauto1Click() = 0;
   // Shows the editor modally; true when it ended with "Goto Interpretation mode".
   virtual bool ShowModal() = 0;
+  // While allowed, Cancel, Escape and the close button end the editor at any time, also before a
+  // line has a node, and Cancelled() then says so: the caller takes nothing (a data open backs out).
+  virtual void SetCancelAllowed(bool) {}
+  // Whether the last showing ended that way.
+  virtual bool Cancelled() const { return false; }
 };

@@ -44,6 +44,7 @@
 #include "survey/ui/las_table_form.h"
 #include "survey/ui/log_settings_form.h"
 #include "views2d/ui/range_input.h"
+#include "platform/widgets/file_dialogs.h"
 
 namespace pelvanor::survey {
 namespace {
@@ -92,13 +93,13 @@ Tbhfrm1::Tbhfrm1(QWidget* parent) : QDialog(parent) {
   BuildControls();
   OpenFile = [this](const QString& caption, const QString& filter, int& index) {
     QString selected;
-    const QString name = QFileDialog::getOpenFileName(this, caption, QString(), filter, &selected);
+    const QString name = pelvanor::ChooseOpenFileName(this, caption, filter, &selected);
     index = std::max<int>(filter.split(";;").indexOf(selected), 0);
     return name;
   };
   SaveFile = [this](const QString& caption, const QString& filter, int& index) {
     QString selected;
-    const QString name = QFileDialog::getSaveFileName(this, caption, QString(), filter, &selected);
+    const QString name = pelvanor::ChooseSaveFileName(this, caption, filter, &selected);
     index = std::max<int>(filter.split(";;").indexOf(selected), 0);
     return name;
   };
@@ -118,7 +119,7 @@ Tbhfrm1::Tbhfrm1(QWidget* parent) : QDialog(parent) {
     depthFactor = crsett_->DepthFactor();
   };
   ChooseLogFile = [this] {
-    return QFileDialog::getOpenFileName(this, "Logging data", QString(), "Carotage files (*.txt *.dat *.las)");
+    return pelvanor::ChooseOpenFileName(this, "Logging data", "Carotage files (*.txt *.dat *.las)");
   };
   RunLasTable = [this](const std::string& fileName) -> std::optional<LasCurves> {
     if (!expdfrmlog_) expdfrmlog_ = new Texpdfrmlog(this);

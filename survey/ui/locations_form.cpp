@@ -12,6 +12,7 @@
 
 #include "numerics/text_lines.h"
 #include "survey/locations_table.h"
+#include "platform/widgets/file_dialogs.h"
 
 using namespace pelvanor;
 using namespace pelvanor::survey;
@@ -50,7 +51,7 @@ Tlocfrm::Tlocfrm(QWidget* parent) : QDialog(parent) {
   AdvStringGrid1->installEventFilter(this);
   layout->addWidget(AdvStringGrid1, 1);
   ChooseCoordinatesFile = [this] {
-    return QFileDialog::getOpenFileName(this, "Open", {}, "Coordinates text file (*.txt *.dat *.csv);;All files (*)");
+    return pelvanor::ChooseOpenFileName(this, "Open", "Coordinates text file (*.txt *.dat *.csv);;All files (*)");
   };
   connect(SpeedButton1, &QToolButton::clicked, this, &Tlocfrm::SpeedButton1Click);
   connect(AdvStringGrid1, &QTableWidget::cellChanged, this, &Tlocfrm::AdvStringGrid1CellValidate);

@@ -35,6 +35,7 @@
 #include "survey/ui/rect_form.h"
 #include "survey/ui/utm_form.h"
 #include "views2d/ui/pseudo_section_2d.h"
+#include "platform/widgets/file_dialogs.h"
 
 using namespace pelvanor;
 using namespace pelvanor::chart;
@@ -64,7 +65,7 @@ TFormsurv::TFormsurv(QWidget* parent) : QDialog(parent), web_(new WebTasks(this)
   BuildChart();
   BuildToolbar();
   locfrm = new Tlocfrm(this);
-  ChooseBackgroundFile = [this] { return QFileDialog::getOpenFileName(this, "Map", {}, "Pictures (*.bmp *.emf *.sec *.dxf)"); };
+  ChooseBackgroundFile = [this] { return pelvanor::ChooseOpenFileName(this, "Map", "Pictures (*.bmp *.emf *.sec *.dxf)"); };
   ShowRectDialog = [](Trectfrm& f) { f.exec(); };
   ShowUtmDialog = [](Tutmfrm& f) { f.exec(); };
   ShowMessage = [this](const QString& text) { QMessageBox::warning(this, "Pelvanor", text); };
@@ -255,6 +256,7 @@ void TFormsurv::Createlinesauto1Click() {
 }
 
 bool TFormsurv::ShowModal() {
+  cancelled_ = false;
   Lines.Show();
   StatusBar1->clearMessage();
   QApplication::processEvents();
@@ -500,7 +502,7 @@ bool TFormsurv::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TFormsurv::closeEvent(QCloseEvent* event) {
-  if (result() == QDialog::Accepted || Lines.CanClose()) {
+  if (result() == QDialog::Accepted || cancelAllowed_ || Lines.CanClose()) {
     QDialog::closeEvent(event);
     return;
   }
@@ -509,6 +511,11 @@ void TFormsurv::closeEvent(QCloseEvent* event) {
 }
 
 void TFormsurv::reject() {
+  if (cancelAllowed_) {
+    cancelled_ = true;
+    QDialog::reject();
+    return;
+  }
   if (!Lines.CanClose()) {
     ShowStatus(Lines.Status);
     return;

@@ -54,6 +54,8 @@ public:
   void ProjectOnActiveLine() override;
   void Createlinesauto1Click() override;
   bool ShowModal() override;
+  void SetCancelAllowed(bool allowed) override { cancelAllowed_ = allowed; }
+  bool Cancelled() const override { return cancelled_; }
 
   pelvanor::survey::SurveyLineEditor Lines;
 
@@ -147,6 +149,8 @@ protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+  bool cancelAllowed_ = false;
+  bool cancelled_ = false;
   void BuildChart();
   void BuildToolbar();
   void SyncSpin();

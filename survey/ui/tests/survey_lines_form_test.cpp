@@ -2,6 +2,9 @@
 #include <QClipboard>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
+#include <QTimer>
+#include <functional>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QToolButton>
@@ -303,4 +306,51 @@ TEST(Tlocfrm, RowsEditTheStationsTheyShow) {
   grid.item(1, 1)->setText("1.23456");
   grid.item(1, 2)->setText("10");
   EXPECT_EQ(grid.item(0, 1)->background().color(), QColor(Qt::red));
+}
+
+// While a data open hands the lines over, Cancel and Escape end the window at once (also before a
+// line has a node) and say that it was cancelled; otherwise the close rule stands.
+TEST(TFormsurv, CancelEndsTheWindowWhenAllowed) {
+  // Acts once the window is on screen (its showing runs pending events first).
+  const auto whenShown = [](TFormsurv& form, std::function<void()> act) {
+    auto* timer = new QTimer(&form);
+    QObject::connect(timer, &QTimer::timeout, &form, [timer, &form, act] {
+      if (!form.isVisible()) return;
+      timer->stop();
+      timer->deleteLater();
+      act();
+    });
+    timer->start(5);
+  };
+  for (const bool escape : {false, true}) {
+    SCOPED_TRACE(escape ? "Escape" : "Cancel");
+    TFormsurv form;
+    FillStations(form);
+    form.SetCancelAllowed(true);
+    whenShown(form, [&form, escape] {
+      if (escape) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&form, &key);
+      } else {
+        form.reject();
+      }
+    });
+    EXPECT_FALSE(form.ShowModal());
+    EXPECT_TRUE(form.Cancelled());
+    EXPECT_FALSE(form.isVisible());
+    // Without the permission the window stays until a line has a node.
+    form.SetCancelAllowed(false);
+    bool stayed = false;
+    whenShown(form, [&form, &stayed] {
+      form.reject();
+      stayed = form.isVisible();
+      form.SpeedButton1Click();
+      form.Lines.AddNode({0, 0});
+      form.Lines.CloseLine({40, 0});
+      form.reject();
+    });
+    EXPECT_FALSE(form.ShowModal());
+    EXPECT_TRUE(stayed);
+    EXPECT_FALSE(form.Cancelled());
+  }
 }
