@@ -361,7 +361,7 @@ int SectionModel::MouseDown(int button, int shift, int area, CellIndex cell) {
   PressedButton = button;
   PressedShift = shift;
   MouseArea = area;
-  if (ViewOnly || !Editable() || Smooth) return kNoEvent;
+  if (ViewOnly || !Editable()) return kNoEvent;
   if (area == kAreaCells) {
     SetCurrentCell(cell);
     const bool current = InGrid(CurrentColumn, CurrentRow);
@@ -419,7 +419,7 @@ int SectionModel::MouseMove(int shift, int area, CellIndex cell) {
   MouseArea = area;
   if (!Editable() || ViewOnly) return kNoEvent;
   if (area == kAreaCells) SetCurrentCell(cell);
-  if (Smooth || area != kAreaCells || !InGrid(CurrentColumn, CurrentRow)) return kNoEvent;
+  if (area != kAreaCells || !InGrid(CurrentColumn, CurrentRow)) return kNoEvent;
   const CellIndex here{CurrentColumn, CurrentRow};
   const bool selected = Selection[here.column][here.row];
   if (ToolMode == kMoveSelection && Dragging && here != DragEnd) {

@@ -183,3 +183,30 @@ TEST(SectionTools, StatusTexts) {
 
 }  // namespace
 }  // namespace pelvanor::views2d
+
+namespace pelvanor::views2d {
+namespace {
+
+// Painting and selecting work alike over the block and the smooth picture of the section.
+TEST(SectionTools, EditingWorksInBlockAndSmoothMode) {
+  for (const bool smooth : {false, true}) {
+    SCOPED_TRACE(smooth ? "smooth" : "block");
+    SectionModel s;
+    s.SetColorRange(0, 100);
+    Fill(s, 4, 3, 10);
+    s.Smooth = smooth;
+    s.CursorValue = 70;
+    s.ToolMode = kPaint;
+    const unsigned revision = s.Revision;
+    const int events = Drag(s, kLeft, L, {1, 1}, {1, 1});
+    EXPECT_EQ(s.ValueLayers[0][1][1], 70);
+    EXPECT_TRUE(events & kAfterChangingParameter);
+    EXPECT_NE(s.Revision, revision);  // the picture is drawn again
+    s.ToolMode = kRectangle;
+    Drag(s, kLeft, L, {0, 0}, {1, 1});
+    EXPECT_EQ(Selected(s), 4);
+  }
+}
+
+}  // namespace
+}  // namespace pelvanor::views2d
