@@ -9,6 +9,7 @@
 #include "chartext/chart_mouse_actions.h"
 #include "chartext/ui/reduced_editors.h"
 #include "platform/chart/chart_series.h"
+#include "platform/widgets/file_dialogs.h"
 
 namespace pelvanor::chartext::ui {
 
@@ -181,7 +182,7 @@ void TChartMouseExtension::Popup(QMenu& menu, const QPoint& globalPosition) {
 
 void TChartMouseExtension::SaveValues(TChartSeries& series) {
   const QString chosen = AskValuesFileName ? AskValuesFileName()
-                                           : QFileDialog::getSaveFileName(&Chart, {}, {}, "Text files (*.txt)");
+                                           : pelvanor::ChooseSaveFileName(&Chart, {}, "Text files (*.txt)");
   if (chosen.isEmpty()) return;
   SaveSeriesValues(series, ValuesFileName(chosen.toStdString()));
 }

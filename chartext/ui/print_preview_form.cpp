@@ -25,6 +25,7 @@
 #include <exception>
 
 #include "chartext/picture_files.h"
+#include "platform/widgets/file_dialogs.h"
 
 namespace pelvanor::chartext::ui {
 
@@ -216,7 +217,7 @@ void TChartPreview::MarginEdited(int index, int value) {
 QString TChartPreview::SavePage() {
   const auto [name, asPng] = AskPictureName ? AskPictureName() : [this] {
     QString filter;
-    const QString chosen = QFileDialog::getSaveFileName(this, {}, {}, "Bitmap files (*.bmp);;PNG files (*.png)", &filter);
+    const QString chosen = pelvanor::ChooseSaveFileName(this, {}, "Bitmap files (*.bmp);;PNG files (*.png)", &filter);
     return std::pair{chosen, filter.startsWith("PNG")};
   }();
   if (name.isEmpty()) return {};

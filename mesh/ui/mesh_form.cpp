@@ -31,6 +31,7 @@
 #include "platform/chart/chart_image_tool.h"
 #include "platform/chart/chart_series.h"
 #include "view3d/ui/view3d_widget.h"
+#include "platform/widgets/file_dialogs.h"
 
 using namespace pelvanor;
 using namespace pelvanor::chart;
@@ -197,12 +198,12 @@ void Tmshfrm::BuildControls() {
   });
   PopupMenu4 = new QMenu(this);
   PopupMenu4->addAction("Import topography", this, [this] {
-    const QString name = QFileDialog::getOpenFileName(this, "Import topography", {}, "3 columns text file (*)");
+    const QString name = pelvanor::ChooseOpenFileName(this, "Import topography", "3 columns text file (*)");
     if (!name.isEmpty()) ImportTopography(name);
   });
   PopupMenu4->addAction("Remove topography", this, &Tmshfrm::RemoveTopography);
   PopupMenu4->addAction("Save topography", this, [this] {
-    const QString name = QFileDialog::getSaveFileName(this, "Save topography", {}, "3 columns text file (*)");
+    const QString name = pelvanor::ChooseSaveFileName(this, "Save topography", "3 columns text file (*)");
     if (!name.isEmpty()) SaveTopography(name);
   });
   SpeedButton4->setContextMenuPolicy(Qt::CustomContextMenu);

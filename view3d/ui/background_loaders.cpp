@@ -22,6 +22,7 @@
 #include "view3d/picture_drape.h"
 #include "view3d/scene_projection.h"
 #include "view3d/ui/picture_loading.h"
+#include "platform/widgets/file_dialogs.h"
 
 namespace pelvanor {
 
@@ -64,7 +65,7 @@ TBackgroundLoaders::TBackgroundLoaders(model::ModelState& model, View3DState& vi
   ShowCornersForm = [](Txyzrect& form) { form.exec(); };
   ShowUtmForm = [](Tutmfrm& form) { form.exec(); };
   Choose3DFile = [dialogParent] {
-    return QFileDialog::getOpenFileName(dialogParent, "Load background", QString(), "Background files (*.sgy *.bmp *.png)");
+    return pelvanor::ChooseOpenFileName(dialogParent, "Load background", "Background files (*.sgy *.bmp *.png)");
   };
   ShowMessage = [dialogParent](const QString& text) { QMessageBox::information(dialogParent, "Pelvanor", text); };
   if (section) {

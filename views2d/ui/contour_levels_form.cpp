@@ -18,6 +18,7 @@
 #include "numerics/file_replace.h"
 #include "numerics/number_text.h"
 #include "views2d/ui/palette_form.h"
+#include "platform/widgets/file_dialogs.h"
 
 namespace pelvanor::views2d {
 
@@ -99,9 +100,9 @@ Tcontsetfrm::Tcontsetfrm(QWidget* owner) : QDialog(owner) {
     return true;
   };
   OpenLevelFileName = [this] {
-    return QFileDialog::getOpenFileName(this, {}, {}, "Level files[*.lvl, *.clr] (*.lvl *.lev *.clr)");
+    return pelvanor::ChooseOpenFileName(this, {}, "Level files[*.lvl, *.clr] (*.lvl *.lev *.clr)");
   };
-  SaveLevelFileName = [this] { return QFileDialog::getSaveFileName(this, {}, {}, "Levels files (*.lvl)"); };
+  SaveLevelFileName = [this] { return pelvanor::ChooseSaveFileName(this, {}, "Levels files (*.lvl)"); };
   ShowAutomatic = [](Tmimalevfrm& form) { return form.exec() == QDialog::Accepted; };
   EditPalette = [this](TGradPalette& palette) {
     // The palette dialog edits the palette in place.

@@ -16,6 +16,7 @@
 
 #include "numerics/number_text.h"
 #include "views2d/palette_files.h"
+#include "platform/widgets/file_dialogs.h"
 
 namespace pelvanor::views2d {
 
@@ -135,11 +136,11 @@ Tgradfrmsetup::Tgradfrmsetup(QWidget* parent) : QDialog(parent) {
   layout->addWidget(AdvStringGrid1, 3, 0, 1, 6);
 
   ChooseOpenFile = [this] {
-    return QFileDialog::getOpenFileName(this, "Open", {}, "Color scale files (*.csf *.clr)", nullptr,
+    return pelvanor::ChooseOpenFileName(this, "Open", "Color scale files (*.csf *.clr)", nullptr,
                                         QFileDialog::DontUseNativeDialog);
   };
   ChooseSaveFile = [this] {
-    return QFileDialog::getSaveFileName(this, "Save", {}, "Color scale files (*.csf)", nullptr,
+    return pelvanor::ChooseSaveFileName(this, "Save", "Color scale files (*.csf)", nullptr,
                                         QFileDialog::DontUseNativeDialog);
   };
   connect(ComboBox1, &QComboBox::activated, this, &Tgradfrmsetup::ComboBox1Change);

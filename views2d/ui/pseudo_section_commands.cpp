@@ -25,6 +25,7 @@
 
 #include "chartext/caption_table.h"
 #include "views2d/ui/pseudo_setup_form.h"
+#include "platform/widgets/file_dialogs.h"
 
 namespace pelvanor::views2d {
 
@@ -48,8 +49,8 @@ QString QtFilter(const QString& filter) {
 QString AskFileName(bool save, const QString& filter, int* filterIndex) {
   const QString qtFilter = QtFilter(filter);
   QString selected;
-  const QString name = save ? QFileDialog::getSaveFileName(nullptr, {}, {}, qtFilter, &selected)
-                            : QFileDialog::getOpenFileName(nullptr, {}, {}, qtFilter, &selected);
+  const QString name = save ? pelvanor::ChooseSaveFileName(nullptr, {}, qtFilter, &selected)
+                            : pelvanor::ChooseOpenFileName(nullptr, {}, qtFilter, &selected);
   if (filterIndex) *filterIndex = std::max(0, static_cast<int>(qtFilter.split(";;").indexOf(selected)));
   return name;
 }

@@ -1,0 +1,58 @@
+#include "platform/widgets/file_dialogs.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace pelvanor {
+namespace {
+
+struct DialogFolders {
+  QString Project;
+  QString LastChosen;
+};
+
+DialogFolders& Folders() {
+  static DialogFolders folders;
+  return folders;
+}
+
+}  // namespace
+
+void SetProjectFolder(const QString& folder) { Folders().Project = folder; }
+
+void RememberChosenFile(const QString& fileName) {
+  if (!fileName.isEmpty()) Folders().LastChosen = QFileInfo(fileName).absolutePath();
+}
+
+QString FileDialogStartFolder() {
+  const DialogFolders& f = Folders();
+  for (const QString& folder : {f.Project, f.LastChosen})
+    if (!folder.isEmpty() && QFileInfo(folder).isDir()) return folder;
+  return QDir::currentPath();
+}
+
+QString ChooseOpenFileName(QWidget* parent, const QString& caption, const QString& filter, QString* selectedFilter,
+                           QFileDialog::Options options) {
+  const QString name =
+      QFileDialog::getOpenFileName(parent, caption, FileDialogStartFolder(), filter, selectedFilter, options);
+  RememberChosenFile(name);
+  return name;
+}
+
+QStringList ChooseOpenFileNames(QWidget* parent, const QString& caption, const QString& filter,
+                                QString* selectedFilter, QFileDialog::Options options) {
+  const QStringList names =
+      QFileDialog::getOpenFileNames(parent, caption, FileDialogStartFolder(), filter, selectedFilter, options);
+  if (!names.isEmpty()) RememberChosenFile(names.front());
+  return names;
+}
+
+QString ChooseSaveFileName(QWidget* parent, const QString& caption, const QString& filter, QString* selectedFilter,
+                           QFileDialog::Options options) {
+  const QString name =
+      QFileDialog::getSaveFileName(parent, caption, FileDialogStartFolder(), filter, selectedFilter, options);
+  RememberChosenFile(name);
+  return name;
+}
+
+}  // namespace pelvanor

@@ -1,0 +1,28 @@
+#pragma once
+// The one road to the file dialogs of the program: every open and save dialog starts in the folder
+// of the open project when there is one, else in the folder of the file chosen last in any file
+// dialog (else the current folder), and remembers the folder of what the user chooses. Like Qt's
+// own last-visited folder, the two folders are kept for the whole program run. GUI thread only.
+
+#include <QFileDialog>
+#include <QString>
+#include <QStringList>
+
+namespace pelvanor {
+
+// The folder of the open project; empty when none is open (nothing yet, imported or made data).
+void SetProjectFolder(const QString& folder);
+// Remembers the folder of a chosen file (an empty name changes nothing).
+void RememberChosenFile(const QString& fileName);
+// Where the next file dialog starts.
+QString FileDialogStartFolder();
+
+// QFileDialog's static dialogs, started in FileDialogStartFolder; the choice is remembered.
+QString ChooseOpenFileName(QWidget* parent, const QString& caption, const QString& filter,
+                           QString* selectedFilter = nullptr, QFileDialog::Options options = {});
+QStringList ChooseOpenFileNames(QWidget* parent, const QString& caption, const QString& filter,
+                                QString* selectedFilter = nullptr, QFileDialog::Options options = {});
+QString ChooseSaveFileName(QWidget* parent, const QString& caption, const QString& filter,
+                           QString* selectedFilter = nullptr, QFileDialog::Options options = {});
+
+}  // namespace pelvanor

@@ -1,0 +1,63 @@
+// The folders the file dialogs start in, and a dialog that starts there (offscreen).
+#include "platform/widgets/file_dialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString MakeFile(const QTemporaryDir& dir, const QString& name) {
+  QFile file(dir.filePath(name));
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  return QFileInfo(file).absoluteFilePath();
+}
+
+}  // namespace
+
+TEST(FileDialogs, TheProjectFolderThenTheLastFolderChosen) {
+  QTemporaryDir chosen, project;
+  const QString here = QDir::currentPath();
+  pelvanor::SetProjectFolder({});
+  EXPECT_EQ(pelvanor::FileDialogStartFolder(), here);
+  pelvanor::RememberChosenFile(MakeFile(chosen, "table.txt"));
+  EXPECT_EQ(pelvanor::FileDialogStartFolder(), QFileInfo(chosen.path()).absoluteFilePath());
+  pelvanor::RememberChosenFile({});  // a cancelled dialog changes nothing
+  EXPECT_EQ(pelvanor::FileDialogStartFolder(), QFileInfo(chosen.path()).absoluteFilePath());
+  pelvanor::SetProjectFolder(project.path());
+  EXPECT_EQ(pelvanor::FileDialogStartFolder(), project.path());
+  pelvanor::SetProjectFolder({});
+  EXPECT_EQ(pelvanor::FileDialogStartFolder(), QFileInfo(chosen.path()).absoluteFilePath());
+  chosen.remove();  // a folder that is gone is passed over
+  EXPECT_EQ(pelvanor::FileDialogStartFolder(), here);
+}
+
+TEST(FileDialogs, ADialogStartsThereAndRemembersTheChoice) {
+  QTemporaryDir project, other;
+  const QString wanted = MakeFile(other, "picture.bmp");
+  pelvanor::SetProjectFolder(project.path());
+  QString shownFolder;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    shownFolder = dialog->directory().absolutePath();
+    dialog->selectFile(wanted);
+    static_cast<QDialog*>(dialog)->accept();  // QFileDialog keeps its accept() protected
+  });
+  const QString name = pelvanor::ChooseOpenFileName(nullptr, "Open", "Pictures (*.bmp)", nullptr,
+                                                    QFileDialog::DontUseNativeDialog);
+  EXPECT_EQ(shownFolder, QFileInfo(project.path()).absoluteFilePath());
+  EXPECT_EQ(name, wanted);
+  pelvanor::SetProjectFolder({});
+  EXPECT_EQ(pelvanor::FileDialogStartFolder(), QFileInfo(other.path()).absoluteFilePath());
+}
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
