@@ -16,7 +16,8 @@ bool HasObservedValues(const data::ObsPointSets& points) {
 }
 
 void PrepareLoadedData(ProjectState& project, data::ProjectExtras& extras, int& currentLine, bool hasObservedData,
-                       bool showFilter, const DataFilterPolygon& filter) {
+                       bool showFilter, const DataFilterPolygon& filter,
+                       const std::map<std::int32_t, std::string>& lineNames) {
   project.Mesh.MeshFirstBuild = true;
   project.Mesh.SurveyRotation = 0;
   extras.SurveyRotationUndo = 0;
@@ -39,7 +40,10 @@ void PrepareLoadedData(ProjectState& project, data::ProjectExtras& extras, int& 
     auto& numbers = extras.Window.LineNumbers[f];
     numbers = DistinctLineNumbers(fields[f]);
     extras.Window.LineNames[f].clear();
-    for (std::int32_t n : numbers) extras.Window.LineNames[f].push_back(std::to_string(n));
+    for (std::int32_t n : numbers) {
+      const auto named = lineNames.find(n);
+      extras.Window.LineNames[f].push_back(named != lineNames.end() ? named->second : std::to_string(n));
+    }
   }
   for (auto& saved : project.Model.SavedViewSettings) {
     saved[1].clear();  // the section's settings

@@ -1,29 +1,6 @@
 // The program `Pelvanor`: start-up checks, single instance, the main window and its message loop.
 #include "app/project_binding.h"
-#include "app/ui/background_binding.h"
-#include "app/ui/borehole_binding.h"
-#include "app/ui/data_views_binding.h"
-#include "app/ui/data_commands.h"
-#include "app/ui/euler_binding.h"
-#include "app/ui/layer_commands.h"
-#include "app/ui/imported_model_windows.h"
-#include "app/ui/main_form.h"
-#include "app/ui/main_run.h"
-#include "app/ui/main_wiring.h"
-#include "app/ui/mesh_windows.h"
-#include "app/ui/main_web.h"
-#include "app/ui/model_dialogs_binding.h"
-#include "app/ui/model_exports.h"
-#include "app/ui/model_file_commands.h"
-#include "app/ui/outside_programs.h"
-#include "app/ui/model_section_binding.h"
-#include "app/ui/model_buffer_binding.h"
-#include "app/ui/model_view_binding.h"
-#include "app/ui/options3d_binding.h"
-#include "app/ui/picture_commands.h"
-#include "app/ui/project_files.h"
-#include "app/ui/small_windows.h"
-#include "app/ui/survey_lines_binding.h"
+#include "app/ui/main_program.h"
 #include "app/ui/termination_signals.h"
 #include "app/startup_messages.h"
 #include "chartext/ui/chart_mouse_extension.h"
@@ -74,39 +51,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   environment.CommandLineProject = QString::fromLocal8Bit(CommandLinePath(arguments).c_str());
   environment.ShowMessage = ShowMessage;
-  TpvMainForm form(environment);
-  ProjectState project;
-  TpvMainRun run(form, project);
-  TpvProjectFiles files(form, project);
-  TpvModelViewBinding modelView(form, project, run, files);
-  TpvModelSectionBinding modelSection(form, project, run, files, modelView);
-  TpvModelDialogsBinding modelDialogs(form, project, modelSection, modelView);
-  TpvSmallWindows smallWindows(form, project, run, files, modelSection);
-  TpvModelBufferBinding modelBuffer(form, project, modelSection);
-  TpvBoreholeBinding boreholes(form, project, files, modelSection, modelView);
-  // After the boreholes, so that an open has placed the logs before the data map marks them.
-  TpvDataViewsBinding dataViews(form, project, run, files, modelSection, modelView);
-  TpvBackgroundBinding backgrounds(form, project, files, modelSection, modelView);
-  TpvModelExports exports(form, project, files);
-  TpvMeshWindows meshWindows(form, project, run, files);
-  meshWindows.AfterNewModel = [&modelView] { modelView.AfterOpen(false); };
-  meshWindows.FitViews.Boreholes = &boreholes.CarotageList;
-  meshWindows.FitViews.ClearIsosurfaces = [&modelView] {
-    for (auto& polygons : modelView.View3D.IsosurfacePolygons) polygons.clear();
-  };
-  TpvSurveyLinesBinding surveyLines(form, project, files);
-  TpvOutsidePrograms outsidePrograms(form, project, modelSection, modelView);
-  TpvOptions3DBinding options3d(form, project, files, modelSection, modelView);
-  TpvDataCommands dataCommands(form, project, run, files);
-  TpvEulerBinding euler(form, project, files, modelSection, modelView);
-  TpvLayerCommands layers(form, project, run, files, dataCommands, modelView);
-  TpvPictureCommands pictures(form, project, modelView);
-  TpvModelFileCommands modelFiles(form, project, modelSection);
-  TpvImportedModels importedModels(form, modelSection);
-  TpvMainWiring wiring({form, project, files, modelView, smallWindows, boreholes, dataViews, backgrounds, surveyLines,
-                        outsidePrograms, dataCommands});
-  TpvMainWeb web(form);
-  web.CheckNewsAtStartup();  // the last step of the window's start-up
+  TpvMainProgram program(environment);
+  TpvMainForm& form = program.form;
+  program.web.CheckNewsAtStartup();  // the last step of the window's start-up
   QObject::connect(&guard, &SingleInstanceGuard::ActivateRequested, &form, &TpvMainForm::Activate);
   CloseOnTerminationSignals(&form);
   form.show();

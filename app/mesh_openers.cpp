@@ -90,7 +90,10 @@ bool TextOpenMeshStep(ProjectState& project, data::ProjectExtras& extras,
   mesh::MeshPipeline pipeline{project.Mesh, project.MeshOptions, solver, project.Data.ObsSettings,
                               extras.SurveyRotationUndo, project.AutoBuild3DMesh, {}};
   if (!mesh::RebuildMesh(pipeline, error)) return false;
-  if (showMeshConstructor) showMeshConstructor();
+  if (showMeshConstructor && !showMeshConstructor()) {
+    error.clear();  // closed without "Apply and close": the open backs out
+    return false;
+  }
   if (!BuildModelOverMesh(project, error)) return false;
   project.AprioriBoundaryMasks.clear();
   FitDataToMesh(project, extras, fit);

@@ -47,9 +47,9 @@ bool RunMeshConstructor(ProjectState& project, pelvanor::data::ProjectExtras& ex
 
 // The mesh step of a text data open, after the data side (FinishTextRead without a mesh step):
 // collects the stations, rebuilds the mesh with the kept options, shows the constructor
-// (showMeshConstructor; its answer does not matter: the window closes only through "Apply and
-// close" after plain data), builds the model over the mesh and fits the data to it. False with
-// error set when the mesh or the model cannot be built.
+// (showMeshConstructor), builds the model over the mesh and fits the data to it. False with error
+// set when the mesh or the model cannot be built; false with error empty when the constructor was
+// closed without "Apply and close" (the user cancelled the open).
 bool TextOpenMeshStep(ProjectState& project, pelvanor::data::ProjectExtras& extras,
                       const std::function<bool()>& showMeshConstructor, pelvanor::LDLState& solver,
                       std::string& error, const MeshFitViews& fit = {});

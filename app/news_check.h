@@ -16,6 +16,8 @@ class IniFile;
 // The news text on the maker's site, after ServerAddress; at most its first NewsMaxBytes bytes are read.
 inline constexpr const char* NewsPath = "/files/misc/news.txt";
 inline constexpr std::size_t NewsMaxBytes = 10001;
+// Said in the status bar when the news cannot be fetched (at most once per run).
+inline constexpr const char* NewsConnectionProblemText = "Problem with connection to server";
 
 // [news] show ("Show news"): read with current as default, and written.
 bool ReadNewsFlag(const IniFile& ini, bool current);

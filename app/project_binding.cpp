@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
+#include <string_view>
+#include <vector>
 
 #include "data/obs_settings.h"
+#include "data/project_file.h"
 #include "exchange/task_file.h"
 
 namespace {
@@ -116,4 +120,24 @@ bool AskSaveProject(bool changed, const std::function<SaveAnswer()>& ask, const 
     }
   }
   return false;
+}
+
+std::size_t ProjectWorkFingerprint(ProjectState& project, const pelvanor::data::ProjectExtras& extras) {
+  pelvanor::data::ProjectExtras work = extras;
+  work.View3D = {};
+  work.Window.DataMapKind = work.Window.DataViewKind = 0;
+  work.Window.ViewsReady = false;
+  const std::vector<double> records =
+      pelvanor::data::EncodeProject({project.Data, project.Model, project.Mesh, work}, false);
+  return std::hash<std::string_view>{}(
+      std::string_view(reinterpret_cast<const char*>(records.data()), records.size() * sizeof(double)));
+}
+
+bool HoldsUnsavedWork(ProjectState& project, const pelvanor::data::ProjectExtras& extras, bool resultsSinceSave,
+                      const std::optional<std::size_t>& savedFingerprint) {
+  if (resultsSinceSave) return true;
+  if (savedFingerprint) return ProjectWorkFingerprint(project, extras) != *savedFingerprint;
+  const auto& points = project.Data.ObsPoints;
+  return !project.Mesh.MeshNodesXY.empty() || !points[0].empty() || !points[1].empty() ||
+         project.Exchange.HasCalculatedData || extras.Window.HasCalculatedData;
 }

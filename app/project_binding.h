@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,3 +55,16 @@ enum class SaveOutcome { kSaved, kNothingToSave, kCancelled, kFailed };
 bool AskSaveProject(bool changed, const std::function<SaveAnswer()>& ask, const std::function<SaveOutcome()>& save);
 
 inline constexpr const char* kSaveChangesQuestion = "Save changes to project?";
+
+// A fingerprint of the work a project holds: everything its file keeps (data, model, mesh, lines,
+// boreholes, pictures, settings) except how it is looked at (the 3D view's camera and display, the
+// data map's kind and the values it shows), so that looking around never counts as a change to
+// save while any edit does. Equal projects give equal fingerprints.
+std::size_t ProjectWorkFingerprint(ProjectState& project, const pelvanor::data::ProjectExtras& extras);
+
+// Whether closing must ask "Save changes to project?": results came since the last open or save,
+// or the work differs from the fingerprint taken then; without such a fingerprint (nothing opened
+// or saved as a project: an import, a synthetic survey), whether the project holds points, a mesh
+// or calculated data.
+bool HoldsUnsavedWork(ProjectState& project, const pelvanor::data::ProjectExtras& extras, bool resultsSinceSave,
+                      const std::optional<std::size_t>& savedFingerprint);

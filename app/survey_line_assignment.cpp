@@ -42,7 +42,9 @@ bool FillLines(survey::SurveyLineEditor& editor, int field, const SurveyLineTarg
       data::tlines3d line;
       for (std::size_t p = 0; p < points.size(); ++p)
         if (points[p].LineNumber() == numbers[i]) line.Stations.push_back(static_cast<int32_t>(p));
-      line.Name = std::to_string(numbers[i]);
+      // The name the line list holds (a name read from the file), else the number.
+      const bool named = i < window.LineNames[field].size() && !window.LineNames[field][i].empty();
+      line.Name = named ? window.LineNames[field][i] : std::to_string(numbers[i]);
       line.Number = static_cast<int32_t>(i);
       line.Polyline = EndPoints(points, line.Stations);
       editor.Lines.push_back(line);
@@ -84,7 +86,7 @@ bool EditSurveyLines(Formsurv& form, int field, bool takeCoordinates, SurveyLine
   form.SelectLine(0);
   form.ResetPlot(false);
   if (groupAutomatically) form.Createlinesauto1Click();
-  if (!form.ShowModal() && !takeCoordinates) return false;
+  if (!form.ShowModal() && (!takeCoordinates || form.Cancelled())) return false;
 
   if (takeCoordinates) {
     for (std::size_t p = 0; p < points.size() && p < editor.Stations.size(); ++p) {

@@ -26,7 +26,8 @@ std::string SurveyLinesCaption(int field);
 // Fills the editor with one station per point of field (elevation 0 with takeCoordinates, else
 // minus the surface level) and with the stored lines, or, without them, one line per entry of
 // LineNumbers (drawn between its extreme points; "Create lines auto" runs when the only number is
-// 0), and shows it. When it returns OK, or always with takeCoordinates: the stations' x and y go
+// 0), and shows it. When it returns OK, or with takeCoordinates unless the editor was cancelled
+// (Formsurv::Cancelled): the stations' x and y go
 // back into the points with takeCoordinates (and the topography points become the stations'
 // (x, y, -elevation) when any elevation is above 0), every point leaves its line (-100), then each
 // editor line i gives its stations' points line number i and position along the line (slot 6),

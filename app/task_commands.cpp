@@ -60,6 +60,7 @@ bool TaskCommands::WriteAndRun(int mode, int method) {
     return false;
   }
   if (mode == exchange::kTaskModeInversion && method < 0) Call(hooks_.ClearRmsChart);
+  Call(hooks_.SetGauge, 0);  // the gauge follows this task's progress lines from the start
   if (!hooks_.RunEngineTask || !hooks_.RunEngineTask()) {
     lastError_ = "the engine could not be started";
     return false;
@@ -94,7 +95,7 @@ bool TaskCommands::ForwardProblem() {
   if (ran) run_.HasCalculatedData = true;
   Call(hooks_.EnableButtons, true, true, true);
   if (ran) Call(hooks_.ReadResultFile);
-  Call(hooks_.SetGauge, 0);
+  Call(hooks_.SetGauge, ran ? kGaugeDone : 0);
   ReportMemory(true);
   if (!ran) Call(hooks_.SetStatusText, lastError_);
   Call(hooks_.UpdateMisfit);
@@ -117,7 +118,7 @@ bool TaskCommands::StartInversion() {
   Call(hooks_.ShowInversionRunning, false);
   RemoveFiles({exchange::kStopFileName});
   Call(hooks_.EnableButtons, true, true, true);
-  Call(hooks_.SetGauge, 0);
+  Call(hooks_.SetGauge, ran ? kGaugeDone : 0);
   const std::string status = hooks_.StatusText ? hooks_.StatusText() : std::string();
   if (!ran)
     Call(hooks_.SetStatusText, lastError_);
@@ -140,7 +141,7 @@ bool TaskCommands::FastTransform() {
                                CompactProbability ? kMethodCompactProbability : kMethodProbability);
   Call(hooks_.EnableButtons, true, true, true);
   RemoveFiles({exchange::kStopFileName});
-  Call(hooks_.SetGauge, 0);
+  Call(hooks_.SetGauge, ran ? kGaugeDone : 0);
   Call(hooks_.SetStatusText, ran ? std::string() : lastError_);
   return ran;
 }

@@ -27,13 +27,17 @@ struct TaskCommandHooks {
   // Enables or disables the forward, fast-transform and inversion buttons.
   std::function<void(bool forward, bool transform, bool inversion)> EnableButtons;
   std::function<void(bool running)> ShowInversionRunning;  // the inversion button's image
-  std::function<void(int)> SetGauge;                       // status panel 5
+  // Status panel 5: 0 when a task starts, then its progress lines; kGaugeDone once it has ended.
+  std::function<void(int)> SetGauge;
   std::function<void(const std::string&)> SetStatusText;   // status panel 7
   std::function<std::string()> StatusText;
   std::function<void()> ClearRmsChart;
   std::function<void()> PlaySound;  // "SYSTEMSTART"
   std::function<double()> Now;      // seconds, steady
 };
+
+// The gauge of a task that has ended: full, until the next task starts (0 after a failed one).
+inline constexpr int kGaugeDone = 100;
 
 inline constexpr const char* kNotEnoughMemory = "Not enough memory to run task";
 // Status texts of a command pressed before what it needs is there.

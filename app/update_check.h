@@ -24,5 +24,12 @@ struct UpdateVerdict {
 // Last-Modified date; Newer when the archive's local calendar day lies after programDate's.
 UpdateVerdict JudgeUpdate(const WebResult& reply, const CalendarDate& programDate);
 
+// Why a Failed verdict came, for the user: no connection (with the reason), no answer in time, a
+// status other than 200, or no date of the archive.
+std::string UpdateFailureText(const WebResult& reply);
+
+// Shown while the check waits for the server.
+inline constexpr const char* UpdateCheckRunningText = "Checking for updates...";
+
 // "Last version : " followed by year, month and day in decimal, separated by blanks.
 std::string LastVersionText(const CalendarDate& archiveDate);

@@ -126,7 +126,7 @@ void NormaliseOrientation(ararofcomplexM& nodes) {
 bool BuildXYMesh(MeshState& state, MeshOptions& options, const AskYesNo& ask, std::string& error) {
   const std::size_t n0 = state.MeshStations.size();
   if (n0 < 2) {
-    error = "At least two stations are needed to build a mesh.";
+    error = "At least two stations at different places are needed to build a mesh.";
     return false;
   }
   MeshOptions o = WithinRanges(options);

@@ -17,6 +17,14 @@
 #include "app/ui/main_run.h"
 #include "app/ui/mesh_windows.h"
 #include "app/ui/project_files.h"
+#include "app/ui/survey_lines_binding.h"
+#include "app/loaded_data.h"
+#include "survey/ui/survey_lines_form.h"
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QTimer>
+#include <deque>
+#include <fstream>
 #include "data/import_table.h"
 #include "data/ui/data_filter_form.h"
 #include "data/ui/import_form.h"
@@ -177,3 +185,117 @@ TEST_F(DataCommandsTest, TheFilterStepRunsOnlyWhenChecked) {
 }
 
 }  // namespace
+
+// An import can be backed out at every step after the file was read: the project opened before,
+// its caption and its file stay as they were. Each refusal of the marked-up table says why and
+// offers the window again. Accepted, the lines keep the names the table gives them.
+TEST_F(DataCommandsTest, AnImportBacksOutWhenCancelledAtAnyStep) {
+  auto* lines = new TpvSurveyLinesBinding(*form, project, *files);
+  files->PrepareLoadedData = [this] {
+    ::PrepareLoadedData(project, files->Extras, form->CurrentLine, true, false, {}, files->ImportedLineNames);
+  };
+  ASSERT_TRUE(files->OpenDataFile(PELVANOR_SAMPLE_PROJECT));
+  const ProjectState before = project;
+  const data::ProjectExtras extrasBefore = files->Extras;
+  const QString caption = form->windowTitle(), fileBefore = files->CurrentDataFile;
+  // Two named lines of five stations, 0.01 degrees apart (about 1 km and 600 m).
+  const std::string table = folder.File("lines.txt");
+  {
+    std::ofstream out(table);
+    out << "line lon lat grav\n";
+    for (int l = 0; l < 2; ++l)
+      for (int k = 0; k < 5; ++k) out << "L" << 100 + l << " " << 37.60 + 0.01 * k << " " << 55.70 + 0.01 * l << " 1." << k << "\n";
+  }
+  commands->ChooseImportFile = [&] { return QString::fromStdString(table); };
+  using Showing = std::function<bool(Texpdfrm&)>;
+  const Showing cancel = [](Texpdfrm&) { return false; };
+  const Showing asItIs = [](Texpdfrm&) { return true; };
+  const auto roles = [](const char* unit) {
+    return Showing([unit](Texpdfrm& w) {
+      const char* names[] = {"line", "X/Longitude", "Y/Latitude", "Grav"};
+      for (int c = 1; c <= 4; ++c) w.AdvStringGrid1ComboChange(c, 0, names[c - 1]);
+      w.AdvStringGrid1ComboChange(2, 1, unit);
+      w.AdvStringGrid1ComboChange(3, 1, unit);
+      w.AdvStringGrid1->setCurrentCell(3, 1);  // below the header line
+      w.SpeedButton2Click();
+      return true;
+    });
+  };
+  enum class Editor { Accepts, Cancels };
+  struct Case {
+    const char* name;
+    std::vector<Showing> showings;
+    Editor editor;
+    bool meshApplied;
+    std::vector<std::string> says;  // a part of each message, in order
+  } cases[] = {
+      {"import window cancelled", {cancel}, Editor::Accepts, true, {}},
+      {"no role chosen", {asItIs, cancel}, Editor::Accepts, true, {"No column role is chosen"}},
+      {"degrees read as metres", {roles("m"), cancel}, Editor::Accepts, true, {"are these degrees?"}},
+      {"line editor cancelled", {roles("degree")}, Editor::Cancels, true, {}},
+      {"mesh constructor closed", {roles("degree")}, Editor::Accepts, false, {}},
+  };
+  Editor editor = Editor::Accepts;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    TFormsurv& window = *lines->Formsurv;
+    if (!window.isVisible()) return;
+    if (editor == Editor::Cancels) {
+      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QCoreApplication::sendEvent(&window, &escape);
+    } else {
+      window.SpeedButton8Click();
+    }
+  });
+  timer.start(10);
+  bool meshApplied = true;
+  windows->ShowMeshConstructor = [&](Tmshfrm& w) {
+    if (!meshApplied) return false;
+    w.Button1Click();
+    return w.result() == QDialog::Accepted;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::deque<Showing> showings(c.showings.begin(), c.showings.end());
+    answer = [&](QDialog& dialog) {
+      auto* window = dynamic_cast<Texpdfrm*>(&dialog);
+      if (!window || showings.empty()) return false;
+      const Showing next = showings.front();
+      showings.pop_front();
+      return next(*window);
+    };
+    editor = c.editor;
+    meshApplied = c.meshApplied;
+    messages.clear();
+    commands->Datatextexcel1Click();
+    EXPECT_TRUE(showings.empty());
+    ASSERT_EQ(messages.size(), c.says.size()) << (messages.empty() ? "" : messages.front());
+    for (std::size_t i = 0; i < messages.size(); ++i) EXPECT_NE(messages[i].find(c.says[i]), std::string::npos) << messages[i];
+    EXPECT_EQ(form->windowTitle(), caption);
+    EXPECT_EQ(files->CurrentDataFile, fileBefore);
+    EXPECT_TRUE(files->Extras == extrasBefore);
+    for (int f = 0; f < 2; ++f) EXPECT_TRUE(project.Data.ObsPoints[f] == before.Data.ObsPoints[f]);
+    EXPECT_TRUE(project.Model.CellValues == before.Model.CellValues);
+    EXPECT_TRUE(project.Model.ModelNodes == before.Model.ModelNodes);
+    EXPECT_TRUE(project.Mesh.MeshNodesXY == before.Mesh.MeshNodesXY);
+  }
+
+  // Accepted: the new survey, its lines named as in the table.
+  std::deque<Showing> showings = {roles("degree")};
+  answer = [&](QDialog& dialog) {
+    auto* window = dynamic_cast<Texpdfrm*>(&dialog);
+    if (!window || showings.empty()) return false;
+    const Showing next = showings.front();
+    showings.pop_front();
+    return next(*window);
+  };
+  editor = Editor::Accepts;
+  meshApplied = true;
+  messages.clear();
+  commands->Datatextexcel1Click();
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  EXPECT_EQ(form->windowTitle(), "Pelvanor - [Imported data]");
+  EXPECT_EQ(project.Data.ObsPoints[data::kGravityField].size(), 10u);
+  EXPECT_EQ(files->Extras.Window.LineNames[data::kGravityField], (pelvanor::arofstrM{"L100", "L101"}));
+  EXPECT_FALSE(project.Model.ModelNodes.empty());
+}

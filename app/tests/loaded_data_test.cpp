@@ -92,3 +92,12 @@ TEST(PrepareLoadedData, TotalFieldReadingsSetTheIncidentField) {
 }
 
 }  // namespace
+
+// Lines named in the file keep their names; the others are named by their number.
+TEST(PrepareLoadedData, LinesKeepTheNamesReadFromTheFile) {
+  Prepared p(4, 3);
+  PrepareLoadedData(p.project, p.extras, p.currentLine, true, false, {}, {{21, "L150"}, {5, "North"}, {99, "none"}});
+  EXPECT_EQ(p.extras.Window.LineNumbers[0], (arofintM{20, 21}));
+  EXPECT_EQ(p.extras.Window.LineNames[0], (arofstrM{"20", "L150"}));
+  EXPECT_EQ(p.extras.Window.LineNames[1], (arofstrM{"North", "6"}));
+}

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QToolButton>
 #include <QTest>
 #include <chrono>
 #include <filesystem>
@@ -301,4 +302,33 @@ TEST_F(MainFormTest, EveryHandlerNameOfTheMenuTableResolvesAndUnknownNamesThrow)
   EXPECT_THROW(form->ToolButton("SpeedButton99"), std::logic_error);
   EXPECT_THROW(form->RequiredMenuItem("Nosuchitem1"), std::logic_error);
   for (const auto& [name, button] : form->ToolButtons) EXPECT_EQ(form->ToolButton(name), button);
+}
+
+// Ticking "Joint inversion" leaves its menu open; the next click, on the "Inversion" button, closes
+// the menu and also presses the button: the first click after a menu that stayed open is not lost.
+TEST_F(MainFormTest, TheClickThatClosesAMenuLeftOpenReachesTheButtonUnderIt) {
+  auto form = MakeForm();
+  form->move(0, 0);
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  int joint = 0, runs = 0;
+  form->SetHandler("Jointinv1Click", [&] { ++joint; });
+  QToolButton* inversion = form->ToolButton("abcToolbarButton1");
+  inversion->setEnabled(true);
+  QObject::connect(inversion, &QToolButton::clicked, [&] { ++runs; });
+  QMenu* cross = form->Submenu("Crossgradient1");
+  const QPoint buttonCentre = inversion->mapToGlobal(inversion->rect().center());
+  cross->popup(buttonCentre + QPoint(0, 120));  // below the toolbar, clear of the button
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(cross));
+  QTest::mouseClick(cross, Qt::LeftButton, {}, cross->actionGeometry(form->MenuItem("Jointinv1")).center());
+  EXPECT_EQ(joint, 1);
+  ASSERT_TRUE(cross->isVisible());
+  ASSERT_FALSE(cross->geometry().contains(buttonCentre));
+  // The press outside the open menu goes to the menu first, as the window system delivers it.
+  const QPoint outside = cross->mapFromGlobal(buttonCentre);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(outside), QPointF(buttonCentre), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(cross, &press);
+  EXPECT_FALSE(cross->isVisible());
+  EXPECT_TRUE(SpinUntil([&] { return runs == 1; }));
 }

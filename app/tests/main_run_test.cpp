@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScreen>
+#include <QToolBar>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTimer>
@@ -222,6 +224,7 @@ TEST_F(MainRunTest, InversionChangesTheModelAndLowersTheMisfit) {
       for (double v : column) change += std::fabs(v);
   EXPECT_GT(change, 0.0);
   EXPECT_TRUE(form->PanelText(7).startsWith("Inversion took ")) << form->PanelText(7).toStdString();
+  EXPECT_EQ(form->ProgressGauge->value(), 100);  // the task ran to its end
   // One RMS point per result read, x = 1, 2, ...; the window was shown ("Show progress").
   ASSERT_EQ(run->rmsiter->Series1->Count(), static_cast<int>(misfits.size()));
   EXPECT_EQ(run->rmsiter->Series1->XValue(0), 1.0);
@@ -230,8 +233,9 @@ TEST_F(MainRunTest, InversionChangesTheModelAndLowersTheMisfit) {
   EXPECT_NE(form->PanelText(6), "*");
 }
 
-TEST_F(MainRunTest, MisfitWindowShowsOnlyTheLastInversionBesideThe3DPaneAndEmptiesOnOpen) {
+TEST_F(MainRunTest, MisfitWindowShowsOnlyTheLastInversionOverThe3DPaneAndEmptiesOnOpen) {
   form->show();
+  form->setGeometry(form->screen()->availableGeometry());  // the whole window on the screen
   ObserveTrueModel(1, 0.4);
   project.Inversion.MaxIterations = 3;
   run->abcToolbarButton1Click();
@@ -252,8 +256,17 @@ TEST_F(MainRunTest, MisfitWindowShowsOnlyTheLastInversionBesideThe3DPaneAndEmpti
     EXPECT_EQ(series.YValues[static_cast<std::size_t>(i)], second[static_cast<std::size_t>(i)]);
   }
   ASSERT_TRUE(run->rmsiter->isVisible());
-  const QRect pane(form->Chart3->mapToGlobal(QPoint(0, 0)), form->Chart3->size());
-  EXPECT_FALSE(run->rmsiter->frameGeometry().intersects(pane));
+  // Over the 3D pane at the main window's right edge: neither the toolbar nor the data map is covered.
+  const auto globalRect = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+  const QRect window = run->rmsiter->frameGeometry();
+  EXPECT_EQ(window.right(), std::min(form->frameGeometry().right(), form->screen()->availableGeometry().right()));
+  EXPECT_FALSE(window.intersects(globalRect(form->ToolBar1)));
+  EXPECT_FALSE(window.intersects(globalRect(form->PseudoSection2d4)));
+  // Whole iterations on the x axis, both axes titled.
+  pelvanor::chart::TChart& chart = *run->rmsiter->Chart1;
+  EXPECT_EQ(chart.BottomAxis.Increment, 1.0);
+  EXPECT_EQ(chart.BottomAxis.Title.Caption, "Iteration");
+  EXPECT_EQ(chart.LeftAxis.Title.Caption, "Misfit, %");
 
   // Opening a project empties the window.
   TpvProjectFiles files(*form, project);
@@ -267,15 +280,21 @@ TEST_F(MainRunTest, MisfitWindowShowsOnlyTheLastInversionBesideThe3DPaneAndEmpti
   EXPECT_EQ(series.Count(), 0);
 }
 
-TEST(MisfitWindowPlace, BesideTheMainWindowWhenThereIsRoomElseLeftOfThePane) {
+TEST(MisfitWindowPlace, OverThe3DPaneAtTheMainWindowsRightEdge) {
   const QSize frame(320, 260);
   const QRect screen(0, 0, 1920, 1080);
-  // Room right of the main window: there, top level with the pane.
-  EXPECT_EQ(PlaceBesidePane(QRect(100, 50, 1100, 720), QRect(650, 120, 540, 300), frame, screen), QPoint(1200, 120));
-  // A maximised window: left of the pane, over the data map.
-  EXPECT_EQ(PlaceBesidePane(QRect(0, 0, 1920, 1080), QRect(960, 80, 960, 500), frame, screen), QPoint(640, 80));
-  // A pane too low for the window keeps it on the screen.
-  EXPECT_EQ(PlaceBesidePane(QRect(0, 0, 1920, 1080), QRect(960, 900, 960, 100), frame, screen), QPoint(640, 820));
+  struct Case { QRect main, pane; QPoint at; } cases[] = {
+      {QRect(100, 50, 1100, 720), QRect(650, 120, 540, 300), QPoint(880, 120)},   // right edges aligned
+      {QRect(0, 0, 1920, 1080), QRect(960, 80, 960, 500), QPoint(1600, 80)},      // maximised
+      {QRect(0, 0, 1920, 1080), QRect(960, 900, 960, 100), QPoint(1600, 820)},    // kept on the screen
+      {QRect(100, 50, 600, 500), QRect(450, 120, 240, 200), QPoint(450, 120)},    // a narrow pane: its left edge
+  };
+  for (const Case& c : cases) EXPECT_EQ(PlaceOverPane(c.main, c.pane, frame, screen), c.at) << c.at.x();
+}
+
+TEST(MisfitWindowPlace, IterationLabelsAreWholeNumbers) {
+  const std::pair<int, double> cases[] = {{0, 1}, {1, 1}, {8, 1}, {9, 2}, {16, 2}, {17, 5}, {40, 5}, {41, 10}, {81, 20}, {200, 50}};
+  for (const auto& [iterations, step] : cases) EXPECT_EQ(IterationLabelStep(iterations), step) << iterations;
 }
 
 TEST_F(MainRunTest, StopRequestEndsTheInversionWithAValidModel) {
@@ -366,10 +385,12 @@ TEST_F(MainRunTest, FastTransformFollowsItsStepsAndReturnsModelAndResponses) {
     gauge.push_back(value);
     statusAtStep.push_back(form->PanelText(7));
   });
-  // 50 passes of 2 % each (the step line of 100 leaves the gauge where it is), then back to 0.
+  // 50 passes of 2 % each (the step line of 100 leaves the gauge where it is), back to 0 with the
+  // engine's last step line, then full once the task has ended.
   std::vector<int> expectedTail;
   for (int percent = 2; percent < 100; percent += 2) expectedTail.push_back(percent);
   expectedTail.push_back(0);
+  expectedTail.push_back(100);
   for (bool compact : {false, true}) {
     SCOPED_TRACE(compact ? "compact probability" : "probability");
     project.Model.CellValues[1].assign(kNx, pelvanor::ararofdoubleM(kNy, pelvanor::arofdoubleM(kNz, 0.0)));
@@ -387,9 +408,9 @@ TEST_F(MainRunTest, FastTransformFollowsItsStepsAndReturnsModelAndResponses) {
     ASSERT_GE(gauge.size(), expectedTail.size()) << seen;
     EXPECT_EQ(std::vector<int>(gauge.end() - static_cast<std::ptrdiff_t>(expectedTail.size()), gauge.end()),
               expectedTail);
-    EXPECT_EQ(statusAtStep[statusAtStep.size() - 2], "Transformation 96%");
-    EXPECT_EQ(statusAtStep.back(), "Transformation 100%");
-    EXPECT_EQ(form->ProgressGauge->value(), 0);
+    EXPECT_EQ(statusAtStep[statusAtStep.size() - 3], "Transformation 96%");
+    EXPECT_EQ(statusAtStep[statusAtStep.size() - 2], "Transformation 100%");
+    EXPECT_EQ(form->ProgressGauge->value(), 100);
     EXPECT_EQ(form->PanelText(7), "");
     EXPECT_EQ(project.Inversion.InversionMethod, 0);  // the variant was written for the task only
     for (const char* button : {"SpeedButton6", "SpeedButton8", "abcToolbarButton1"})

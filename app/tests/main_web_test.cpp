@@ -74,7 +74,8 @@ protected:
   // Runs Sendmessagetous1Click; fill acts on the window once it is shown (nullptr: it must not show).
   void SendMessage(const std::function<void(Tmsjfrm&)>& fill) {
     bool shown = false;
-    QTimer::singleShot(0, [&] {
+    // Bound to the window, so that a showing that never came leaves no call behind for a later test.
+    QTimer::singleShot(0, web->msjfrm, [&] {
       if (!web->msjfrm->isVisible()) return;
       shown = true;
       if (fill)
@@ -163,6 +164,7 @@ TEST_F(MainWebTest, NewsIsShownAsPlainTextWithoutPicturesOrLinks) {
   EXPECT_TRUE(SpinUntil([&] { return seen; }, 5000));
 }
 
+// Without a connection the news check says so in the status bar, never in a message box.
 TEST_F(MainWebTest, NewsFailuresShowNothingButTheConnectionProblemOncePerRun) {
   MakeForm();
   web->CheckNews();  // no news file: 404
@@ -176,8 +178,18 @@ TEST_F(MainWebTest, NewsFailuresShowNothingButTheConnectionProblemOncePerRun) {
     ini.WriteInteger("news", "date1", Today - 3);
     web->CheckNews();
     ASSERT_TRUE(Settle());
+    EXPECT_EQ(form->PanelText(7).toStdString(), i == 0 ? "Problem with connection to server" : "");
+    form->SetPanelText(7, "");
   }
-  EXPECT_EQ(messages, std::vector<std::string>{"Problem with connection to server"});
+  EXPECT_TRUE(messages.empty());
+  // An address on the loopback that nobody serves: the same, at start-up.
+  ini.WriteInteger("news", "date1", Today - 3);
+  web->ReportConnectionProblems = true;
+  form->Settings.ServerAddress = "http://127.0.0.1:9";
+  web->CheckNewsAtStartup();
+  ASSERT_TRUE(Settle());
+  EXPECT_EQ(form->PanelText(7).toStdString(), "Problem with connection to server");
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(MainWebTest, UpdateCheckByCalendarDayOfProgramAndArchive) {
@@ -200,18 +212,32 @@ TEST_F(MainWebTest, UpdateCheckByCalendarDayOfProgramAndArchive) {
   EXPECT_EQ(questions.size(), 1u);
 }
 
-TEST_F(MainWebTest, ASilentServerEndsTheUpdateCheckQuietlyWhileTheWindowResponds) {
+// A check that finds no date says why, while the window responds: a silent server, an address
+// nobody serves, no archive. The status bar tells that it runs.
+TEST_F(MainWebTest, AnUpdateCheckWithoutADateSaysWhyWhileTheWindowResponds) {
   MakeForm();
-  form->Settings.ServerAddress = server.Url("/silent");
+  struct Case { std::string server; const char* says; } cases[] = {
+      {server.Url("/silent"), "did not answer in time"},
+      {"http://127.0.0.1:9", "no connection to the server"},
+      {server.Url("/missing"), "status 404"},
+  };
   web->TotalTimeoutMs = 1000;
   int ticks = 0;
   QTimer timer;
   QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
   timer.start(20);
-  web->Checkforupdates1Click();
-  ASSERT_TRUE(Settle());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.server);
+    messages.clear();
+    form->Settings.ServerAddress = c.server;
+    web->Checkforupdates1Click();
+    EXPECT_EQ(form->PanelText(7).toStdString(), "Checking for updates...");
+    ASSERT_TRUE(Settle());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(c.says), std::string::npos) << messages[0];
+    EXPECT_EQ(form->PanelText(7).toStdString(), "");
+  }
   EXPECT_GT(ticks, 10);
-  EXPECT_TRUE(messages.empty());
   EXPECT_TRUE(questions.empty());
 }
 

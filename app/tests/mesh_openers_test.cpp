@@ -162,3 +162,15 @@ TEST(MeshOpeners, AprioriBoundariesCancelPutsBackTheEarlierOutlines) {
 }
 
 }  // namespace
+
+// Closing the constructor of a text open without "Apply and close" cancels the open: no model is
+// built and no error is reported.
+TEST(MeshOpeners, ClosingTheConstructorOfATextOpenCancelsIt) {
+  ProjectState p = Survey();
+  data::ProjectExtras extras;
+  LDLState solver;
+  std::string error = "before";
+  EXPECT_FALSE(TextOpenMeshStep(p, extras, [] { return false; }, solver, error));
+  EXPECT_EQ(error, "");
+  EXPECT_TRUE(p.Model.ModelNodes.empty());
+}

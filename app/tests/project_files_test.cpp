@@ -4,6 +4,7 @@
 #include "app/ui/project_files.h"
 #include "data/project_open.h"
 #include "platform/process_scan.h"
+#include "platform/widgets/file_dialogs.h"
 #include "../../platform/tests/temp_folder.h"
 
 #include <QAction>
@@ -332,3 +333,58 @@ TEST_F(ProjectFilesTest, SavingAndReopeningKeepsThe3DView) {
 }
 
 }  // namespace
+
+// "Save changes to project?" is asked whenever the project holds work not saved as a project, and
+// only then: a hand edit of the model, data or boreholes counts; looking at the project in another
+// way does not; a project save clears it, a save of the data table does not.
+TEST_F(ProjectFilesTest, TheCloseQuestionFollowsUnsavedWork) {
+  Make();
+  form->show();
+  int asked = 0;
+  files->AskSaveChanges = [&] { ++asked; return SaveAnswer::kCancel; };
+  const auto askedOnClose = [&] {
+    const int before = asked;
+    const bool closed = form->close();
+    EXPECT_NE(closed, asked > before);  // Cancel keeps the window open
+    if (closed) form->show();
+    return asked > before;
+  };
+  EXPECT_FALSE(askedOnClose()) << "nothing loaded";
+  ASSERT_TRUE(files->OpenDataFile(PELVANOR_SAMPLE_PROJECT));
+  EXPECT_FALSE(askedOnClose()) << "just opened";
+  auto& cells = project.Model.CellValues[project.Model.ActiveParameter == 1 ? 1 : 0];
+  ASSERT_FALSE(cells.empty());
+  const double painted = cells[0][0][0];
+  cells[0][0][0] = painted + 1;
+  EXPECT_TRUE(askedOnClose()) << "one cell painted";
+  const QString saved = QString::fromStdString((data.Path() / "saved.pvn").string());
+  ASSERT_EQ(files->SaveAs(saved, 1, false), SaveOutcome::kSaved);
+  EXPECT_FALSE(askedOnClose()) << "saved";
+  files->Extras.View3D.Zoom += 10;
+  files->Extras.Window.DataViewKind = 1;
+  EXPECT_FALSE(askedOnClose()) << "only looked at otherwise";
+  files->Extras.CarotageList.emplace_back();
+  EXPECT_TRUE(askedOnClose()) << "a borehole added";
+  ASSERT_EQ(files->SaveAs(saved, 2, true), SaveOutcome::kSaved);
+  EXPECT_FALSE(askedOnClose()) << "saved zipped, with calculated";
+  auto& points = project.Data.ObsPoints[project.Data.ObsPoints[1].empty() ? 0 : 1];
+  ASSERT_FALSE(points.empty());
+  points.front()[pelvanor::data::kSlotObserved] += 1;
+  const QString table = QString::fromStdString((data.Path() / "observed.pvn").string());
+  ASSERT_EQ(files->SaveAs(table, 3, false), SaveOutcome::kSaved);
+  EXPECT_TRUE(askedOnClose()) << "a data value edited, saved only as a table";
+  ASSERT_TRUE(files->OpenDataFile(table));
+  EXPECT_TRUE(askedOnClose()) << "text data read: an import is unsaved";
+}
+
+// The file dialogs start in the folder of the open project, wherever it was opened or saved.
+TEST_F(ProjectFilesTest, FileDialogsStartInTheProjectsFolder) {
+  Make();
+  const std::string plain = WriteProject("survey.pvn", 33);
+  ASSERT_TRUE(files->OpenDataFile(QString::fromStdString(plain)));
+  EXPECT_EQ(pelvanor::FileDialogStartFolder().toStdString(), data.Path().string());
+  TempFolder elsewhere;
+  ASSERT_EQ(files->SaveAs(QString::fromStdString((elsewhere.Path() / "moved.pvn").string()), 1, false),
+            SaveOutcome::kSaved);
+  EXPECT_EQ(pelvanor::FileDialogStartFolder().toStdString(), elsewhere.Path().string());
+}

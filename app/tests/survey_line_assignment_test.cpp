@@ -31,6 +31,8 @@ class FakeFormsurv : public Formsurv {
     editor.CreateLinesAuto();
   }
   bool ShowModal() override { return answer(editor); }
+  bool Cancelled() const override { return cancelled; }
+  bool cancelled = false;
 };
 
 struct Project {
@@ -154,4 +156,29 @@ TEST(SurveyLineAssignment, LinesFromMeshTakeTheNearestColumn) {
   // (4, 5) lies as near to column 0 as to column 1: the first node found wins.
   EXPECT_EQ(seen, (arofintM{2, 2}));
   EXPECT_EQ(pr.extras.Window.LineNumbers[0], (arofintM{0, 1}));
+}
+
+// With the coordinates taken back (a data open), a closing without OK still applies the lines,
+// but a cancelled editor changes nothing.
+TEST(SurveyLineAssignment, ACancelledEditorChangesNothingAlsoWhenTakingCoordinates) {
+  for (const bool cancelled : {false, true}) {
+    Project pr;
+    for (double x : {0.0, 10.0, 20.0}) pr.Add(0, x, 0, 3);
+    pr.extras.Window.LineNumbers[0] = DistinctLineNumbers(pr.data.ObsPoints[0]);
+    pr.extras.Window.LineNames[0] = {"L3"};
+    FakeFormsurv form;
+    form.cancelled = cancelled;
+    std::vector<data::tlines3d> shown;
+    form.answer = [&](survey::SurveyLineEditor& e) {
+      shown = e.Lines;
+      e.Stations[0].x = 5;
+      return false;
+    };
+    EXPECT_EQ(EditSurveyLines(form, 0, true, pr.Targets()), !cancelled);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Name, "L3");  // the name the line list holds
+    EXPECT_EQ(pr.data.ObsPoints[0][0][data::kSlotX], cancelled ? 0 : 5);
+    EXPECT_EQ(pr.data.ObsPoints[0][0].LineNumber(), cancelled ? 3 : 0);
+    EXPECT_EQ(pr.extras.SurveyLineSets[0].size(), cancelled ? 0u : 1u);
+  }
 }

@@ -46,3 +46,22 @@ TEST(UpdateCheck, FailuresAndTheLastVersionText) {
   EXPECT_EQ(request.UserAgent, "LastModifiedRss");
   EXPECT_EQ(request.MaxBytes, 0u);
 }
+
+// A failed check says why.
+TEST(UpdateCheck, FailureTexts) {
+  WebResult timedOut, refused, missing = ArchiveReply({2026, 1, 1}, 404), undated = ArchiveReply({2026, 1, 1});
+  timedOut.TimedOut = true;
+  refused.Error = "Couldn't connect to server";
+  undated.LastModified.reset();
+  const struct { WebResult reply; const char* text; } cases[] = {
+      {timedOut, "No update information: the server did not answer in time."},
+      {refused, "No update information: no connection to the server (Couldn't connect to server)."},
+      {WebResult{}, "No update information: no connection to the server."},
+      {missing, "No update information: the server answered with status 404."},
+      {undated, "No update information: the server gave no date for the update archive."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(JudgeUpdate(c.reply, {2025, 1, 1}).Result, UpdateVerdict::Failed);
+    EXPECT_EQ(UpdateFailureText(c.reply), c.text);
+  }
+}

@@ -13,6 +13,7 @@
 #include "platform/ini_file.h"
 #include "platform/web_tasks.h"
 #include "survey/ui/aerial_map_loader.h"
+#include "platform/widgets/file_dialogs.h"
 
 TpvBackgroundBinding::TpvBackgroundBinding(TpvMainForm& form, ProjectState& project, TpvProjectFiles& files,
                                            TpvModelSectionBinding& section, TpvModelViewBinding& modelView)
@@ -20,7 +21,7 @@ TpvBackgroundBinding::TpvBackgroundBinding(TpvMainForm& form, ProjectState& proj
       web_(new WebTasks(&form)) {
   modelView.Backgrounds = &Loaders.Pictures;
   ChooseSectionFile = [&form] {
-    return QFileDialog::getOpenFileName(&form, "Load background", QString(), "Picture files (*.bmp *.sec *.png *.sgy)");
+    return pelvanor::ChooseOpenFileName(&form, "Load background", "Picture files (*.bmp *.sec *.png *.sgy)");
   };
   Loaders.ShowStatus = [&form](const QString& text) { form.SetPanelText(3, text); };
   Loaders.SurfaceDepth = [&project](double x, double y) {

@@ -20,6 +20,7 @@
 #include "survey/ui/parameter_choice.h"
 #include "survey/ui/positions_form.h"
 #include "views2d/ui/range_input.h"
+#include "platform/widgets/file_dialogs.h"
 
 TpvBoreholeBinding::~TpvBoreholeBinding() = default;
 
@@ -28,8 +29,7 @@ TpvBoreholeBinding::TpvBoreholeBinding(TpvMainForm& form, ProjectState& project,
     : form_(form), project_(project), files_(files), section_(section), modelView_(modelView) {
   modelView.Boreholes = &CarotageList;
   ChooseFile = [this] {
-    return QFileDialog::getOpenFileName(&form_, "Load borehole data", QString(),
-                                        "Borehole/log files (*.crt *.mod1d)");
+    return pelvanor::ChooseOpenFileName(&form_, "Load borehole data", "Borehole/log files (*.crt *.mod1d)");
   };
   ChooseParameter = [this](const QStringList& names) { return pelvanor::survey::ChooseParameter(names, &form_); };
   InputQuery = [this](const QString& caption, const QString& prompt, QString& text) {

@@ -3,12 +3,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QDate>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QToolButton>
 
 #include "app/loaded_data.h"
@@ -19,6 +21,8 @@
 #include "app/ui/project_files.h"
 #include "data/field_lookup.h"
 #include "data/field_operations.h"
+#include "data/import_checks.h"
+#include "data/text_data_file.h"
 #include "data/smoothing_operator.h"
 #include "data/synthetic_survey.h"
 #include "data/ui/bouguer_form.h"
@@ -31,6 +35,7 @@
 #include "numerics/number_text.h"
 #include "platform/ini_file.h"
 #include "survey/utm.h"
+#include "platform/widgets/file_dialogs.h"
 
 namespace data = pelvanor::data;
 
@@ -52,7 +57,7 @@ TpvDataCommands::TpvDataCommands(TpvMainForm& form, ProjectState& project, TpvMa
   magfrm->Key = ini.ReadString("magfield", "key", data::kDefaultFieldLookupKey);
 
   ChooseImportFile = [this] {
-    return QFileDialog::getOpenFileName(&form_, "Import", QString(), "Import files (*.xls *.xlsx *.txt *.dat *.csv)");
+    return pelvanor::ChooseOpenFileName(&form_, "Import", "Import files (*.xls *.xlsx *.txt *.dat *.csv)");
   };
   ShowModal = [](QDialog& dialog) { return dialog.exec() == QDialog::Accepted; };
   InputQuery = [this](const QString& caption, const QString& prompt, QString& text) {
@@ -92,18 +97,48 @@ void TpvDataCommands::Refresh() {
 
 QString TpvDataCommands::ImportFolder() const { return importFolder_ ? importFolder_->path() : QString(); }
 
+QString TpvDataCommands::NotTextRefusal(const QString& name) const {
+  const QString extension = QFileInfo(name).suffix().toLower();
+  if (extension == "xls" || extension == "xlsx") return {};
+  QFile file(name);
+  if (!file.open(QIODevice::ReadOnly) || data::LooksLikeText(file.read(kTextProbeBytes).toStdString())) return {};
+  return name + " is not a text file: choose a table saved as text (.txt, .dat, .csv) or a spreadsheet (.xls, "
+                ".xlsx).";
+}
+
+std::string TpvDataCommands::ConvertImportGrid(int& zone, std::string& text, std::map<std::int32_t, std::string>& lines) {
+  if (!expdfrm->WriteImportedData(zone, text, &lines))
+    return data::ImportedDataRefusal(expdfrm->Grid, expdfrm->AdvStringGrid1->currentRow());
+  data::DataState stations;
+  std::array<bool, 2> enabled{};
+  data::ReadTextData(text, stations, enabled);  // no row read leaves no station: refused below
+  return data::SurveyExtentRefusal(stations.ObsPoints, data::DataRowCount(text));
+}
+
 void TpvDataCommands::Datatextexcel1Click() {
   const QString name = ChooseImportFile();
   if (name.isEmpty()) return;
+  if (const QString refusal = NotTextRefusal(name); !refusal.isEmpty()) {
+    ShowMessage(refusal);
+    return;
+  }
   std::string error;
   if (!expdfrm->LoadFile(name, error)) {
     if (!error.empty()) ShowMessage("Error in data file...\n" + name + ": " + Text(error));
     return;
   }
-  if (!ShowModal(*expdfrm)) return;
+  // The window comes back, as the user left it, until its table gives a survey: each refusal says
+  // what to change. Cancel leaves the project as it is.
   int zone = files_.Extras.UtmZone;
   std::string text;
-  if (!expdfrm->WriteImportedData(zone, text)) return;
+  std::map<std::int32_t, std::string> lines;
+  while (true) {
+    if (!ShowModal(*expdfrm)) return;
+    zone = files_.Extras.UtmZone;
+    const std::string refusal = ConvertImportGrid(zone, text, lines);
+    if (refusal.empty()) break;
+    ShowMessage(Text(refusal));
+  }
   // A private folder per import, so that the scratch file never lands in a shared folder; it is
   // kept until the next import, since the open may read it again ("Edit file").
   auto folder = std::make_unique<QTemporaryDir>();
@@ -117,8 +152,12 @@ void TpvDataCommands::Datatextexcel1Click() {
     ShowMessage("The imported data cannot be written to " + path);
     return;
   }
+  files_.ImportedLineNames = std::move(lines);
+  const bool opened = files_.OpenDataFile(path);
+  files_.ImportedLineNames.clear();
+  if (!opened) return;  // backed out: the project before stays, and so does its scratch file
   importFolder_ = std::move(folder);
-  if (files_.OpenDataFile(path)) files_.Extras.UtmZone = zone;
+  files_.Extras.UtmZone = zone;
 }
 
 void TpvDataCommands::SpeedButton1Click() {
@@ -157,6 +196,7 @@ void TpvDataCommands::SpeedButton1Click() {
   window.DataViewKind = 1;
   files_.ShowFieldModeButtons();
   form_.setWindowTitle("Pelvanor - [Synthetic survey]");
+  pelvanor::SetProjectFolder({});  // no project is open: dialogs start where the user went last
   for (const char* name : {"Buffer1", "Options1", "Operations1"}) form_.RequiredMenuItem(name)->setEnabled(true);
   if (files_.AfterOpen) files_.AfterOpen(false);
 }

@@ -8,7 +8,10 @@
 #include <QObject>
 #include <QString>
 #include <QTemporaryDir>
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <string>
 #include <memory>
 
 #include "app/project_state.h"
@@ -50,7 +53,10 @@ public:
   Tbgfrm* bgfrm;
   Tfiltf* filtf;
 
-  void Datatextexcel1Click();   // "Data (text/excel)"
+  // "Data (text/excel)": the file (refused when it is not text), the import window until its
+  // table gives a survey or it is cancelled, then the open of the converted data, which backs out
+  // when cancelled later.
+  void Datatextexcel1Click();
   void SpeedButton1Click();     // "Create synthetic survey" (and "Create survey")
   void Operations1Click();      // the Operations menu opens: visibilities by the active field
   void BouguerFreeAir1Click();
@@ -74,6 +80,14 @@ public:
   QString ImportFolder() const;
 
 private:
+  // How many bytes of a chosen file decide whether it is text.
+  static constexpr qint64 kTextProbeBytes = 65536;
+  // Why a file chosen for import cannot be read as a table: it is not text (spreadsheets aside);
+  // empty when it can.
+  QString NotTextRefusal(const QString& name) const;
+  // The import window's grid as a text data file, its UTM zone and the names of its named lines;
+  // the reason, for the user, when the grid gives no survey (roles, units, rows, extent).
+  std::string ConvertImportGrid(int& zone, std::string& text, std::map<std::int32_t, std::string>& lines);
   int ActiveField() const;
   void Refresh();
 

@@ -433,7 +433,7 @@ void TpvDataViewsBinding::PrepareLoadedData() {
   const bool showFilter = form_.RequiredMenuItem("Showdatafilte1")->isChecked();
   // A synthetic survey (no observed values) is never filtered.
   ::PrepareLoadedData(project_, files_.Extras, form_.CurrentLine, HasObservedValues(project_.Data.ObsPoints), showFilter,
-                      DataFilter);
+                      DataFilter, files_.ImportedLineNames);
   if (PseudoSection2d4) PseudoSection2d4->Map.ViewMode = -1;
   lineGraphText_.clear();
 }

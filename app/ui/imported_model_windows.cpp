@@ -7,11 +7,12 @@
 #include "app/ui/hook_chain.h"
 #include "app/ui/main_form.h"
 #include "app/ui/model_section_binding.h"
+#include "platform/widgets/file_dialogs.h"
 
 TpvImportedModels::TpvImportedModels(TpvMainForm& form, TpvModelSectionBinding& section)
     : QObject(&form), form_(form), section_(section) {
   ChooseModelFile = [this] {
-    return QFileDialog::getOpenFileName(&form_, "Plot MOD2D model", QString(), "Import model (*.mod2d *.lay)");
+    return pelvanor::ChooseOpenFileName(&form_, "Plot MOD2D model", "Import model (*.mod2d *.lay)");
   };
   ShowMessage = [this](const QString& text) { QMessageBox::information(&form_, "Pelvanor", text); };
   form_.SetHandler("Load2Dmodel1Click", [this] { Load2Dmodel1Click(); });

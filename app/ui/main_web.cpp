@@ -65,7 +65,8 @@ void TpvMainWeb::CheckNews() {
   if (!request) return;
   web_->Get(Timed(*request), [this](const WebResult& reply) {
     if (!reply.Completed) {
-      if (ReportConnectionProblems) Message("Problem with connection to server");
+      // Said in the status bar: a start without a network is no reason to stop the user.
+      if (ReportConnectionProblems) form_.SetPanelText(7, NewsConnectionProblemText);
       ReportConnectionProblems = false;
       return;
     }
@@ -76,9 +77,13 @@ void TpvMainWeb::CheckNews() {
 void TpvMainWeb::CheckForUpdate(const QString& url) {
   const std::time_t programTime = QFileInfo(form_.ProgramPath()).lastModified().toSecsSinceEpoch();
   const CalendarDate programDate = LocalDate(programTime);
+  form_.SetPanelText(7, UpdateCheckRunningText);
   web_->Get(Timed(UpdateCheckRequest(url.toStdString())), [this, url, programDate](const WebResult& reply) {
+    if (form_.PanelText(7) == UpdateCheckRunningText) form_.SetPanelText(7, "");
     const UpdateVerdict verdict = JudgeUpdate(reply, programDate);
-    if (verdict.Result == UpdateVerdict::NotNewer) {
+    if (verdict.Result == UpdateVerdict::Failed) {
+      Message(QString::fromStdString(UpdateFailureText(reply)));
+    } else if (verdict.Result == UpdateVerdict::NotNewer) {
       Message(QString::fromStdString(LastVersionText(verdict.ArchiveDate)));
     } else if (verdict.Result == UpdateVerdict::Newer) {
       const bool yes = Confirm ? Confirm(UpdateQuestion)

@@ -31,7 +31,8 @@ public:
 
   // [news] show; "Show news" shows it as its check mark.
   bool ShowNews = true;
-  // Whether a failed news request still reports "Problem with connection to server" (once per run).
+  // Whether a failed news request still reports "Problem with connection to server" in the status
+  // bar (once per run).
   bool ReportConnectionProblems = true;
 
   // The last step of the main window's start-up: reads [news] show and, while it is set, CheckNews.
@@ -39,7 +40,8 @@ public:
   // Asks the maker's site for news when a check is due; a new item is shown when the reply arrives.
   void CheckNews();
   // Compares the program file's date with the Last-Modified date of the archive at url and offers
-  // to open url when the archive is newer; otherwise shows the archive's date. Failures are silent.
+  // to open url when the archive is newer; otherwise shows the archive's date, or why there is none
+  // (UpdateFailureText). The status bar says that the check runs until the reply came.
   void CheckForUpdate(const QString& url);
 
   void Checkforupdates1Click();

@@ -50,7 +50,8 @@ bool TpvMeshWindows::ShowConstructor() {
 }
 
 bool TpvMeshWindows::TextOpenMeshStep(std::string& error) {
-  MeshCloseAllowed = false;
+  // The constructor may be closed: that cancels the open, which then backs out.
+  MeshCloseAllowed = true;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const bool ok = ::TextOpenMeshStep(project_, files_.Extras,
                                      [this] {

@@ -33,7 +33,7 @@ public:
   MeshFitViews FitViews;
 
   // The constructor may be closed without "Apply and close" while a mesh exists: set by a project
-  // read and by every close of the constructor, cleared by a text data open.
+  // read, by every close of the constructor and by a text data open (where closing cancels it).
   bool MeshCloseAllowed = false;
   // The outlines and masks of "Set apriori boundaries".
   pelvanor::model::AprioriBoundaries Apriori;

@@ -7,11 +7,12 @@
 #include "app/ui/project_files.h"
 #include "view3d/line_export.h"
 #include "view3d/vtk_export.h"
+#include "platform/widgets/file_dialogs.h"
 
 TpvModelExports::TpvModelExports(TpvMainForm& form, ProjectState& project, TpvProjectFiles& files)
     : QObject(&form), form_(form), project_(project), files_(files) {
-  ChooseVtkFile = [this] { return QFileDialog::getSaveFileName(&form_, "Export to Paraview", QString(), "VTK files (*.VTK)"); };
-  ChooseLineFile = [this] { return QFileDialog::getSaveFileName(&form_, "Export line to pv", QString(), "Orlitan files (*.pv)"); };
+  ChooseVtkFile = [this] { return pelvanor::ChooseSaveFileName(&form_, "Export to Paraview", "VTK files (*.VTK)"); };
+  ChooseLineFile = [this] { return pelvanor::ChooseSaveFileName(&form_, "Export line to pv", "Orlitan files (*.pv)"); };
   AskSaveObserved = [this] {
     return QMessageBox::question(&form_, "Confirm", "Would you like to save observed data?",
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;

@@ -10,6 +10,7 @@
 #include "model/model_fills.h"
 #include "model/section_handoff.h"
 #include "view3d/imported_model_files.h"
+#include "platform/widgets/file_dialogs.h"
 
 namespace model = pelvanor::model;
 
@@ -24,14 +25,14 @@ TpvModelFileCommands::TpvModelFileCommands(TpvMainForm& form, ProjectState& proj
     const QStringList filters{"MOD3D model files (*.mod3d)", "MOD3D mesh&mod files (*.mod3d)", "XYZV model files (*)"};
     QString selected = filters[0];
     const QString name =
-        QFileDialog::getOpenFileName(&form_, "Build-in mod3d", QString(), filters.join(";;"), &selected);
+        pelvanor::ChooseOpenFileName(&form_, "Build-in mod3d", filters.join(";;"), &selected);
     return std::pair{name, static_cast<Mod3dKind>(filters.indexOf(selected) + 1)};
   };
   ChooseMod2dImports = [this] {
-    return QFileDialog::getOpenFileNames(&form_, "Build-in mod2d's", QString(), "MOD2D files (*.mod2d)");
+    return pelvanor::ChooseOpenFileNames(&form_, "Build-in mod2d's", "MOD2D files (*.mod2d)");
   };
   ChooseSaveFile = [this](const QString& caption, const QString& filter) {
-    return QFileDialog::getSaveFileName(&form_, caption, QString(), filter);
+    return pelvanor::ChooseSaveFileName(&form_, caption, filter);
   };
   AskYesNo = [this](const std::string& question) {
     return QMessageBox::question(&form_, "Confirm", QString::fromStdString(question),

@@ -16,6 +16,7 @@
 #include "numerics/missing_value.h"
 #include "view3d/surfer_slice_scripts.h"
 #include "view3d/voxler_script.h"
+#include "platform/widgets/file_dialogs.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ TpvOutsidePrograms::TpvOutsidePrograms(TpvMainForm& form, ProjectState& project,
     : QObject(&form), srffrm(new Tsrffrm(&form)), form_(form), project_(project), section_(section), view_(view) {
   ShowSliceDialog = [](Tsrffrm& dialog) { return dialog.exec(); };
   ChooseRunner = [this](const QString& caption, const QString& filter) {
-    return QFileDialog::getOpenFileName(&form_, caption, QString(), filter + ";;All files (*)");
+    return pelvanor::ChooseOpenFileName(&form_, caption, filter + ";;All files (*)");
   };
   ShowError = [this](const QString& text) { QMessageBox::critical(&form_, "Error", text); };
   StartProgram = [](const QString& program, const QStringList& arguments) {

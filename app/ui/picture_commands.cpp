@@ -13,6 +13,7 @@
 #include "platform/chart/image_file.h"
 #include "view3d/picture_series.h"
 #include "view3d/ui/video_recorder_form.h"
+#include "platform/widgets/file_dialogs.h"
 
 namespace {
 constexpr int kRotationPictures = 11;
@@ -22,10 +23,10 @@ constexpr double kRotationStep = 18;
 TpvPictureCommands::TpvPictureCommands(TpvMainForm& form, ProjectState& project, TpvModelViewBinding& modelView)
     : QObject(&form), form_(form), project_(project), modelView_(modelView) {
   ChoosePictureFile = [this] {
-    return QFileDialog::getSaveFileName(&form_, "Save pictures", QString(), "Bitmap files (*.bmp)");
+    return pelvanor::ChooseSaveFileName(&form_, "Save pictures", "Bitmap files (*.bmp)");
   };
   ChooseImageFile = [this] {
-    return QFileDialog::getSaveFileName(&form_, "Save 3D image", QString(), "Bitmap files (*.bmp)");
+    return pelvanor::ChooseSaveFileName(&form_, "Save 3D image", "Bitmap files (*.bmp)");
   };
   RunInputDialog = ModalInputDialog(&form_);
   ShowMessage = [this](const QString& text) { QMessageBox::information(&form_, "Pelvanor", text); };

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -18,6 +19,7 @@
 #include "data/text_data_file.h"
 #include "view3d/model_tables.h"
 #include "numerics/number_text.h"
+#include "platform/widgets/file_dialogs.h"
 
 namespace {
 
@@ -32,7 +34,7 @@ std::filesystem::path PathOf(const QString& name) { return std::filesystem::path
 TpvProjectFiles::TpvProjectFiles(TpvMainForm& form, ProjectState& project)
     : QObject(&form), form_(form), project_(project) {
   ChooseOpenFile = [this] {
-    return QFileDialog::getOpenFileName(&form_, "Open file", QString(), "Pelvanor files (*.pvn *.pvnz)");
+    return pelvanor::ChooseOpenFileName(&form_, "Open file", "Pelvanor files (*.pvn *.pvnz)");
   };
   ChooseSaveFile = [this](int& filter, bool& zipped) { return RunSaveDialog(filter, zipped); };
   AskSaveChanges = [this] {
@@ -50,7 +52,7 @@ TpvProjectFiles::TpvProjectFiles(TpvMainForm& form, ProjectState& project)
   if (auto readResult = form_.ReadResultFile) {
     form_.ReadResultFile = [this, readResult] {
       readResult();
-      resultsSinceOpen_ = true;
+      resultsSinceSave_ = true;
     };
   }
   form_.SetHandler("Openfile1Click", [this] { Openfile1Click(); });
@@ -87,8 +89,45 @@ void TpvProjectFiles::ApplyWindowValues() {
   ApplyStoredInversion(Extras.Inversion, project_.Inversion);
 }
 
-bool TpvProjectFiles::OpenDataFile(const QString& fileName) {
+namespace {
+
+// Keeps the main window's views showing what they show while a text open runs its dialogs (the
+// line editor, the mesh constructor), so that a cancelled open never shows a half-loaded project.
+class HeldViews {
+public:
+  explicit HeldViews(QWidget* views) : views_(views) {
+    if (views_) views_->setUpdatesEnabled(false);
+  }
+  ~HeldViews() {
+    if (views_) views_->setUpdatesEnabled(true);
+  }
+  HeldViews(const HeldViews&) = delete;
+  HeldViews& operator=(const HeldViews&) = delete;
+
+private:
+  QPointer<QWidget> views_;
+};
+
+}  // namespace
+
+TpvProjectFiles::OpenSnapshot TpvProjectFiles::TakeSnapshot() {
   GatherWindowValues();
+  return {project_, Extras, form_.CurrentLine, OpenedAsProject};
+}
+
+void TpvProjectFiles::Restore(const OpenSnapshot& before) {
+  project_ = before.Project;
+  Extras = before.Extras;
+  form_.CurrentLine = before.CurrentLine;
+  OpenedAsProject = before.OpenedAsProject;
+  ShowFieldModeButtons();
+  ApplyWindowValues();
+  // The views take the project back as from its file.
+  if (AfterOpen) AfterOpen(true);
+}
+
+bool TpvProjectFiles::OpenDataFile(const QString& fileName) {
+  const OpenSnapshot before = TakeSnapshot();
   std::string error;
   const auto opened = pelvanor::data::ReadDataFile(PathOf(fileName), Refs(), error);
   if (opened == pelvanor::data::OpenedAs::kNothing) {
@@ -98,20 +137,27 @@ bool TpvProjectFiles::OpenDataFile(const QString& fileName) {
   OpenedAsProject = opened == pelvanor::data::OpenedAs::kProject;
   pelvanor::model::ModelViews noViews;
   pelvanor::model::ModelViews& views = Views ? *Views : noViews;
-  if (!OpenedAsProject && PrepareLoadedData) PrepareLoadedData();
   if (OpenedAsProject) {
     FinishProjectRead(project_, views);
-  } else if (std::string buildError;
-             !FinishTextRead(project_, Extras, views, buildError, !TextOpenMeshStep) ||
-             (TextOpenMeshStep && !TextOpenMeshStep(buildError))) {
-    ShowMessage(QString::fromStdString("The model was not built over the mesh: " + buildError));
+  } else {
+    // A text open is taken whole or not at all: a failed model build or a cancelled line editor or
+    // mesh constructor puts the project before it back.
+    HeldViews held(form_.centralWidget());
+    if (PrepareLoadedData) PrepareLoadedData();
+    std::string buildError;
+    if (!FinishTextRead(project_, Extras, views, buildError, !TextOpenMeshStep) ||
+        (TextOpenMeshStep && !TextOpenMeshStep(buildError))) {
+      Restore(before);
+      if (!buildError.empty())
+        ShowMessage(QString::fromStdString("The model was not built over the mesh: " + buildError));
+      return false;
+    }
   }
   FinishOpen(project_, Extras.Window, views);
   ShowFieldModeButtons();
   ApplyWindowValues();
   const double misfit = project_.Exchange.MisfitPercent[project_.Model.ActiveParameter == 1 ? 1 : 0];
   form_.SetPanelText(6, QString::fromStdString(pelvanor::FormatNumber(misfit, 0, 1)));
-  resultsSinceOpen_ = false;
   // The misfit curve belongs to the project that was open before.
   if (auto* rms = form_.findChild<Trmsiter*>()) rms->ClearSeries();
   CurrentDataFile = fileName;
@@ -120,7 +166,23 @@ bool TpvProjectFiles::OpenDataFile(const QString& fileName) {
   for (const char* name : {"Buffer1", "Options1", "Operations1"})
     form_.RequiredMenuItem(name)->setEnabled(true);
   if (AfterOpen) AfterOpen(OpenedAsProject);
+  // A project is as saved once its views have taken it; text data are unsaved work, and the file
+  // dialogs start in the folder used last until the data are saved as a project.
+  if (OpenedAsProject) RememberSavedWork();
+  else resultsSinceSave_ = false, savedWork_.reset();
+  pelvanor::SetProjectFolder(OpenedAsProject ? QFileInfo(fileName).absolutePath() : QString());
   return true;
+}
+
+void TpvProjectFiles::RememberSavedWork() {
+  GatherWindowValues();
+  savedWork_ = ProjectWorkFingerprint(project_, Extras);
+  resultsSinceSave_ = false;
+}
+
+bool TpvProjectFiles::HasUnsavedWork() {
+  GatherWindowValues();
+  return HoldsUnsavedWork(project_, Extras, resultsSinceSave_, savedWork_);
 }
 
 void TpvProjectFiles::ShowFieldModeButtons() {
@@ -151,6 +213,7 @@ QString TpvProjectFiles::RunSaveDialog(int& filter, bool& zipped) {
   QFileDialog dialog(&form_, "Save file");
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDirectory(pelvanor::FileDialogStartFolder());
   dialog.setNameFilters(kSaveFilters);
   dialog.selectNameFilter(kSaveFilters.value(filter - 1, kSaveFilters.front()));
   auto* chb = new QCheckBox("zipped", &dialog);
@@ -163,6 +226,7 @@ QString TpvProjectFiles::RunSaveDialog(int& filter, bool& zipped) {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   filter = static_cast<int>(kSaveFilters.indexOf(dialog.selectedNameFilter())) + 1;
   zipped = chb->isChecked();
+  pelvanor::RememberChosenFile(dialog.selectedFiles().front());
   return dialog.selectedFiles().front();
 }
 
@@ -184,6 +248,10 @@ SaveOutcome TpvProjectFiles::SaveAs(const QString& fileName, int filter, bool zi
   if (filter == 1 || filter == 2) {
     const auto written = pelvanor::data::SaveProjectFile(PathOf(fileName), Refs(), filter == 2, zipped, error);
     saved = !written.empty();
+    if (saved) {
+      RememberSavedWork();
+      pelvanor::SetProjectFolder(QFileInfo(QString::fromStdString(written.string())).absolutePath());
+    }
     if (saved && filter == 1) {
       std::filesystem::path shown = PathOf(fileName);
       form_.setWindowTitle(QString::fromStdString(ProjectCaption(shown.replace_extension(".pvn"))));
@@ -213,7 +281,7 @@ void TpvProjectFiles::Editfile1Click() {
 }
 
 bool TpvProjectFiles::AskSaveProject() {
-  const bool changed = form_.HasCalculatedData || project_.Exchange.HasCalculatedData || resultsSinceOpen_;
+  const bool changed = HasUnsavedWork();
   const int kept = SaveFilter;
   SaveFilter = 1;
   const bool close = ::AskSaveProject(changed, AskSaveChanges, [this] { return Savefile1Click(); });

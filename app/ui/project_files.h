@@ -5,7 +5,11 @@
 
 #include <QObject>
 #include <QString>
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <string>
+#include <optional>
 
 #include "app/project_binding.h"
 #include "app/project_state.h"
@@ -25,6 +29,9 @@ public:
 
   // What a project keeps beyond the project state (views, lines, boreholes, pictures).
   pelvanor::data::ProjectExtras Extras;
+  // The names of the lines of the text data opened next, by line number (an import's lines named in
+  // its table); the line lists show them instead of the numbers. Set and emptied by the import.
+  std::map<std::int32_t, std::string> ImportedLineNames;
   // Name of the file last opened ("Edit file" opens it) and whether it was read as a project.
   QString CurrentDataFile;
   bool OpenedAsProject = false;
@@ -54,7 +61,9 @@ public:
   std::function<void()> PrepareLoadedData;
 
   // The open routine: reads a zipped, binary or text file into the project; on refusal shows why
-  // (RefusedOpenMessage) and changes nothing. After a read the "RMS vs iteration" window of the
+  // (RefusedOpenMessage) and changes nothing. A text file is taken whole or not at all: when its
+  // line editor or mesh constructor is cancelled, or its model cannot be built (said in a
+  // message), the project before it comes back with its views and the result is false. After a read the "RMS vs iteration" window of the
   // form (when there is one) is emptied. Returns true when something was read.
   bool OpenDataFile(const QString& fileName);
   // "Open file" / "Open data": the open dialog, then OpenDataFile; a name that does not exist is
@@ -66,8 +75,12 @@ public:
   SaveOutcome SaveAs(const QString& fileName, int filter, bool zipped);
   // "Edit file": the current data file in the desktop's text editor.
   void Editfile1Click();
-  // The closing question; false keeps the window open.
+  // The closing question, asked whenever the project holds work not saved (HoldsUnsavedWork);
+  // false keeps the window open.
   bool AskSaveProject();
+  // Whether the project holds work not yet saved as a project: results, edits of the model, data,
+  // lines or boreholes since the last project open or save, or an import or a synthetic survey.
+  bool HasUnsavedWork();
 
   // "Magnetic mode" and "Gravity mode": down by the active parameter, shown with both fields only.
   void ShowFieldModeButtons();
@@ -79,6 +92,15 @@ public:
   int SaveFilter = 1;
 
 private:
+  // What an open may change, taken before it.
+  struct OpenSnapshot {
+    ProjectState Project;
+    pelvanor::data::ProjectExtras Extras;
+    int CurrentLine;
+    bool OpenedAsProject;
+  };
+  OpenSnapshot TakeSnapshot();
+  void Restore(const OpenSnapshot& before);
   pelvanor::data::ProjectRefs Refs();
   void GatherWindowValues();
   void ApplyWindowValues();
@@ -86,5 +108,9 @@ private:
 
   TpvMainForm& form_;
   ProjectState& project_;
-  bool resultsSinceOpen_ = false;
+  void RememberSavedWork();
+
+  bool resultsSinceSave_ = false;
+  // The work as last opened or saved as a project; empty after a text open (an import).
+  std::optional<std::size_t> savedWork_;
 };

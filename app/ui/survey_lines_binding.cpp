@@ -30,7 +30,10 @@ TpvSurveyLinesBinding::TpvSurveyLinesBinding(TpvMainForm& form, ProjectState& pr
   };
   auto meshStep = files_.TextOpenMeshStep;
   files_.TextOpenMeshStep = [this, meshStep](std::string& error) {
-    AssignTextDataLines();
+    if (!AssignTextDataLines()) {
+      error.clear();  // the user cancelled: the open backs out without a message
+      return false;
+    }
     if (meshStep) return meshStep(error);
     return project_.Mesh.MeshNodesXY.empty() || BuildModelOverMesh(project_, error);
   };
@@ -48,9 +51,16 @@ void TpvSurveyLinesBinding::Linesfrommesh1Click() {
   if (LinesFromMesh(*Formsurv, field, project_.Model, {project_.Data, files_.Extras, project_.Mesh})) AfterLinesApplied();
 }
 
-void TpvSurveyLinesBinding::AssignTextDataLines() {
+bool TpvSurveyLinesBinding::AssignTextDataLines() {
+  Formsurv->SetCancelAllowed(true);
+  bool assigned = true;
   for (int field : {data::kGravityField, data::kMagneticField}) {
     if (!project_.Model.ParameterEnabled[field] || project_.Data.ObsPoints[field].empty()) continue;
-    EditSurveyLines(*Formsurv, field, true, {project_.Data, files_.Extras, project_.Mesh});
+    if (!EditSurveyLines(*Formsurv, field, true, {project_.Data, files_.Extras, project_.Mesh})) {
+      assigned = false;
+      break;
+    }
   }
+  Formsurv->SetCancelAllowed(false);
+  return assigned;
 }

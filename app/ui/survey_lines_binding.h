@@ -31,8 +31,9 @@ public:
   void Linesfrommesh1Click();
   // The text data open's step: EditSurveyLines with takeCoordinates for gravity, then magnetic
   // data, each when that field is enabled and has points (the line lists were set up by the
-  // preparation of the loaded data).
-  void AssignTextDataLines();
+  // preparation of the loaded data). The editor may be cancelled there: false when it was, and the
+  // open then backs out.
+  bool AssignTextDataLines();
 
 private:
   TpvMainForm& form_;

@@ -1,7 +1,11 @@
 #include "app/ui/tracked_menu.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
 
 namespace {
 const char* KeepOpenProperty = "pelvanorKeepOpen";
@@ -23,6 +27,33 @@ bool TrackedMenu::TriggerKeepingOpen(QAction* action) {
   action->trigger();
   update();
   return true;
+}
+
+namespace {
+
+// A click (press and release) of button at the global position, given to the widget there.
+void ReplayClick(QWidget* target, QPoint global, Qt::MouseButton button) {
+  QTimer::singleShot(0, target, [target = QPointer<QWidget>(target), global, button] {
+    if (!target || !target->isVisible() || !target->isEnabled()) return;
+    const QPointF local = target->mapFromGlobal(global);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, button, button, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    if (!target) return;
+    QMouseEvent release(QEvent::MouseButtonRelease, target->mapFromGlobal(global), global, button, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &release);
+  });
+}
+
+}  // namespace
+
+void TrackedMenu::mousePressEvent(QMouseEvent* event) {
+  const QPoint global = event->globalPosition().toPoint();
+  QWidget* under = QApplication::widgetAt(global);
+  QMenu::mousePressEvent(event);
+  // Presses on other menus and on the menu bar are the menus' own business.
+  if (isVisible() || !under || qobject_cast<QMenu*>(under) || qobject_cast<QMenuBar*>(under)) return;
+  ReplayClick(under, global, event->button());
 }
 
 void TrackedMenu::mouseReleaseEvent(QMouseEvent* event) {

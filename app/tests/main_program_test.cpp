@@ -1,0 +1,118 @@
+// The whole main window, offscreen, with the real engine: an import of the sample table followed by
+// the mesh constructor, as a user does it.
+#include "app/ui/main_program.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QSpinBox>
+#include <QDialog>
+#include <QTableWidget>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+#include <tuple>
+
+#include "../../platform/tests/temp_folder.h"
+#include "app/tests/engine_folder_environment.h"
+#include "data/ui/import_form.h"
+#include "mesh/ui/mesh_form.h"
+#include "model/model_planes.h"
+#include "platform/process_scan.h"
+#include "survey/ui/survey_lines_form.h"
+
+namespace {
+
+class MainProgramTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    program = std::make_unique<TpvMainProgram>(EngineFolderEnvironment(folder, dataHome));
+    const auto note = [this](const QString& m) { messages.push_back(m.toStdString()); };
+    program->files.ShowMessage = note;
+    program->dataCommands.ShowMessage = note;
+    program->run.ShowError = [this](const std::string& m) { messages.push_back(m); };
+    program->dataCommands.ChooseImportFile = [] { return QString(PELVANOR_EXAMPLES "/buried_block.csv"); };
+    program->dataCommands.ShowModal = [](QDialog& dialog) {
+      auto* expdfrm = dynamic_cast<Texpdfrm*>(&dialog);
+      if (!expdfrm) return false;  // the data filter keeps every point
+      const char* roles[] = {"line", "X/Longitude", "Y/Latitude", "Z", "Mag", "Grav"};
+      for (int c = 1; c <= 6; ++c) expdfrm->AdvStringGrid1ComboChange(c, 0, roles[c - 1]);
+      expdfrm->AdvStringGrid1->setCurrentCell(3, 1);  // below the header line
+      expdfrm->SpeedButton2Click();
+      return true;
+    };
+    program->meshWindows.ShowMeshConstructor = [this](Tmshfrm& w) {
+      ++constructorShown;
+      if (beforeApply) beforeApply(w);
+      w.Button1Click();
+      return w.result() == QDialog::Accepted;
+    };
+    // Every showing of the line editor is accepted once it is on screen.
+    QObject::connect(&editorTimer, &QTimer::timeout, [this] {
+      TFormsurv& editor = *program->surveyLines.Formsurv;
+      if (editor.isVisible()) editor.SpeedButton8Click();
+    });
+    editorTimer.start(10);
+    program->form.resize(1200, 800);
+    program->form.show();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    editorTimer.stop();
+    program.reset();
+    TerminateProcessesByExecutable(folder.File("pelvanor64"), 3, 500);
+  }
+
+  // What the section shows against the plane of the project's model it should show.
+  void ExpectTheSectionShowsTheModelsPlane() {
+    const auto& m = program->project.Model;
+    auto& section = *program->modelSection.ActiveSection;
+    section.grab();  // drawn as on the screen: the axes take their range
+    pelvanor::ararofcomplexM plane;
+    pelvanor::model::ExtractPlaneCoords(m.SectionPlaneKind, m.SectionPlaneIndex, m.ModelNodes, plane);
+    ASSERT_FALSE(plane.empty());
+    ASSERT_TRUE(section.Model.HasGrid());
+    EXPECT_EQ(section.Model.Nodes, plane);
+    // The axes span the plane's nodes, not some former extent.
+    double xMin = 1e300, xMax = -1e300;
+    for (const auto& column : plane)
+      for (const auto& node : column) xMin = std::min(xMin, node.re), xMax = std::max(xMax, node.re);
+    EXPECT_LE(section.BottomAxis.Minimum, xMin);
+    EXPECT_GE(section.BottomAxis.Maximum, xMax);
+    EXPECT_LT(section.BottomAxis.Maximum - section.BottomAxis.Minimum, 3 * (xMax - xMin));
+  }
+
+  TempFolder folder, dataHome;
+  std::unique_ptr<TpvMainProgram> program;
+  std::vector<std::string> messages;
+  int constructorShown = 0;
+  std::function<void(Tmshfrm&)> beforeApply;
+  QTimer editorTimer;
+};
+
+}  // namespace
+
+// Import, then "Mesh constructor" with other divisions: the section draws the new mesh's cells at
+// once, without a save and reopen.
+TEST_F(MainProgramTest, TheSectionFollowsAnImportAndTheMeshConstructor) {
+  program->dataCommands.Datatextexcel1Click();
+  ASSERT_TRUE(messages.empty()) << messages.front();
+  EXPECT_EQ(program->form.windowTitle(), "Pelvanor - [Imported data]");
+  EXPECT_EQ(constructorShown, 1);
+  ExpectTheSectionShowsTheModelsPlane();
+
+  const auto shape = [this] {
+    const auto& nodes = program->project.Model.ModelNodes;
+    return std::tuple{nodes.size(), nodes.empty() ? 0 : nodes[0].size(),
+                      nodes.empty() || nodes[0].empty() ? 0 : nodes[0][0].size()};
+  };
+  const auto before = shape();
+  beforeApply = [](Tmshfrm& w) {
+    w.SpinEdit5->setValue(w.SpinEdit5->value() + 3);  // three more layers of cells
+    w.SpeedButton1Click();
+  };
+  program->meshWindows.Newmodel2Click();
+  EXPECT_EQ(constructorShown, 2);
+  ASSERT_TRUE(messages.empty()) << messages.front();
+  EXPECT_NE(shape(), before);
+  ExpectTheSectionShowsTheModelsPlane();
+}
