@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableWidget>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -102,6 +103,39 @@ TEST_F(DataCommandsTest, TheSampleTableImportsAsTheSampleSurvey) {
       EXPECT_EQ(got[i].LineNumber(), want[i].LineNumber());
     }
   }
+}
+
+// Geographic coordinates in zone 33: the windows the open shows already work in zone 33.
+TEST_F(DataCommandsTest, AnImportInZone33IsInZone33ForTheWindowsOfTheOpen) {
+  const std::string table = folder.File("zone33.csv");
+  {
+    std::ofstream out(table);
+    out << "line,lon,lat,z,grav\n";
+    for (int line = 0; line < 3; ++line)
+      for (int i = 0; i < 8; ++i) out << line << "," << 15.0 + 0.002 * i << "," << 48.0 + 0.002 * line << ",0," << i << "\n";
+  }
+  commands->ChooseImportFile = [&] { return QString::fromStdString(table); };
+  answer = [](QDialog& dialog) {
+    auto& expdfrm = dynamic_cast<Texpdfrm&>(dialog);
+    const char* roles[] = {"line", "X/Longitude", "Y/Latitude", "Z", "Grav"};
+    for (int c = 1; c <= 5; ++c) expdfrm.AdvStringGrid1ComboChange(c, 0, roles[c - 1]);
+    for (int c : {2, 3}) expdfrm.AdvStringGrid1ComboChange(c, 1, "degree");
+    expdfrm.AdvStringGrid1->setCurrentCell(3, 1);
+    expdfrm.SpeedButton2Click();
+    return true;
+  };
+  files->Extras.UtmZone = 30;
+  int zoneSeenByTheMesh = 0;
+  windows->ShowMeshConstructor = [&](Tmshfrm& w) {
+    zoneSeenByTheMesh = files->Extras.UtmZone;
+    w.Button1Click();
+    return w.result() == QDialog::Accepted;
+  };
+  commands->Datatextexcel1Click();
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  EXPECT_EQ(zoneSeenByTheMesh, 33);
+  EXPECT_EQ(files->Extras.UtmZone, 33);
+  EXPECT_FALSE(files->ZoneOfNextOpen);
 }
 
 TEST_F(DataCommandsTest, TheSyntheticSurveyLaysOutBothFieldsAndBuildsAMesh) {

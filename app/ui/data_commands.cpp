@@ -153,11 +153,12 @@ void TpvDataCommands::Datatextexcel1Click() {
     return;
   }
   files_.ImportedLineNames = std::move(lines);
+  files_.ZoneOfNextOpen = zone;
   const bool opened = files_.OpenDataFile(path);
   files_.ImportedLineNames.clear();
+  files_.ZoneOfNextOpen.reset();
   if (!opened) return;  // backed out: the project before stays, and so does its scratch file
   importFolder_ = std::move(folder);
-  files_.Extras.UtmZone = zone;
 }
 
 void TpvDataCommands::SpeedButton1Click() {

@@ -135,6 +135,8 @@ bool TpvProjectFiles::OpenDataFile(const QString& fileName) {
     return false;
   }
   OpenedAsProject = opened == pelvanor::data::OpenedAs::kProject;
+  if (ZoneOfNextOpen) Extras.UtmZone = *ZoneOfNextOpen;
+  ZoneOfNextOpen.reset();
   pelvanor::model::ModelViews noViews;
   pelvanor::model::ModelViews& views = Views ? *Views : noViews;
   if (OpenedAsProject) {

@@ -66,6 +66,9 @@ public:
   // message), the project before it comes back with its views and the result is false. After a read the "RMS vs iteration" window of the
   // form (when there is one) is emptied. Returns true when something was read.
   bool OpenDataFile(const QString& fileName);
+  // The UTM zone of an import: in force as soon as the imported file is read, so that the windows
+  // the open goes on to show (survey lines, mesh constructor) see it. Cleared by every open.
+  std::optional<int> ZoneOfNextOpen;
   // "Open file" / "Open data": the open dialog, then OpenDataFile; a name that does not exist is
   // reported as such.
   void Openfile1Click();
