@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -72,6 +73,12 @@ void Texpdfrmlog::ShowTable() {
   }
   AdvStringGrid1->setCurrentCell(std::max(Table.FirstRow, 2), 0);
   AdvStringGrid1->scrollToTop();  // the role and unit rows stay in view
+}
+
+void Texpdfrmlog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // The focus scrolls the table to the first data line; the type and unit rows come back in view.
+  QTimer::singleShot(0, AdvStringGrid1, &QTableWidget::scrollToTop);
 }
 
 QComboBox* Texpdfrmlog::RoleBox(int column) const {

@@ -32,6 +32,9 @@ class Texpdfrmlog : public QDialog {
   QToolButton* StartButton = nullptr;
   QToolButton* EndButton = nullptr;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void ShowTable();
   void RoleChanged(int column);

@@ -2,7 +2,9 @@
 // dialog and the palette, the width, curve imports and the column pictures.
 #include "survey/ui/borehole_editor_form.h"
 
+#include <QApplication>
 #include <QStringList>
+#include <QTest>
 #include <QTableWidget>
 #include <QToolButton>
 #include <filesystem>
@@ -202,9 +204,18 @@ TEST_F(BoreholeEditorTest, LasImportSaysWhenNothingCanBeSeen) {
   }
 }
 
-TEST(LasTableForm, TitledAsAnImport) {
+TEST(LasTableForm, TitledAsAnImportWithItsTypeRowInView) {
   Texpdfrmlog table;
   EXPECT_EQ(table.windowTitle(), "Import LAS data");
+  std::string error;
+  ASSERT_TRUE(table.LoadTable(PELVANOR_SURVEY_TEST_DATA "/well7.las", error)) << error;
+  table.resize(700, 300);
+  table.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+  table.AdvStringGrid1->setFocus();
+  for (int i = 0; i < 5; ++i) QApplication::processEvents();
+  EXPECT_EQ(table.AdvStringGrid1->rowAt(0), 0);  // the type row at the top of the view
+  EXPECT_EQ(table.AdvStringGrid1->currentRow(), table.Table.FirstRow);
 }
 
 TEST_F(BoreholeEditorTest, ColumnPicturesStayInsideTheFolder) {
