@@ -238,7 +238,7 @@ bool LoadCarotageFile(const std::string& fileName, arcar& list, bool listForm, s
   std::string bytes;
   if (!ReadFileBounded(fileName, kDataFileBound, bytes, error)) return false;
   std::vector<double> records(bytes.size() / sizeof(double));
-  std::memcpy(records.data(), bytes.data(), records.size() * sizeof(double));
+  if (!records.empty()) std::memcpy(records.data(), bytes.data(), records.size() * sizeof(double));
   if (bytes.size() % sizeof(double) != 0 || records.empty() || records[0] != FileMarker) {
     error = "not a borehole-log file";
     return false;
