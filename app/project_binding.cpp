@@ -4,6 +4,7 @@
 #include <cctype>
 #include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "data/obs_settings.h"
@@ -125,10 +126,26 @@ bool AskSaveProject(bool changed, const std::function<SaveAnswer()>& ask, const 
 std::size_t ProjectWorkFingerprint(ProjectState& project, const pelvanor::data::ProjectExtras& extras) {
   pelvanor::data::ProjectExtras work = extras;
   work.View3D = {};
-  work.Window.DataMapKind = work.Window.DataViewKind = 0;
-  work.Window.ViewsReady = false;
+  auto& w = work.Window;
+  w.DataMapKind = w.DataViewKind = 0;
+  w.ViewsReady = w.DataMapEqualScale = false;
+  w.AxisTexts = {};
+  w.SeriesTexts = {};
+  w.SectionLeftEqualScale = 0;
+  w.DataMapAxisEqualScale = {};
+  // The views' own settings (section, data map, graphs, colour scales) are left out for the
+  // encoding only.
+  auto& m = project.Model;
+  auto views = std::exchange(m.SavedViewSettings, {});
+  const auto colours = std::exchange(m.ColorRange, {});
+  const auto cursors = std::exchange(m.CursorValue, {});
+  const auto logScales = std::exchange(m.ColorScaleLog, {});
   const std::vector<double> records =
       pelvanor::data::EncodeProject({project.Data, project.Model, project.Mesh, work}, false);
+  m.SavedViewSettings = std::move(views);
+  m.ColorRange = colours;
+  m.CursorValue = cursors;
+  m.ColorScaleLog = logScales;
   return std::hash<std::string_view>{}(
       std::string_view(reinterpret_cast<const char*>(records.data()), records.size() * sizeof(double)));
 }

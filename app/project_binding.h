@@ -58,7 +58,7 @@ inline constexpr const char* kSaveChangesQuestion = "Save changes to project?";
 
 // A fingerprint of the work a project holds: everything its file keeps (data, model, mesh, lines,
 // boreholes, pictures, settings) except how it is looked at (the 3D view's camera and display, the
-// data map's kind and the values it shows), so that looking around never counts as a change to
+// data map's kind and the values it shows, the views' axes and saved view settings), so that looking around never counts as a change to
 // save while any edit does. Equal projects give equal fingerprints.
 std::size_t ProjectWorkFingerprint(ProjectState& project, const pelvanor::data::ProjectExtras& extras);
 

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QSpinBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QTableWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
