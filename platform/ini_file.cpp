@@ -1,6 +1,7 @@
 #include "platform/ini_file.h"
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 
@@ -95,6 +96,13 @@ std::vector<std::string> IniFile::LoadLines() const {
   return lines;
 }
 
+bool IniFile::LoadLinesToChange(std::vector<std::string>& lines) const {
+  std::error_code absent;
+  if (!std::filesystem::exists(path_, absent)) return !absent;
+  std::string error;
+  return pelvanor::ReadTextLines(path_, lines, error, pelvanor::kSmallTextBound);
+}
+
 bool IniFile::SaveLines(const std::vector<std::string>& lines) const {
   std::string text;
   for (const auto& l : lines) text += l + '\n';
@@ -141,8 +149,8 @@ std::vector<std::string> IniFile::ReadSection(std::string_view section) const {
 }
 
 bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-  if (!ValidName(section) || !ValidName(key) || HasLineBreak(value)) return false;
-  auto lines = LoadLines();
+  std::vector<std::string> lines;
+  if (!ValidName(section) || !ValidName(key) || HasLineBreak(value) || !LoadLinesToChange(lines)) return false;
   std::string entry = std::string(Trim(key)) + "=" + std::string(value);
   auto range = FindSection(lines, section);
   if (!range) {
@@ -173,7 +181,8 @@ bool IniFile::WriteBool(std::string_view section, std::string_view key, bool val
 }
 
 bool IniFile::DeleteKey(std::string_view section, std::string_view key) {
-  auto lines = LoadLines();
+  std::vector<std::string> lines;
+  if (!LoadLinesToChange(lines)) return false;
   auto range = FindSection(lines, section);
   if (!range) return true;
   auto at = FindKey(lines, *range, key);

@@ -29,16 +29,19 @@ public:
   std::vector<std::string> ReadSection(std::string_view section) const;
 
   // Writes key=value into section, creating both when needed. Returns false, leaving the file
-  // unchanged, when the file cannot be written or when a name or the value holds a line break (or
-  // a name holds "=", "[" or "]"), which would break the file's layout.
+  // unchanged, when the file cannot be read or written or when a name or the value holds a line
+  // break (or a name holds "=", "[" or "]"), which would break the file's layout.
   bool WriteString(std::string_view section, std::string_view key, std::string_view value);
   bool WriteInteger(std::string_view section, std::string_view key, long value);
   bool WriteBool(std::string_view section, std::string_view key, bool value);
-  // Removes a key; true when the file is unchanged or was written.
+  // Removes a key; true when the file is unchanged or was written, false when it cannot be read.
   bool DeleteKey(std::string_view section, std::string_view key);
 
 private:
   std::vector<std::string> LoadLines() const;
+  // The lines a write changes: none for an absent file; false when the file is there but cannot be
+  // read, so that a write never replaces settings it could not see.
+  bool LoadLinesToChange(std::vector<std::string>& lines) const;
   bool SaveLines(const std::vector<std::string>& lines) const;
 
   std::string path_;

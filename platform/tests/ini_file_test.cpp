@@ -5,6 +5,7 @@
 #include "hostile_files.h"
 #include "numerics/bounded_file.h"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -39,6 +40,23 @@ TEST(IniFile, UnreadableFilesGiveDefaultsAndAByteOrderMarkIsSkipped) {
   }
   Write(folder.File("bom.in"), "\xEF\xBB\xBF[common]\nserver=x\n");
   EXPECT_EQ(IniFile(folder.File("bom.in")).ReadString("common", "server", "dflt"), "x");
+}
+
+// A settings file that is there but cannot be read is never replaced by a write that could not see
+// its lines.
+TEST(IniFile, WritesToAFileThatCannotBeReadFailAndChangeNothing) {
+  TempFolder folder;
+  for (const HostileFile& file : HostileFiles(folder, pelvanor::kSmallTextBound + 1)) {
+    if (file.kind == "empty") continue;
+    SCOPED_TRACE(file.kind);
+    const auto before = std::filesystem::symlink_status(file.path).type();
+    const auto sizeBefore = file.kind == "oversized" ? std::filesystem::file_size(file.path) : 0;
+    IniFile ini(file.path);
+    EXPECT_FALSE(ini.WriteString("common", "server", "x"));
+    EXPECT_FALSE(ini.DeleteKey("common", "server"));
+    EXPECT_EQ(std::filesystem::symlink_status(file.path).type(), before);
+    if (file.kind == "oversized") EXPECT_EQ(std::filesystem::file_size(file.path), sizeBefore);
+  }
 }
 
 TEST(IniFile, NamesCompareWithoutCaseAndValuesAreTrimmed) {
