@@ -138,7 +138,9 @@ void TpvMainWiring::FillContourMapServices(views2d::TContourMapServices& s) cons
     Tutmfrm dialog(&form);
     dialog.SpinEdit1->setValue(zone);
     dialog.exec();
+    if (dialog.Cancelled()) return false;
     zone = dialog.SpinEdit1->value();
+    return true;
   };
   s.LoadAerialMap = [&form](int width, int height, int zone, double x1, double y1, double x2, double y2) {
     const IniFile ini(SettingsFilePath(form.ProgramPath().toStdString()));

@@ -17,7 +17,7 @@ QLineEdit* NewEdit(const QString& name) {
 
 }  // namespace
 
-Trectfrm::Trectfrm(QWidget* parent) : QDialog(parent) {
+Trectfrm::Trectfrm(QWidget* parent) : OkCancelDialog(parent) {
   setObjectName("rectfrm");
   setWindowTitle("Set rectangle");
   setWindowFlag(Qt::Tool);
@@ -48,21 +48,7 @@ Trectfrm::Trectfrm(QWidget* parent) : QDialog(parent) {
   CheckBox1->setObjectName("CheckBox1");
   CheckBox1->hide();
   grid->addWidget(CheckBox1, 2, 3);
-  ButtonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-  ButtonBox->setObjectName("ButtonBox");
   grid->addWidget(ButtonBox, 3, 0, 1, 4);
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(3, 1);
-  connect(ButtonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(ButtonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
-}
-
-void Trectfrm::done(int result) {
-  cancelled_ = result != Accepted;
-  QDialog::done(result);
-}
-
-void Trectfrm::showEvent(QShowEvent* event) {
-  cancelled_ = false;
-  QDialog::showEvent(event);
 }

@@ -4,14 +4,13 @@
 // ParseNumber. OK (or Enter) takes the fields; Cancel, Escape or the title bar's close leave the
 // caller's state as it was.
 
-#include <QDialog>
+#include "survey/ui/ok_cancel_dialog.h"
 
 class QCheckBox;
-class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
 
-class Trectfrm : public QDialog {
+class Trectfrm : public OkCancelDialog {
   Q_OBJECT
 public:
   explicit Trectfrm(QWidget* parent = nullptr);
@@ -27,15 +26,4 @@ public:
   QLabel* abcSuperLabel2;  // "  Insert topography"
   QCheckBox* CheckBox2;    // insert topography, read by the section picture loader
   QCheckBox* CheckBox1;    // "Transparent white", not shown
-  QDialogButtonBox* ButtonBox;  // OK and Cancel
-
-  // The last showing ended with Cancel, Escape or the window's close (not with OK).
-  bool Cancelled() const { return cancelled_; }
-  void done(int result) override;
-
-protected:
-  void showEvent(QShowEvent* event) override;
-
-private:
-  bool cancelled_ = false;
 };

@@ -589,6 +589,7 @@ void TFormsurv::SpeedButton10MouseDown() {
   Tutmfrm dialog(this);
   if (UtmZone) dialog.SpinEdit1->setValue(*UtmZone);
   ShowUtmDialog(dialog);
+  if (dialog.Cancelled()) return;
   if (UtmZone) *UtmZone = dialog.SpinEdit1->value();
   EnsureBackgroundTool();
   const TRectI r = Chart1->ChartRect;

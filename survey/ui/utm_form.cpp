@@ -1,6 +1,7 @@
 #include "survey/ui/utm_form.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,7 +19,7 @@
 using namespace pelvanor;
 using namespace pelvanor::chart;
 
-Tutmfrm::Tutmfrm(QWidget* parent) : QDialog(parent) {
+Tutmfrm::Tutmfrm(QWidget* parent) : OkCancelDialog(parent) {
   setObjectName("utmfrm");
   setWindowTitle("UTM zone");
   setSizeGripEnabled(true);
@@ -64,6 +65,7 @@ Tutmfrm::Tutmfrm(QWidget* parent) : QDialog(parent) {
     map.Picture = DrawUtmWorldPicture(QSize(std::max(rect.Width(), 60), std::max(rect.Height(), 30)));
   };
   column->addWidget(Chart1, 1);
+  column->addWidget(ButtonBox);
 
   Chart1->OnAfterDraw = [this](QPainter& painter) { MarkChosenZone(painter); };
   connect(SpinEdit1, &QSpinBox::valueChanged, Chart1, [this] { Chart1->Repaint(); });

@@ -1,10 +1,10 @@
 #pragma once
 // "UTM zone" (`Tutmfrm`): sets the project's signed UTM zone with a spin, a country list or a right
-// click on a world picture. Callers put the zone into SpinEdit1, show the window modally and take
-// the spin's value afterwards; there is no OK button. The chosen zone is marked on the picture
+// click on a world picture. Callers put the zone into SpinEdit1, show the window modally and,
+// unless Cancelled(), take the spin's value afterwards. The chosen zone is marked on the picture
 // (its column in its hemisphere).
 
-#include <QDialog>
+#include "survey/ui/ok_cancel_dialog.h"
 
 class QCheckBox;
 class QPainter;
@@ -15,7 +15,7 @@ class TChart;
 class TPointSeries;
 }  // namespace pelvanor::chart
 
-class Tutmfrm : public QDialog {
+class Tutmfrm : public OkCancelDialog {
   Q_OBJECT
 public:
   explicit Tutmfrm(QWidget* parent = nullptr);

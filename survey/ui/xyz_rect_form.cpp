@@ -1,13 +1,14 @@
 #include "survey/ui/xyz_rect_form.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLineEdit>
 
 #include "survey/ui/color_button.h"
 #include "survey/ui/framed_label.h"
 
-Txyzrect::Txyzrect(QWidget* parent) : QDialog(parent) {
+Txyzrect::Txyzrect(QWidget* parent) : OkCancelDialog(parent) {
   setObjectName("xyzrect");
   setWindowTitle("Corners");
   setWindowFlag(Qt::Tool);
@@ -33,6 +34,7 @@ Txyzrect::Txyzrect(QWidget* parent) : QDialog(parent) {
   grid->addWidget(CheckBox1, 4, 0, 1, 2);
   grid->addWidget(CheckBox2, 4, 2, 1, 2);
   grid->addWidget(dfsColorButton1, 4, 4);
+  grid->addWidget(ButtonBox, 5, 0, 1, 6);
   for (int column : {1, 3, 5}) grid->setColumnStretch(column, 1);
 }
 

@@ -1,16 +1,17 @@
 #pragma once
 // "Corners" (`Txyzrect`): the four corners in space of a placed picture. As "Set rectangle", the
-// caller writes the edits, shows the window modally and reads the edits back with ParseNumber;
-// closing the window is the only way out.
+// caller writes the edits, shows the window modally and, unless Cancelled(), reads the edits back
+// with ParseNumber.
 
-#include <QDialog>
+#include "survey/ui/ok_cancel_dialog.h"
+
 #include <array>
 
 class ColorButton;
 class QCheckBox;
 class QLineEdit;
 
-class Txyzrect : public QDialog {
+class Txyzrect : public OkCancelDialog {
   Q_OBJECT
 public:
   explicit Txyzrect(QWidget* parent = nullptr);

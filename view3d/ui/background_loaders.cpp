@@ -233,6 +233,7 @@ void TBackgroundLoaders::Load3DBackground(const QString& fileName) {
   }
   form.CheckBox1->setVisible(kind != 2);
   ShowCornersForm(form);
+  if (form.Cancelled()) return;
   std::array<float3d, 4> corners{};
   for (int c = 0; c < 4; ++c) {
     const double h = Parse(edits[3 * c + 2]);
@@ -272,6 +273,7 @@ void TBackgroundLoaders::LoadMapBackground() {
   Tutmfrm zoneForm(section_);
   zoneForm.SpinEdit1->setValue(UtmZone);
   ShowUtmForm(zoneForm);
+  if (zoneForm.Cancelled()) return;
   UtmZone = zoneForm.SpinEdit1->value();
   if (!FetchMap) return;
   const View3DAxes& a = view3D_.Axes;

@@ -43,7 +43,7 @@ class TBackgroundLoaders {
   // The project's signed UTM zone, asked by "Load bingmap".
   int UtmZone = 30;
 
-  // Dialogs: shown modally; the caller reads the fields afterwards (these windows have no Cancel).
+  // Dialogs: shown modally; the caller reads the fields afterwards unless the window was cancelled.
   std::function<void(Trectfrm&)> ShowRectForm;
   std::function<void(Txyzrect&)> ShowCornersForm;
   std::function<void(Tutmfrm&)> ShowUtmForm;

@@ -54,8 +54,8 @@ struct TContourMapServices {
   std::function<QString(const QString& filter, int* filterIndex)> SaveFileName, OpenFileName;
   // "Set rectangle" with the four edits Left, Top, Right, Bottom (shown as given, read back).
   std::function<void(std::array<QString, 4>& edits)> AskRectangle;
-  // "UTM zone": the zone, shown and read back.
-  std::function<void(int& zone)> AskUtmZone;
+  // "UTM zone": the zone, shown and read back; false when the dialog was cancelled.
+  std::function<bool(int& zone)> AskUtmZone;
   // The map service's picture of a UTM rectangle (metres); null when there is none.
   std::function<QImage(int width, int height, int zone, double x1, double y1, double x2, double y2)> LoadAerialMap;
   std::function<void(TPseudoSection2d& source)> ShowPrintPreview;

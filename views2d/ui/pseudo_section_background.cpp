@@ -220,7 +220,7 @@ void TPseudoSection2d::LoadBackground(const bckg& record) {
 
 void TPseudoSection2d::LoadMapServiceBackground() {
   int zone = Services.UtmZone ? Services.UtmZone() : 30;
-  if (Services.AskUtmZone) Services.AskUtmZone(zone);
+  if (Services.AskUtmZone && !Services.AskUtmZone(zone)) return;
   if (Services.SetUtmZone) Services.SetUtmZone(zone);
   const chart::TRectI& r = ChartRect;
   const double x1 = BottomAxis.CalcPosPoint(r.Left), y1 = LeftAxis.CalcPosPoint(r.Top);

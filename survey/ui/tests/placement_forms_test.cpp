@@ -1,17 +1,20 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 #include "numerics/missing_value.h"
 #include "numerics/number_text.h"
 #include "survey/ui/color_button.h"
 #include "survey/ui/rect_form.h"
+#include "survey/ui/utm_form.h"
 #include "survey/ui/xyz_rect_form.h"
 
 namespace {
@@ -41,36 +44,73 @@ TEST(Trectfrm, FieldsReadAsNumbersOrMissing) {
   EXPECT_EQ(Read(form.Edit4), MissingValue);
 }
 
-// OK and Enter take the fields; Cancel, Escape and the window's close leave the caller's state.
-TEST(Trectfrm, OkAndEnterAcceptCancelEscapeAndCloseDoNot) {
+// OK and Enter take what the dialog shows; Cancel, Escape and the window's close leave the caller's
+// state. field is where the user types (Enter and Escape are pressed there).
+void CheckOkAndEnterAcceptCancelEscapeAndCloseDoNot(const std::function<std::unique_ptr<OkCancelDialog>()>& make,
+                                                   const std::function<QWidget*(OkCancelDialog&)>& field) {
   struct Case {
     const char* way;
-    std::function<void(Trectfrm&)> act;
+    std::function<void(OkCancelDialog&, QWidget*)> act;
     bool cancelled;
   };
+  const auto click = [](OkCancelDialog& f, QDialogButtonBox::StandardButton b) {
+    QTest::mouseClick(f.ButtonBox->button(b), Qt::LeftButton);
+  };
   const Case cases[] = {
-      {"OK", [](Trectfrm& f) { QTest::mouseClick(f.ButtonBox->button(QDialogButtonBox::Ok), Qt::LeftButton); }, false},
-      {"Enter in a field", [](Trectfrm& f) { QTest::keyClick(f.Edit2, Qt::Key_Return); }, false},
-      {"Cancel", [](Trectfrm& f) { QTest::mouseClick(f.ButtonBox->button(QDialogButtonBox::Cancel), Qt::LeftButton); },
-       true},
-      {"Escape", [](Trectfrm& f) { QTest::keyClick(f.Edit1, Qt::Key_Escape); }, true},
-      {"close", [](Trectfrm& f) { f.close(); }, true},
+      {"OK", [&](OkCancelDialog& f, QWidget*) { click(f, QDialogButtonBox::Ok); }, false},
+      {"Enter in a field", [](OkCancelDialog&, QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }, false},
+      {"Cancel", [&](OkCancelDialog& f, QWidget*) { click(f, QDialogButtonBox::Cancel); }, true},
+      {"Escape", [](OkCancelDialog&, QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); }, true},
+      {"close", [](OkCancelDialog& f, QWidget*) { f.close(); }, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.way);
-    Trectfrm form;
-    ASSERT_NE(form.ButtonBox->button(QDialogButtonBox::Ok), nullptr);
-    ASSERT_NE(form.ButtonBox->button(QDialogButtonBox::Cancel), nullptr);
-    form.Edit1->setText("7");
-    QTimer::singleShot(0, &form, [&form, &c] {
-      form.Edit1->setFocus();
-      c.act(form);
+    const auto form = make();
+    ASSERT_NE(form->ButtonBox->button(QDialogButtonBox::Ok), nullptr);
+    ASSERT_NE(form->ButtonBox->button(QDialogButtonBox::Cancel), nullptr);
+    ASSERT_TRUE(form->ButtonBox->isVisibleTo(form.get()));
+    QTimer::singleShot(0, form.get(), [&form, &field, &c] {
+      QWidget* w = field(*form);
+      w->setFocus();
+      c.act(*form, w);
     });
-    const int result = form.exec();
-    EXPECT_EQ(form.Cancelled(), c.cancelled);
+    const int result = form->exec();
+    EXPECT_EQ(form->Cancelled(), c.cancelled);
     EXPECT_EQ(result == QDialog::Accepted, !c.cancelled);
-    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form->isVisible());
   }
+}
+
+TEST(OkCancelDialogs, OkAndEnterAcceptCancelEscapeAndCloseDoNot) {
+  {
+    SCOPED_TRACE("Set rectangle");
+    CheckOkAndEnterAcceptCancelEscapeAndCloseDoNot([] { return std::make_unique<Trectfrm>(); },
+                                                   [](OkCancelDialog& f) { return static_cast<Trectfrm&>(f).Edit2; });
+  }
+  {
+    SCOPED_TRACE("Corners");
+    CheckOkAndEnterAcceptCancelEscapeAndCloseDoNot([] { return std::make_unique<Txyzrect>(); },
+                                                   [](OkCancelDialog& f) { return static_cast<Txyzrect&>(f).Edit7; });
+  }
+  {
+    SCOPED_TRACE("UTM zone");
+    CheckOkAndEnterAcceptCancelEscapeAndCloseDoNot([] { return std::make_unique<Tutmfrm>(); },
+                                                   [](OkCancelDialog& f) { return static_cast<Tutmfrm&>(f).SpinEdit1; });
+  }
+}
+
+// A dialog shown again starts uncancelled.
+TEST(OkCancelDialogs, ShowingAgainForgetsTheLastCancel) {
+  Trectfrm form;
+  QTimer::singleShot(0, &form, [&form] { form.reject(); });
+  form.exec();
+  ASSERT_TRUE(form.Cancelled());
+  QTimer::singleShot(0, &form, [&form] {
+    EXPECT_FALSE(form.Cancelled());
+    form.accept();
+  });
+  form.exec();
+  EXPECT_FALSE(form.Cancelled());
 }
 
 TEST(Txyzrect, TwelveCornerFieldsInCornerOrder) {

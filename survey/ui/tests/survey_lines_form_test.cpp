@@ -241,6 +241,13 @@ TEST(TFormsurv, TopographyAndAerialPicturesBehindTheStations) {
   EXPECT_EQ(form.BackgroundSeries->XValues[0], form.Chart1->BottomAxis.CalcPosPoint(r.Left));
   EXPECT_EQ(form.BackgroundSeries->YValues[1], form.Chart1->LeftAxis.CalcPosPoint(r.Bottom));
   EXPECT_TRUE(form.BackgroundTool->Active);
+  // Cancel in "UTM zone" keeps the zone and the background.
+  const auto placedX = form.BackgroundSeries->XValues;
+  form.ShowUtmDialog = [](Tutmfrm& f) { f.SpinEdit1->setValue(12), f.reject(); };
+  form.Chart1->BottomAxis.SetMinMax(-500, 500);
+  form.SpeedButton10MouseDown();
+  EXPECT_EQ(zone, -20);
+  EXPECT_EQ(form.BackgroundSeries->XValues, placedX);
 }
 
 TEST(DrawPointsColorMap, PointsPictureAndCarrier) {

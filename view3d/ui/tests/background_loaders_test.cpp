@@ -205,6 +205,11 @@ TEST(Background3D, CornersDrapeAndAFailedLoadKeepsTheOldPicture) {
   f.loaders.Load3DBackground(QString::fromStdString(f.folder.File("missing.png")));
   EXPECT_FALSE(message.isEmpty());
   EXPECT_EQ(f.loaders.Pictures.Background3DBitmap.Pixels, before.Pixels);
+  // Cancel in "Corners" places nothing, whatever was typed.
+  f.loaders.ShowCornersForm = [](Txyzrect& form) { form.Edit1->setText("-40"), form.reject(); };
+  f.loaders.Load3DBackground(png);
+  EXPECT_EQ(f.loaders.Pictures.Background3DBitmap.Pixels, before.Pixels);
+  EXPECT_EQ(r.Corners[0].x, 0);
   // A corner that does not parse places nothing.
   Corners(f, false, false, "x");
   f.loaders.Load3DBackground(png);
@@ -272,6 +277,16 @@ TEST(Background3D, AerialMapOverTheAxesFromTheLoopbackServer) {
   served.save(&buffer, "PNG");
   server.Serve("picture", bytes.toStdString());
   f.view.Axes = {643329.1239, 650182.5306, 5540547.3699, 5551861.1108, 0, 30};
+  // Cancel in "UTM zone" keeps the zone and fetches nothing.
+  int fetches = 0;
+  f.loaders.FetchMap = [&](int, int, int, double, double, double, double, std::function<void(const QImage&)>) {
+    ++fetches;
+  };
+  f.loaders.ShowUtmForm = [](Tutmfrm& form) { form.SpinEdit1->setValue(12), form.reject(); };
+  f.loaders.LoadMapBackground();
+  EXPECT_EQ(f.loaders.UtmZone, 30);
+  EXPECT_EQ(fetches, 0);
+
   f.loaders.ShowUtmForm = [](Tutmfrm& form) { form.SpinEdit1->setValue(31); };
   const MapService service{server.Url(""), "k"};
   f.loaders.FetchMap = [&](int w, int h, int zone, double x1, double y1, double x2, double y2,

@@ -207,6 +207,30 @@ TEST(ContourCommands, BackgroundFromDialogKeepsTheBackgroundOnAnUnparsableCorner
   EXPECT_EQ(map.PictureTool->Transparency, 0);
 }
 
+// The map service's background: the zone goes through "UTM zone"; Cancel there keeps the zone and
+// fetches no picture.
+TEST(ContourCommands, MapServiceBackgroundAsksTheZoneAndCancelChangesNothing) {
+  TPseudoSection2d map;
+  ShowPlan(map);
+  int zone = 33;
+  std::vector<int> fetched;
+  map.Services.UtmZone = [&] { return zone; };
+  map.Services.SetUtmZone = [&](int z) { zone = z; };
+  map.Services.LoadAerialMap = [&](int, int, int z, double, double, double, double) {
+    fetched.push_back(z);
+    return QImage();
+  };
+  map.Services.AskUtmZone = [](int& z) { return z = 34, false; };
+  map.MenuClick(piLoadMapService);
+  EXPECT_EQ(zone, 33);
+  EXPECT_TRUE(fetched.empty());
+  EXPECT_EQ(map.BackgroundTool, nullptr);
+  map.Services.AskUtmZone = [](int& z) { return z = 34, true; };
+  map.MenuClick(piLoadMapService);
+  EXPECT_EQ(zone, 34);
+  EXPECT_EQ(fetched, std::vector<int>{34});
+}
+
 TEST(ContourCommands, RestoredBackgroundsSitAtTheirCorners) {
   QTemporaryDir dir;
   const QString bmp = WriteBitmap(dir, "b.bmp");
