@@ -69,6 +69,25 @@ TEST_F(DataViewsTest, TheSampleOpensOnTheObservedGravityContourMapWithLineZero) 
   for (const char* item : {"Observed1", "Contourmap1"}) EXPECT_TRUE(form->RequiredMenuItem(item)->isChecked()) << item;
 }
 
+// The section's plane on the mesh's padded edge (as after an import, row 1 of the XZ planes): its
+// trace lies outside the stations and neither widens the map nor sits on its lower frame.
+TEST_F(DataViewsTest, ATraceOutsideTheStationsLeavesTheMapAsItIs) {
+  double lowestStation = 1e300;
+  for (const data::obspoint& p : Gravity()) lowestStation = std::min(lowestStation, p[data::kSlotY]);
+  auto& nodes = project.Model.ModelNodes;
+  project.Model.SectionPlaneKind = 0;
+  project.Model.SectionPlaneIndex = 0;
+  for (auto& row : nodes)
+    for (auto& node : row[0]) node.y = lowestStation - 30;
+  views->ShowCurrentLine();
+  ASSERT_GT(views->LineSeries1->Count(), 0);
+  const QImage withTrace = Map().TeeCreateBitmap(QSize(500, 400));
+  EXPECT_GE(Map().LeftAxis.Minimum, lowestStation - 1e-9);
+  views->LineSeries1->Clear();
+  const QImage withoutTrace = Map().TeeCreateBitmap(QSize(500, 400));
+  EXPECT_TRUE(withTrace == withoutTrace);
+}
+
 TEST_F(DataViewsTest, ViewKindsFieldsAndLinesSwitch) {
   Click("Calculateddata1");
   EXPECT_EQ(Map().Title.Text, "Calculated gravity data");

@@ -134,6 +134,9 @@ void TpvDataViewsBinding::BuildDataMap() {
   trace->Title = "LineSeries1";
   trace->SeriesColor = chart::clBlack;
   trace->Pen.Width = 2;
+  // The trace runs over the whole mesh, padding included: it marks where the section lies within
+  // the data shown and never widens the map (a plane on the padded edge would sit on its frame).
+  trace->NoAutoX = trace->NoAutoY = true;
   LineSeries1 = &AddHiddenFromLegend(*PseudoSection2d4, std::move(trace));
   PseudoSection2d4->OnCursorInfo = [this](views2d::TPseudoSection2d&) { ShowMapCursorInfo(); };
 }
