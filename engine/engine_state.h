@@ -5,6 +5,7 @@
 // jobs may read it (and write disjoint parts of the matrices) while the main thread waits for them.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
@@ -44,6 +45,10 @@ struct EngineState {
   // Process settings, fixed at start-up.
   std::filesystem::path ExchangeFolder;  // the folder of the engine's executable
   int WorkerCount = 1;
+  // Longest wait of an inversion step for the main program to take its previous result away
+  // before the newer one is put in its place (result_output.h); 0 replaces an unread result at
+  // once, for a caller that reads only the last one.
+  std::chrono::milliseconds ResultClaimLimit{0};
 
   // Task globals, in the order the task file fills them. Per-field arrays are indexed by field
   // number (0 magnetic, 1 gravity).

@@ -8,6 +8,7 @@
 
 #include "engine/engine_loop.h"
 #include "engine/engine_state.h"
+#include "engine/result_output.h"
 #include "engine/status_lines.h"
 #include "engine/worker_pool.h"
 
@@ -17,6 +18,7 @@ int main() {
   try {
     engine::EngineState state;
     state.WorkerCount = engine::DefaultWorkerCount();
+    state.ResultClaimLimit = engine::kResultClaimLimit;
     engine::WorkerPool pool(state.WorkerCount);
     state.ExchangeFolder = engine::ExecutableFolder();
     if (state.ExchangeFolder.empty()) {

@@ -1,7 +1,10 @@
 #pragma once
 // Publishing results: the result file "resp64.bin" built from the engine state, written under
-// the temporary name "resp64.bi1" in the exchange folder and then renamed.
+// the temporary name "resp64.bi1" in the exchange folder and then renamed. The main program takes
+// each result away (renames or deletes it) before it reads it; an inversion puts a newer result in
+// place only after that, so that every iteration's result reaches the main program.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -24,8 +27,20 @@ bool WriteResultFile(const std::filesystem::path& path, const EngineState& state
 // False with error set when either step fails (no result file is then left behind).
 bool PublishForwardResult(const EngineState& state, std::string& error);
 
-// Inversion step or transformation: as PublishForwardResult (the rename replaces a result the main
-// program has not read yet), then writes "[[mdupdate]". No line is written on failure.
+// The engine program's EngineState::ResultClaimLimit. The main program takes a result as soon as
+// it reads the update line, unless a dialog holds its window; the limit only keeps an engine whose
+// main program neither reads nor ends from waiting for ever.
+inline constexpr std::chrono::milliseconds kResultClaimLimit = std::chrono::minutes(10);
+
+// Waits while the previous "resp64.bin" is still in the exchange folder, that is until the main
+// program has taken it away. The wait ends early when "term.bin" appears (the main program closes
+// or starts another engine) or status.ReaderGone() (the main program is gone), and at the latest
+// after state.ResultClaimLimit. Returns true when no result is left in the folder.
+bool AwaitResultClaim(const EngineState& state, const StatusLines& status);
+
+// Inversion step or transformation: writes "resp64.bi1", waits for the previous result to be
+// taken (AwaitResultClaim; a result still there after the wait is replaced), renames and writes
+// "[[mdupdate]". No line is written on failure.
 bool PublishModelUpdate(const EngineState& state, StatusLines& status, std::string& error);
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/status_lines.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -47,6 +48,13 @@ void StatusLines::ModelUpdate() {
 
 void StatusLines::EndCalculation() {
   WriteLine("[[endcalculation]");
+}
+
+bool StatusLines::ReaderGone() const {
+  if (fd_ < 0) return false;
+  // A pipe whose read end is closed reports an error condition to poll, requested or not.
+  pollfd output{fd_, 0, 0};
+  return ::poll(&output, 1, 0) == 1 && (output.revents & (POLLERR | POLLHUP)) != 0;
 }
 
 void StatusLines::WriteLine(std::string line) {

@@ -32,6 +32,9 @@ class StatusLines {
   void ModelUpdate();
   // "[[endcalculation]": the task is finished.
   void EndCalculation();
+  // True when the lines can no longer reach anyone: the read end of the pipe has been closed (the
+  // main program is gone). False for other kinds of output and for no output at all.
+  bool ReaderGone() const;
 
  private:
   void WriteLine(std::string line);

@@ -1,8 +1,9 @@
 #pragma once
 // The result file "resp64.bin": computed responses and, after inversion steps, the model, from the
 // engine to the main program. This header is the one definition of its layout; the engine writes
-// it with WriteResultFile (to "resp64.bi1", then renames it), the main program reads it with
-// LoadResultFile and deletes it.
+// it with WriteResultFile (to "resp64.bi1", then renames it), the main program takes it away
+// (renames it), reads it with LoadResultFile and deletes it. An inversion renames its next result
+// into place only once the last one has been taken, so the main program sees every iteration.
 //
 // Layout, every value one double record, in this order (f = ActiveField, o = the other field):
 //   TaskMode, ActiveField,

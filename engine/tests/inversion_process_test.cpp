@@ -80,10 +80,12 @@ std::vector<std::string> ReadTask(EngineProcess& engine,
   return lines;
 }
 
+// The result of the task read last: a forward result is still in place, an inversion's last one
+// was taken on its update line.
 exchange::ResultFileData TakeResult(const EngineProcess& engine, bool inversion) {
   exchange::ResultFileData result;
   std::string error;
-  const auto path = engine.Folder() / exchange::kResultFileName;
+  const auto path = engine.Folder() / (inversion ? testing_support::kTakenResultFileName : exchange::kResultFileName);
   EXPECT_TRUE(exchange::LoadResultFile(path, {0, 100}, false, result, error)) << error;
   EXPECT_EQ(result.TaskMode, inversion ? 1 : 0);
   std::filesystem::remove(path);  // as the main program does after reading

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/tests/engine_process.h"
+#include "exchange/result_file.h"
 #include "exchange/task_file.h"
 
 namespace engine::testing_support {
@@ -21,8 +22,13 @@ inline void PlaceTask(const EngineProcess& engine, const exchange::TaskFileData&
   std::filesystem::rename(engine.Folder() / exchange::kTaskTempFileName, engine.Folder() / exchange::kTaskFileName);
 }
 
+// Where these tests put each result they take from the engine's folder (the one taken last).
+inline constexpr const char* kTakenResultFileName = "resp64.taken";
+
 // Lines up to "[[endcalculation]" (then the last line), or what came before `wait` ran out; onLine
-// may act on each line as it arrives.
+// may act on each line as it arrives. On each "[[mdupdate]" the result is then taken away as the
+// main program does (renamed to kTakenResultFileName): the engine puts no newer result in place
+// before that.
 inline std::vector<std::string> ReadTaskLines(EngineProcess& engine, std::chrono::milliseconds wait,
                                               const std::function<void(const std::string&)>& onLine = {}) {
   std::vector<std::string> lines;
@@ -31,6 +37,8 @@ inline std::vector<std::string> ReadTaskLines(EngineProcess& engine, std::chrono
     for (const std::string& line : engine.ReadLines(1, std::chrono::seconds(1))) {
       lines.push_back(line);
       if (onLine) onLine(line);
+      if (line == "[[mdupdate]")
+        std::filesystem::rename(engine.Folder() / exchange::kResultFileName, engine.Folder() / kTakenResultFileName);
       if (line == "[[endcalculation]") return lines;
     }
   }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <fstream>
 #include <thread>
 
 #include "exchange/record_file.h"
@@ -104,6 +106,70 @@ TEST_F(ResultOutputTest, ANewerResultReplacesAnUnreadOne) {
   state_.ModelValues[0] = {{{2.0}}};
   ASSERT_TRUE(PublishModelUpdate(state_, status, error)) << error;
   EXPECT_EQ(PublishedRecords(), (std::vector<double>{1, 0, 0, 1.0, 1, 1, 1, 2.0}));
+}
+
+// An inversion step puts its result in place only once the main program has taken the last one
+// away, however late it reads.
+TEST_F(ResultOutputTest, AnInversionStepWaitsUntilTheLastResultIsTaken) {
+  state_.TaskMode = 1;
+  state_.FieldPoints[0] = {Point(0, 1.0)};
+  state_.ModelValues[0] = {{{1.0}}};
+  state_.ResultClaimLimit = std::chrono::hours(1);
+  StatusLines status(-1);
+  std::string error;
+  ASSERT_TRUE(PublishModelUpdate(state_, status, error)) << error;
+  const std::vector<double> first = PublishedRecords();
+  std::vector<double> taken;
+  std::thread slowReader([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::filesystem::rename(folder_ / "resp64.bin", folder_ / "resp64.rd");
+    std::string readError;
+    EXPECT_TRUE(exchange::ReadRecordFile(folder_ / "resp64.rd", taken, readError)) << readError;
+  });
+  state_.ModelValues[0] = {{{2.0}}};
+  const bool published = PublishModelUpdate(state_, status, error);
+  slowReader.join();
+  ASSERT_TRUE(published) << error;
+  EXPECT_EQ(taken, first);
+  EXPECT_EQ(PublishedRecords(), (std::vector<double>{1, 0, 0, 1.0, 1, 1, 1, 2.0}));
+}
+
+// When no one will take the last result, the newer one replaces it: the main program asked the
+// engine to end, the main program's end of the status pipe is closed, or the wait's limit passed.
+// (A wait that ignored the first two would hold the test until its time-out.)
+TEST_F(ResultOutputTest, AnUntakenResultIsReplacedWhenNoOneWillTakeIt) {
+  struct Case {
+    const char* name;
+    std::chrono::milliseconds limit;
+    bool endRequest;
+    bool readerGone;
+  } cases[] = {
+      {"term.bin", std::chrono::hours(1), true, false},
+      {"pipe closed", std::chrono::hours(1), false, true},
+      {"limit", std::chrono::milliseconds(20), false, false},
+  };
+  std::signal(SIGPIPE, SIG_IGN);  // as the engine does: a line to no reader must not end the test
+  state_.TaskMode = 1;
+  state_.FieldPoints[0] = {Point(0, 1.0)};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* name : {"term.bin", "resp64.bin"}) std::filesystem::remove(folder_ / name);
+    state_.ResultClaimLimit = c.limit;
+    int lines[2];
+    ASSERT_EQ(::pipe(lines), 0);
+    StatusLines status(lines[1]);
+    std::string error;
+    state_.ModelValues[0] = {{{1.0}}};
+    ASSERT_TRUE(PublishModelUpdate(state_, status, error)) << error;
+    if (c.endRequest) std::ofstream(folder_ / "term.bin").close();
+    if (c.readerGone) ::close(lines[0]);
+    EXPECT_FALSE(AwaitResultClaim(state_, status));
+    state_.ModelValues[0] = {{{2.0}}};
+    ASSERT_TRUE(PublishModelUpdate(state_, status, error)) << error;
+    EXPECT_EQ(PublishedRecords(), (std::vector<double>{1, 0, 0, 1.0, 1, 1, 1, 2.0}));
+    if (!c.readerGone) ::close(lines[0]);
+    ::close(lines[1]);
+  }
 }
 
 TEST_F(ResultOutputTest, UnwritableFolderFailsWithoutAResult) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <sstream>
 #include <thread>
@@ -82,6 +83,27 @@ TEST(StatusLinesTest, LinesOfManyThreadsNeverMix) {
     ASSERT_EQ(line.find("[[", 2), std::string::npos) << line;
   }
   EXPECT_EQ(count, 8 * 300);
+}
+
+// The main program's end of the pipe closed is the one case in which the lines reach no one.
+TEST(StatusLinesTest, ReaderGoneOnlyWhenThePipesReadEndIsClosed) {
+  EXPECT_FALSE(StatusLines(-1).ReaderGone());
+  int lines[2];
+  ASSERT_EQ(::pipe(lines), 0);
+  StatusLines status(lines[1]);
+  EXPECT_FALSE(status.ReaderGone());
+  status.Status("unread");  // lines waiting in the pipe do not count as a reader gone
+  EXPECT_FALSE(status.ReaderGone());
+  ::close(lines[0]);
+  EXPECT_TRUE(status.ReaderGone());
+  ::close(lines[1]);
+
+  const std::string file = testing::TempDir() + "status_lines_file.txt";
+  FILE* out = std::fopen(file.c_str(), "w");
+  ASSERT_NE(out, nullptr);
+  EXPECT_FALSE(StatusLines(::fileno(out)).ReaderGone());
+  std::fclose(out);
+  std::remove(file.c_str());
 }
 
 }  // namespace
