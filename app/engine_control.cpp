@@ -127,10 +127,12 @@ void EngineControl::ApplyActions(const PipeBlock& block) {
       case PipeAction::Status:
         // "Error in task file", then ": " and the reason.
         if (action.text.rfind(exchange::kTaskErrorStatus, 0) == 0) taskFailure_ = "The engine refused the task";
+        resultIteration_ = IterationDoneNumber(action.text);
         if (callbacks_.SetStatusText) callbacks_.SetStatusText(action.text);
         break;
       case PipeAction::Update:
         if (callbacks_.ReadResultFile) callbacks_.ReadResultFile();
+        resultIteration_.reset();
         break;
     }
     ProcessEvents();
@@ -147,6 +149,7 @@ bool EngineControl::RunEngineTask() {
   std::filesystem::rename(FolderFile(exchange::kTaskTempFileName), FolderFile(exchange::kTaskFileName), ec);
   if (ec) return false;
   taskRunning_ = true;
+  resultIteration_.reset();
   for (;;) {
     std::string block;
     ReadOutcome outcome = ReadBlock(block);

@@ -6,6 +6,7 @@
 #include "platform/child_process.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 // What the engine's status lines do in the main window. Every member may be empty.
@@ -74,6 +75,10 @@ public:
   std::string EndDescription() const { return engine_.EndDescription(); }
   // The first line the engine wrote since its start (without the line break).
   std::string FirstOutputLine() const;
+  // While the result of an update line is read: the inversion iteration whose model it is, from
+  // the engine's "Done ..., Iter N" status line before it; nothing for the results that end an
+  // inversion (its final model, derived values) or a transform.
+  std::optional<int> ResultIteration() const { return resultIteration_; }
   // The progress gauge position as last set from a step line.
   int GaugePosition() const { return gauge_; }
   void SetGaugePosition(int position) { gauge_ = position; }
@@ -96,4 +101,5 @@ private:
   std::string taskFailure_;
   int gauge_ = 0;
   bool taskRunning_ = false;
+  std::optional<int> resultIteration_;
 };

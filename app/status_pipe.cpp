@@ -73,6 +73,19 @@ std::optional<std::string> StatusTokenText(std::string_view token) {
   return text;
 }
 
+std::optional<int> IterationDoneNumber(std::string_view statusText) {
+  constexpr std::string_view kDone = "Done ", kIter = "Iter ";
+  if (statusText.substr(0, kDone.size()) != kDone) return std::nullopt;
+  const size_t at = statusText.find(kIter);
+  if (at == std::string_view::npos) return std::nullopt;
+  const char* first = statusText.data() + at + kIter.size();
+  const char* last = statusText.data() + statusText.size();
+  int iteration = 0;
+  const auto [end, ec] = std::from_chars(first, last, iteration);
+  if (ec != std::errc() || iteration < 1 || (end != last && *end != ',')) return std::nullopt;
+  return iteration;
+}
+
 bool MoveGauge(int& gauge, int value) {
   if (value <= gauge && value != 0) return false;
   gauge = std::clamp(value, 0, 100);

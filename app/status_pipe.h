@@ -26,6 +26,11 @@ std::optional<int> StepTokenValue(std::string_view token);
 // breaks removed. Nothing for other tokens.
 std::optional<std::string> StatusTokenText(std::string_view token);
 
+// The iteration N of the engine's end-of-iteration status text "Done 100%, Iter N, RMS x": the
+// result announced by the next update line is that iteration's model. Nothing for other texts
+// (the search's "Smoothing factor optimization ... Iter N" among them).
+std::optional<int> IterationDoneNumber(std::string_view statusText);
+
 // Moves the progress gauge for a step value: only forward, or back to 0. Returns true when the
 // gauge changed position or was set to 0.
 bool MoveGauge(int& gauge, int value);

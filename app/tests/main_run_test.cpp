@@ -12,12 +12,14 @@
 #include <QToolBar>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <numeric>
 
 #include "../../platform/tests/temp_folder.h"
 #include "engine_folder_environment.h"
@@ -70,6 +72,11 @@ protected:
     run->Confirm = [](const std::string&) { return false; };
     run->ShowModel = [this] {
       misfits.push_back(project.Exchange.MisfitPercent[project.Model.ActiveParameter]);
+      if (form->Engine.ResultIteration()) {
+        iterations.push_back(*form->Engine.ResultIteration());
+        iterationMisfits.push_back(misfits.back());
+        iterationModels.push_back(project.Model.CellValues[project.Model.ActiveParameter]);
+      }
       if (onStep) onStep();
     };
     BuildProject();
@@ -192,7 +199,12 @@ protected:
   ProjectState project;
   std::unique_ptr<TpvMainForm> form;
   std::unique_ptr<TpvMainRun> run;
+  // Misfit after every result read; of the results that end an iteration, the iteration number,
+  // the misfit and the model of the active field.
   std::vector<double> misfits;
+  std::vector<int> iterations;
+  std::vector<double> iterationMisfits;
+  std::vector<pelvanor::arararofdoubleM> iterationModels;
   std::function<void()> onStep;
 };
 
@@ -225,10 +237,13 @@ TEST_F(MainRunTest, InversionChangesTheModelAndLowersTheMisfit) {
   EXPECT_GT(change, 0.0);
   EXPECT_TRUE(form->PanelText(7).startsWith("Inversion took ")) << form->PanelText(7).toStdString();
   EXPECT_EQ(form->ProgressGauge->value(), 100);  // the task ran to its end
-  // One RMS point per result read, x = 1, 2, ...; the window was shown ("Show progress").
-  ASSERT_EQ(run->rmsiter->Series1->Count(), static_cast<int>(misfits.size()));
+  // One RMS point per iteration, x = 1, 2, ...; the window was shown ("Show progress").
+  EXPECT_EQ(iterations, (std::vector<int>{1, 2, 3, 4}));
+  ASSERT_EQ(run->rmsiter->Series1->Count(), 4);
   EXPECT_EQ(run->rmsiter->Series1->XValue(0), 1.0);
-  EXPECT_EQ(run->rmsiter->Series1->YValues.back(), misfits.back());
+  EXPECT_EQ(run->rmsiter->Series1->YValues, iterationMisfits);
+  // The final result repeats the last iteration's model; it adds no point.
+  EXPECT_EQ(misfits.size(), iterations.size() + 1);
   EXPECT_TRUE(run->rmsiter->isVisible());
   EXPECT_NE(form->PanelText(6), "*");
 }
@@ -241,10 +256,11 @@ TEST_F(MainRunTest, MisfitWindowShowsOnlyTheLastInversionOverThe3DPaneAndEmpties
   run->abcToolbarButton1Click();
   ASSERT_GE(misfits.size(), 1u) << form->PanelText(7).toStdString();
   misfits.clear();
+  iterationMisfits.clear();
   project.Inversion.MaxIterations = 2;
   run->abcToolbarButton1Click();
-  const std::vector<double> second = misfits;
-  ASSERT_GE(second.size(), 1u);
+  const std::vector<double> second = iterationMisfits;
+  ASSERT_EQ(second.size(), 2u);
   run->SpeedButton8MouseDown(Qt::LeftButton);
   ASSERT_GT(misfits.size(), second.size()) << "the fast transform brought no result";
   // The fast transform's misfit is in panel 6, not in the window.
@@ -297,6 +313,30 @@ TEST(MisfitWindowPlace, IterationLabelsAreWholeNumbers) {
   for (const auto& [iterations, step] : cases) EXPECT_EQ(IterationLabelStep(iterations), step) << iterations;
 }
 
+// However slowly the window takes the results (a redraw that takes long), every iteration the
+// engine reports reaches the misfit window, in order, each with its own model, and the progress
+// gauge ends full.
+TEST_F(MainRunTest, EveryIterationReachesTheMisfitWindowWhateverThePaceOfReading) {
+  ObserveTrueModel(1, 0.4);
+  constexpr int kIterations = 6;
+  project.Inversion.MaxIterations = kIterations;
+  onStep = [] { QThread::msleep(150); };  // the engine is far quicker than this reader
+  run->abcToolbarButton1Click();
+  EXPECT_TRUE(form->PanelText(7).startsWith("Inversion took ")) << form->PanelText(7).toStdString();
+  EXPECT_EQ(form->ProgressGauge->value(), 100);
+  std::vector<int> all(kIterations);
+  std::iota(all.begin(), all.end(), 1);
+  EXPECT_EQ(iterations, all);
+  for (std::size_t i = 1; i < iterationModels.size(); ++i) EXPECT_NE(iterationModels[i], iterationModels[i - 1]) << i;
+  const pelvanor::chart::TLineSeries& series = *run->rmsiter->Series1;
+  ASSERT_EQ(series.Count(), kIterations);
+  for (int i = 0; i < kIterations; ++i) EXPECT_EQ(series.XValue(i), i + 1.0);
+  EXPECT_EQ(series.YValues, iterationMisfits);
+  // The model left is the last iteration's.
+  ASSERT_FALSE(iterationModels.empty());
+  EXPECT_EQ(project.Model.CellValues[1], iterationModels.back());
+}
+
 TEST_F(MainRunTest, StopRequestEndsTheInversionWithAValidModel) {
   ObserveTrueModel(1, 0.4);
   project.Inversion.MaxIterations = 100;
@@ -332,7 +372,7 @@ TEST_F(MainRunTest, ClosingDuringATaskAsksTheSaveQuestionAndClosesAfterTheTask) 
     onStep = nullptr;
     EXPECT_FALSE(closedAtOnce);
     EXPECT_EQ(asked, 1);
-    // Cancelled: the run goes on (no stop request; several iterations may arrive in one result).
+    // Cancelled: the run goes on (no stop request).
     if (cancel) EXPECT_FALSE(stopRequested);
     else EXPECT_LT(misfits.size(), 10u);  // stopped early
     EXPECT_TRUE(form->isVisible());

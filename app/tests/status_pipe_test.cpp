@@ -52,6 +52,24 @@ TEST(StatusPipe, StatusTexts) {
   }
 }
 
+TEST(StatusPipe, IterationDoneNumbers) {
+  struct Case { const char* text; std::optional<int> iteration; } cases[] = {
+      {"Done 100%, Iter 1, RMS 12.3", 1},
+      {"Done 100%, Iter 148, RMS *", 148},
+      {"Done 100%, Iter 7", 7},
+      {"Smoothing factor optimization 40%  Iter 3", std::nullopt},
+      {"Iteration 3", std::nullopt},
+      {"inversion done", std::nullopt},
+      {"Done 100%, Iter , RMS 1", std::nullopt},
+      {"Done 100%, Iter 0, RMS 1", std::nullopt},
+      {"Done 100%, Iter 3x, RMS 1", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(IterationDoneNumber(c.text), c.iteration);
+  }
+}
+
 TEST(StatusPipe, GaugeMovesForwardOrBackToZero) {
   int gauge = 0;
   EXPECT_TRUE(MoveGauge(gauge, 45));

@@ -172,8 +172,10 @@ void TpvMainRun::ReadResultFile() {
   hooks.ShowData = ShowData;
   hooks.InversionStep = [this](double misfit) {
     UpdateMisfit();
-    // Only the iterations of an inversion are plotted; a fast transform's misfit shows in panel 6.
-    if (commands_.InversionRunning()) rmsiter->AddMisfit(misfit, form_.Settings.ShowProgress, *form_.Chart3);
+    // One point per iteration of an inversion: its final model (a repeat of the last iteration's
+    // or a stopped one's) and a fast transform's show their misfit in panel 6 only.
+    if (commands_.InversionRunning() && form_.Engine.ResultIteration())
+      rmsiter->AddMisfit(misfit, form_.Settings.ShowProgress, *form_.Chart3);
     if (ShowModel) ShowModel();
   };
   hooks.Sleep = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };

@@ -1,6 +1,6 @@
 #pragma once
-// The "RMS vs iteration" window `Trmsiter`: one point per inversion result read, the misfit of
-// the field in percent against the iteration number (whole numbers, axes titled).
+// The "RMS vs iteration" window `Trmsiter`: one point per inversion iteration, the misfit of the
+// field in percent against the iteration number (whole numbers, axes titled).
 
 #include <QPoint>
 #include <QRect>
