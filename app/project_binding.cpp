@@ -133,6 +133,8 @@ std::size_t ProjectWorkFingerprint(ProjectState& project, const pelvanor::data::
   w.SeriesTexts = {};
   w.SectionLeftEqualScale = 0;
   w.DataMapAxisEqualScale = {};
+  // The section places every log's drawn edges from its own range each time it draws.
+  for (auto& log : work.CarotageList) log.LeftEdge = log.RightEdge = 0;
   // The views' own settings (section, data map, graphs, colour scales) are left out for the
   // encoding only.
   auto& m = project.Model;

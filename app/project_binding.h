@@ -58,8 +58,10 @@ inline constexpr const char* kSaveChangesQuestion = "Save changes to project?";
 
 // A fingerprint of the work a project holds: everything its file keeps (data, model, mesh, lines,
 // boreholes, pictures, settings) except how it is looked at (the 3D view's camera and display, the
-// data map's kind and the values it shows, the views' axes and saved view settings), so that looking around never counts as a change to
-// save while any edit does. Equal projects give equal fingerprints.
+// data map's kind and the values it shows, the views' axes and saved view settings, the boreholes'
+// edges as the section last drew them), so that neither looking around nor the views' first
+// drawing after an open counts as a change to save while any edit does. Equal projects give equal
+// fingerprints.
 std::size_t ProjectWorkFingerprint(ProjectState& project, const pelvanor::data::ProjectExtras& extras);
 
 // Whether closing must ask "Save changes to project?": results came since the last open or save,

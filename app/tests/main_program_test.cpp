@@ -82,6 +82,16 @@ protected:
     EXPECT_LT(section.BottomAxis.Maximum - section.BottomAxis.Minimum, 3 * (xMax - xMin));
   }
 
+  // Lets every view draw what an open shows, and any timer the open started run out, as before a
+  // user closes the window.
+  void LetTheWindowDraw() {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    program->form.grab();
+    QApplication::processEvents();
+  }
+
   TempFolder folder, dataHome;
   std::unique_ptr<TpvMainProgram> program;
   std::vector<std::string> messages;
@@ -116,4 +126,24 @@ TEST_F(MainProgramTest, TheSectionFollowsAnImportAndTheMeshConstructor) {
   ASSERT_TRUE(messages.empty()) << messages.front();
   EXPECT_NE(shape(), before);
   ExpectTheSectionShowsTheModelsPlane();
+}
+
+// Opening a project and letting the views draw it (the section places the borehole logs then)
+// leaves nothing to save; a cell edited at once after the open, before anything was drawn, is work
+// to save all the same.
+TEST_F(MainProgramTest, AProjectJustOpenedAndDrawnHoldsNoUnsavedWork) {
+  ASSERT_TRUE(program->files.OpenDataFile(PELVANOR_SAMPLE_PROJECT));
+  ASSERT_FALSE(program->files.Extras.CarotageList.empty()) << "the sample shows borehole logs";
+  LetTheWindowDraw();
+  EXPECT_FALSE(program->files.HasUnsavedWork());
+}
+
+TEST_F(MainProgramTest, AnEditRightAfterOpeningIsUnsavedWork) {
+  ASSERT_TRUE(program->files.OpenDataFile(PELVANOR_SAMPLE_PROJECT));
+  auto& model = program->project.Model;
+  auto& cells = model.CellValues[model.ActiveParameter == 1 ? 1 : 0];
+  ASSERT_FALSE(cells.empty());
+  cells[0][0][0] += 1;
+  LetTheWindowDraw();
+  EXPECT_TRUE(program->files.HasUnsavedWork());
 }

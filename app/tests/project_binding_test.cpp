@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "app/project_state.h"
+
 TEST(ProjectBinding, SaveQuestionKeepsTheWindowOpenUnlessSavedOrDeclined) {
   struct Case {
     bool changed;
@@ -25,6 +29,45 @@ TEST(ProjectBinding, SaveQuestionKeepsTheWindowOpenUnlessSavedOrDeclined) {
               c.mayClose);
     EXPECT_EQ(asked, c.asked);
     EXPECT_EQ(saved, c.saved);
+  }
+}
+
+// The fingerprint of the work follows edits, not the views: what the views place when they draw
+// (the boreholes' edges on the section, axis texts) and looking around leave it as it was.
+TEST(ProjectBinding, WorkFingerprintFollowsEditsNotTheViews) {
+  using Extras = pelvanor::data::ProjectExtras;
+  ProjectState project;
+  project.Model.CellValues[0] = {{{1.0, 2.0}}};
+  Extras extras;
+  extras.CarotageList.resize(1);
+  extras.CarotageList[0].Position = 40;
+  extras.CarotageList[0].WidthPercent = 3;
+  struct Case {
+    const char* name;
+    std::function<void(ProjectState&, Extras&)> change;
+    bool counts;
+  } cases[] = {
+      {"log edges placed by the section",
+       [](ProjectState&, Extras& e) {
+         e.CarotageList[0].LeftEdge = 34;
+         e.CarotageList[0].RightEdge = 46;
+       },
+       false},
+      {"axis texts", [](ProjectState&, Extras& e) { e.Window.AxisTexts[5] = "X, m"; }, false},
+      {"3D zoom", [](ProjectState&, Extras& e) { e.View3D.Zoom += 10; }, false},
+      {"data view", [](ProjectState&, Extras& e) { e.Window.DataViewKind = 1; }, false},
+      {"log moved", [](ProjectState&, Extras& e) { e.CarotageList[0].Position = 50; }, true},
+      {"log widened", [](ProjectState&, Extras& e) { e.CarotageList[0].WidthPercent = 4; }, true},
+      {"log added", [](ProjectState&, Extras& e) { e.CarotageList.emplace_back(); }, true},
+      {"cell painted", [](ProjectState& p, Extras&) { p.Model.CellValues[0][0][0][1] = 3; }, true},
+  };
+  const std::size_t opened = ProjectWorkFingerprint(project, extras);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProjectState changed = project;
+    Extras changedExtras = extras;
+    c.change(changed, changedExtras);
+    EXPECT_EQ(ProjectWorkFingerprint(changed, changedExtras) != opened, c.counts);
   }
 }
 

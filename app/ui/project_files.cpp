@@ -8,7 +8,6 @@
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -169,16 +168,10 @@ bool TpvProjectFiles::OpenDataFile(const QString& fileName) {
   for (const char* name : {"Buffer1", "Options1", "Operations1"})
     form_.RequiredMenuItem(name)->setEnabled(true);
   if (AfterOpen) AfterOpen(OpenedAsProject);
-  // A project is as saved once its views have taken it; text data are unsaved work, and the file
-  // dialogs start in the folder used last until the data are saved as a project.
-  if (OpenedAsProject) {
-    RememberSavedWork();
-    // The views finish placing what they show (logs, axes) once the window has drawn: the work as
-    // opened is taken again then, long before a user can have changed anything.
-    QTimer::singleShot(kSettleMs, this, [this] {
-      if (savedWork_ && !resultsSinceSave_) RememberSavedWork();
-    });
-  }
+  // A project is as saved once its views have taken it (what they place on drawing is no work);
+  // text data are unsaved work, and the file dialogs start in the folder used last until the data
+  // are saved as a project.
+  if (OpenedAsProject) RememberSavedWork();
   else resultsSinceSave_ = false, savedWork_.reset();
   pelvanor::SetProjectFolder(OpenedAsProject ? QFileInfo(fileName).absolutePath() : QString());
   return true;

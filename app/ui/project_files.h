@@ -112,7 +112,6 @@ private:
   TpvMainForm& form_;
   ProjectState& project_;
   void RememberSavedWork();
-  static constexpr int kSettleMs = 500;  // after an open, until the views have drawn it
 
   bool resultsSinceSave_ = false;
   // The work as last opened or saved as a project; empty after a text open (an import).
