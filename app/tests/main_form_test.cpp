@@ -3,6 +3,7 @@
 #include "app/ui/main_form.h"
 #include "app/ui/tracked_menu.h"
 #include "platform/process_scan.h"
+#include "platform/widgets/elided_label.h"
 #include "../../platform/tests/spin_until.h"
 #include "../../platform/tests/temp_folder.h"
 
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -331,4 +333,44 @@ TEST_F(MainFormTest, TheClickThatClosesAMenuLeftOpenReachesTheButtonUnderIt) {
   QApplication::sendEvent(cross, &press);
   EXPECT_FALSE(cross->isVisible());
   EXPECT_TRUE(SpinUntil([&] { return runs == 1; }));
+}
+
+// The status texts the program shows: whole at the window's first size while it runs a task; at a
+// smaller size, or beside more texts, they end in "…" (whole in the tooltip) and are never cut at a
+// panel's edge.
+TEST_F(MainFormTest, StatusTextsShowWholeOrEndInAnEllipsis) {
+  auto form = MakeForm("");
+  std::map<int, QString> texts = {
+      {1, "643329.1 5551861.1 0.0973 - 0.0100"},  // the cursor over a map in UTM metres
+      {3, "Use right click on mainmenu for hints"},
+      {6, "0.06"},
+      {7, "Layer calculation, wait till calculation complete "},
+  };
+  const auto show = [&form, &texts] {
+    for (const auto& [panel, text] : texts) form->SetPanelText(panel, text);
+    QApplication::processEvents();
+  };
+  const auto shown = [&form](int panel) {
+    return form->findChild<ElidedLabel*>(QString("StatusPanel%1").arg(panel))->ShownText();
+  };
+  show();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  ASSERT_EQ(form->width(), 1100);
+  for (const auto& [panel, text] : texts) EXPECT_EQ(shown(panel).toStdString(), text.toStdString()) << panel;
+
+  texts[3] = "Picture placed without topography: its corners have equal heights";
+  texts[4] = "Free-form selection";
+  texts[6] = "Error is 12.35%";
+  for (int width : {1100, 760}) {
+    SCOPED_TRACE(width);
+    form->resize(width, 600);
+    show();
+    EXPECT_EQ(form->width(), width);  // no text holds the window wide
+    EXPECT_EQ(shown(1), texts[1]);    // the cursor panel keeps its width
+    for (const auto& [panel, text] : texts) {
+      const QString s = shown(panel);
+      EXPECT_TRUE(s == text || (s.endsWith(QChar(0x2026)) && text.startsWith(s.chopped(1)))) << panel;
+    }
+  }
 }

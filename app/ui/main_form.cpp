@@ -8,6 +8,7 @@
 #include "app/ui/tracked_menu.h"
 #include "numerics/palettes.h"
 #include "platform/file_association.h"
+#include "platform/widgets/elided_label.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -71,7 +72,27 @@ constexpr ToolButtonEntry ToolButtonTable[] = {
 };
 
 constexpr int PanelCount = 8;
-constexpr int PanelWidths[PanelCount] = {20, 170, 20, -1, 150, -1, 90, 260};  // -1: stretches / gauge
+constexpr int GaugePanel = 5;
+// How wide each status panel is: an icon panel's fixed width, or the texts it must show whole while
+// the window has room: a panel sized by its sample keeps that width (the cursor panel does not
+// jump as the mouse moves); the others grow with their text from a least width, the hint and
+// status panels taking the room left. A text that still does not fit ends in "…".
+struct PanelSize {
+  int FixedWidth;      // an icon panel; 0: a text panel
+  const char* Sample;  // the widest text it always shows whole; nullptr: sized by its text
+  int LeastWidth;      // the text panels sized by their text
+  bool TakesRoomLeft;
+};
+constexpr PanelSize PanelSizes[PanelCount] = {
+    {20, nullptr, 0, false},
+    {0, "000000.0 0000000.0 -0000.0 - -0000.0", 0, false},  // cursor: UTM x, y and the value there
+    {20, nullptr, 0, false},
+    {0, nullptr, 120, true},  // hints
+    {0, nullptr, 60, false},   // the section's tool
+    {},                        // the gauge
+    {0, nullptr, 60, false},   // misfit
+    {0, nullptr, 200, true},   // the engine's status
+};
 
 }  // namespace
 
@@ -280,6 +301,23 @@ void TpvMainForm::BuildToolBar() {
   ToolBar1->addWidget(ComboBox1);
 }
 
+namespace {
+
+void SizePanel(ElidedLabel& panel, const PanelSize& size) {
+  if (size.FixedWidth > 0) {
+    panel.setFixedWidth(size.FixedWidth);
+  } else if (size.Sample) {
+    const int frame = panel.width() - panel.contentsRect().width();
+    const int indent = panel.fontMetrics().horizontalAdvance(QLatin1Char('x'));  // both sides
+    panel.setFixedWidth(panel.fontMetrics().horizontalAdvance(QString::fromLatin1(size.Sample)) + frame + indent);
+  } else {
+    panel.setMinimumWidth(size.LeastWidth);
+    panel.setSizePolicy(size.TakesRoomLeft ? QSizePolicy::Expanding : QSizePolicy::Preferred, QSizePolicy::Preferred);
+  }
+}
+
+}  // namespace
+
 void TpvMainForm::BuildStatusBar() {
   StatusBar1 = statusBar();
   StatusBar1->setObjectName("StatusBar1");
@@ -289,23 +327,23 @@ void TpvMainForm::BuildStatusBar() {
   layout->setContentsMargins(2, 0, 2, 0);
   layout->setSpacing(3);
   for (int i = 0; i < PanelCount; ++i) {
-    auto* panel = new QLabel(row);
+    auto* panel = new ElidedLabel(row);
     panel->setObjectName(QString("StatusPanel%1").arg(i));
     panel->setFrameShape(QFrame::Panel);
     panel->setFrameShadow(QFrame::Sunken);
     panels_.push_back(panel);
-    if (i == 5) {
+    if (i == GaugePanel) {
       ProgressGauge = new QProgressBar(row);
       ProgressGauge->setObjectName("ProgressGauge");
       ProgressGauge->setRange(0, 100);
       ProgressGauge->setValue(0);
-      ProgressGauge->setFixedWidth(140);
+      ProgressGauge->setFixedWidth(110);
       layout->addWidget(ProgressGauge);
       panel->hide();  // panel 5 shows the gauge
       continue;
     }
-    if (PanelWidths[i] > 0) panel->setFixedWidth(PanelWidths[i]);
-    layout->addWidget(panel, PanelWidths[i] > 0 ? 0 : 1);
+    SizePanel(*panel, PanelSizes[i]);
+    layout->addWidget(panel);
   }
   panels_[1]->setToolTip("Cursor coordinates");
   StatusBar1->addWidget(row, 1);
