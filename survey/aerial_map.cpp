@@ -54,7 +54,8 @@ struct MapMetadata {
   bool HasBox() const {
     return !IsMissing(box.South) && !IsMissing(box.West) && !IsMissing(box.North) && !IsMissing(box.East);
   }
-  bool HasZoom() const { return zoom <= NoZoomAbove; }
+  // A level below 0 or above NoZoomAbove is no level a service gives.
+  bool HasZoom() const { return zoom >= 0 && zoom <= NoZoomAbove; }
 };
 
 MapMetadata ReadMapMetadata(const FetchReply& reply) {

@@ -187,6 +187,7 @@ TEST(FetchAerialPicture, NothingWhenTheServiceGivesNothingUsable) {
   const Case cases[] = {
       {"no zoom level", "<Response></Response>", Png, true, 1},
       {"empty reply", "", Png, true, 1},
+      {"negative zoom level", "<Zoom>-4444442034299</Zoom>", Png, true, 1},
       {"no returned area", noBox, Png, true, 2},
       {"picture not PNG", MapMetadata(12), "<html>busy</html>", true, 3},
       {"picture failed", MapMetadata(12), Png, false, 3},
