@@ -139,8 +139,14 @@ bool ReadSegyTraces(const std::string& fileName, ararofdoubleM& traces, std::str
     bytes.resize(static_cast<std::size_t>(dataBytes));
     if (!file.Read(at + kTraceHeader, bytes.data(), bytes.size())) break;  // a truncated last trace
     arofdoubleM trace(S, 0.0);
-    for (std::size_t k = 0; k < std::min<std::size_t>(n, S); ++k)
+    for (std::size_t k = 0; k < std::min<std::size_t>(n, S); ++k) {
       trace[k] = SampleValue(bytes.data() + k * sampleSize, format, swap);
+      if (!std::isfinite(trace[k])) {
+        error = "The SEG-Y file holds a sample that is not a finite number (trace " +
+                std::to_string(read.size() + 1) + "): " + fileName;
+        return false;
+      }
+    }
     read.push_back(std::move(trace));
     at += kTraceHeader + dataBytes;
   }

@@ -44,6 +44,8 @@ std::string WriteSegy(const TempFolder& folder, const std::string& name, int tra
 }
 
 double Ramp(int j, int s) { return j + 0.01 * s; }
+double OneNan(int j, int s) { return j == 1 && s == 2 ? std::nan("") : Ramp(j, s); }
+double OneInfinity(int j, int s) { return j == 2 && s == 0 ? -HUGE_VAL : Ramp(j, s); }
 
 TEST(IbmToIeeeSingle, KnownWords) {
   EXPECT_EQ(IbmToIeeeSingle(0x41100000, false), 1.0f);
@@ -179,6 +181,8 @@ TEST(ReadSegyTraces, ShortTracesPaddedTruncatedLastDroppedBadFilesRefused) {
   for (const std::string& bad : {WriteSegy(folder, "zero.sgy", 4, 10, Ramp, 0, 0),  // no sample count anywhere
                                  WriteSegy(folder, "one.sgy", 1, 10, Ramp, 10, 0),   // one trace
                                  WriteSegy(folder, "flat.sgy", 4, 1, Ramp, 1, 0),    // one sample
+                                 WriteSegy(folder, "nan.sgy", 4, 10, OneNan, 10, 0),
+                                 WriteSegy(folder, "inf.sgy", 4, 10, OneInfinity, 10, 0),
                                  folder.File("missing.sgy")}) {
     SCOPED_TRACE(bad);
     EXPECT_FALSE(ReadSegyTraces(bad, traces, error));
