@@ -1,11 +1,5 @@
-#include <fcntl.h>
 #include <freexl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstdint>
 #include <algorithm>
 #include <cstring>
@@ -13,6 +7,7 @@
 
 #include "data/spreadsheet_reader.h"
 #include "numerics/bounded_file.h"
+#include "numerics/forked_read.h"
 
 // libfreexl reads the file in a child process that sends the table back through a pipe: the
 // library over-reads on some damaged files, and in the child that can neither end nor corrupt the
@@ -24,9 +19,6 @@ namespace {
 // Outcomes the child reports by its exit code; anything else (a signal, a sanitizer's exit) means
 // the library failed on the file.
 enum ChildExit { kChildRead = 0, kChildProtected = 40, kChildUnreadable, kChildNoSheet, kChildTooLarge };
-
-// How often the parent looks at the pipe and asks whether the read goes on.
-constexpr int kPollMs = 100;
 
 struct FreeXlClose {
   void operator()(const void* handle) const { freexl_close(handle); }
@@ -45,19 +37,7 @@ std::string CellText(const FreeXL_CellValue& cell) {
   }
 }
 
-bool WriteAll(int fd, const void* data, std::size_t size) {
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    const ssize_t n = ::write(fd, p, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-bool WriteCount(int fd, std::uint32_t n) { return WriteAll(fd, &n, sizeof n); }
+bool WriteCount(int fd, std::uint32_t n) { return WriteAllToFd(fd, &n, sizeof n); }
 
 // A sheet the reader takes: at most kMaxSpreadsheetCells cells, and as many rows (a sheet of no
 // columns still makes one table row per sheet row).
@@ -112,39 +92,14 @@ int ReadInChild(const char* path, int fd) {
   if (freexl_get_worksheet_name(raw, chosen, &name) != FREEXL_OK || !name) name = "";
   const std::size_t columns = table.empty() ? 0 : table[0].size();
   if (!WriteCount(fd, chosen) || !WriteCount(fd, static_cast<std::uint32_t>(std::strlen(name))) ||
-      !WriteAll(fd, name, std::strlen(name)) || !WriteCount(fd, static_cast<std::uint32_t>(table.size())) ||
+      !WriteAllToFd(fd, name, std::strlen(name)) || !WriteCount(fd, static_cast<std::uint32_t>(table.size())) ||
       !WriteCount(fd, static_cast<std::uint32_t>(columns)))
     return kChildUnreadable;
   for (const auto& row : table)
     for (const auto& text : row)
-      if (!WriteCount(fd, static_cast<std::uint32_t>(text.size())) || !WriteAll(fd, text.data(), text.size()))
+      if (!WriteCount(fd, static_cast<std::uint32_t>(text.size())) || !WriteAllToFd(fd, text.data(), text.size()))
         return kChildUnreadable;
   return kChildRead;
-}
-
-enum class ChildRead { kComplete, kTimedOut, kCancelled };
-
-// What the child sent, until it closes the pipe; stops when the child is silent for
-// kXlsChildTimeoutMs or progress asks to cancel.
-ChildRead ReadFromChild(int fd, std::string& bytes, const ReadProgress& progress) {
-  char buffer[65536];
-  int silentMs = 0;
-  while (true) {
-    if (std::string stop; !ContinueRead(progress, 0.0, stop)) return ChildRead::kCancelled;
-    pollfd p{fd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, kPollMs);
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready < 0) return ChildRead::kTimedOut;
-    if (ready == 0) {
-      if ((silentMs += kPollMs) >= kXlsChildTimeoutMs) return ChildRead::kTimedOut;
-      continue;
-    }
-    silentMs = 0;
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n == 0 ? ChildRead::kComplete : ChildRead::kTimedOut;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
 }
 
 // The sheet and table the child sent; false when the bytes do not make exactly one of each.
@@ -182,36 +137,19 @@ bool ReadXlsTable(const std::filesystem::path& path, TextTable& table, std::stri
   // Checked here so that no child starts on a folder, a FIFO or a file beyond the bound.
   if (BoundedFile checked; !checked.Open(path.string(), kMaxSpreadsheetPartBytes, error)) return false;
   const std::string name = path.string();
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) {
-    error = "the file cannot be read";
-    return false;
-  }
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(fds[0]);
-    ::_exit(ReadInChild(name.c_str(), fds[1]));
-  }
-  ::close(fds[1]);
-  std::string bytes;
-  const ChildRead read = child > 0 ? ReadFromChild(fds[0], bytes, progress) : ChildRead::kTimedOut;
-  ::close(fds[0]);
-  int status = 0;
-  if (child > 0) {
-    if (read != ChildRead::kComplete) ::kill(child, SIGKILL);
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
-  if (child > 0 && read == ChildRead::kCancelled) {
+  const ForkedReadResult read = ReadInForkedChild([&](int fd) { return ReadInChild(name.c_str(), fd); },
+                                                  kXlsChildTimeoutMs, kDataFileBound,
+                                                  [&] { std::string stop; return ContinueRead(progress, 0.0, stop); });
+  if (read.Ended == ForkedReadResult::End::kCancelled) {
     error = kReadCancelled;
     return false;
   }
-  if (child > 0 && read == ChildRead::kTimedOut) {
+  if (read.Ended == ForkedReadResult::End::kTimedOut) {
     error = "the .xls reader timed out: no answer within " + std::to_string(kXlsChildTimeoutMs / 1000) +
             " s (the file may be damaged)";
     return false;
   }
-  const int code = child > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const int code = read.ExitCode;
   switch (code) {
     case kChildProtected: error = "the spreadsheet is protected by a password"; return false;
     case kChildNoSheet: error = "the spreadsheet has no readable first sheet"; return false;
@@ -221,7 +159,7 @@ bool ReadXlsTable(const std::filesystem::path& path, TextTable& table, std::stri
   std::uint32_t sheet = 0;
   std::string sheetName;
   TextTable decoded;
-  if (code != kChildRead || !DecodeTable(bytes, sheet, sheetName, decoded)) {
+  if (code != kChildRead || !DecodeTable(read.Bytes, sheet, sheetName, decoded)) {
     error = "the file is not a readable .xls spreadsheet";
     return false;
   }

@@ -1,14 +1,16 @@
 // The EMF metafile pictures: converted by libemf2svg and rendered at a small size, and at their
-// own size only within the pixel bound.
+// own size only within the pixel bound. The conversion runs in a forked child.
 #include <QGuiApplication>
 #include <cstdlib>
 
+#include "fuzz/forked_children.h"
 #include "fuzz/fuzz_input.h"
 #include "platform/cad/emf_picture.h"
 
 // Texts of a metafile are drawn with fonts, which need the application object.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  pelvanor::fuzz::KeepForkedChildrenQuiet();
   static QGuiApplication application(*argc, *argv);
   return 0;
 }

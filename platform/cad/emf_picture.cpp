@@ -4,22 +4,20 @@
 
 #include <QPainter>
 #include <QSvgRenderer>
-#include <cstdlib>
-#include <memory>
 
 #include "numerics/bounded_file.h"
+#include "numerics/forked_read.h"
 #include "platform/cad/picture_file.h"
 
 namespace pelvanor::cad {
 namespace {
 
 constexpr std::uint64_t LargestMetafile = 64 * kMegabyte;
+// A conversion that stays silent this long is taken to be stuck on a damaged file.
+constexpr int ConversionTimeoutMs = 30000;
 
-}  // namespace
-
-std::string EmfToSvg(const std::string& path) {
-  std::string emf, error;
-  if (!ReadFileBounded(path, LargestMetafile, emf, error) || emf.empty()) return {};
+// The child's side: the SVG document of the metafile's bytes, written to fd; exit code 0 when written.
+int ConvertInChild(std::string& emf, int fd) {
   generatorOptions options{};
   options.nameSpace = nullptr;
   options.svgDelimiter = true;  // a whole document, <svg> element included
@@ -27,9 +25,20 @@ std::string EmfToSvg(const std::string& path) {
   char* out = nullptr;
   std::size_t length = 0;
   const int ok = emf2svg(emf.data(), emf.size(), &out, &length, &options);
-  const std::unique_ptr<char, decltype(&std::free)> owned(out, &std::free);
-  if (!ok || !out) return {};
-  return std::string(out, length);
+  return ok && out && WriteAllToFd(fd, out, length) ? 0 : 1;
+}
+
+}  // namespace
+
+// libemf2svg over-reads on some damaged metafiles: it runs in a forked child, whose failure
+// leaves this program untouched and reads as "no picture".
+std::string EmfToSvg(const std::string& path) {
+  std::string emf, error;
+  if (!ReadFileBounded(path, LargestMetafile, emf, error) || emf.empty()) return {};
+  ForkedReadResult converted =
+      ReadInForkedChild([&](int fd) { return ConvertInChild(emf, fd); }, ConversionTimeoutMs, kPictureFileBound);
+  const bool ok = converted.Ended == ForkedReadResult::End::kExited && converted.ExitCode == 0;
+  return ok ? std::move(converted.Bytes) : std::string();
 }
 
 QImage ReadEmfPicture(const std::string& path, QSize size) {

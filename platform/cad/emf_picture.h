@@ -1,5 +1,6 @@
 #pragma once
-// EMF metafiles as pictures: converted to SVG by libemf2svg and rendered with Qt SVG.
+// EMF metafiles as pictures: converted to SVG by libemf2svg (in a child process, which a damaged
+// file can upset) and rendered with Qt SVG.
 
 #include <QImage>
 #include <QSize>

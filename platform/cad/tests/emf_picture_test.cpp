@@ -103,6 +103,21 @@ TEST(ReadEmfPicture, DeclaredSizesBeyondThePixelBoundAreRefused) {
   EXPECT_FALSE(ReadEmfPicture(path, QSize(200, 100)).isNull());
 }
 
+// A header whose description lies far past the record makes libemf2svg read beyond the file's
+// bytes (a sanitizer build sees it); the conversion runs apart, so the reader only answers.
+TEST(ReadEmfPicture, ADescriptionPastTheHeaderLeavesTheReaderStanding) {
+  TempFolder folder;
+  const std::string path = folder.File("description.emf");
+  EmfWriter w;
+  w.bytes = RedRectangleMetafile();
+  const std::size_t descriptionCountAt = 60, descriptionOffsetAt = 64;
+  w.Patch(descriptionCountAt, 0x1000);
+  w.Patch(descriptionOffsetAt, 100);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(w.bytes.data()), std::streamsize(w.bytes.size()));
+  const QImage image = ReadEmfPicture(path, QSize(200, 100));
+  EXPECT_TRUE(image.isNull() || image.size() == QSize(200, 100));
+}
+
 TEST(ReadEmfPicture, NothingForOtherFiles) {
   TempFolder folder;
   const std::string text = folder.File("note.emf");

@@ -1,0 +1,102 @@
+#include "numerics/forked_read.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace pelvanor {
+namespace {
+
+// How often the parent looks at the pipe and asks whether the read goes on.
+constexpr int kPollMs = 100;
+
+using End = ForkedReadResult::End;
+
+// What the child writes, until it closes the pipe or the read is stopped.
+End ReadFromChild(int fd, int silenceMs, std::size_t maxBytes, const std::function<bool()>& keepGoing,
+                  std::string& bytes) {
+  char buffer[65536];
+  int silentMs = 0;
+  while (true) {
+    if (keepGoing && !keepGoing()) return End::kCancelled;
+    pollfd p{fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, kPollMs);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return End::kFailed;
+    if (ready == 0) {
+      if ((silentMs += kPollMs) >= silenceMs) return End::kTimedOut;
+      continue;
+    }
+    silentMs = 0;
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return End::kFailed;
+    if (n == 0) return End::kExited;
+    if (static_cast<std::size_t>(n) > maxBytes - bytes.size()) return End::kTooLarge;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+// Reaps the child if it ends within ms; its wait status goes to status.
+bool EndedWithin(pid_t pid, int ms, int& status) {
+  for (int waited = 0;; waited += kPollMs / 10) {
+    const pid_t r = ::waitpid(pid, &status, WNOHANG);
+    if (r == pid) return true;
+    if ((r < 0 && errno != EINTR) || waited >= ms) return false;
+    ::usleep(kPollMs * 100);
+  }
+}
+
+}  // namespace
+
+bool WriteAllToFd(int fd, const void* data, std::size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+ForkedReadResult ReadInForkedChild(const std::function<int(int fd)>& child, int silenceMs, std::size_t maxBytes,
+                                   const std::function<bool()>& keepGoing) {
+  ForkedReadResult result;
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return result;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    ::_exit(child(fds[1]));
+  }
+  ::close(fds[1]);
+  if (pid < 0) {
+    ::close(fds[0]);
+    return result;
+  }
+  result.Ended = ReadFromChild(fds[0], silenceMs, maxBytes, keepGoing, result.Bytes);
+  ::close(fds[0]);
+  int status = 0;
+  // A child that closed the pipe but does not end is stopped like a silent one.
+  if (result.Ended == End::kExited && !EndedWithin(pid, silenceMs, status)) result.Ended = End::kTimedOut;
+  if (result.Ended != End::kExited) {
+    ::kill(pid, SIGKILL);
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  if (result.Ended == End::kExited) {
+    if (WIFEXITED(status))
+      result.ExitCode = WEXITSTATUS(status);
+    else
+      result.Ended = End::kFailed;
+  }
+  return result;
+}
+
+}  // namespace pelvanor
