@@ -10,6 +10,7 @@
 #include "data/obs_settings.h"
 #include "data/project_file.h"
 #include "exchange/task_file.h"
+#include "numerics/missing_value.h"
 
 namespace {
 
@@ -101,6 +102,7 @@ void PrepareTextOpen(ProjectState& project, pelvanor::data::ProjectWindowValues&
   using namespace pelvanor;
   window.HasObservedData = true;
   window.HasCalculatedData = false;
+  window.MisfitPercent = {MissingValue, MissingValue};  // nothing calculated for these data yet
   window.DataViewKind = 0;
   project.Model.CursorValue = {MissingValue, MissingValue};
   for (const data::tdata& points : project.Data.ObsPoints)

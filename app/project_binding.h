@@ -39,7 +39,7 @@ std::string CommandLinePath(const std::vector<std::string>& arguments);
 inline constexpr std::size_t kPointsMapThreshold = 2001;
 inline constexpr int kPointsMapKind = 2;
 
-// The data side of a text open: observed data present and no calculated data, no cursor values,
+// The data side of a text open: observed data present and no calculated data (so no misfit), no cursor values,
 // observed values shown, the points map for more than kPointsMapThreshold points in a field,
 // gravity active when enabled (else magnetic), and default observation settings when none were read.
 void PrepareTextOpen(ProjectState& project, pelvanor::data::ProjectWindowValues& window);

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 
 #include "app/project_state.h"
+#include "numerics/missing_value.h"
 
 TEST(ProjectBinding, SaveQuestionKeepsTheWindowOpenUnlessSavedOrDeclined) {
   struct Case {
@@ -124,7 +126,8 @@ TEST(ProjectBinding, StoredWindowAndIterationLimitAreClampedToTheDialogRanges) {
   }
 }
 
-TEST(ProjectBinding, TextOpenSwitchesToThePointsMapAboveTheThreshold) {
+// Imported data hold no calculation, so no misfit either (not that of the project open before).
+TEST(ProjectBinding, TextOpenHasNoCalculationAndSwitchesToThePointsMapAboveTheThreshold) {
   for (std::size_t n : {kPointsMapThreshold, kPointsMapThreshold + 1}) {
     ProjectState project;
     project.Model.ParameterEnabled = {true, false};
@@ -132,10 +135,12 @@ TEST(ProjectBinding, TextOpenSwitchesToThePointsMapAboveTheThreshold) {
     pelvanor::data::ProjectWindowValues window;
     window.DataMapKind = 1;
     window.HasCalculatedData = true;
+    window.MisfitPercent = {0.06, 2.5};  // of the project open before
     PrepareTextOpen(project, window);
     EXPECT_EQ(window.DataMapKind, n > kPointsMapThreshold ? kPointsMapKind : 1);
     EXPECT_TRUE(window.HasObservedData);
     EXPECT_FALSE(window.HasCalculatedData);
+    EXPECT_EQ(window.MisfitPercent, (std::array<double, 2>{pelvanor::MissingValue, pelvanor::MissingValue}));
     EXPECT_EQ(project.Model.ActiveParameter, 0);
     EXPECT_EQ(project.Data.ObsSettings.size(), 25u);
   }
