@@ -14,6 +14,9 @@
 
 namespace {
 
+// The entries of ProjectWindowValues::AxisTexts that hold the section's left and bottom axis.
+constexpr std::size_t kSectionAxisTexts[] = {5, 6};
+
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
@@ -103,6 +106,8 @@ void PrepareTextOpen(ProjectState& project, pelvanor::data::ProjectWindowValues&
   window.HasObservedData = true;
   window.HasCalculatedData = false;
   window.MisfitPercent = {MissingValue, MissingValue};  // nothing calculated for these data yet
+  // The section's axes were set on the former mesh (a zoom, a fixed range): the new one shows whole.
+  for (const std::size_t axis : kSectionAxisTexts) window.AxisTexts[axis].clear();
   window.DataViewKind = 0;
   project.Model.CursorValue = {MissingValue, MissingValue};
   for (const data::tdata& points : project.Data.ObsPoints)

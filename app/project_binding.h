@@ -39,7 +39,8 @@ std::string CommandLinePath(const std::vector<std::string>& arguments);
 inline constexpr std::size_t kPointsMapThreshold = 2001;
 inline constexpr int kPointsMapKind = 2;
 
-// The data side of a text open: observed data present and no calculated data (so no misfit), no cursor values,
+// The data side of a text open: observed data present and no calculated data (so no misfit), the
+// section's axes not kept from the former mesh, no cursor values,
 // observed values shown, the points map for more than kPointsMapThreshold points in a field,
 // gravity active when enabled (else magnetic), and default observation settings when none were read.
 void PrepareTextOpen(ProjectState& project, pelvanor::data::ProjectWindowValues& window);

@@ -83,7 +83,7 @@ struct ModelHooks {
   // 3D view and its options window.
   std::function<void()> Redraw3DView;
   std::function<void()> UpdateAutoColorRanges;   // ColorRange from the cell value percentiles
-  std::function<void()> FitAxesToMesh;           // 3D chart and data map axes to ModelExtent
+  std::function<void()> FitAxesToMesh;           // 3D chart, data map and section axes to a new mesh
   std::function<void()> ShowSectionBackground;   // the picture stored for the plane shown
   std::function<void()> ClearBackgrounds;        // section pictures and the plan-view bitmap
   std::function<void()> ResetCanvas;             // the 3D chart's OpenGL canvas state

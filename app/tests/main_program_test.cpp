@@ -10,7 +10,10 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <fstream>
+#include <iomanip>
 #include <memory>
+#include <sstream>
 #include <tuple>
 
 #include "../../platform/tests/temp_folder.h"
@@ -100,6 +103,26 @@ protected:
   QTimer editorTimer;
 };
 
+// The sample table with every station moved by (dx, dy) metres, written as name in folder.
+std::string MovedSample(const TempFolder& folder, const std::string& name, double dx, double dy) {
+  std::ifstream in(PELVANOR_EXAMPLES "/buried_block.csv");
+  std::ofstream out(folder.File(name));
+  out << std::setprecision(15);
+  std::string line;
+  std::getline(in, line);
+  out << line << '\n';
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    std::string number, x, y, rest;
+    std::getline(fields, number, ',');
+    std::getline(fields, x, ',');
+    std::getline(fields, y, ',');
+    std::getline(fields, rest);
+    out << number << ',' << std::stod(x) + dx << ',' << std::stod(y) + dy << ',' << rest << '\n';
+  }
+  return folder.File(name);
+}
+
 }  // namespace
 
 // Import, then "Mesh constructor" with other divisions: the section draws the new mesh's cells at
@@ -146,4 +169,37 @@ TEST_F(MainProgramTest, AnEditRightAfterOpeningIsUnsavedWork) {
   cells[0][0][0] += 1;
   LetTheWindowDraw();
   EXPECT_TRUE(program->files.HasUnsavedWork());
+}
+
+// A zoom of the section belongs to the mesh it was made on: after the import of a survey elsewhere
+// or the mesh constructor, the section draws the new mesh's cells (it stayed blank on the former
+// range, through plane steps and runs).
+TEST_F(MainProgramTest, TheSectionDropsTheZoomOfTheFormerMeshForANewOne) {
+  auto& section = *program->modelSection.ActiveSection;
+  const auto zoomIntoACorner = [&section] {
+    section.grab();  // laid out as on the screen
+    const QRect cells = section.CellsRect();
+    section.ZoomRect({cells.left(), cells.top(), cells.left() + cells.width() / 4, cells.top() + cells.height() / 4});
+  };
+  program->dataCommands.Datatextexcel1Click();
+  ASSERT_TRUE(messages.empty()) << messages.front();
+  zoomIntoACorner();
+
+  const std::string moved = MovedSample(folder, "moved.csv", 350000, 6650000);
+  program->dataCommands.ChooseImportFile = [&moved] { return QString::fromStdString(moved); };
+  program->dataCommands.Datatextexcel1Click();
+  ASSERT_TRUE(messages.empty()) << messages.front();
+  ASSERT_GT(program->project.Model.ModelExtent.xMin, 300000);
+  ExpectTheSectionShowsTheModelsPlane();
+  program->modelSection.StepPlane(1);
+  ExpectTheSectionShowsTheModelsPlane();
+
+  zoomIntoACorner();
+  beforeApply = [](Tmshfrm& w) {
+    w.SpinEdit5->setValue(w.SpinEdit5->value() + 3);  // other divisions
+    w.SpeedButton1Click();
+  };
+  program->meshWindows.Newmodel2Click();
+  ASSERT_TRUE(messages.empty()) << messages.front();
+  ExpectTheSectionShowsTheModelsPlane();
 }

@@ -126,8 +126,9 @@ TEST(ProjectBinding, StoredWindowAndIterationLimitAreClampedToTheDialogRanges) {
   }
 }
 
-// Imported data hold no calculation, so no misfit either (not that of the project open before).
-TEST(ProjectBinding, TextOpenHasNoCalculationAndSwitchesToThePointsMapAboveTheThreshold) {
+// Imported data hold no calculation, so no misfit either (not that of the project open before), and
+// the section's axes of the former mesh (its zoom) do not come back over the new one.
+TEST(ProjectBinding, TextOpenStartsAfreshAndSwitchesToThePointsMapAboveTheThreshold) {
   for (std::size_t n : {kPointsMapThreshold, kPointsMapThreshold + 1}) {
     ProjectState project;
     project.Model.ParameterEnabled = {true, false};
@@ -136,11 +137,14 @@ TEST(ProjectBinding, TextOpenHasNoCalculationAndSwitchesToThePointsMapAboveTheTh
     window.DataMapKind = 1;
     window.HasCalculatedData = true;
     window.MisfitPercent = {0.06, 2.5};  // of the project open before
+    window.AxisTexts = {"3D left", "3D bottom", "3D depth", "map left", "map bottom", "zoomed left", "zoomed bottom"};
     PrepareTextOpen(project, window);
     EXPECT_EQ(window.DataMapKind, n > kPointsMapThreshold ? kPointsMapKind : 1);
     EXPECT_TRUE(window.HasObservedData);
     EXPECT_FALSE(window.HasCalculatedData);
     EXPECT_EQ(window.MisfitPercent, (std::array<double, 2>{pelvanor::MissingValue, pelvanor::MissingValue}));
+    EXPECT_EQ(window.AxisTexts, (std::array<std::string, 7>{"3D left", "3D bottom", "3D depth", "map left",
+                                                            "map bottom", "", ""}));
     EXPECT_EQ(project.Model.ActiveParameter, 0);
     EXPECT_EQ(project.Data.ObsSettings.size(), 25u);
   }

@@ -71,7 +71,11 @@ TpvModelSectionBinding::TpvModelSectionBinding(TpvMainForm& form, ProjectState& 
   Views.hooks.FitDataToMesh = [this] {
     FitDataToMesh(project_, files_.Extras, {nullptr, [this] { modelView_.ResetModelCaches(); }});
   };
-  Views.hooks.FitAxesToMesh = [this] { modelView_.FitAxesToMesh(); };
+  // Every view fits a new mesh: the section leaves any zoom or fixed range of the former one.
+  Views.hooks.FitAxesToMesh = [this] {
+    if (ActiveSection) ActiveSection->FollowCellsOnAxes();
+    modelView_.FitAxesToMesh();
+  };
   Views.hooks.ResetCanvas = [this] { modelView_.View3D.ResetCanvasCaches = true; };
   Views.hooks.ResetViews = [this] { modelView_.ResetModelCaches(); };
   files.Views = &Views;

@@ -165,6 +165,12 @@ void TTModelSection2d::SetAxes(const model::SectionAxes& axes) {
   pictureDirty_ = true;
 }
 
+void TTModelSection2d::FollowCellsOnAxes() {
+  UndoZoom();
+  for (chart::TChartAxis* axis : {&LeftAxis, &BottomAxis})
+    axis->Automatic = axis->AutomaticMinimum = axis->AutomaticMaximum = true;
+}
+
 void TTModelSection2d::SetEqualScale(bool vertical, bool horizontal) {
   LeftAxis.AxisEqualScale = vertical;
   BottomAxis.AxisEqualScale = horizontal;

@@ -89,6 +89,9 @@ class TTModelSection2d : public chart::TChart, public model::ModelSectionView {
   void SettingsFromText(const std::string& text) override;
   const arofdoubleM& ColumnPositions() const override { return Model.SurfaceX; }
   const arofdoubleM& TopProfile() const override { return Model.SurfaceZ; }
+  // For a new mesh: a zoom, a scroll or a fixed axis range of the former one is dropped, and both
+  // axes follow the cells again.
+  void FollowCellsOnAxes();
 
   // --- drawing ---
   // The cells picture as last drawn (transparent pixels RGB(255, 255, 254) with alpha 0), laid over
