@@ -611,6 +611,8 @@ TEST_F(MainRunTest, ProgramSetupDialog) {
     EXPECT_EQ(f.MinLabel->text(), " Min density");
     EXPECT_EQ(f.Label1->text(), "Units: g/cm^3");
     EXPECT_EQ(f.ComboBox1->currentText(), "-5.0");
+    EXPECT_EQ(f.findChild<QComboBox*>("ComboBox12"), f.ComboBox12);  // the hidden box belongs to the form
+    EXPECT_FALSE(f.ComboBox12->isVisible());
     f.ComboBox10->setCurrentIndex(kMethodFocused);  // takes effect at once
     EXPECT_EQ(project.Inversion.SmoothnessReference, 1);
     EXPECT_TRUE(f.GroupBox2->isEnabled());

@@ -75,7 +75,7 @@ TSetupForm::TSetupForm(Context context, QWidget* parent) : QDialog(parent), ctx_
   stopRow->addWidget(CheckBox1);
   stopRow->addWidget(SpinEdit3);
   inv->addRow(stop);
-  ComboBox12 = new QComboBox;
+  ComboBox12 = new QComboBox(this);  // in no layout: the form owns it so it is freed with the form
   ComboBox12->setObjectName("ComboBox12");
   ComboBox12->addItems({"Own", "Other"});
   ComboBox12->hide();  // hidden, with its hidden label " Construct from"
