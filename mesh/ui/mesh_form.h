@@ -106,7 +106,8 @@ class Tmshfrm : public QDialog {
   QComboBox *ComboBox1, *ComboBox2;
   QCheckBox *CheckBox1, *CheckBox2, *CheckBox3, *CheckBox4, *CheckBox5, *CheckBox6, *CheckBox7, *CheckBox8,
       *CheckBox9;
-  QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9;
+  // Edit1 and Edit2 start null: the event filter compares with them before BuildControls creates them.
+  QLineEdit *Edit1 = nullptr, *Edit2 = nullptr, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9;
   QSpinBox *SpinEdit1, *SpinEdit2, *SpinEdit3, *SpinEdit4, *SpinEdit5, *SpinEdit6, *SpinEdit7;
   QGroupBox *ExtraDivGroup, *RangesGroup, *ZAxisGroup;
   QPushButton* Button1;
