@@ -248,7 +248,7 @@ TEST_F(MainRunTest, InversionChangesTheModelAndLowersTheMisfit) {
   EXPECT_NE(form->PanelText(6), "*");
 }
 
-TEST_F(MainRunTest, MisfitWindowShowsOnlyTheLastInversionOverThe3DPaneAndEmptiesOnOpen) {
+TEST_F(MainRunTest, MisfitWindowShowsOnlyTheLastInversionOverThe3DPaneAndClosesOnOpen) {
   form->show();
   form->setGeometry(form->screen()->availableGeometry());  // the whole window on the screen
   ObserveTrueModel(1, 0.4);
@@ -294,6 +294,7 @@ TEST_F(MainRunTest, MisfitWindowShowsOnlyTheLastInversionOverThe3DPaneAndEmpties
   ASSERT_FALSE(saved.empty()) << error;
   ASSERT_TRUE(files.OpenDataFile(QString::fromStdString(saved.string())));
   EXPECT_EQ(series.Count(), 0);
+  EXPECT_FALSE(run->rmsiter->isVisible()) << "an empty misfit window stays over the 3D pane";
 }
 
 TEST(MisfitWindowPlace, OverThe3DPaneAtTheMainWindowsRightEdge) {

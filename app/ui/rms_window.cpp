@@ -58,5 +58,5 @@ void Trmsiter::AddMisfit(double misfitPercent, bool showProgress, const QWidget&
 
 void Trmsiter::ClearSeries() {
   Series1->Clear();
-  Chart1->Repaint();
+  hide();  // an empty chart shows nothing; the next run's first result brings the window back
 }

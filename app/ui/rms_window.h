@@ -31,7 +31,8 @@ public:
   // the first point, when showProgress is set and the window is hidden, it is placed over pane3D
   // (the main window's 3D pane, PlaceOverPane) and shown.
   void AddMisfit(double misfitPercent, bool showProgress, const QWidget& pane3D);
-  // Empties the series ("Start inversion" does before the run, an open of a file after it).
+  // Empties the series and closes the window ("Start inversion" does before the run, an open of a
+  // file after it, so that no empty window stays over the 3D pane).
   void ClearSeries();
 
   pelvanor::chart::TChart* Chart1;
