@@ -541,6 +541,9 @@ void TTModelSection2d::PaintCells(QPainter& painter) {
   if (rect.width() < 1 || rect.height() < 1) return;
   if (pictureDirty_ || rect.size() != picture_.size() || pictureRevision_ != Model.Revision) RenderPicture(rect);
   painter.save();
+  // A zoom leaves cells beyond the chart's rectangle: they are cut at its edge, off the axes.
+  painter.setClipRect(QRect(QPoint(ChartRect.Left, ChartRect.Top), QPoint(ChartRect.Right, ChartRect.Bottom)),
+                      Qt::IntersectClip);
   painter.setOpacity(1.0 - std::clamp(Model.Transparency, 0, 100) / 100.0);
   painter.drawImage(rect.topLeft(), picture_);
   painter.restore();

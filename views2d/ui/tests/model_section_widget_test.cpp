@@ -60,6 +60,21 @@ TEST(ModelSectionWidget, CellCentresCarryTheirColoursAndHiddenCellsStayTranspare
   EXPECT_EQ(At(s.frame, s.widget.DataToPixel(5, 5)), MakeTColor(255, 255, 255));  // the white wall shows
 }
 
+// Zoomed in, the cells reach beyond the chart's rectangle: they are cut at its edge and never painted
+// over the axes or the gap before the colour bar.
+TEST(ModelSectionWidget, ZoomedCellsStayInsideTheChartRectangle) {
+  Section s;
+  s.widget.SetColorRange({-40, 0});  // every cell in the top colour, far from the white wall
+  const QRect cells = s.widget.CellsRect();
+  // To x = 23, z = 17: no cell border at the chart's edges.
+  s.widget.ZoomRect({cells.left(), cells.top(), cells.left() + cells.width() * 23 / 40, cells.top() + cells.height() * 17 / 30});
+  s.Draw();
+  const chart::TRectI& inside = s.widget.ChartRect;
+  ASSERT_GT(s.widget.CellsRect().right(), inside.Right + 10) << "the zoom leaves cells beyond the right edge";
+  EXPECT_EQ(At(s.frame, {inside.Right + 3, inside.Top + 30}), MakeTColor(255, 255, 255));
+  EXPECT_NE(At(s.frame, {inside.Right - 3, inside.Top + 30}), MakeTColor(255, 255, 255));
+}
+
 TEST(ModelSectionWidget, BordersOnlyBetweenDifferentColours) {
   Section s;
   s.widget.Model.ShowMesh = false;
