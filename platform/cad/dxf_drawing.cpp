@@ -48,11 +48,16 @@ public:
   bool tooLarge = false;  // more than MaxElements were met; the drawing is incomplete
 
   void addLayer(const DL_LayerData& data) override { layerColors_[data.name] = ColorOf(attributes); }
+  // A polyline left open belongs to the entities it was opened in: a new target ends it.
   void addBlock(const DL_BlockData& data) override {
+    openPolyline_ = false;
     block_ = &blocks_[data.name];
     base_[data.name] = {data.bpx, data.bpy};
   }
-  void endBlock() override { block_ = nullptr; }
+  void endBlock() override {
+    openPolyline_ = false;
+    block_ = nullptr;
+  }
 
   void addPoint(const DL_PointData& d) override { AddPath({{d.x, d.y}}, false); }
   void addLine(const DL_LineData& d) override { AddPath({{d.x1, d.y1}, {d.x2, d.y2}}, false); }

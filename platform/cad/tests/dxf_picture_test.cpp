@@ -61,6 +61,20 @@ TEST(ReadDxfDrawing, AnArcWithoutFiniteAnglesIsLeftOut) {
   EXPECT_EQ(d.paths[0].points.size(), 2u);
 }
 
+// A polyline left open at its block's end takes no vertex from the entities after it.
+TEST(ReadDxfDrawing, APolylineEndsWithItsBlock) {
+  TempFolder folder;
+  const std::string file = folder.File("open.dxf");
+  std::ofstream(file) << "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nB\n10\n0\n20\n0\n"
+                         "0\nPOLYLINE\n8\n0\n66\n1\n0\nENDBLK\n0\nENDSEC\n"
+                         "0\nSECTION\n2\nENTITIES\n0\nVERTEX\n8\n0\n10\n5\n20\n5\n"
+                         "0\nLINE\n8\n0\n10\n1\n20\n2\n11\n3\n21\n4\n0\nENDSEC\n0\nEOF\n";
+  DxfDrawing d;
+  ASSERT_TRUE(ReadDxfDrawing(file, d));
+  ASSERT_EQ(d.paths.size(), 1u);
+  EXPECT_EQ(d.paths[0].points.size(), 2u);
+}
+
 // Forty blocks, each inserting the one before twice: a few kilobytes that would make 2^40 lines.
 TEST(ReadDxfDrawing, NestedInsertsBeyondTheLimitAreRefused) {
   TempFolder folder;
