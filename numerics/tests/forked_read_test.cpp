@@ -43,7 +43,10 @@ TEST(ReadInForkedChild, EveryWayAChildCanEnd) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const ForkedReadResult r = ReadInForkedChild(c.child, 400, 64);
+    // Only the silent children wait out the short bound; one that ends by itself is given time to
+    // do so (a crash report under the sanitizers takes a while on a busy machine).
+    const int silenceMs = c.ended == End::kTimedOut ? 400 : 10000;
+    const ForkedReadResult r = ReadInForkedChild(c.child, silenceMs, 64);
     EXPECT_EQ(r.Ended, c.ended);
     EXPECT_EQ(r.ExitCode, c.exitCode);
     if (c.ended != End::kTooLarge) EXPECT_EQ(r.Bytes, c.bytes);
