@@ -157,11 +157,13 @@ pelvanor::survey::SectionBackdrop Backdrop(const pelvanor::views2d::TTModelSecti
   b.VerticalInverted = section.LeftAxis.Inverted;
   b.DisplayFactor = section.LeftAxis.DisplayFactor;
   b.DisplayOffset = section.LeftAxis.DisplayOffset;
+  // The picture holds the cells the chart shows: its edges in data units.
   b.Picture = section.CellsPicture();
-  b.PictureLeft = section.Model.XMin;
-  b.PictureRight = section.Model.XMax;
-  b.PictureTop = section.Model.ZMin;
-  b.PictureBottom = section.Model.ZMax;
+  const QRect shown = section.PictureRect();
+  b.PictureLeft = section.BottomAxis.CalcPosPoint(shown.left());
+  b.PictureRight = section.BottomAxis.CalcPosPoint(shown.right());
+  b.PictureTop = section.LeftAxis.CalcPosPoint(shown.top());
+  b.PictureBottom = section.LeftAxis.CalcPosPoint(shown.bottom());
   b.SurfaceX = section.Model.SurfaceX;
   b.SurfaceZ = section.Model.SurfaceZ;
   return b;

@@ -60,6 +60,8 @@ int SectionShiftOf(chart::TShiftState s) { return s & (kShift | kAlt | kCtrl | k
 
 QString Number(double v) { return QString::fromStdString(FormatNumber(v, 0, 1)); }
 
+QRect ToQRect(const chart::TRectI& r) { return QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom)); }
+
 }  // namespace
 
 TTModelSection2d::TTModelSection2d(QWidget* parent) : chart::TChart(parent) {
@@ -215,7 +217,7 @@ QRect TTModelSection2d::CellsRect() const {
 
 int TTModelSection2d::MouseAreaAt(int x, int y) const {
   const chart::TRectI& c = ChartRect;
-  const QRect cells = CellsRect().intersected(QRect(QPoint(c.Left, c.Top), QPoint(c.Right, c.Bottom)));
+  const QRect cells = CellsRect().intersected(ToQRect(c));
   const bool onBar = Model.ShowColorBar && x >= c.Right + ColorBarOffset - 5 &&
                      x <= c.Right + ColorBarOffset + ColorBarWidth + 5 && y >= c.Top && y <= c.Bottom;
   if (onBar) return kAreaColorBar;
@@ -537,13 +539,15 @@ void TTModelSection2d::SetupChanged() {
 
 void TTModelSection2d::PaintCells(QPainter& painter) {
   if (!Model.HasGrid()) return;
-  const QRect rect = CellsRect();
+  // A zoom leaves cells beyond the chart's rectangle: only the part inside is drawn, off the axes.
+  const QRect cells = CellsRect();
+  const QRect rect = cells.intersected(ToQRect(ChartRect));
   if (rect.width() < 1 || rect.height() < 1) return;
-  if (pictureDirty_ || rect.size() != picture_.size() || pictureRevision_ != Model.Revision) RenderPicture(rect);
+  if (pictureDirty_ || rect != pictureRect_ || cells != pictureCells_ || pictureRevision_ != Model.Revision) {
+    pictureCells_ = cells;
+    RenderPicture(rect);
+  }
   painter.save();
-  // A zoom leaves cells beyond the chart's rectangle: they are cut at its edge, off the axes.
-  painter.setClipRect(QRect(QPoint(ChartRect.Left, ChartRect.Top), QPoint(ChartRect.Right, ChartRect.Bottom)),
-                      Qt::IntersectClip);
   painter.setOpacity(1.0 - std::clamp(Model.Transparency, 0, 100) / 100.0);
   painter.drawImage(rect.topLeft(), picture_);
   painter.restore();
@@ -564,6 +568,7 @@ void TTModelSection2d::PaintCells(QPainter& painter) {
 void TTModelSection2d::RenderPicture(const QRect& rect) {
   picture_ = QImage(rect.size(), QImage::Format_ARGB32);
   picture_.fill(qRgba(255, 255, 254, 0));
+  pictureRect_ = rect;
   pictureDirty_ = false;
   pictureRevision_ = Model.Revision;
   auto toPixel = [&](double x, double z, double& px, double& py) {

@@ -95,8 +95,10 @@ class TTModelSection2d : public chart::TChart, public model::ModelSectionView {
 
   // --- drawing ---
   // The cells picture as last drawn (transparent pixels RGB(255, 255, 254) with alpha 0), laid over
-  // the rectangle the node grid spans.
+  // PictureRect(): the rectangle the node grid spans cut at the chart's edges, so that a deep zoom
+  // never asks for more pixels than the chart shows.
   const QImage& CellsPicture() const { return picture_; }
+  QRect PictureRect() const { return pictureRect_; }
   QRect CellsRect() const;
   // Chart pixel of a data point (x, z) in the last layout.
   QPoint DataToPixel(double x, double z) const;
@@ -146,6 +148,7 @@ class TTModelSection2d : public chart::TChart, public model::ModelSectionView {
 
   chart::TPointSeries* ExtentSeries = nullptr;
   QImage picture_;
+  QRect pictureRect_, pictureCells_;  // where the picture lies, and the cells' rectangle it was cut from
   unsigned pictureRevision_ = ~0u;
   bool pictureDirty_ = true;
   QPoint lastMouse_;

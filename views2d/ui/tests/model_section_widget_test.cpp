@@ -40,7 +40,7 @@ struct Section {
   }
   // The picture pixel at the centre of cell (c, r).
   QPoint Centre(int c, int r) const {
-    return widget.DataToPixel(10.0 * c + 5, 10.0 * r + 5) - widget.CellsRect().topLeft();
+    return widget.DataToPixel(10.0 * c + 5, 10.0 * r + 5) - widget.PictureRect().topLeft();
   }
 };
 
@@ -75,6 +75,30 @@ TEST(ModelSectionWidget, ZoomedCellsStayInsideTheChartRectangle) {
   EXPECT_NE(At(s.frame, {inside.Right - 3, inside.Top + 30}), MakeTColor(255, 255, 255));
 }
 
+// Zoom after zoom into the middle of cell (2, 1): the cells span a billion pixels, the picture no more
+// than the chart, and the chart shows the cell's colour, in blocks and smooth (over even values) alike.
+TEST(ModelSectionWidget, ADeepZoomDrawsOnlyWhatTheChartShows) {
+  Section s;
+  for (int zoom = 0; zoom < 3; ++zoom) {
+    const QPoint centre = s.widget.DataToPixel(25, 15);
+    s.widget.ZoomRect({centre.x() - 1, centre.y() - 1, centre.x() + 1, centre.y() + 1});
+    s.Draw();
+  }
+  ASSERT_GT(s.widget.CellsRect().width(), 100000000);
+  const chart::TRectI& chart = s.widget.ChartRect;
+  const QPoint middle((chart.Left + chart.Right) / 2, (chart.Top + chart.Bottom) / 2);
+  for (bool smooth : {false, true}) {
+    if (smooth) s.widget.SetValues(ararofdoubleM(4, arofdoubleM(3, 21.0)));
+    s.widget.Model.Smooth = smooth;
+    s.Draw();
+    const QImage& picture = s.widget.CellsPicture();
+    ASSERT_LE(picture.width(), chart.Right - chart.Left + 1) << smooth;
+    ASSERT_LE(picture.height(), chart.Bottom - chart.Top + 1) << smooth;
+    EXPECT_EQ(picture.size(), s.widget.PictureRect().size()) << smooth;
+    EXPECT_EQ(At(s.frame, middle), s.widget.Model.ValueToColor(21)) << smooth;
+  }
+}
+
 TEST(ModelSectionWidget, BordersOnlyBetweenDifferentColours) {
   Section s;
   s.widget.Model.ShowMesh = false;
@@ -85,7 +109,7 @@ TEST(ModelSectionWidget, BordersOnlyBetweenDifferentColours) {
   s.widget.SetValues(values);
   s.Draw();
   const QImage& picture = s.widget.CellsPicture();
-  const QPoint origin = s.widget.CellsRect().topLeft();
+  const QPoint origin = s.widget.PictureRect().topLeft();
   // The line between columns 1 and 2 (equal colours) and between 2 and 3 (different colours).
   const QPoint same = s.widget.DataToPixel(20, 15) - origin;
   const QPoint differ = s.widget.DataToPixel(30, 15) - origin;
@@ -147,7 +171,7 @@ TEST(ModelSectionWidget, LayeredModelThroughAutomaticAndThePicture) {
   EXPECT_EQ(w.ColorRange(), (complexM{0.5, 50}));
   s.Draw();
   const QImage& picture = w.CellsPicture();
-  const QPoint origin = w.CellsRect().topLeft();
+  const QPoint origin = w.PictureRect().topLeft();
   // (50 - 5) / 49.5 of the palette, floor(t x 1024) = entry 930.
   EXPECT_EQ(At(picture, w.DataToPixel(8, 5) - origin), w.Model.PaletteTable[930]);
   EXPECT_EQ(At(picture, w.DataToPixel(8, 25) - origin), w.Model.PaletteTable[930]);
