@@ -7,16 +7,20 @@
 #include <QSpinBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QProgressBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <fstream>
+#include <functional>
 #include <iomanip>
 #include <memory>
 #include <sstream>
 #include <tuple>
+#include <utility>
 
 #include "../../platform/tests/temp_folder.h"
+#include "app/task_commands.h"
 #include "app/tests/engine_folder_environment.h"
 #include "data/ui/import_form.h"
 #include "mesh/ui/mesh_form.h"
@@ -149,6 +153,25 @@ TEST_F(MainProgramTest, TheSectionFollowsAnImportAndTheMeshConstructor) {
   ASSERT_TRUE(messages.empty()) << messages.front();
   EXPECT_NE(shape(), before);
   ExpectTheSectionShowsTheModelsPlane();
+}
+
+// A task's status belongs to the project it ran on: after an import or an open, the progress bar is
+// empty and the former "Inversion took ..." text is gone.
+TEST_F(MainProgramTest, AnImportOrAnOpenClearsTheFormerTasksStatus) {
+  const std::pair<const char*, std::function<bool()>> opens[] = {
+      {"import", [this] {
+         program->dataCommands.Datatextexcel1Click();
+         return messages.empty();
+       }},
+      {"open", [this] { return program->files.OpenDataFile(PELVANOR_SAMPLE_PROJECT); }},
+  };
+  for (const auto& [name, open] : opens) {
+    program->form.ProgressGauge->setValue(100);
+    program->form.SetPanelText(7, QString::fromStdString(InversionTookText(4)));
+    ASSERT_TRUE(open()) << name;
+    EXPECT_EQ(program->form.ProgressGauge->value(), 0) << name;
+    EXPECT_EQ(program->form.PanelText(7).toStdString(), "") << name;
+  }
 }
 
 // Opening a project and letting the views draw it (the section places the borehole logs then)

@@ -1,5 +1,7 @@
 #include "app/ui/main_program.h"
 
+#include "app/ui/hook_chain.h"
+
 TpvMainProgram::TpvMainProgram(MainFormEnvironment environment)
     : form(std::move(environment)),
       run(form, project),
@@ -26,6 +28,9 @@ TpvMainProgram::TpvMainProgram(MainFormEnvironment environment)
       wiring({form, project, files, modelView, smallWindows, boreholes, dataViews, backgrounds, surveyLines,
               outsidePrograms, dataCommands}),
       web(form) {
+  // The status of a task of the project before (its progress, "Inversion took ...") goes with it.
+  files.AfterOpen = Chain<bool>(std::function<void(bool)>([this](bool) { run.ClearTaskStatus(); }),
+                                std::move(files.AfterOpen));
   meshWindows.AfterNewModel = [this] { modelView.AfterOpen(false); };
   meshWindows.FitViews.Boreholes = &boreholes.CarotageList;
   meshWindows.FitViews.ClearIsosurfaces = [this] {

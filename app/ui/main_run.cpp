@@ -187,6 +187,12 @@ void TpvMainRun::ReadResultFile() {
     lastError_ = error;
 }
 
+void TpvMainRun::ClearTaskStatus() {
+  form_.ProgressGauge->setValue(0);
+  form_.Engine.SetGaugePosition(0);
+  form_.SetPanelText(7, "");
+}
+
 void TpvMainRun::UpdateMisfit() {
   const int f = project_.Model.ActiveParameter == 1 ? 1 : 0;
   if (!HasObservedData()) {

@@ -57,6 +57,8 @@ public:
   void ReadResultFile();
   // Recomputes the active field's misfit and shows it in status panel 6.
   void UpdateMisfit();
+  // For a project that replaces the one open: an empty progress bar and no former task's status.
+  void ClearTaskStatus();
   // Rebuilds the padded node mesh from the current XY mesh and the mesh settings with the
   // current infinity settings (RebuildNodeMesh3D of app/node_mesh_rebuild.h). On failure the
   // error goes to status panel 7 and the mesh stays as it was; returns whether it was rebuilt.
