@@ -1,5 +1,6 @@
 #include "data/import_coordinates.h"
 
+#include <cmath>
 #include <numbers>
 
 #include "data/degree_text.h"
@@ -32,6 +33,8 @@ bool ConvertImportCoordinates(std::string_view latitude, std::string_view longit
     return false;
   }
   if (IsMissing(lat) || IsMissing(lon)) return false;
+  // A latitude beyond the poles or a longitude of more than one turn either way names no place.
+  if (!(std::abs(lat) <= 90 && std::abs(lon) <= 360)) return false;
   LatLonToUtm(lon, lat, utmZone, easting, northing);
   return true;
 }

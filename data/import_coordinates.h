@@ -13,7 +13,8 @@ void LatLonToUtm(double longitude, double latitude, int& utmZone, double& eastin
 
 // The latitude and longitude cell texts projected (LatLonToUtm). inDegrees false: both are
 // radians, plain numbers. inDegrees true: degree texts (DegreeTextValue, import form). False, with
-// easting and northing MissingValue and utmZone unchanged, when either does not read.
+// easting and northing MissingValue and utmZone unchanged, when either does not read or they name
+// no place (a latitude beyond ±90 degrees, a longitude beyond ±360).
 bool ConvertImportCoordinates(std::string_view latitude, std::string_view longitude, bool inDegrees,
                               int& utmZone, double& easting, double& northing);
 

@@ -1,6 +1,7 @@
 #include "data/import_table.h"
 
 #include <gtest/gtest.h>
+
 #include <map>
 
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <tuple>
 
 #include "data/import_coordinates.h"
 #include "data/import_files.h"
@@ -360,6 +362,15 @@ TEST(ImportCoordinates, TheFirstPointFixesTheZoneAsPyprojProjects) {
   EXPECT_EQ(zone, 37);
   EXPECT_FALSE(ConvertImportCoordinates("55:30", "37", true, zone, e, n));
   EXPECT_EQ(e, MissingValue);
+  // Beyond the poles, or further round than one turn: no place on the Earth.
+  for (const auto& [latitude, longitude, inDegrees] :
+       {std::tuple{"90.5", "10", true}, {"10", "-360.5", true}, {"1.6", "0.5", false}, {"0.5", "1e19", false}}) {
+    SCOPED_TRACE(std::string(latitude) + " " + longitude);
+    zone = kZoneNotFixed;
+    EXPECT_FALSE(ConvertImportCoordinates(latitude, longitude, inDegrees, zone, e, n));
+    EXPECT_EQ(zone, kZoneNotFixed);
+    EXPECT_EQ(e, MissingValue);
+  }
 }
 
 TEST(ImportTable, DegreeColumnsFixTheProjectZone) {
