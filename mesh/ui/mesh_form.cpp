@@ -14,6 +14,8 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolBar>
@@ -84,6 +86,15 @@ Tmshfrm::Tmshfrm(Context context, QWidget* parent) : QDialog(parent), c_(std::mo
   UpdateDivisionControls();
   DrawMeshCells();
   DrawStations();
+  FitStartSizeToScreen();
+}
+
+void Tmshfrm::FitStartSizeToScreen() {
+  const QScreen* shown = screen();
+  if (!shown) return;
+  // Leave room for the window frame and title bar.
+  const QSize room = shown->availableGeometry().size() - QSize(16, 40);
+  resize(size().boundedTo(room));
 }
 
 void Tmshfrm::BuildChart() {
@@ -219,9 +230,18 @@ void Tmshfrm::BuildControls() {
   connect(SpeedButton3, &QToolButton::clicked, this, [this](bool on) { SetEditMode(on ? EditMode::Add : EditMode::None); });
   connect(SpeedButton7, &QToolButton::clicked, this, [this](bool on) { SetEditMode(on ? EditMode::Nodes : EditMode::None); });
 
-  // Options panel.
-  auto* panel = new QWidget(this);
-  panel->setFixedWidth(300);
+  // Options panel: the options scroll on a short screen so that "Apply and close" below them
+  // always stays in the window.
+  auto* column = new QWidget(this);
+  column->setFixedWidth(320);
+  auto* columnLayout = new QVBoxLayout(column);
+  columnLayout->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea(column);
+  scroll->setObjectName("OptionsScroll");
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* panel = new QWidget(scroll);
   auto* form = new QVBoxLayout(panel);
   auto* general = new QFormLayout;
   ComboBox1 = new QComboBox(panel);
@@ -307,10 +327,12 @@ void Tmshfrm::BuildControls() {
   ErrorLabel->setStyleSheet("color: darkred");
   form->addWidget(ErrorLabel);
   form->addStretch(1);
-  Button1 = new QPushButton("Apply and close", panel);
+  scroll->setWidget(panel);
+  columnLayout->addWidget(scroll, 1);
+  Button1 = new QPushButton("Apply and close", column);
   Button1->setToolTip("Generate mesh and go to inversion mode");
-  form->addWidget(Button1);
-  top->addWidget(panel);
+  columnLayout->addWidget(Button1);
+  top->addWidget(column);
 
   connect(Button1, &QPushButton::clicked, this, &Tmshfrm::Button1Click);
   for (QComboBox* box : {ComboBox2}) connect(box, &QComboBox::activated, this, [this] { UpdateDivisionControls(); });

@@ -127,6 +127,8 @@ class Tmshfrm : public QDialog {
   void ShowError(const std::string& error);
   void AfterBuild(bool ok, const std::string& error);
   void BuildControls();
+  // The start size, bounded by the screen's free area.
+  void FitStartSizeToScreen();
   void BuildChart();
   void Chart1MouseDown(pelvanor::chart::TMouseButton button, int x, int y);
   void Chart1MouseUp(int x, int y);

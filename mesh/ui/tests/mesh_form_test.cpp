@@ -4,7 +4,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QFocusEvent>
 #include <QTest>
@@ -41,6 +45,27 @@ TEST(MeshForm, RebuildDrawsTheMeshAndOnlyApplyCloses) {
   EXPECT_TRUE(f.closeAllowed);
   EXPECT_EQ(f.options.startHeightText, "3");
   EXPECT_DOUBLE_EQ(f.state.NodeDepths[0][0][1] - f.state.NodeDepths[0][0][0], 3);
+}
+
+TEST(MeshForm, FitsTheScreenWithApplyAndCloseInside) {
+  Fixture f;
+  Tmshfrm form(f.Context());
+  form.ComboBox2->setCurrentIndex(1);  // "Manual": the axes ranges show too, the tallest panel
+  form.UpdateDivisionControls();
+  form.show();
+  QApplication::processEvents();
+  const QRect screen = form.screen()->availableGeometry();
+  EXPECT_LE(form.frameGeometry().height(), screen.height());
+  EXPECT_LE(form.frameGeometry().width(), screen.width());
+  const QRect apply(form.Button1->mapTo(&form, QPoint(0, 0)), form.Button1->size());
+  EXPECT_TRUE(form.rect().contains(apply)) << apply.bottom() << " below " << form.height();
+  EXPECT_TRUE(form.Button1->isVisible());
+  // Every option can be scrolled to.
+  for (QWidget* option : std::initializer_list<QWidget*>{form.Edit9, form.CheckBox5, form.Edit6}) {
+    auto* scroll = form.findChild<QScrollArea*>("OptionsScroll");
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_TRUE(scroll->widget()->isAncestorOf(option));
+  }
 }
 
 TEST(MeshForm, FlatTopographyMapIsWhiteAndRotationFollowsTheAngleField) {
