@@ -388,6 +388,18 @@ void DrawPointer(QPainter& painter, const TSeriesPointer& pointer, int x, int y,
   }
 }
 
+// A mark's box centred above its point. A clipped mark stays inside the plot rectangle: below its
+// point where it would cross the top frame, moved inwards where it would cross a side frame.
+QRect MarkBox(const TSeriesMarks& marks, const TRectI& plot, int x, int y, const TTextExtent& e) {
+  QRect box(x - e.Width / 2 - 2, y - marks.ArrowLength - e.Height - 2, e.Width + 4, e.Height + 2);
+  if (!marks.Clip) return box;
+  if (box.top() <= plot.Top) box.moveTop(y + marks.ArrowLength);
+  if (box.bottom() >= plot.Bottom) box.moveBottom(plot.Bottom - 1);
+  if (box.left() <= plot.Left) box.moveLeft(plot.Left + 1);
+  if (box.right() >= plot.Right) box.moveRight(plot.Right - 1);
+  return box;
+}
+
 void DrawMarks(QPainter& painter, const TChartModel& chart, const TChartSeries& series) {
   const TSeriesMarks& marks = series.Marks;
   if (!marks.Visible) return;
@@ -402,11 +414,10 @@ void DrawMarks(QPainter& painter, const TChartModel& chart, const TChartSeries& 
     if (series.OnGetMarkText) series.OnGetMarkText(i, text);
     if (text.empty()) continue;
     const int x = series.CalcXPos(i), y = series.CalcYPos(i);
-    const TTextExtent e = CaptionExtent(painter, chart, text, marks.Font);
-    const QRect box(x - e.Width / 2 - 2, y - marks.ArrowLength - e.Height - 2, e.Width + 4, e.Height + 2);
+    const QRect box = MarkBox(marks, chart.ChartRect, x, y, CaptionExtent(painter, chart, text, marks.Font));
     if (marks.Arrow.Visible && marks.ArrowLength > 0) {
       painter.setPen(ToQPen(marks.Arrow));
-      painter.drawLine(x, y, x, y - marks.ArrowLength);
+      painter.drawLine(x, y, x, box.top() > y ? y + marks.ArrowLength : y - marks.ArrowLength);
     }
     if (!marks.Transparent) painter.fillRect(box, ToQColor(marks.Color, Qt::white));
     if (marks.Frame.Visible && !marks.Transparent) {

@@ -94,6 +94,7 @@ void TFormsurv::BuildChart() {
   Series1->ColorEachPoint = true;
   Series1->Marks.Visible = true;
   Series1->Marks.Transparent = true;
+  Series1->Marks.Clip = true;  // the captions of the outer lines stay inside the plot
   Series1->Marks.Font.Size = 8;
   Series2 = &Chart1->AddSeries(std::make_unique<TLineSeries>());
   Series2->SeriesColor = clRed;
@@ -102,6 +103,7 @@ void TFormsurv::BuildChart() {
   Series2->Pointer.HorizSize = Series2->Pointer.VertSize = 2;
   Series2->Marks.Visible = true;
   Series2->Marks.Transparent = true;
+  Series2->Marks.Clip = true;  // the captions of the outer lines stay inside the plot
   Series3 = &Chart1->AddSeries(std::make_unique<TPointSeries>());
   Series3->SeriesColor = clLime;
   Series3->Pointer.Style = psCircle;

@@ -72,6 +72,33 @@ TEST(ChartPainter, ColourNoneBreaksTheLineAndInactiveSeriesAreNotDrawn) {
   EXPECT_FALSE(IsRed(image.pixel(chart.BottomAxis.CalcPosValue(2.5), y)));
 }
 
+// Clipped marks at the corners and sides of the plot stay inside its frame, each still drawn.
+TEST(ChartPainter, ClippedMarksStayInsideThePlot) {
+  TChartModel chart;
+  SetUpLineChart(chart);
+  chart.Series(0).Active = false;
+  auto& points = chart.AddSeries(std::make_unique<TPointSeries>());
+  points.Pointer.Visible = false;
+  points.Marks.Visible = points.Marks.Transparent = points.Marks.Clip = true;
+  points.Marks.Font.Color = clRed;
+  points.Marks.Font.Height = -14;
+  const struct { double x, y; } ends[] = {{0, 10}, {10, 10}, {0, 5}, {10, 5}, {5, 10}, {0, 0}, {10, 0}};
+  for (const auto& p : ends) points.AddXY(p.x, p.y, "WWWW");
+  const QImage image = RenderChart(chart, QSize(400, 300));
+  const TRectI& r = chart.ChartRect;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (!(x > r.Left && x < r.Right && y > r.Top && y < r.Bottom)) { ASSERT_FALSE(IsRed(image.pixel(x, y))) << x << "," << y; }
+  for (int i = 0; i < points.Count(); ++i) {
+    SCOPED_TRACE(i);
+    int red = 0;
+    for (int y = points.CalcYPos(i) - 40; y <= points.CalcYPos(i) + 40; ++y)
+      for (int x = points.CalcXPos(i) - 60; x <= points.CalcXPos(i) + 60; ++x)
+        red += image.rect().contains(x, y) && IsRed(image.pixel(x, y));
+    EXPECT_GT(red, 20);
+  }
+}
+
 TEST(ChartPainter, ErrorSeriesBarsSpanTheError) {
   TChartModel chart;
   chart.Legend.Visible = false;

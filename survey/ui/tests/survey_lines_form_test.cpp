@@ -77,6 +77,14 @@ TEST(TFormsurv, PlotShowsStationsLinesAndBand) {
     EXPECT_GE(form.Series1->CalcYPos(i), plot.Top + 8);
     EXPECT_LE(form.Series1->CalcYPos(i), plot.Bottom - 8);
   }
+  // The captions of the top line (its line numbers) are whole, not cut by the plot's top edge,
+  // while the bottom line is the active one (its band leaves the top line at the range's end):
+  // no text ink touches the rows just inside the top of the plot.
+  form.SpinEdit1->setValue(1);
+  const QImage shown = form.Chart1->TeeCreateBitmap(QSize(600, 400));
+  ASSERT_LE(form.Series2->CalcYPos(4), plot.Top + 20);
+  for (int y = plot.Top + 1; y <= plot.Top + 3; ++y)
+    for (int x = plot.Left + 2; x < plot.Right - 1; ++x) ASSERT_GE(qGray(shown.pixel(x, y)), 100) << x << "," << y;
   // Dragging the second line's first node: series point 3 is node 2.
   form.ChartTool3->Dragged = 3;
   form.Series2->XValues[3] = -5;
