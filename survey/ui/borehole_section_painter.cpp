@@ -35,6 +35,7 @@ void DrawTitle(QPainter& painter, const QPointF& at, const std::string& title) {
   painter.setFont(font);
   const QString text = QString::fromStdString(title);
   const QRectF label(at + QPointF(1, 1), QFontMetricsF(font).size(0, text));
+  if (!label.intersects(painter.window())) return;
   painter.fillRect(label, Qt::yellow);
   painter.setPen(Qt::blue);
   painter.drawText(label, Qt::AlignLeft | Qt::AlignTop, text);
@@ -61,20 +62,44 @@ ColumnColouring SectionColouring(const views2d::TTModelSection2d& section) {
   return c;
 }
 
-// The column's picture over its rectangle, one row per pixel row.
+// The chart's area: the logs are cut at its edges.
+QRect ChartArea(const views2d::TTModelSection2d& section) {
+  const chart::TRectI& area = section.ChartRect;
+  return QRect(QPoint(area.Left, area.Top), QPoint(area.Right, area.Bottom));
+}
+
+// The column's black frame: its outermost pixel rows and columns, as far as the part holds them.
+void DrawFrame(QPainter& p, const QRectF& whole, const QRect& part) {
+  const QRectF w = whole.translated(-QPointF(part.topLeft()));
+  const QRectF edges[4] = {{w.left(), w.top(), 1, w.height()}, {w.right() - 1, w.top(), 1, w.height()},
+                           {w.left(), w.top(), w.width(), 1}, {w.left(), w.bottom() - 1, w.width(), 1}};
+  for (const QRectF& edge : edges) {
+    const QRectF seen = edge.intersected(QRectF(0, 0, part.width(), part.height()));
+    if (!seen.isEmpty()) p.fillRect(seen.toAlignedRect(), Qt::black);
+  }
+}
+
+// The picture of the part of a column's whole rectangle, one row per pixel row, with the pixels the
+// whole column's picture has there (rows, patterns, dividers, frame, the title at its top-left).
 QImage ColumnPicture(const views2d::TTModelSection2d& section, const carotagedata& log, double top,
-                     complexM limits, const QRect& rect) {
+                     complexM limits, const QRectF& whole, const QRect& part) {
   const double zTop = top + log.ShownSamples.front().re, zBottom = top + log.ShownSamples.back().re;
-  arofdoubleM depths(rect.height());
-  for (int y = 0; y < rect.height(); ++y) depths[y] = zTop + (y + 0.5) / rect.height() * (zBottom - zTop) - top;
-  QImage picture(rect.size(), QImage::Format_RGB32);
+  // The row above the part comes along: a divider is drawn only where the pattern changes.
+  const double firstRow = part.top() - whole.top();
+  const int above = firstRow > 0 ? 1 : 0;
+  arofdoubleM depths(part.height() + above);
+  for (std::size_t y = 0; y < depths.size(); ++y)
+    depths[y] = zTop + (firstRow - above + y + 0.5) / whole.height() * (zBottom - zTop) - top;
+  QImage picture(part.size(), QImage::Format_RGB32);
   picture.fill(Qt::white);
   QPainter p(&picture);
+  const QPointF origin = whole.topLeft() - QPointF(part.topLeft());
+  p.setBrushOrigin(std::fmod(origin.x(), LithologyTile), std::fmod(origin.y(), LithologyTile));
   const auto rows = ColumnRows(log, limits, depths, SectionColouring(section));
-  for (int y = 0; y < rect.height(); ++y) {
-    const ColumnRow& row = rows[y];
+  for (int y = 0; y < part.height(); ++y) {
+    const ColumnRow& row = rows[y + above];
     if (!row.Painted) continue;
-    const QRect line(0, y, rect.width(), 1);
+    const QRect line(0, y, part.width(), 1);
     const QColor colour = chart::ToQColor(row.Color);
     if (row.Pattern < 0) {
       p.fillRect(line, colour);
@@ -84,20 +109,20 @@ QImage ColumnPicture(const views2d::TTModelSection2d& section, const carotagedat
     p.fillRect(line, LithologyBrush(row.Pattern, colour));
     if (row.Divider) p.fillRect(line, Qt::black);
   }
-  p.setPen(Qt::black);
-  p.setBrush(Qt::NoBrush);
-  p.drawRect(picture.rect().adjusted(0, 0, -1, -1));
-  DrawTitle(p, QPointF(0, 0), log.Title);
+  DrawFrame(p, whole, part);
+  DrawTitle(p, origin, log.Title);
   return picture;
 }
 
-// The pixel rectangle of a column before it is turned; empty when it cannot be drawn.
-QRect ColumnRect(const views2d::TTModelSection2d& section, const carotagedata& log, double top) {
+// The pixel rectangle of a column before it is turned, on whole pixels; empty when it cannot be drawn.
+// A deep zoom makes it far larger than the chart: only the part the chart shows is ever pictured.
+QRectF ColumnRect(const views2d::TTModelSection2d& section, const carotagedata& log, double top) {
   if (log.ShownSamples.empty()) return {};
   const QPointF a = ToPixel(section, log.LeftEdge, top + log.ShownSamples.front().re);
   const QPointF b = ToPixel(section, log.RightEdge, top + log.ShownSamples.back().re);
-  const QRect rect = QRectF(a, b).normalized().toAlignedRect();
-  if (rect.width() < 1 || rect.height() < 1 || rect.height() > 20000 || rect.width() > 20000) return {};
+  const QRectF r = QRectF(a, b).normalized();
+  const QRectF rect(QPointF(std::floor(r.left()), std::floor(r.top())), QPointF(std::ceil(r.right()), std::ceil(r.bottom())));
+  if (!std::isfinite(rect.width()) || !std::isfinite(rect.height()) || rect.width() < 1 || rect.height() < 1) return {};
   return rect;
 }
 
@@ -112,14 +137,23 @@ QTransform ColumnTurn(const views2d::TTModelSection2d& section, const carotageda
   return turn;
 }
 
+// The part of a column's whole rectangle the chart's area shows once turned, on whole pixels.
+QRect VisiblePart(const QRectF& whole, const QTransform& turn, const QRect& chart) {
+  const QRectF seen = turn.inverted().mapRect(QRectF(chart)).intersected(whole);
+  return seen.isEmpty() ? QRect() : seen.toAlignedRect();
+}
+
 void DrawColumn(QPainter& painter, const views2d::TTModelSection2d& section, const carotagedata& log, double top,
                 complexM limits) {
-  const QRect rect = ColumnRect(section, log, top);
-  if (rect.isEmpty()) return;
-  const QImage picture = ColumnPicture(section, log, top, limits, rect);
+  const QRectF whole = ColumnRect(section, log, top);
+  if (whole.isEmpty()) return;
+  const QTransform turn = ColumnTurn(section, log, top);
+  const QRect part = VisiblePart(whole, turn, ChartArea(section));
+  if (part.isEmpty()) return;
+  const QImage picture = ColumnPicture(section, log, top, limits, whole, part);
   painter.save();
-  painter.setTransform(ColumnTurn(section, log, top), true);
-  painter.drawImage(rect.topLeft(), picture);
+  painter.setTransform(turn, true);
+  painter.drawImage(part.topLeft(), picture);
   painter.restore();
 }
 
@@ -135,8 +169,7 @@ QPen CurvePen(const carotagedata& log) {
 void DrawCarotageLogs(QPainter& painter, const views2d::TTModelSection2d& section, data::arcar& list, double max,
                       double min) {
   painter.save();
-  const chart::TRectI& area = section.ChartRect;
-  painter.setClipRect(QRect(QPoint(area.Left, area.Top), QPoint(area.Right, area.Bottom)));
+  painter.setClipRect(ChartArea(section));
   painter.setRenderHint(QPainter::Antialiasing, false);
   for (std::size_t k = 0; k < list.size(); ++k) {
     carotagedata& log = list[k];
@@ -163,9 +196,9 @@ std::string ShowLayerHint(const views2d::TTModelSection2d& section, data::arcar&
   for (carotagedata& log : list) {
     if (log.Kind != 2) continue;
     const double top = BoreholeTop(section, log.Position);
-    const QRect rect = DrawnInRange(log, min, max) ? ColumnRect(section, log, top) : QRect();
+    const QRectF rect = DrawnInRange(log, min, max) ? ColumnRect(section, log, top) : QRectF();
     const QPointF at = ColumnTurn(section, log, top).inverted().map(QPointF(x + 0.5, y + 0.5));
-    if (found || rect.isEmpty() || !QRectF(rect).contains(at)) {
+    if (found || rect.isEmpty() || !rect.contains(at)) {
       log.HintLayer = -1;
       continue;
     }

@@ -9,10 +9,9 @@ namespace pelvanor::survey {
 
 QImage GalleryPicture(int index, const QColor& colour) {
   index = std::clamp(index, 0, GalleryPatternCount - 1);
-  constexpr int Size = 16;
-  QImage picture(Size, Size, QImage::Format_RGB32);
-  for (int y = 0; y < Size; ++y)
-    for (int x = 0; x < Size; ++x)
+  QImage picture(LithologyTile, LithologyTile, QImage::Format_RGB32);
+  for (int y = 0; y < LithologyTile; ++y)
+    for (int x = 0; x < LithologyTile; ++x)
       picture.setPixelColor(x, y, PatternPixel(index + 8, x, y) ? colour : QColor(Qt::white));
   return picture;
 }

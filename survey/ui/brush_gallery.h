@@ -10,6 +10,9 @@ namespace pelvanor::survey {
 
 inline constexpr int GalleryPatternCount = 120;
 
+// Every lithology brush repeats on this tile: the 8 px brush styles twice, a gallery picture once.
+inline constexpr int LithologyTile = 16;
+
 // Picture index (0..119, clamped) as a 16 x 16 texture in colour on white.
 QImage GalleryPicture(int index, const QColor& colour);
 
