@@ -716,9 +716,11 @@ void TTModelSection2d::DrawCursorMarker(QPainter& painter) {
   painter.drawPolygon(triangle, 3);
   const double v = Model.CursorValue;
   const QString text = v >= 10 ? QString::number(v, 'f', 0) : Number(v);
-  painter.fillRect(R, bottom + 5, 40, 30, Qt::white);
+  // Only the value's own box is cleared: the bottom axis's last label may reach under the bar.
   const QFontMetrics metrics(painter.font(), painter.device());
-  painter.drawText(R + ColorBarWidth, bottom + 5 + metrics.ascent(), text);
+  const QRect box(R + ColorBarWidth, bottom + 5, metrics.horizontalAdvance(text) + 2, metrics.height());
+  painter.fillRect(box, Qt::white);
+  painter.drawText(box.left(), box.top() + metrics.ascent(), text);
 }
 
 }  // namespace pelvanor::views2d

@@ -17,14 +17,15 @@ TColor At(const QImage& image, QPoint p) {
   return MakeTColor(c.red(), c.green(), c.blue());
 }
 
-// A 4 x 3 section over 0..40 x 0..30, values 10 c + r, range 0..40, drawn at 640 x 360.
+// A 4 x 3 section over 0..40 x 0..30 (or columns of the given width from x0), values 10 c + r,
+// range 0..40, drawn at 640 x 360.
 struct Section {
   TTModelSection2d widget;
   QImage frame;
-  Section() {
+  explicit Section(double x0 = 0, double columnWidth = 10) {
     ararofcomplexM nodes(5, arofcomplexM(4));
     for (int c = 0; c <= 4; ++c)
-      for (int r = 0; r <= 3; ++r) nodes[c][r] = {10.0 * c, 10.0 * r};
+      for (int r = 0; r <= 3; ++r) nodes[c][r] = {x0 + columnWidth * c, 10.0 * r};
     widget.SetMesh(nodes);
     ararofdoubleM values(4, arofdoubleM(3));
     for (int c = 0; c < 4; ++c)
@@ -150,6 +151,24 @@ TEST(ModelSectionWidget, ColourBarTitleIsNotCutAtTheRightEdge) {
   EXPECT_EQ(ColourBarTitleLeft(600, 30, 640), 600);
   EXPECT_EQ(ColourBarTitleLeft(600, 100, 640), 538);
   EXPECT_EQ(ColourBarTitleLeft(600, 900, 640), 0);
+}
+
+// The cursor value below the bar leaves the bottom axis's last label whole: a wide number
+// reaches past the plot's right edge towards the bar, and the picture there is the same as
+// without the bar.
+TEST(ModelSectionWidget, CursorValueBelowTheBarLeavesTheLastAxisLabelWhole) {
+  Section s(512000, 125);
+  const QImage withBar = s.frame;
+  s.widget.Model.ShowColorBar = false;
+  s.Draw();
+  const chart::TRectI& plot = s.widget.ChartRect;
+  int ink = 0;
+  for (int y = plot.Bottom + 4; y < std::min(s.frame.height(), plot.Bottom + 35); ++y)
+    for (int x = plot.Right + 1; x < s.widget.BarLeft() + s.widget.ColorBarWidth; ++x) {
+      ASSERT_EQ(withBar.pixel(x, y), s.frame.pixel(x, y)) << x << "," << y;
+      ink += qGray(s.frame.pixel(x, y)) < 128;
+    }
+  EXPECT_GT(ink, 0);
 }
 
 // A view-only layered section over the same grid: two layers split at depth 15, every value 5.
