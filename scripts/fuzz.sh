@@ -5,8 +5,8 @@
 # Inputs found to add coverage are kept in build-fuzz/corpus/<target>; a crash, a sanitizer report
 # or an input slower than 30 s leaves its input in build-fuzz/crashes/ and makes the script fail,
 # as does any file a target leaves there during its run (whatever its exit status).
-# (A picture at the pixel bound takes seconds to decode under the sanitizers: the time limit is
-# for endless loops, not for bounded work.)
+# (A picture at the pixel bound takes seconds to decode under the sanitizers: the time limit and
+# the time above which libFuzzer keeps an input as slow are for endless loops, not bounded work.)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${PELVANOR_FUZZ_BUILD_DIR:-$root/build-fuzz}"
@@ -43,7 +43,7 @@ for t in "${targets[@]}"; do
   started="$build/run/$t.started"
   touch "$started"
   status=0
-  (cd "$work" && "$build/fuzz/${t}_fuzz" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 \
+  (cd "$work" && "$build/fuzz/${t}_fuzz" -max_total_time="$seconds" -timeout=30 -report_slow_units=30 -rss_limit_mb=2048 \
      -print_final_stats=1 -artifact_prefix="$build/crashes/$t-" "$corpus" "$seeds/$t") >"$log" 2>&1 || status=$?
   mapfile -t left < <(find "$build/crashes" -maxdepth 1 -type f -name "$t-*" -newer "$started")
   if [ "$status" -eq 0 ] && [ ${#left[@]} -ne 0 ]; then
