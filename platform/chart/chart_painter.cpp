@@ -388,8 +388,19 @@ void DrawPointer(QPainter& painter, const TSeriesPointer& pointer, int x, int y,
   }
 }
 
-// A mark's box centred above its point. A clipped mark stays inside the plot rectangle: below its
-// point where it would cross the top frame, moved inwards where it would cross a side frame.
+// Where a series' clipped marks stay: the pixels of its axes' ranges within the plot rectangle
+// (the axes may leave a gap between the range and the frame).
+TRectI MarkArea(const TChartModel& chart, const TChartSeries& series) {
+  const TChartAxis& h = *series.GetHorizAxis();
+  const TChartAxis& v = *series.GetVertAxis();
+  const auto [left, right] = std::minmax({h.CalcPosValue(h.Minimum), h.CalcPosValue(h.Maximum)});
+  const auto [top, bottom] = std::minmax({v.CalcPosValue(v.Minimum), v.CalcPosValue(v.Maximum)});
+  const TRectI& r = chart.ChartRect;
+  return {std::max(r.Left, left), std::max(r.Top, top), std::min(r.Right, right), std::min(r.Bottom, bottom)};
+}
+
+// A mark's box centred above its point. A clipped mark stays inside its area: below its point
+// where it would cross the top edge, moved inwards where it would cross a side.
 QRect MarkBox(const TSeriesMarks& marks, const TRectI& plot, int x, int y, const TTextExtent& e) {
   QRect box(x - e.Width / 2 - 2, y - marks.ArrowLength - e.Height - 2, e.Width + 4, e.Height + 2);
   if (!marks.Clip) return box;
@@ -403,7 +414,7 @@ QRect MarkBox(const TSeriesMarks& marks, const TRectI& plot, int x, int y, const
 void DrawMarks(QPainter& painter, const TChartModel& chart, const TChartSeries& series) {
   const TSeriesMarks& marks = series.Marks;
   if (!marks.Visible) return;
-  const QFontMetrics metrics(ToQFont(marks.Font), painter.device());
+  const TRectI area = MarkArea(chart, series);
   for (int i = 0; i < series.Count(); i += std::max(1, marks.DrawEvery)) {
     std::string text;
     switch (marks.Style) {
@@ -414,7 +425,7 @@ void DrawMarks(QPainter& painter, const TChartModel& chart, const TChartSeries& 
     if (series.OnGetMarkText) series.OnGetMarkText(i, text);
     if (text.empty()) continue;
     const int x = series.CalcXPos(i), y = series.CalcYPos(i);
-    const QRect box = MarkBox(marks, chart.ChartRect, x, y, CaptionExtent(painter, chart, text, marks.Font));
+    const QRect box = MarkBox(marks, area, x, y, CaptionExtent(painter, chart, text, marks.Font));
     if (marks.Arrow.Visible && marks.ArrowLength > 0) {
       painter.setPen(ToQPen(marks.Arrow));
       painter.drawLine(x, y, x, box.top() > y ? y + marks.ArrowLength : y - marks.ArrowLength);

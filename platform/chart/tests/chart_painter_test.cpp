@@ -72,11 +72,13 @@ TEST(ChartPainter, ColourNoneBreaksTheLineAndInactiveSeriesAreNotDrawn) {
   EXPECT_FALSE(IsRed(image.pixel(chart.BottomAxis.CalcPosValue(2.5), y)));
 }
 
-// Clipped marks at the corners and sides of the plot stay inside its frame, each still drawn.
+// Clipped marks at the corners and sides of the plot stay inside the axes' ranges (here 20 px
+// inside the frame), each still drawn.
 TEST(ChartPainter, ClippedMarksStayInsideThePlot) {
   TChartModel chart;
   SetUpLineChart(chart);
   chart.Series(0).Active = false;
+  for (TChartAxis* axis : {&chart.LeftAxis, &chart.BottomAxis}) axis->MinimumOffset = axis->MaximumOffset = 20;
   auto& points = chart.AddSeries(std::make_unique<TPointSeries>());
   points.Pointer.Visible = false;
   points.Marks.Visible = points.Marks.Transparent = points.Marks.Clip = true;
@@ -85,10 +87,12 @@ TEST(ChartPainter, ClippedMarksStayInsideThePlot) {
   const struct { double x, y; } ends[] = {{0, 10}, {10, 10}, {0, 5}, {10, 5}, {5, 10}, {0, 0}, {10, 0}};
   for (const auto& p : ends) points.AddXY(p.x, p.y, "WWWW");
   const QImage image = RenderChart(chart, QSize(400, 300));
-  const TRectI& r = chart.ChartRect;
+  const int left = chart.BottomAxis.CalcPosValue(0), right = chart.BottomAxis.CalcPosValue(10);
+  const int top = chart.LeftAxis.CalcPosValue(10), bottom = chart.LeftAxis.CalcPosValue(0);
+  ASSERT_GE(left, chart.ChartRect.Left + 15);
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x)
-      if (!(x > r.Left && x < r.Right && y > r.Top && y < r.Bottom)) { ASSERT_FALSE(IsRed(image.pixel(x, y))) << x << "," << y; }
+      if (!(x > left && x < right && y > top && y < bottom)) { ASSERT_FALSE(IsRed(image.pixel(x, y))) << x << "," << y; }
   for (int i = 0; i < points.Count(); ++i) {
     SCOPED_TRACE(i);
     int red = 0;
