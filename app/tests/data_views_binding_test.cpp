@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
@@ -63,6 +64,15 @@ TEST_F(DataViewsTest, TheSampleOpensOnTheObservedGravityContourMapWithLineZero) 
   // The line's points in red, named at its start; the trace of the XZ plane through the block.
   ASSERT_EQ(views->PointSeries1->Count(), 21);
   EXPECT_EQ(views->PointSeries1->Labels[0], "0");
+  // The name of the line at the map's left edge (above its first point) stays inside the map,
+  // clear of the gap between the frame and the data (no text ink there).
+  const QImage map = Map().TeeCreateBitmap(QSize(600, 400));
+  const int dataLeft = Map().BottomAxis.CalcPosValue(Map().BottomAxis.Minimum);
+  ASSERT_EQ(views->PointSeries1->CalcXPos(0), dataLeft);
+  ASSERT_GE(dataLeft, Map().ChartRect.Left + 3);
+  const int nameRow = views->PointSeries1->CalcYPos(0);
+  for (int y = nameRow - 30; y < nameRow - 4; ++y)
+    for (int x = Map().ChartRect.Left + 1; x < dataLeft; ++x) ASSERT_GE(qGray(map.pixel(x, y)), 100) << x << "," << y;
   EXPECT_EQ(views->LineSeries1->Count(), static_cast<int>(project.Model.ModelNodes.size()));
   EXPECT_EQ(views->LineSeries1->YValue(0), project.Model.ModelNodes[0][project.Model.SectionPlaneIndex][0].y);
   emit form->Submenu("Data1")->aboutToShow();  // opening the "Data" menu checks its items

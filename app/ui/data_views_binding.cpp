@@ -129,6 +129,7 @@ void TpvDataViewsBinding::BuildDataMap() {
   points->Marks.Visible = true;
   points->Marks.Transparent = true;
   points->Marks.Arrow.Visible = false;
+  points->Marks.Clip = true;  // the line's name stays inside the map at its edges
   PointSeries1 = &AddHiddenFromLegend(*PseudoSection2d4, std::move(points));
   auto trace = std::make_unique<chart::TLineSeries>();
   trace->Title = "LineSeries1";
@@ -606,6 +607,7 @@ void TpvDataViewsBinding::ApplyStoredWindowValues() {
     PseudoSection2d4->LeftAxis.AxisEqualScale = w.DataMapAxisEqualScale[0] != 0;
     PseudoSection2d4->BottomAxis.AxisEqualScale = w.DataMapAxisEqualScale[1] != 0;
     if (!w.SeriesTexts[0].empty()) chartext::SeriesStyleFromText(PointSeries1, w.SeriesTexts[0]);
+    PointSeries1->Marks.Clip = true;  // stored styles carry it off; no window sets it
     if (!w.SeriesTexts[1].empty()) chartext::SeriesStyleFromText(LineSeries1, w.SeriesTexts[1]);
   }
   if (auto* section = section_.ActiveSection.data()) {
