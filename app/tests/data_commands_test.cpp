@@ -255,6 +255,17 @@ TEST_F(DataCommandsTest, AnImportBacksOutWhenCancelledAtAnyStep) {
       return true;
     });
   };
+  // Each showing of the import window takes the next answer; other dialogs, and showings past
+  // the list, are refused.
+  const auto answerInTurn = [](std::deque<Showing>& showings) {
+    return [&showings](QDialog& dialog) {
+      auto* window = dynamic_cast<Texpdfrm*>(&dialog);
+      if (!window || showings.empty()) return false;
+      const Showing next = showings.front();
+      showings.pop_front();
+      return next(*window);
+    };
+  };
   enum class Editor { Accepts, Cancels };
   struct Case {
     const char* name;
@@ -291,13 +302,7 @@ TEST_F(DataCommandsTest, AnImportBacksOutWhenCancelledAtAnyStep) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::deque<Showing> showings(c.showings.begin(), c.showings.end());
-    answer = [&](QDialog& dialog) {
-      auto* window = dynamic_cast<Texpdfrm*>(&dialog);
-      if (!window || showings.empty()) return false;
-      const Showing next = showings.front();
-      showings.pop_front();
-      return next(*window);
-    };
+    answer = answerInTurn(showings);
     editor = c.editor;
     meshApplied = c.meshApplied;
     messages.clear();
@@ -316,13 +321,7 @@ TEST_F(DataCommandsTest, AnImportBacksOutWhenCancelledAtAnyStep) {
 
   // Accepted: the new survey, its lines named as in the table.
   std::deque<Showing> showings = {roles("degree")};
-  answer = [&](QDialog& dialog) {
-    auto* window = dynamic_cast<Texpdfrm*>(&dialog);
-    if (!window || showings.empty()) return false;
-    const Showing next = showings.front();
-    showings.pop_front();
-    return next(*window);
-  };
+  answer = answerInTurn(showings);
   editor = Editor::Accepts;
   meshApplied = true;
   messages.clear();

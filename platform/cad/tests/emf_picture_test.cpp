@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <fstream>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "platform/tests/temp_folder.h"
@@ -73,11 +75,24 @@ std::vector<std::uint8_t> RedRectangleMetafile() {
   return w.bytes;
 }
 
+// The metafile's bytes as the file name in folder; returns its path.
+std::string WriteMetafile(const TempFolder& folder, const std::string& name, const std::vector<std::uint8_t>& bytes) {
+  const std::string path = folder.File(name);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  return path;
+}
+
+// The red-rectangle metafile with the 32-bit words at the given offsets replaced.
+std::vector<std::uint8_t> PatchedMetafile(std::initializer_list<std::pair<std::size_t, std::uint32_t>> words) {
+  EmfWriter w;
+  w.bytes = RedRectangleMetafile();
+  for (const auto& [at, value] : words) w.Patch(at, value);
+  return w.bytes;
+}
+
 TEST(ReadEmfPicture, RendersTheMetafile) {
   TempFolder folder;
-  const std::string path = folder.File("red.emf");
-  const auto data = RedRectangleMetafile();
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+  const std::string path = WriteMetafile(folder, "red.emf", RedRectangleMetafile());
   ASSERT_NE(EmfToSvg(path).find("<svg"), std::string::npos);
   const QImage image = ReadEmfPicture(path, QSize(200, 100));
   ASSERT_FALSE(image.isNull());
@@ -90,15 +105,12 @@ TEST(ReadEmfPicture, RendersTheMetafile) {
 // made at its own size, while a size the caller gives still renders.
 TEST(ReadEmfPicture, DeclaredSizesBeyondThePixelBoundAreRefused) {
   TempFolder folder;
-  const std::string path = folder.File("huge.emf");
-  EmfWriter w;
-  w.bytes = RedRectangleMetafile();
   const std::size_t boundsAt = 8, frameAt = 24;
-  w.Patch(boundsAt + 8, 59999);
-  w.Patch(boundsAt + 12, 59999);
-  w.Patch(frameAt + 8, 1587500);
-  w.Patch(frameAt + 12, 1587500);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(w.bytes.data()), std::streamsize(w.bytes.size()));
+  const std::string path = WriteMetafile(folder, "huge.emf",
+                                         PatchedMetafile({{boundsAt + 8, 59999},
+                                                          {boundsAt + 12, 59999},
+                                                          {frameAt + 8, 1587500},
+                                                          {frameAt + 12, 1587500}}));
   EXPECT_TRUE(ReadEmfPicture(path).isNull());
   EXPECT_FALSE(ReadEmfPicture(path, QSize(200, 100)).isNull());
 }
@@ -107,13 +119,9 @@ TEST(ReadEmfPicture, DeclaredSizesBeyondThePixelBoundAreRefused) {
 // bytes (a sanitizer build sees it); the conversion runs apart, so the reader only answers.
 TEST(ReadEmfPicture, ADescriptionPastTheHeaderLeavesTheReaderStanding) {
   TempFolder folder;
-  const std::string path = folder.File("description.emf");
-  EmfWriter w;
-  w.bytes = RedRectangleMetafile();
   const std::size_t descriptionCountAt = 60, descriptionOffsetAt = 64;
-  w.Patch(descriptionCountAt, 0x1000);
-  w.Patch(descriptionOffsetAt, 100);
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(w.bytes.data()), std::streamsize(w.bytes.size()));
+  const std::string path = WriteMetafile(folder, "description.emf",
+                                         PatchedMetafile({{descriptionCountAt, 0x1000}, {descriptionOffsetAt, 100}}));
   const QImage image = ReadEmfPicture(path, QSize(200, 100));
   EXPECT_TRUE(image.isNull() || image.size() == QSize(200, 100));
 }
