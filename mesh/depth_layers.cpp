@@ -24,10 +24,20 @@ bool DepthListOf(const MeshOptions& options, arofdoubleM& depths, std::string& e
     error = "\"Start height\" and \"Increment\" must be numbers.";
     return false;
   }
+  // The first layer lies below the ground, and every layer below it has a thickness: a start
+  // height of 0 or less, or an increment of 0 or less, gives layers of no or negative thickness
+  // (a negative start height puts the first layer above the ground).
+  if (start <= 0) {
+    error = "\"Start height\" must be above 0 m: it is the thickness of the first layer below the ground.";
+    return false;
+  }
+  if (increment <= 0) {
+    error = "\"Increment\" must be above 0: each layer's thickness is the one above it times the increment.";
+    return false;
+  }
   arofdoubleM d = BuildDepthList(NearestWithin(options.zRows, kZRowsMin, kZRowsMax), start, increment);
-  // The node depths divide by the total depth; a start height of 0 leaves it 0.
-  if (d.empty() || !std::isfinite(d.back()) || d.back() == 0.0) {
-    error = "The depth layers have no thickness: set a \"Start height\" other than 0.";
+  if (d.empty() || !std::isfinite(d.back())) {
+    error = "The depth layers are too thick to be built: lower \"Start height\" or \"Increment\".";
     return false;
   }
   depths = std::move(d);

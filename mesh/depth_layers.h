@@ -18,8 +18,9 @@ namespace pelvanor::mesh {
 arofdoubleM BuildDepthList(int N, double startHeight, double increment);
 
 // The depth list of the options' "Start height", "Increment" and Z rows. Returns false with
-// error set when a text does not parse or the list has no usable total depth (d[N] zero or not
-// finite, e.g. a start height of 0).
+// error set, naming the field, when a text does not parse, "Start height" or "Increment" is not
+// above 0 (layers of no or negative thickness, or a first layer above the ground), or the total
+// depth d[N] is not finite.
 bool DepthListOf(const MeshOptions& options, arofdoubleM& depths, std::string& error);
 
 // The "Z - axis" caption, "Z - axis,  Max depth: " followed by d[N] with one decimal, and d[N]

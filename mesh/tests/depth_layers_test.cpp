@@ -43,13 +43,35 @@ TEST(DepthList, FittedSeriesReproducesFirstThicknessAndTotalDepth) {
   }
 }
 
-TEST(DepthList, ZeroStartHeightIsRefused) {
+// Layers of no or negative thickness, or a first layer above the ground, are refused with the
+// field named; a thinning series (increment below 1) is a valid one.
+TEST(DepthList, NonsenseStartHeightAndIncrementAreRefusedByName) {
+  struct Case {
+    const char *start, *increment, *named;
+  } cases[] = {
+      {"0", "1.1", "\"Start height\""},  {"-5", "1.1", "\"Start height\""}, {"1", "0", "\"Increment\""},
+      {"1", "-1.1", "\"Increment\""},    {"x", "1.1", "\"Start height\""},  {"1", "0.8", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.start) + " " + c.increment);
+    MeshOptions o;
+    o.startHeightText = c.start;
+    o.incrementText = c.increment;
+    arofdoubleM d = {7};
+    std::string error;
+    EXPECT_EQ(DepthListOf(o, d, error), c.named == nullptr);
+    if (c.named) {
+      EXPECT_NE(error.find(c.named), std::string::npos) << error;
+      EXPECT_EQ(d, arofdoubleM{7});
+    } else {
+      EXPECT_EQ(d, BuildDepthList(10, 1, 0.8));
+    }
+  }
+}
+
+TEST(DepthList, ZeroStartHeightShowsNoMaximumDepth) {
   MeshOptions o;
   o.startHeightText = "0";
-  arofdoubleM d;
-  std::string error;
-  EXPECT_FALSE(DepthListOf(o, d, error));
-  EXPECT_NE(error.find("Start height"), std::string::npos);
   std::string caption;
   EXPECT_EQ(ShowMaxDepth(o, caption), MissingValue);
   EXPECT_EQ(caption, "Z - axis,  Max depth: *");
