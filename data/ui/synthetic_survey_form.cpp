@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "platform/widgets/apply_by_button.h"
+
 namespace {
 
 QSpinBox* NewSpin(const char* name, int lo, int hi, int value) {
@@ -53,6 +55,7 @@ Tssurv::Tssurv(QWidget* parent) : QDialog(parent) {
   form->addRow(CheckBox1);
   form->addRow(abcPicBtn1);
   connect(abcPicBtn1, &QPushButton::clicked, this, &Tssurv::abcPicBtn1Click);
+  ApplyByButtonOnly(*this);  // "Apply" replaces the project's data: Enter in a field does not
 }
 
 pelvanor::data::SyntheticSurveyOptions Tssurv::Options() const {

@@ -33,6 +33,7 @@
 #include "platform/chart/chart_image_tool.h"
 #include "platform/chart/chart_series.h"
 #include "view3d/ui/view3d_widget.h"
+#include "platform/widgets/apply_by_button.h"
 #include "platform/widgets/file_dialogs.h"
 
 using namespace pelvanor;
@@ -82,6 +83,8 @@ Tmshfrm::Tmshfrm(Context context, QWidget* parent) : QDialog(parent), c_(std::mo
   }
   BuildChart();
   BuildControls();
+  // Enter in an option commits it; only "Apply and close" applies (it rebuilds the model).
+  ApplyByButtonOnly(*this);
   ShowOptions();
   UpdateDivisionControls();
   DrawMeshCells();

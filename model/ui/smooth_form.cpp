@@ -6,6 +6,7 @@
 #include <QSpinBox>
 
 #include "model/model_smoothing.h"
+#include "platform/widgets/apply_by_button.h"
 
 namespace pelvanor::model {
 
@@ -24,6 +25,7 @@ Tsmoothfrm::Tsmoothfrm(QWidget* parent) : QDialog(parent) {
   connect(ComboBox1, &QComboBox::currentIndexChanged, this, &Tsmoothfrm::ComboBox1Change);
   connect(SpinEdit1, &QSpinBox::valueChanged, this, &Tsmoothfrm::SpinEdit1Change);
   connect(Button1, &QPushButton::clicked, this, &Tsmoothfrm::Button1Click);
+  ApplyByButtonOnly(*this);  // "Apply" keeps the changed model: Enter in "Degree" does not
 }
 
 void Tsmoothfrm::ComboBox1Change() {

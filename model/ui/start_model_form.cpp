@@ -19,6 +19,7 @@
 #include <iterator>
 
 #include "platform/chart/chart_widget.h"
+#include "platform/widgets/apply_by_button.h"
 
 namespace pelvanor::model {
 
@@ -95,6 +96,7 @@ Tconstrfrm::Tconstrfrm(QWidget* parent) : QDialog(parent) {
   connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) { Model.BoundsOn = on; });
   connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& t) { Model.BoundText = t.toStdString(); });
   connect(SpeedButton1, &QPushButton::clicked, this, &Tconstrfrm::SpeedButton1Click);
+  ApplyByButtonOnly(*this);  // "Apply" replaces the model's values: Enter in a field does not
 }
 
 void Tconstrfrm::ComputeLayerStatistics(const arararofdoubleM& source) {

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -13,6 +14,7 @@
 #include "data/ui/data_filter_form.h"
 #include "data/ui/field_lookup_form.h"
 #include "data/ui/import_form.h"
+#include "data/ui/synthetic_survey_form.h"
 #include "numerics/missing_value.h"
 #include "platform/tests/local_web_server.h"
 #include "platform/tests/peak_memory.h"
@@ -70,6 +72,21 @@ TEST(ImportForm, HeaderChoicesStartEndAndConversion) {
   form.ClearGrid();
   EXPECT_EQ(Cell(form, 0, 0), "N");
   EXPECT_FALSE(form.WriteImportedData(zone, text));
+}
+
+// "Apply" of "Synthetic survey" replaces the project's data: Enter in a field leaves it open.
+TEST(SyntheticSurveyForm, EnterInAFieldAppliesNothing) {
+  Tssurv form;
+  form.show();
+  for (QWidget* field : std::initializer_list<QWidget*>{form.Edit3, form.Edit2, form.SpinEdit1}) {
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClick(field, Qt::Key_Enter);
+    EXPECT_TRUE(form.isVisible());
+  }
+  EXPECT_EQ(form.result(), QDialog::Rejected);
+  form.abcPicBtn1->click();
+  EXPECT_EQ(form.result(), QDialog::Accepted);
 }
 
 // A file is read on a worker thread; its table replaces the grid, a failed or cancelled read

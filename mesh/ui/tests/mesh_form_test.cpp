@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -45,6 +46,43 @@ TEST(MeshForm, RebuildDrawsTheMeshAndOnlyApplyCloses) {
   EXPECT_TRUE(f.closeAllowed);
   EXPECT_EQ(f.options.startHeightText, "3");
   EXPECT_DOUBLE_EQ(f.state.NodeDepths[0][0][1] - f.state.NodeDepths[0][0][0], 3);
+}
+
+// Enter in an option commits that option only: the window stays open and the mesh as it was, and
+// "Apply and close" alone applies. A start height that would put the first layer above the ground
+// is refused there with the field named.
+TEST(MeshForm, EnterInAnOptionAppliesNothingAndANegativeStartHeightIsRefused) {
+  Fixture f;
+  Tmshfrm form(f.Context());
+  ASSERT_TRUE(form.SpeedButton1Click());
+  form.show();
+  QApplication::processEvents();
+  const auto depths = f.state.NodeDepths;
+  const auto settings = f.state.MeshSettings;
+  form.Edit7->setText("3");
+  const std::pair<const char*, QWidget*> fields[] = {
+      {"Start height", form.Edit7}, {"Increment", form.Edit8}, {"Topo coeff", form.Edit9}, {"Div number", form.SpinEdit5}};
+  for (const auto& [name, field] : fields) {
+    SCOPED_TRACE(name);
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClick(field, Qt::Key_Enter);
+    EXPECT_TRUE(form.isVisible());
+  }
+  EXPECT_EQ(f.applied, 0);
+  EXPECT_EQ(f.state.NodeDepths, depths);
+  EXPECT_EQ(f.state.MeshSettings, settings);
+
+  form.Edit7->setText("-5");
+  form.Button1Click();
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(f.applied, 0);
+  EXPECT_EQ(f.state.NodeDepths, depths);
+  EXPECT_NE(form.ErrorLabel->text().indexOf("\"Start height\""), -1) << form.ErrorLabel->text().toStdString();
+  form.Edit7->setText("3");
+  form.Button1Click();
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_EQ(f.applied, 1);
 }
 
 TEST(MeshForm, FitsTheScreenWithApplyAndCloseInside) {

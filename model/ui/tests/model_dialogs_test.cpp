@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -129,6 +130,25 @@ TEST(CellSetupForm, AppliesToTheCurrentCellOrTheSelection) {
     EXPECT_EQ(s.section.Model.Limits[c][1], (complexM{0, 50}));
   }
   EXPECT_EQ(s.section.Model.GetCellValue(1, 1), 11.25);
+}
+
+// "Apply" of these windows changes the model: Enter in one of their fields commits the field and
+// leaves the window open.
+TEST(ModelDialogs, EnterInAFieldAppliesNothing) {
+  StartModelDialog start;
+  Tsmoothfrm smooth;
+  const std::pair<QDialog*, QWidget*> fields[] = {
+      {&start.form, start.form.Edit1}, {&start.form, start.form.SpinEdit1}, {&smooth, smooth.SpinEdit1}};
+  for (const auto& [window, field] : fields) {
+    SCOPED_TRACE(window->windowTitle().toStdString());
+    window->show();
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Return);
+    QTest::keyClick(field, Qt::Key_Enter);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->result(), QDialog::Rejected);
+    window->hide();
+  }
 }
 
 TEST(SmoothForm, PreviewRestoredUnlessApplied) {
