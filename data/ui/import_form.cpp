@@ -7,10 +7,12 @@
 #include <QLabel>
 #include <QProgressDialog>
 #include <QSpinBox>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -57,6 +59,18 @@ public:
 private:
   Texpdfrm* form_;
 };
+
+// The width a cell of the grid takes for the longest role or unit name, with the margins the view
+// gives a cell's text.
+int WidestHeaderChoice(const QTableView& grid) {
+  int widest = 0;
+  const auto measure = [&](const char* text) { widest = std::max(widest, grid.fontMetrics().horizontalAdvance(text)); };
+  for (const char* role : data::ImportRoleNames()) measure(role);
+  for (int role = 0; role < static_cast<int>(data::ImportRoleNames().size()); ++role)
+    for (const char* unit : data::ImportRoleUnits(role)) measure(unit);
+  const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+  return widest + 2 * margin;
+}
 
 }  // namespace
 
@@ -162,6 +176,11 @@ void Texpdfrm::LoadTable(data::TextTable table) {
   Grid.ReadEvery = SpinEdit1->value();
   ShowNotes({});
   AdvStringGrid1->resizeColumnsToContents();
+  // Every data column is wide enough for each role and unit its header can show, so that picking
+  // one moves no column and the next click lands where it is aimed.
+  const int headerWidth = WidestHeaderChoice(*AdvStringGrid1);
+  for (int c = 1; c < model_->columnCount(); ++c)
+    AdvStringGrid1->setColumnWidth(c, std::max(AdvStringGrid1->columnWidth(c), headerWidth));
 }
 
 void Texpdfrm::ClearGrid() { LoadTable({}); }
@@ -200,7 +219,6 @@ void Texpdfrm::AdvStringGrid1ComboChange(int column, int row, const QString& ite
     Grid.Cells[1][column] = item.toStdString();
   }
   model_->HeaderChanged(column);
-  AdvStringGrid1->resizeColumnToContents(column);
 }
 
 void Texpdfrm::AdvStringGrid1MouseDown(int row) {

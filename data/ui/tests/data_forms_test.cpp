@@ -89,6 +89,37 @@ TEST(SyntheticSurveyForm, EnterInAFieldAppliesNothing) {
   EXPECT_EQ(form.result(), QDialog::Accepted);
 }
 
+// Picking roles and units moves no column: every width stays as the table was loaded, and each
+// name picked fits its cell.
+TEST(ImportForm, ColumnWidthsStayWhileRolesAndUnitsChange) {
+  Texpdfrm form;
+  data::TextTable table;
+  std::string error;
+  ASSERT_TRUE(data::TextFileTable("1 2 3 4\n5 6 7 8\n", table, error));
+  form.LoadTable(table);
+  form.show();
+  QApplication::processEvents();
+  const auto widths = [&form] {
+    std::vector<int> w;
+    for (int c = 0; c < form.AdvStringGrid1->model()->columnCount(); ++c) w.push_back(form.AdvStringGrid1->columnWidth(c));
+    return w;
+  };
+  const std::vector<int> loaded = widths();
+  const struct {
+    int column, row;
+    const char* item;
+  } picks[] = {{1, 0, "X/Longitude"}, {1, 1, "degree"}, {2, 0, "Y/Latitude"}, {3, 0, "Grav"},
+               {3, 1, "uGal"},        {4, 0, "mheight"}, {2, 0, "None"},       {4, 0, "ProfPos"}};
+  for (const auto& p : picks) {
+    SCOPED_TRACE(p.item);
+    form.AdvStringGrid1ComboChange(p.column, p.row, p.item);
+    QApplication::processEvents();
+    EXPECT_EQ(Cell(form, p.row, p.column), p.item);
+    EXPECT_EQ(widths(), loaded);
+    EXPECT_GE(form.AdvStringGrid1->columnWidth(p.column), form.AdvStringGrid1->fontMetrics().horizontalAdvance(p.item));
+  }
+}
+
 // A file is read on a worker thread; its table replaces the grid, a failed or cancelled read
 // keeps the grid, and remarks of the read are shown under the grid.
 TEST(ImportForm, LoadFileReadsOffTheWindowThreadAndCanBeCancelled) {
