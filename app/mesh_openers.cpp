@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "app/project_opening.h"
+#include "app/result_reader.h"
 #include "mesh/mesh_constructor.h"
 #include "mesh/node_mesh_3d.h"
 #include "mesh/plane_geometry.h"
@@ -74,6 +75,7 @@ bool RunMeshConstructor(ProjectState& project, data::ProjectExtras& extras, mode
                         const MeshFitViews& fit) {
   CollectMeshStations(project);
   if (!model::NewModelFromMesh(project.Model, project.Mesh, views, showMeshConstructor, false, false)) return false;
+  ClearCalculatedResults(project.Data, project.Exchange);  // they belong to the former model
   project.MeshOptionsBeforeProject.reset();  // the options are now the user's own
   project.AprioriBoundaryMasks.clear();  // drawn over the former mesh
   if (project.AutoBuild3DMesh &&

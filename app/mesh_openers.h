@@ -38,8 +38,9 @@ void FitDataToMesh(ProjectState& project, pelvanor::data::ProjectExtras& extras,
 void ClearCachesOnMeshApplied(ProjectState& project);
 
 // "Mesh constructor": collects the stations, then showMeshConstructor() (true for "Apply and
-// close") and, for true, the new model over the mesh (NewModelFromMesh), the padded node mesh
-// when AutoBuild3DMesh is set, and FitDataToMesh. Returns whether a new model was built; a
+// close") and, for true, the new model over the mesh (NewModelFromMesh) without the calculated
+// values and misfits of the former one (ClearCalculatedResults), the padded node mesh when
+// AutoBuild3DMesh is set, and FitDataToMesh. Returns whether a new model was built; a
 // cancelled or failed construction leaves the model untouched (error set on failure).
 bool RunMeshConstructor(ProjectState& project, pelvanor::data::ProjectExtras& extras,
                         pelvanor::model::ModelViews& views, const std::function<bool()>& showMeshConstructor,

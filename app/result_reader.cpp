@@ -83,6 +83,12 @@ double UpdateMisfit(const data::DataState& d, int field, bool hasObservedData, T
   return run.MisfitPercent[field];
 }
 
+void ClearCalculatedResults(data::DataState& d, TaskExchangeState& run) {
+  for (auto& field : d.ObsPoints)
+    for (data::obspoint& p : field) p[data::kSlotCalculated] = 0;
+  run.MisfitPercent = {MissingValue, MissingValue};
+}
+
 bool ReadResultFile(const std::filesystem::path& folder, data::DataState& d,
                     std::array<pelvanor::arararofdoubleM, 2>& cellValues, int activeField, bool hasObservedData,
                     TaskExchangeState& run, const ResultReadHooks& hooks, std::string& error) {

@@ -30,6 +30,10 @@ double FieldMisfitPercent(const pelvanor::data::tdata& points);
 // value of FieldMisfitPercent. Returns the new value.
 double UpdateMisfit(const pelvanor::data::DataState& data, int field, bool hasObservedData, TaskExchangeState& run);
 
+// A new model drops what the former one gave: the calculated values (slot 3) of both fields
+// become 0, as after a data load, and both misfits MissingValue.
+void ClearCalculatedResults(pelvanor::data::DataState& data, TaskExchangeState& run);
+
 // Reads the result file "resp64.bin" of folder, if one arrives within ten waits of 10 ms. The file
 // is first claimed by renaming it to kClaimedResultFileName, so that a newer result the engine puts
 // in place meanwhile stays for the next read; the claimed file is deleted after reading. Values go

@@ -25,6 +25,8 @@
 #include "data/ui/import_form.h"
 #include "mesh/ui/mesh_form.h"
 #include "model/model_planes.h"
+#include "numerics/number_text.h"
+#include "platform/chart/chart_series.h"
 #include "platform/process_scan.h"
 #include "survey/ui/survey_lines_form.h"
 
@@ -153,6 +155,34 @@ TEST_F(MainProgramTest, TheSectionFollowsAnImportAndTheMeshConstructor) {
   ASSERT_TRUE(messages.empty()) << messages.front();
   EXPECT_NE(shape(), before);
   ExpectTheSectionShowsTheModelsPlane();
+}
+
+// "Apply and close" over an inverted model starts a new one at the half-space: the calculated
+// values, the misfit and the profile's calculated curve of the former model go with it (as after
+// a data load: calculated values 0, no misfit).
+TEST_F(MainProgramTest, TheMeshConstructorClearsTheFormerModelsCalculatedValuesAndMisfit) {
+  program->dataCommands.Datatextexcel1Click();
+  ASSERT_TRUE(messages.empty()) << messages.front();
+  auto& project = program->project;
+  // What an inversion leaves: calculated values that fit the data, and a misfit per field.
+  for (auto& field : project.Data.ObsPoints)
+    for (auto& p : field) p[pelvanor::data::kSlotCalculated] = p[pelvanor::data::kSlotObserved] + 1;
+  project.Exchange.MisfitPercent = {3, 4};
+  program->form.SetPanelText(6, "4");
+  program->dataViews.ShowData();
+  const auto& curve = *program->dataViews.Series2;
+  ASSERT_GT(curve.Count(), 0);
+  ASSERT_NE(curve.YValue(0), 0);
+
+  program->meshWindows.Newmodel2Click();
+  ASSERT_EQ(constructorShown, 2);
+  for (const auto& field : project.Data.ObsPoints)
+    for (const auto& p : field) ASSERT_EQ(p[pelvanor::data::kSlotCalculated], 0);
+  EXPECT_EQ(project.Exchange.MisfitPercent[0], pelvanor::MissingValue);
+  EXPECT_EQ(project.Exchange.MisfitPercent[1], pelvanor::MissingValue);
+  EXPECT_EQ(program->form.PanelText(6).toStdString(), pelvanor::FormatNumber(pelvanor::MissingValue, 0, 1));
+  ASSERT_GT(curve.Count(), 0);
+  for (int i = 0; i < curve.Count(); ++i) ASSERT_EQ(curve.YValue(i), 0) << i;
 }
 
 // A task's status belongs to the project it ran on: after an import or an open, the progress bar is

@@ -31,7 +31,10 @@ TpvMainProgram::TpvMainProgram(MainFormEnvironment environment)
   // The status of a task of the project before (its progress, "Inversion took ...") goes with it.
   files.AfterOpen = Chain<bool>(std::function<void(bool)>([this](bool) { run.ClearTaskStatus(); }),
                                 std::move(files.AfterOpen));
-  meshWindows.AfterNewModel = [this] { modelView.AfterOpen(false); };
+  meshWindows.AfterNewModel = [this] {
+    modelView.AfterOpen(false);
+    dataViews.ShowData();  // the calculated curve and map of the former model are gone
+  };
   meshWindows.FitViews.Boreholes = &boreholes.CarotageList;
   meshWindows.FitViews.ClearIsosurfaces = [this] {
     for (auto& polygons : modelView.View3D.IsosurfacePolygons) polygons.clear();

@@ -6,8 +6,10 @@
 #include "app/ui/main_form.h"
 #include "app/ui/main_run.h"
 #include "app/ui/project_files.h"
+#include "app/ui/rms_window.h"
 #include "mesh/ui/mesh_form.h"
 #include "model/ui/apriori_form.h"
+#include "numerics/number_text.h"
 
 using namespace pelvanor;
 
@@ -75,7 +77,12 @@ void TpvMeshWindows::Newmodel2Click() {
                                         [this] { return ShowConstructor(); }, run_.Numerics.LDL, error, FitViews);
   mshfrm->SetRotationControlsVisible(true);
   if (!error.empty()) form_.SetPanelText(7, QString::fromStdString(error));
-  if (built && AfterNewModel) AfterNewModel();
+  if (!built) return;
+  // The misfit and its curve belonged to the former model.
+  const int field = project_.Model.ActiveParameter == 1 ? 1 : 0;
+  form_.SetPanelText(6, QString::fromStdString(FormatNumber(project_.Exchange.MisfitPercent[field], 0, 1)));
+  if (auto* rms = form_.findChild<Trmsiter*>()) rms->ClearSeries();
+  if (AfterNewModel) AfterNewModel();
 }
 
 void TpvMeshWindows::Setaprioriboundaries1Click() {
