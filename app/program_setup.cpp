@@ -19,6 +19,30 @@ bool ParseWithin(const std::string& text, double lo, double hi, double& value) {
   return true;
 }
 
+// A value that "Apply" stores only within bounds: the dialog's caption of its field, its text, the
+// bounds (with their texts for messages) and the setting it goes to.
+struct BoundedValue {
+  const char* field;
+  const std::string& text;
+  double lo, hi;
+  const char *loText, *hiText;
+  double& setting;
+};
+
+std::vector<BoundedValue> BoundedValues(const SetupView& v, InversionSettings& s, int f) {
+  const bool gravity = f == 1;
+  return {
+      {"Threshold", v.Threshold, 1e-10, 5000, "1e-10", "5000", s.FocusingThreshold[f]},
+      {"Sharpness", v.Sharpness, 0, 1, "0", "1", s.FocusingSharpness},
+      {gravity ? "Min density" : "Min susceptiability", v.MinParameter, gravity ? -100 : -10000, 0,
+       gravity ? "-100" : "-10000", "0", gravity ? s.DensityMin : s.SusceptibilityMin},
+      {gravity ? "Max density" : "Max susceptiability", v.MaxParameter, 0, gravity ? 100 : 10000, "0",
+       gravity ? "100" : "10000", gravity ? s.DensityMax : s.SusceptibilityMax},
+      {"Smoothing factor", v.SmoothingFactor, 0.0001, 500, "0.0001", "500", s.SmoothingFactor},
+      {"Smoothness ratio", v.SmoothnessRatio, 0.1, 10, "0.1", "10", s.SmoothnessRatio},
+  };
+}
+
 bool SetGroupSize(std::vector<LayerGroup>& grouping, std::size_t layer, int size, std::int32_t LayerGroup::*member) {
   if (layer >= grouping.size() || size < 1 || size > 19) return false;
   const int group = grouping[layer].group;
@@ -45,23 +69,24 @@ SetupView LoadSetup(const InversionSettings& s, int f) {
 }
 
 void StoreSetup(const SetupView& v, InversionSettings& s, int f) {
-  ParseWithin(v.Threshold, 1e-10, 5000, s.FocusingThreshold[f]);
-  ParseWithin(v.Sharpness, 0, 1, s.FocusingSharpness);
   s.MaxIterations = v.Iterations;
   s.StartModelFrom = v.StartModelFrom;
   s.StopByIterations = v.StopByIterations;
   double& minimum = f == 1 ? s.DensityMin : s.SusceptibilityMin;
   double& maximum = f == 1 ? s.DensityMax : s.SusceptibilityMax;
-  const double bound = f == 1 ? 100 : 10000;
-  double newMin = minimum, newMax = maximum;
-  ParseWithin(v.MinParameter, -bound, 0, newMin);
-  ParseWithin(v.MaxParameter, 0, bound, newMax);
-  if (newMin <= newMax) {
-    minimum = newMin;
-    maximum = newMax;
+  const double oldMin = minimum, oldMax = maximum;
+  for (const BoundedValue& b : BoundedValues(v, s, f)) ParseWithin(b.text, b.lo, b.hi, b.setting);
+  if (minimum > maximum) minimum = oldMin, maximum = oldMax;
+}
+
+std::string SetupRangeError(const SetupView& v, int f) {
+  InversionSettings scratch;
+  for (const BoundedValue& b : BoundedValues(v, scratch, f)) {
+    double value = 0;
+    if (!ParseWithin(b.text, b.lo, b.hi, value))
+      return std::string("\"") + b.field + "\" must lie between " + b.loText + " and " + b.hiText + ".";
   }
-  ParseWithin(v.SmoothingFactor, 0.0001, 500, s.SmoothingFactor);
-  ParseWithin(v.SmoothnessRatio, 0.1, 10, s.SmoothnessRatio);
+  return {};
 }
 
 std::string SetupNumberError(const SetupView& v) {

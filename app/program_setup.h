@@ -35,6 +35,12 @@ SetupView LoadSetup(const InversionSettings& s, int activeField);
 // refused, because the engine cannot use them.
 void StoreSetup(const SetupView& view, InversionSettings& s, int activeField);
 
+// The message for the first value of the view outside the bounds "Apply" stores it within, naming
+// its field as the dialog captions it ("\"Min density\" must lie between -100 and 0."), checked in
+// the order of SetupNumberError; empty when every value lies within its bounds. (Within them a
+// minimum never lies above its maximum.)
+std::string SetupRangeError(const SetupView& view, int activeField);
+
 // The message for the first text of the view that is no number at all ("'abc' is not a valid
 // number"), checked in the order threshold, sharpness, minimum, maximum, smoothing factor,
 // smoothness ratio; empty when every text parses. Numbers outside their bounds are not reported

@@ -607,7 +607,9 @@ namespace {
 
 TEST_F(MainRunTest, ProgramSetupDialog) {
   project.Model.ActiveParameter = 1;
-  QTimer::singleShot(0, [this] {
+  std::vector<std::string> errors;
+  run->ShowError = [&](const std::string& message) { errors.push_back(message); };
+  QTimer::singleShot(0, [&] {
     TSetupForm& f = *run->SetupForm;
     EXPECT_EQ(f.MinLabel->text(), " Min density");
     EXPECT_EQ(f.Label1->text(), "Units: g/cm^3");
@@ -617,8 +619,8 @@ TEST_F(MainRunTest, ProgramSetupDialog) {
     f.ComboBox10->setCurrentIndex(kMethodFocused);  // takes effect at once
     EXPECT_EQ(project.Inversion.SmoothnessReference, 1);
     EXPECT_TRUE(f.GroupBox2->isEnabled());
-    f.ComboBox1->setEditText("2");  // a positive minimum (it would lie above the maximum) is refused
-    f.ComboBox2->setEditText("1");
+    f.ComboBox1->setEditText("5");  // a positive minimum and a negative maximum are refused by name
+    f.ComboBox2->setEditText("-10");
     f.Edit1->setText("-0.5");       // so is a negative sharpness
     f.ComboBox4->setEditText("2");
     f.CheckBox15->click();          // grouping: one row per layer
@@ -628,9 +630,24 @@ TEST_F(MainRunTest, ProgramSetupDialog) {
     EXPECT_EQ(project.Model.LayerGrouping[2].group, 1);
     EXPECT_GT(f.CellGroupCount, 0);
     EXPECT_TRUE(form->PanelText(7).contains("params")) << form->PanelText(7).toStdString();
+    // Each refusal names the field and stores nothing; the dialog stays open until all are right.
+    const std::pair<QWidget*, const char*> fixes[] = {
+        {f.Edit1, "0.01"}, {f.ComboBox1, "-5"}, {f.ComboBox2, "1"}};
+    const char* named[] = {"\"Sharpness\"", "\"Min density\"", "\"Max density\""};
+    for (int k = 0; k < 3; ++k) {
+      f.abcPicBtn1Click();
+      EXPECT_EQ(errors.size(), static_cast<std::size_t>(k + 1));
+      EXPECT_NE(errors.empty() ? std::string::npos : errors.back().find(named[k]), std::string::npos)
+          << (errors.empty() ? "" : errors.back());
+      EXPECT_TRUE(f.isVisible());
+      EXPECT_EQ(project.Inversion.SmoothnessRatio, 1);
+      if (auto* box = qobject_cast<QComboBox*>(fixes[k].first)) box->setEditText(fixes[k].second);
+      else static_cast<QLineEdit*>(fixes[k].first)->setText(fixes[k].second);
+    }
     f.abcPicBtn1Click();
   });
   run->Programsetup1Click();
+  EXPECT_EQ(errors.size(), 3u);
   EXPECT_EQ(project.Inversion.InversionMethod, kMethodFocused);
   EXPECT_EQ(project.Inversion.DensityMin, -5);
   EXPECT_EQ(project.Inversion.DensityMax, 1);

@@ -75,6 +75,39 @@ TEST(ProgramSetup, TextsThatAreNoNumberAreNamed) {
   }
 }
 
+// "Apply" refuses a value outside its bounds by its field's caption, rather than keeping the
+// former setting in silence (a minimum density of 5 with a maximum of -10 came back as -5 and 5).
+TEST(ProgramSetup, ValuesOutsideTheirBoundsAreNamed) {
+  struct Case {
+    const char* name;
+    int field;
+    void (*edit)(SetupView&);
+    const char* error;
+  } cases[] = {
+      {"loaded gravity view", 1, [](SetupView&) {}, ""},
+      {"loaded magnetic view", 0, [](SetupView&) {}, ""},
+      {"bounds and a comma are inside", 1,
+       [](SetupView& v) { v.MinParameter = "-100", v.MaxParameter = "100", v.SmoothnessRatio = "0.1", v.Threshold = "0,5"; }, ""},
+      {"minimum 5, maximum -10", 1, [](SetupView& v) { v.MinParameter = "5", v.MaxParameter = "-10"; },
+       "\"Min density\" must lie between -100 and 0."},
+      {"maximum -10", 1, [](SetupView& v) { v.MaxParameter = "-10"; }, "\"Max density\" must lie between 0 and 100."},
+      {"susceptibility minimum", 0, [](SetupView& v) { v.MinParameter = "-10001"; },
+       "\"Min susceptiability\" must lie between -10000 and 0."},
+      {"negative sharpness", 1, [](SetupView& v) { v.Sharpness = "-0.5"; }, "\"Sharpness\" must lie between 0 and 1."},
+      {"threshold 0", 0, [](SetupView& v) { v.Threshold = "0"; }, "\"Threshold\" must lie between 1e-10 and 5000."},
+      {"smoothing factor", 1, [](SetupView& v) { v.SmoothingFactor = "1000"; },
+       "\"Smoothing factor\" must lie between 0.0001 and 500."},
+      {"smoothness ratio", 1, [](SetupView& v) { v.SmoothnessRatio = "20"; },
+       "\"Smoothness ratio\" must lie between 0.1 and 10."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetupView v = LoadSetup(InversionSettings(), c.field);
+    c.edit(v);
+    EXPECT_EQ(SetupRangeError(v, c.field), c.error);
+  }
+}
+
 TEST(ProgramSetup, FocusedSetsMedianReference) {
   InversionSettings s;
   ChooseMethod(kMethodFocused, s);

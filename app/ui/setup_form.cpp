@@ -205,10 +205,13 @@ void TSetupForm::ShowError(const std::string& message) {
 }
 
 void TSetupForm::abcPicBtn1Click() {
-  if (const std::string error = SetupNumberError(View()); !error.empty()) {
-    ShowError(error);
-    return;
-  }
+  // A value refused is named, and nothing is stored until every value is right.
+  const int field = ctx_.ActiveField ? ctx_.ActiveField() : 0;
+  for (const std::string& error : {SetupNumberError(View()), SetupRangeError(View(), field)})
+    if (!error.empty()) {
+      ShowError(error);
+      return;
+    }
   StoreSettings();
   LoadSettings();
   accept();
