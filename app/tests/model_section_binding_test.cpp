@@ -14,6 +14,7 @@
 #include "app/ui/main_form.h"
 #include "app/ui/model_view_binding.h"
 #include "main_window_fixture.h"
+#include "model/section_handoff.h"
 
 namespace {
 
@@ -43,6 +44,30 @@ TEST_F(ModelSectionBindingTest, TheSampleOpensOnThePlaneThroughTheBlockInThe3DCo
   EXPECT_EQ(Section().Model.ValueToColor(0), pelvanor::MakeTColor(0, 0, 255));
   EXPECT_EQ(view->View3D.Colours.Palette, Section().Model.PaletteTable);
   EXPECT_GT(PixelsInColourOf(0), 1000);
+}
+
+// After an inversion of both fields, a switch of parameter ("Mag", "Grav") recolours the 3D view
+// at once with the scale the section takes: a cell's colour in 3D is the section's colour for its
+// value. The magnetic cells of 0, at the top of their scale (red) in the section, stayed the
+// density scale's blue.
+TEST_F(ModelSectionBindingTest, ASwitchOfParameterRecoloursThe3DViewAsTheSection) {
+  auto& m = project.Model;
+  form->Settings.ColorScaleAuto = false;
+  ASSERT_EQ(m.CellValues[0].size(), m.CellValues[1].size());
+  for (auto& plane : m.CellValues[0])
+    for (auto& column : plane)
+      for (double& v : column) v = 0;
+  m.ColorRange[0] = {-1, 0};
+  run->ShowModel();
+  for (const int p : {0, 1, 0}) {
+    SCOPED_TRACE(p);
+    pelvanor::model::SelectModelParameter(m, section->Views, p);
+    ASSERT_EQ(m.ActiveParameter, p);
+    EXPECT_EQ(Section().ColorRange(), m.ColorRange[p]);
+    EXPECT_EQ(view->View3D.Colours.ColorMin, Section().Model.ColorMin);
+    EXPECT_EQ(view->View3D.Colours.ColorMax, Section().Model.ColorMax);
+    EXPECT_GT(PixelsInColourOf(0), 1000);
+  }
 }
 
 TEST_F(ModelSectionBindingTest, SetRangeAndLogScaleRecolourThe3DViewAndTheModelsRange) {

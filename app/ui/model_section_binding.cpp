@@ -56,7 +56,9 @@ TpvModelSectionBinding::TpvModelSectionBinding(TpvMainForm& form, ProjectState& 
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(ActiveSection);
   Views.section = ActiveSection.data();
-  Views.hooks.Redraw3DView = [this] { modelView_.Redraw(); };
+  // The 3D view draws in the section's colour scale: a redraw after a switch of parameter, which
+  // gives the section the new parameter's scale, takes that scale along.
+  Views.hooks.Redraw3DView = [this] { HandColoursTo3D(); };
   Views.hooks.Refresh3DView = [this] { modelView_.Redraw(); };
   Views.hooks.UpdateAutoColorRanges = [this] {
     pelvanor::UpdateAutoColorRanges(project_.Model.ColorRange, modelView_.CurrentModel());
