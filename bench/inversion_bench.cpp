@@ -19,7 +19,8 @@
 //  matrix (in all and per iteration), the vectors one pass carries on average, the bytes those
 //  passes read per second against the read bandwidth measured in the same run, the average busy
 //  cores (CPU time over wall time), the load average before and after, and the misfit of every
-//  iteration.
+//  iteration; then the normal product of blocks of k = 1, 2, 5, 10 vectors on the inversion's
+//  groups, as in the first mode.
 //  --observations FILE takes the points and observed values from a text file instead, one point a
 //  line "x y z value" (x, y in metres from the model's corner, z in metres positive downwards, so
 //  -1 is 1 m above the surface; value in mGal), so that the inversion solves exactly the data that
@@ -85,6 +86,36 @@ double ReadBandwidth(int threads, std::size_t bytes) {
   for (double s : sums) total += s;
   if (total < 0) std::printf("impossible\n");
   return static_cast<double>(slice * static_cast<std::size_t>(threads) * sizeof(float)) / best;
+}
+
+// The normal product of a block of k = 1, 2, 5, 10 vectors in one pass pair over the grouped rows
+// of the active field's matrix (the state's group tables, chain factors and point weights must be
+// in place): best of `repeats` in milliseconds, matrix bytes read per second and floating-point
+// operations per second (4 per matrix entry and vector: a multiply and an add in each product).
+void PrintBlockedProducts(EngineState& state, WorkerPool& pool, int repeats) {
+  const kernel& G = state.SensitivityMatrix[state.ActiveField];
+  const auto groups = static_cast<std::size_t>(state.Inversion.GroupCount);
+  std::size_t groupedRows = 0;
+  for (const auto& rows : state.Inversion.GroupRows) groupedRows += rows.size();
+  const double entries = static_cast<double>(groupedRows) * static_cast<double>(G[0].size());
+  const double passBytes = entries * sizeof(float);
+  for (const int k : {1, 2, 5, 10}) {
+    std::vector<arofsinglem> ins(static_cast<std::size_t>(k)), outs(static_cast<std::size_t>(k));
+    std::vector<arofsinglem*> inPointers, outPointers;
+    for (int j = 0; j < k; ++j) {
+      inPointers.push_back(&ins[static_cast<std::size_t>(j)]);
+      outPointers.push_back(&outs[static_cast<std::size_t>(j)]);
+    }
+    double best = 1e30;
+    for (int i = 0; i < repeats; ++i) {
+      for (int j = 0; j < k; ++j) ins[static_cast<std::size_t>(j)].assign(groups, 0.5f + 0.1f * static_cast<float>(j));
+      const auto start = Clock::now();
+      PoolNormalProducts(state, pool, outPointers, inPointers);
+      best = std::min(best, Seconds(start));
+    }
+    std::printf("  normal product of %2d vectors, best of %d: %.2f ms, %.2f GB/s of matrix, %.2f GFLOP/s\n", k, repeats,
+                best * 1e3, 2 * passBytes / best / 1e9, 4 * entries * k / best / 1e9);
+  }
 }
 
 // The node mesh of an nx x ny x nz model of cells (cellXY wide, cellZ thick, from the surface) with
@@ -355,6 +386,7 @@ void RunBlockProblem(const BlockSize& b, const BlockOptions& options, double ban
     if (const auto at = line.find("RMS "); line.rfind("[[status]Done", 0) == 0 && at != std::string::npos)
       std::printf(" %s", line.substr(at + 4).c_str());
   std::printf("\n");
+  PrintBlockedProducts(state, pool, 10);
   std::fflush(stdout);
   std::filesystem::remove_all(state.ExchangeFolder);
   std::fclose(log);
@@ -463,24 +495,7 @@ int main(int argc, char** argv) {
   std::printf("one pass, mean of %d: %.2f ms, %.2f GB/s = %.2f of the read bandwidth\n", repeats, meanPass * 1e3,
               passBytes / meanPass / 1e9, passBytes / meanPass / bandwidth);
 
-  for (const int k : {1, 2, 5, 10}) {
-    std::vector<arofsinglem> ins(static_cast<std::size_t>(k)), outs(static_cast<std::size_t>(k));
-    std::vector<arofsinglem*> inPointers, outPointers;
-    for (int j = 0; j < k; ++j) {
-      inPointers.push_back(&ins[static_cast<std::size_t>(j)]);
-      outPointers.push_back(&outs[static_cast<std::size_t>(j)]);
-    }
-    double best = 1e30;
-    for (int i = 0; i < repeats; ++i) {
-      for (int j = 0; j < k; ++j) ins[static_cast<std::size_t>(j)].assign(groups, 0.5f + 0.1f * static_cast<float>(j));
-      start = Clock::now();
-      PoolNormalProducts(state, pool, outPointers, inPointers);
-      best = std::min(best, Seconds(start));
-    }
-    const double entries = static_cast<double>(groupedRows) * static_cast<double>(G[0].size());
-    std::printf("normal product of %2d vectors, best of %d: %.2f ms, %.2f GB/s of matrix, %.2f GFLOP/s\n", k, repeats,
-                best * 1e3, 2 * passBytes / best / 1e9, 4 * entries * k / best / 1e9);
-  }
+  PrintBlockedProducts(state, pool, repeats);
 
   start = Clock::now();
   RunInversion(context);
