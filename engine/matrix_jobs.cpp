@@ -12,10 +12,80 @@ constexpr std::size_t kReducePoints = 256;
 // The partial sums of the vectors of a block lie one after the other in a chunk's partial vector,
 // each starting on a 64-byte line.
 constexpr std::size_t kPartialAlign = 16;
-// Rows an accumulation adds into a vector's partial sums per load and store of them.
+// Rows an accumulation adds into the vectors' partial sums per load and store of them.
 constexpr std::size_t kRowsPerStep = 8;
+// Rows a projection takes the dot products of at once.
+constexpr std::size_t kRowsPerTile = 4;
+// Vectors a chunk handles at once (more run as further batches over its rows).
+constexpr std::size_t kVectorsPerBatch = 16;
 
 std::size_t PartialStride(std::size_t pointCount) { return (pointCount + kPartialAlign - 1) / kPartialAlign * kPartialAlign; }
+
+// Adds rows first..last, each times its coefficient, into the partial sums of `batch` vectors,
+// skipping a row for every vector whose coefficient is exactly 0. When every vector takes the same
+// rows they are added as one tile; otherwise vector by vector.
+void AccumulateStep(const kernel& rows, const arofsinglem* const* coefficients, float* const* sums, std::size_t batch,
+                    std::size_t pointCount, int first, int last) {
+  const float* used[kRowsPerStep];
+  float scale[kRowsPerStep * kVectorsPerBatch];
+  std::size_t count = 0;
+  bool shared = true;
+  for (int i = first; i <= last; ++i) {
+    const auto r = static_cast<std::size_t>(i);
+    std::size_t taking = 0;
+    for (std::size_t b = 0; b < batch; ++b) taking += (*coefficients[b])[r] != 0.0f;
+    if (taking == 0) continue;
+    shared = shared && taking == batch;
+    used[count] = rows[r].data();
+    for (std::size_t b = 0; b < batch; ++b) scale[count * batch + b] = (*coefficients[b])[r];
+    ++count;
+  }
+  if (count == 0) return;
+  if (shared) return AxpyTileKernel16(pointCount, sums, batch, used, scale, count);
+  for (std::size_t b = 0; b < batch; ++b) {
+    std::size_t taken = 0;
+    for (int i = first; i <= last; ++i) {
+      const float s = (*coefficients[b])[static_cast<std::size_t>(i)];
+      if (s == 0.0f) continue;
+      used[taken] = rows[static_cast<std::size_t>(i)].data();
+      scale[taken++] = s;
+    }
+    if (taken > 0) AxpyTileKernel16(pointCount, &sums[b], 1, used, scale, taken);
+  }
+}
+
+// Collects rows of a projection until a tile is full, then writes the dot products of the tile's
+// rows with `batch` vectors into the outputs.
+class ProjectionTile {
+ public:
+  ProjectionTile(const kernel& rows, const float* const* values, arofsinglem* const* outputs, std::size_t batch,
+                 std::size_t length)
+      : rows_(rows), values_(values), outputs_(outputs), batch_(batch), length_(length) {}
+
+  void Add(std::size_t row) {
+    used_[count_] = rows_[row].data();
+    at_[count_++] = row;
+    if (count_ == kRowsPerTile) Flush();
+  }
+
+  void Flush() {
+    if (count_ == 0) return;
+    DotTileKernel16(length_, values_, batch_, used_, count_, dots_);
+    for (std::size_t t = 0; t < count_; ++t)
+      for (std::size_t b = 0; b < batch_; ++b) (*outputs_[b])[at_[t]] = dots_[t * batch_ + b];
+    count_ = 0;
+  }
+
+ private:
+  const kernel& rows_;
+  const float* const* values_;
+  arofsinglem* const* outputs_;
+  std::size_t batch_, length_;
+  const float* used_[kRowsPerTile];
+  std::size_t at_[kRowsPerTile];
+  float dots_[kRowsPerTile * kVectorsPerBatch];
+  std::size_t count_ = 0;
+};
 
 }  // namespace
 
@@ -30,25 +100,16 @@ JobStage AccumulateRowsStage(WorkerPool& pool, const kernel& rows, const VectorB
   const int cells = static_cast<int>(rows.size());
   const std::size_t stride = PartialStride(pointCount);
   for (int k = 0; k < StageChunkCount(cells); ++k) pool.PartialSum(k).resize(stride * coefficients.size());
-  // A few rows at a time: each vector's partial sums are loaded once for them and take their
-  // products in row order.
   return JobStage{cells, kJobChunks, [&pool, &rows, coefficients, pointCount, stride](const JobChunk& c) {
                     arofsinglem& sum = pool.PartialSum(c.chunk);
                     std::fill(sum.begin(), sum.end(), 0.0f);
-                    const float* used[kRowsPerStep];
-                    float scale[kRowsPerStep];
-                    for (int first = c.first; first <= c.last; first += static_cast<int>(kRowsPerStep)) {
-                      const int last = std::min(c.last, first + static_cast<int>(kRowsPerStep) - 1);
-                      for (std::size_t j = 0; j < coefficients.size(); ++j) {
-                        std::size_t count = 0;
-                        for (int i = first; i <= last; ++i) {
-                          const float s = (*coefficients[j])[static_cast<std::size_t>(i)];
-                          if (s == 0.0f) continue;
-                          used[count] = rows[static_cast<std::size_t>(i)].data();
-                          scale[count++] = s;
-                        }
-                        if (count > 0) AxpyRowsKernel16(pointCount, sum.data() + j * stride, used, scale, count);
-                      }
+                    for (std::size_t j = 0; j < coefficients.size(); j += kVectorsPerBatch) {
+                      const std::size_t batch = std::min(kVectorsPerBatch, coefficients.size() - j);
+                      float* sums[kVectorsPerBatch];
+                      for (std::size_t b = 0; b < batch; ++b) sums[b] = sum.data() + (j + b) * stride;
+                      for (int first = c.first; first <= c.last; first += static_cast<int>(kRowsPerStep))
+                        AccumulateStep(rows, &coefficients[j], sums, batch, pointCount, first,
+                                       std::min(c.last, first + static_cast<int>(kRowsPerStep) - 1));
                     }
                   }};
 }
@@ -91,15 +152,20 @@ JobStage ProjectRowsStage(const kernel& rows, const VectorBlock& values, const s
   assert(values.size() == outputs.size());
   for (arofsinglem* output : outputs) output->resize(rows.size());
   const std::size_t length = values.empty() ? 0 : values[0]->size();
-  return JobStage{static_cast<int>(rows.size()), kJobChunks, [&rows, values, rowMask, outputs, length](const JobChunk& c) {
-                    std::vector<const float*> data;
-                    for (const arofsinglem* v : values) data.push_back(v->data());
-                    std::vector<float> dots(values.size(), 0.0f);
-                    for (int i = c.first; i <= c.last; ++i) {
-                      const auto r = static_cast<std::size_t>(i);
-                      const bool used = rowMask == nullptr || (*rowMask)[r] != 0;
-                      if (used) DotManyKernel16(length, data.data(), rows[r].data(), dots.data(), data.size());
-                      for (std::size_t j = 0; j < values.size(); ++j) (*outputs[j])[r] = used ? dots[j] : 0.0f;
+  std::vector<const float*> data;
+  for (const arofsinglem* v : values) data.push_back(v->data());
+  return JobStage{static_cast<int>(rows.size()), kJobChunks, [&rows, data, rowMask, outputs, length](const JobChunk& c) {
+                    for (std::size_t j = 0; j < data.size(); j += kVectorsPerBatch) {
+                      const std::size_t batch = std::min(kVectorsPerBatch, data.size() - j);
+                      ProjectionTile tile{rows, &data[j], &outputs[j], batch, length};
+                      for (int i = c.first; i <= c.last; ++i) {
+                        const auto r = static_cast<std::size_t>(i);
+                        if (rowMask == nullptr || (*rowMask)[r] != 0)
+                          tile.Add(r);
+                        else
+                          for (std::size_t b = 0; b < batch; ++b) (*outputs[j + b])[r] = 0.0f;
+                      }
+                      tile.Flush();
                     }
                   }};
 }

@@ -17,9 +17,11 @@ struct VectorKernelTable {
   void (*AxpyKernel16)(std::size_t n, float* a, const float* b, float s);
   float (*DotKernel16)(std::size_t n, const float* a, const float* b);
   float (*NormSqKernel16)(std::size_t n, const float* a);
-  // The block forms of the 16-wide kernels (see vector_kernels.h).
-  void (*AxpyRowsKernel16)(std::size_t n, float* a, const float* const* rows, const float* s, std::size_t count);
-  void (*DotManyKernel16)(std::size_t n, const float* const* a, const float* b, float* out, std::size_t count);
+  // The tile forms of the 16-wide kernels (see vector_kernels.h).
+  void (*AxpyTileKernel16)(std::size_t n, float* const* a, std::size_t vectors, const float* const* rows,
+                           const float* s, std::size_t count);
+  void (*DotTileKernel16)(std::size_t n, const float* const* a, std::size_t vectors, const float* const* rows,
+                          std::size_t count, float* out);
 };
 
 // The 4-wide SSE implementation (every x86-64 processor).
@@ -28,7 +30,7 @@ const VectorKernelTable& SseKernelTable();
 const VectorKernelTable& Avx2KernelTable();
 // Whether the processor can run the AVX2 table.
 bool Avx2Supported();
-// The AVX2 table with 16-wide AVX-512 block kernels; call only when Avx512Supported() is true.
+// The AVX2 table with 16-wide AVX-512 tile kernels; call only when Avx512Supported() is true.
 const VectorKernelTable& Avx512KernelTable();
 // Whether the processor can run the AVX-512 table.
 bool Avx512Supported();

@@ -104,12 +104,14 @@ float NormSqKernel16(std::size_t n, const float* a) {
   return Kernels().NormSqKernel16(n, a);
 }
 
-void AxpyRowsKernel16(std::size_t n, float* a, const float* const* rows, const float* s, std::size_t count) {
-  Kernels().AxpyRowsKernel16(n, a, rows, s, count);
+void AxpyTileKernel16(std::size_t n, float* const* a, std::size_t vectors, const float* const* rows, const float* s,
+                      std::size_t count) {
+  Kernels().AxpyTileKernel16(n, a, vectors, rows, s, count);
 }
 
-void DotManyKernel16(std::size_t n, const float* const* a, const float* b, float* out, std::size_t count) {
-  Kernels().DotManyKernel16(n, a, b, out, count);
+void DotTileKernel16(std::size_t n, const float* const* a, std::size_t vectors, const float* const* rows,
+                     std::size_t count, float* out) {
+  Kernels().DotTileKernel16(n, a, vectors, rows, count, out);
 }
 
 }  // namespace engine

@@ -23,7 +23,7 @@
 namespace engine {
 
 // True when the AVX2 code path is in use (decided once from the processor's features); on
-// processors with AVX-512 its block kernels run 16 lanes wide, in the same order of additions.
+// processors with AVX-512 its tile kernels run 16 lanes wide, in the same order of additions.
 bool VectorKernelsUseAvx2();
 
 // a[i] += b[i] over a's length; b must be at least as long as a.
@@ -57,11 +57,15 @@ void AxpyKernel16(std::size_t n, float* a, const float* b, float s);
 float DotKernel16(std::size_t n, const float* a, const float* b);
 // Sum of a[i]^2 for i < n.
 float NormSqKernel16(std::size_t n, const float* a);
-// Block forms for products of a matrix with several vectors, the same bit for bit as the calls
-// they stand for but with each operand read once:
-// a[i] += rows[r][i] * s[r] for r = 0 .. count - 1, i < n: AxpyKernel16 with each row in turn.
-void AxpyRowsKernel16(std::size_t n, float* a, const float* const* rows, const float* s, std::size_t count);
-// out[j] := DotKernel16(n, a[j], b) for j < count.
-void DotManyKernel16(std::size_t n, const float* const* a, const float* b, float* out, std::size_t count);
+// Tile forms for products of a matrix with several vectors: each is the same bit for bit as the
+// single kernels it stands for, but every row and vector is read once per tile of several rows
+// and several vectors, whose sums stay in registers.
+// a[j][i] += rows[r][i] * s[r * vectors + j] for r = 0 .. count - 1 in order, j < vectors, i < n:
+// AxpyKernel16 with each row in turn, for each vector.
+void AxpyTileKernel16(std::size_t n, float* const* a, std::size_t vectors, const float* const* rows, const float* s,
+                      std::size_t count);
+// out[r * vectors + j] := DotKernel16(n, a[j], rows[r]) for r < count, j < vectors.
+void DotTileKernel16(std::size_t n, const float* const* a, std::size_t vectors, const float* const* rows,
+                     std::size_t count, float* out);
 
 }  // namespace engine

@@ -6,8 +6,11 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+
 #include "engine/vector_kernel_paths.h"
 #include "engine/vector_lane_sums.h"
+#include "engine/vector_tiles.h"
 
 #define PELVANOR_AVX2 __attribute__((target("avx2")))
 
@@ -69,56 +72,107 @@ PELVANOR_AVX2 float NormSqKernel16(std::size_t n, const float* a) {
   return DotKernel16(n, a, a);
 }
 
-// Each 16-block of a is loaded once, takes the rows' products in row order, and is stored once.
-PELVANOR_AVX2 void AxpyRowsKernel16(std::size_t n, float* a, const float* const* rows, const float* s,
-                                    std::size_t count) {
-  std::size_t i = 0;
-  for (; i + 16 <= n; i += 16) {
-    __m256 low = _mm256_loadu_ps(a + i), high = _mm256_loadu_ps(a + i + 8);
-    for (std::size_t r = 0; r < count; ++r) {
-      const __m256 vs = _mm256_set1_ps(s[r]);
-      low = _mm256_add_ps(low, _mm256_mul_ps(_mm256_loadu_ps(rows[r] + i), vs));
-      high = _mm256_add_ps(high, _mm256_mul_ps(_mm256_loadu_ps(rows[r] + i + 8), vs));
-    }
-    _mm256_storeu_ps(a + i, low);
-    _mm256_storeu_ps(a + i + 8, high);
+// The sums of V vectors over 16 points from point i stay in registers (two 8-lane halves each)
+// while the rows are added in row order; each row's block is loaded once for all V vectors.
+// s[r * stride + j] is the scale of row r for vector j.
+template <std::size_t V>
+PELVANOR_AVX2 __attribute__((always_inline)) inline void AxpyTile(std::size_t i, float* const* a, const float* const* rows, const float* s,
+                                   std::size_t stride, std::size_t count) {
+  __m256 low[V], high[V];
+  for (std::size_t j = 0; j < V; ++j) {
+    low[j] = _mm256_loadu_ps(a[j] + i);
+    high[j] = _mm256_loadu_ps(a[j] + i + 8);
   }
-  for (std::size_t r = 0; r < count; ++r)
-    for (std::size_t t = i; t < n; ++t) a[t] += rows[r][t] * s[r];
-}
-
-// K dot products against one b, each with DotKernel16's accumulators and order; b is loaded once
-// per block for all of them.
-template <std::size_t K>
-PELVANOR_AVX2 void DotKernel16Of(std::size_t n, const float* const* a, const float* b, float* out) {
-  __m256 accLow[K], accHigh[K];
-  for (std::size_t j = 0; j < K; ++j) accLow[j] = accHigh[j] = _mm256_setzero_ps();
-  std::size_t i = 0;
-  for (; i + 16 <= n; i += 16) {
-    const __m256 bLow = _mm256_loadu_ps(b + i), bHigh = _mm256_loadu_ps(b + i + 8);
-    for (std::size_t j = 0; j < K; ++j) {
-      accLow[j] = _mm256_add_ps(accLow[j], _mm256_mul_ps(_mm256_loadu_ps(a[j] + i), bLow));
-      accHigh[j] = _mm256_add_ps(accHigh[j], _mm256_mul_ps(_mm256_loadu_ps(a[j] + i + 8), bHigh));
+  for (std::size_t r = 0; r < count; ++r) {
+    const __m256 rowLow = _mm256_loadu_ps(rows[r] + i), rowHigh = _mm256_loadu_ps(rows[r] + i + 8);
+    for (std::size_t j = 0; j < V; ++j) {
+      const __m256 vs = _mm256_set1_ps(s[r * stride + j]);
+      low[j] = _mm256_add_ps(low[j], _mm256_mul_ps(rowLow, vs));
+      high[j] = _mm256_add_ps(high[j], _mm256_mul_ps(rowHigh, vs));
     }
   }
-  for (std::size_t j = 0; j < K; ++j) {
-    const __m128 first = _mm256_castps256_ps128(accLow[j]), second = _mm256_extractf128_ps(accLow[j], 1);
-    const __m128 third = _mm256_castps256_ps128(accHigh[j]), fourth = _mm256_extractf128_ps(accHigh[j], 1);
-    float sum = SumLanesPairwise(_mm_add_ps(_mm_add_ps(_mm_add_ps(first, second), third), fourth));
-    for (std::size_t t = i; t < n; ++t) sum += a[j][t] * b[t];
-    out[j] = sum;
+  for (std::size_t j = 0; j < V; ++j) {
+    _mm256_storeu_ps(a[j] + i, low[j]);
+    _mm256_storeu_ps(a[j] + i + 8, high[j]);
   }
 }
 
-PELVANOR_AVX2 void DotManyKernel16(std::size_t n, const float* const* a, const float* b, float* out,
-                                   std::size_t count) {
-  std::size_t j = 0;
-  for (; j + 4 <= count; j += 4) DotKernel16Of<4>(n, a + j, b, out + j);
-  switch (count - j) {
-    case 3: DotKernel16Of<3>(n, a + j, b, out + j); break;
-    case 2: DotKernel16Of<2>(n, a + j, b, out + j); break;
-    case 1: DotKernel16Of<1>(n, a + j, b, out + j); break;
-    default: break;
+template <std::size_t V>
+PELVANOR_AVX2 void AxpyTileOf(std::size_t n, float* const* a, const float* const* rows, const float* s,
+                              std::size_t stride, std::size_t count) {
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) AxpyTile<V>(i, a, rows, s, stride, count);
+  for (std::size_t j = 0; j < V; ++j)
+    for (std::size_t r = 0; r < count; ++r)
+      for (std::size_t t = i; t < n; ++t) a[j][t] += rows[r][t] * s[r * stride + j];
+}
+
+constexpr std::size_t kAxpyTileVectors = 4;
+using AxpyTileFunction = void (*)(std::size_t, float* const*, const float* const*, const float*, std::size_t,
+                                  std::size_t);
+constexpr auto kAxpyTiles =
+    TileTable<kAxpyTileVectors>([]<std::size_t V>() -> AxpyTileFunction { return &AxpyTileOf<V>; });
+
+PELVANOR_AVX2 void AxpyTileKernel16(std::size_t n, float* const* a, std::size_t vectors, const float* const* rows,
+                                    const float* s, std::size_t count) {
+  for (std::size_t j = 0; j < vectors;) {
+    const std::size_t take = NextTileSize(vectors - j, kAxpyTileVectors);
+    kAxpyTiles[take - 1](n, a + j, rows, s + j, vectors, count);
+    j += take;
+  }
+}
+
+// The dot products of R rows with V vectors, each with DotKernel16's accumulators and order: the
+// lower 8-lane register of a product holds its first two 4-lane accumulators, the upper one the
+// third and fourth. Each block of a row and of a vector is loaded once for the whole tile.
+// out[r * stride + j] receives row r with vector j.
+template <std::size_t R, std::size_t V>
+PELVANOR_AVX2 void DotTileOf(std::size_t n, const float* const* a, const float* const* rows, float* out,
+                             std::size_t stride) {
+  __m256 accLow[R][V], accHigh[R][V];
+  for (std::size_t r = 0; r < R; ++r)
+    for (std::size_t j = 0; j < V; ++j) accLow[r][j] = accHigh[r][j] = _mm256_setzero_ps();
+  std::size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    __m256 va[V];
+    for (std::size_t j = 0; j < V; ++j) va[j] = _mm256_loadu_ps(a[j] + i);
+    for (std::size_t r = 0; r < R; ++r) {
+      const __m256 vr = _mm256_loadu_ps(rows[r] + i);
+      for (std::size_t j = 0; j < V; ++j) accLow[r][j] = _mm256_add_ps(accLow[r][j], _mm256_mul_ps(va[j], vr));
+    }
+    for (std::size_t j = 0; j < V; ++j) va[j] = _mm256_loadu_ps(a[j] + i + 8);
+    for (std::size_t r = 0; r < R; ++r) {
+      const __m256 vr = _mm256_loadu_ps(rows[r] + i + 8);
+      for (std::size_t j = 0; j < V; ++j) accHigh[r][j] = _mm256_add_ps(accHigh[r][j], _mm256_mul_ps(va[j], vr));
+    }
+  }
+  for (std::size_t r = 0; r < R; ++r)
+    for (std::size_t j = 0; j < V; ++j) {
+      const __m128 first = _mm256_castps256_ps128(accLow[r][j]), second = _mm256_extractf128_ps(accLow[r][j], 1);
+      const __m128 third = _mm256_castps256_ps128(accHigh[r][j]), fourth = _mm256_extractf128_ps(accHigh[r][j], 1);
+      float sum = SumLanesPairwise(_mm_add_ps(_mm_add_ps(_mm_add_ps(first, second), third), fourth));
+      for (std::size_t t = i; t < n; ++t) sum += a[j][t] * rows[r][t];
+      out[r * stride + j] = sum;
+    }
+}
+
+constexpr std::size_t kDotTileRows = 2, kDotTileVectors = 2;
+using DotTileFunction = void (*)(std::size_t, const float* const*, const float* const*, float*, std::size_t);
+constexpr auto kDotTiles = TileTable<kDotTileRows>([]<std::size_t R>() {
+  return TileTable<kDotTileVectors>([]<std::size_t V>() -> DotTileFunction { return &DotTileOf<R, V>; });
+});
+
+// Tiles of up to two rows; for each, the vectors in pairs.
+PELVANOR_AVX2 void DotTileKernel16(std::size_t n, const float* const* a, std::size_t vectors,
+                                   const float* const* rows, std::size_t count, float* out) {
+  for (std::size_t r = 0; r < count;) {
+    const std::size_t rowTake = std::min(count - r, kDotTileRows);
+    for (std::size_t j = 0; j < vectors;) {
+      const std::size_t take = NextTileSize(vectors - j, kDotTileVectors);
+      kDotTiles[rowTake - 1][take - 1](n, a + j, rows + r, out + r * vectors + j, vectors);
+      j += take;
+    }
+    r += rowTake;
   }
 }
 
@@ -134,8 +188,8 @@ const VectorKernelTable& Avx2KernelTable() {
                                        AxpyKernel16,
                                        DotKernel16,
                                        NormSqKernel16,
-                                       AxpyRowsKernel16,
-                                       DotManyKernel16};
+                                       AxpyTileKernel16,
+                                       DotTileKernel16};
   return table;
 }
 

@@ -81,18 +81,22 @@ float NormSqKernel16(std::size_t n, const float* a) {
   return DotKernel16(n, a, a);
 }
 
-// The block forms on this path are the single kernels one after the other.
-void AxpyRowsKernel16(std::size_t n, float* a, const float* const* rows, const float* s, std::size_t count) {
-  for (std::size_t r = 0; r < count; ++r) AxpyKernel16(n, a, rows[r], s[r]);
+// The tile forms on this path are the single kernels one after the other.
+void AxpyTileKernel16(std::size_t n, float* const* a, std::size_t vectors, const float* const* rows, const float* s,
+                      std::size_t count) {
+  for (std::size_t j = 0; j < vectors; ++j)
+    for (std::size_t r = 0; r < count; ++r) AxpyKernel16(n, a[j], rows[r], s[r * vectors + j]);
 }
 
-void DotManyKernel16(std::size_t n, const float* const* a, const float* b, float* out, std::size_t count) {
-  for (std::size_t j = 0; j < count; ++j) out[j] = DotKernel16(n, a[j], b);
+void DotTileKernel16(std::size_t n, const float* const* a, std::size_t vectors, const float* const* rows,
+                     std::size_t count, float* out) {
+  for (std::size_t r = 0; r < count; ++r)
+    for (std::size_t j = 0; j < vectors; ++j) out[r * vectors + j] = DotKernel16(n, a[j], rows[r]);
 }
 
 constexpr VectorKernelTable kSseTable{AddKernel8,  MulKernel8,    ScaleKernel8, AxpyKernel8,   DotKernel4,
                                       NormSqKernel4, AxpyKernel16, DotKernel16, NormSqKernel16,
-                                      AxpyRowsKernel16, DotManyKernel16};
+                                      AxpyTileKernel16, DotTileKernel16};
 
 }  // namespace
 

@@ -103,34 +103,47 @@ TEST(VectorKernelsTest, RawKernelsOfBothPathsFollowTheDocumentedOrder) {
   }
 }
 
-// The block kernels of both paths: several rows added into one vector in row order, and several
-// dot products with one vector, each in the documented order of the single kernels.
-TEST(VectorKernelsTest, BlockKernelsOfBothPathsGiveTheBitsOfTheSingleKernels) {
+// The tile kernels of every path: several rows added into several vectors, each vector taking the
+// rows in row order, and the dot products of several rows with several vectors, each in the
+// documented order of the single kernel. The counts cross the tile sizes of the paths (up to 8
+// vectors a tile, evened out beyond; up to 4 rows) and the lengths their 64-, 32- and 16-wide steps.
+TEST(VectorKernelsTest, TileKernelsOfEveryPathGiveTheBitsOfTheSingleKernels) {
   std::vector<const VectorKernelTable*> tables{&SseKernelTable()};
   if (Avx2Supported()) tables.push_back(&Avx2KernelTable());
   if (Avx512Supported()) tables.push_back(&Avx512KernelTable());
-  const float scales[] = {0.5f, -1.75f, 3.0e-3f, 7.0f, -0.125f, 1.0e4f, 2.5f, -9.0f, 0.01f};
+  std::vector<std::size_t> lengths(std::begin(kLengths), std::end(kLengths));
+  lengths.insert(lengths.end(), {48, 80, 112});
   for (const VectorKernelTable* table : tables)
-    for (std::size_t n : kLengths)
-      for (std::size_t count = 0; count <= 9; ++count) {
-        SCOPED_TRACE(testing::Message() << "n " << n << ", count " << count);
-        std::vector<arofsinglem> vectors;
-        std::vector<const float*> pointers;
-        for (std::size_t j = 0; j < count; ++j) {
-          vectors.push_back(MixedValues(n, 100 + static_cast<unsigned>(j)));
-          pointers.push_back(vectors.back().data());
+    for (std::size_t n : lengths)
+      for (std::size_t vectors : {0u, 1u, 2u, 3u, 5u, 8u, 9u, 11u, 17u})
+        for (std::size_t count : {0u, 1u, 2u, 3u, 4u, 5u, 8u, 9u}) {
+          SCOPED_TRACE(testing::Message() << "n " << n << ", " << vectors << " vectors, " << count << " rows");
+          std::vector<arofsinglem> rows, sums;
+          std::vector<const float*> rowPointers, vectorPointers;
+          std::vector<float*> sumPointers;
+          for (std::size_t r = 0; r < count; ++r) rows.push_back(MixedValues(n, 100 + static_cast<unsigned>(r)));
+          for (std::size_t j = 0; j < vectors; ++j) sums.push_back(MixedValues(n, 200 + static_cast<unsigned>(j)));
+          for (const arofsinglem& row : rows) rowPointers.push_back(row.data());
+          for (arofsinglem& sum : sums) {
+            vectorPointers.push_back(sum.data());
+            sumPointers.push_back(sum.data());
+          }
+          const arofsinglem scales = MixedValues(count * vectors, 300);
+
+          std::vector<float> dots(count * vectors + 1, -1.0f);
+          table->DotTileKernel16(n, vectorPointers.data(), vectors, rowPointers.data(), count, dots.data());
+          for (std::size_t r = 0; r < count; ++r)
+            for (std::size_t j = 0; j < vectors; ++j)
+              ASSERT_EQ(dots[r * vectors + j], ReferenceDot16(n, sums[j].data(), rows[r].data())) << r << ", " << j;
+          ASSERT_EQ(dots[count * vectors], -1.0f) << "wrote past the last result";
+
+          std::vector<arofsinglem> expected = sums;
+          for (std::size_t j = 0; j < vectors; ++j)
+            for (std::size_t r = 0; r < count; ++r)
+              for (std::size_t i = 0; i < n; ++i) expected[j][i] = expected[j][i] + rows[r][i] * scales[r * vectors + j];
+          table->AxpyTileKernel16(n, sumPointers.data(), vectors, rowPointers.data(), scales.data(), count);
+          ASSERT_EQ(sums, expected);
         }
-        const arofsinglem a = MixedValues(n, 99);
-        arofsinglem sum = a, expected = a;
-        table->AxpyRowsKernel16(n, sum.data(), pointers.data(), scales, count);
-        for (std::size_t r = 0; r < count; ++r)
-          for (std::size_t i = 0; i < n; ++i) expected[i] = expected[i] + vectors[r][i] * scales[r];
-        ASSERT_EQ(sum, expected);
-        std::vector<float> dots(count + 1, -1.0f);
-        table->DotManyKernel16(n, pointers.data(), a.data(), dots.data(), count);
-        for (std::size_t j = 0; j < count; ++j) ASSERT_EQ(dots[j], ReferenceDot16(n, vectors[j].data(), a.data())) << j;
-        ASSERT_EQ(dots[count], -1.0f) << "wrote past the last result";
-      }
 }
 
 TEST(VectorKernelsTest, DispatchedRawKernelsAgreeWithThePathInUse) {
