@@ -13,12 +13,14 @@ constexpr int kMaxKinds = 14;
 
 bool Focused(const EngineState& state) { return state.Method == kFocusedMethod; }
 
-// The term before the NormType 0 division, for values value(i), a per-link factor factor(i, j) of
-// link j of group i and the per-group focusing diagonal psi(i); finish(i, term) receives the term
-// of group i. All are called on the pool's threads, finish once per group.
+// The term before the NormType 0 division for `vectors` vectors in one pool job: values value(t, i)
+// of vector t, a per-link factor factor(i, j) of link j of group i and the per-group focusing
+// diagonal psi(i), both shared by the vectors; finish(t, i, term) receives the term of group i of
+// vector t. Every vector's terms are those of a job on it alone, bit for bit. All are called on
+// the pool's threads, finish once per group and vector.
 template <class Value, class LinkFactor, class Psi, class Finish>
-void ApplyRoughness(EngineState& state, WorkerPool& pool, const Value& value, const LinkFactor& factor, const Psi& psi,
-                    const Finish& finish) {
+void ApplyRoughness(EngineState& state, WorkerPool& pool, int vectors, const Value& value, const LinkFactor& factor,
+                    const Psi& psi, const Finish& finish) {
   InversionState& inv = state.Inversion;
   const RobustWeightSet& R = inv.RobustWeights[state.ActiveField];
   const int groups = inv.GroupCount;
@@ -28,25 +30,29 @@ void ApplyRoughness(EngineState& state, WorkerPool& pool, const Value& value, co
   if (state.NormType == 0) {
     pool.RunJob(WorkerJob::JobSmoothingOperator, groups, [&](const JobChunk& c) {
       for (int i = c.first; i <= c.last; ++i) {
-        double weights = 0.0, neighbours = 0.0;
         const auto& own = links[i];
-        for (std::size_t j = 0; j < own.size(); ++j) {
-          const double wu = own[j].weight * factor(i, j);
-          weights += wu;
-          neighbours += wu * value(own[j].group);
+        const double p = psi(i);
+        for (int t = 0; t < vectors; ++t) {
+          double weights = 0.0, neighbours = 0.0;
+          for (std::size_t j = 0; j < own.size(); ++j) {
+            const double wu = own[j].weight * factor(i, j);
+            weights += wu;
+            neighbours += wu * value(t, own[j].group);
+          }
+          double out = value(t, i) * (weights + e + sharpness * p) - neighbours;
+          if (robust) out *= R[0][i];
+          finish(t, i, out);
         }
-        double out = value(i) * (weights + e + sharpness * psi(i)) - neighbours;
-        if (robust) out *= R[0][i];
-        finish(i, out);
       }
     });
     return;
   }
 
-  // Per kind k: t = D_k v, then out = sum over the kinds of D_k^T t. The first stage forms t and
-  // the diagonal of every group and kind; the second gathers, for every group n and kind in turn,
-  // -w u t_i of each link i -> n in ascending i and t_n times its diagonal where i passes n, the
-  // order in which a serial pass over the groups would scatter them.
+  // Per kind k: t = D_k v, then out = sum over the kinds of D_k^T t. The first stage forms the
+  // link factors and the diagonal of every group and kind, and t of every vector; the second
+  // gathers, for every group n, vector and kind in turn, -w u t_i of each link i -> n in ascending
+  // i and t_n times its diagonal where i passes n, the order in which a serial pass over the groups
+  // would scatter them.
   const int kinds = SmoothingKindCount(state);
   if (!SmoothingLinkTablesFit(inv.SmoothingTables, links, kinds))
     inv.SmoothingTables = BuildSmoothingLinkTables(links, kinds);
@@ -54,50 +60,61 @@ void ApplyRoughness(EngineState& state, WorkerPool& pool, const Value& value, co
   std::vector<double>& linkFactor = inv.SmoothingLinkFactor;
   std::vector<double>& term = inv.SmoothingKindTerm;
   std::vector<double>& diagonal = inv.SmoothingKindDiagonal;
+  const std::size_t keys = static_cast<std::size_t>(groups) * kinds;
   linkFactor.resize(static_cast<std::size_t>(tables.linkStart.back()));
-  term.resize(static_cast<std::size_t>(groups) * kinds);
-  diagonal.resize(term.size());
+  term.resize(keys * static_cast<std::size_t>(vectors));
+  diagonal.resize(keys);
   const JobStage stages[] = {
       {groups, kJobChunks,
        [&](const JobChunk& c) {
          for (int i = c.first; i <= c.last; ++i) {
-           double weights[kMaxKinds] = {}, neighbours[kMaxKinds] = {};
+           double weights[kMaxKinds] = {};
            const auto& own = links[i];
+           const std::size_t firstLink = static_cast<std::size_t>(tables.linkStart[i]);
            for (std::size_t j = 0; j < own.size(); ++j) {
              const double wu = own[j].weight * factor(i, j);
-             linkFactor[static_cast<std::size_t>(tables.linkStart[i]) + j] = wu;
+             linkFactor[firstLink + j] = wu;
              const int k = own[j].kind;
-             if (k < 1 || k > kinds) continue;
-             weights[k - 1] += wu;
-             neighbours[k - 1] += wu * value(own[j].group);
+             if (k >= 1 && k <= kinds) weights[k - 1] += wu;
            }
            const double p = psi(i);
-           for (int k = 0; k < kinds; ++k) {
-             const std::size_t key = static_cast<std::size_t>(i) * kinds + k;
-             diagonal[key] = weights[k] + e / kinds + sharpness * p / kinds;
-             term[key] = value(i) * diagonal[key] - neighbours[k];
-             if (robust) term[key] *= R[k + 1][i];
+           const std::size_t key = static_cast<std::size_t>(i) * kinds;
+           for (int k = 0; k < kinds; ++k) diagonal[key + k] = weights[k] + e / kinds + sharpness * p / kinds;
+           for (int t = 0; t < vectors; ++t) {
+             double neighbours[kMaxKinds] = {};
+             for (std::size_t j = 0; j < own.size(); ++j) {
+               const int k = own[j].kind;
+               if (k >= 1 && k <= kinds) neighbours[k - 1] += linkFactor[firstLink + j] * value(t, own[j].group);
+             }
+             double* kindTerm = &term[keys * t + key];
+             for (int k = 0; k < kinds; ++k) {
+               kindTerm[k] = value(t, i) * diagonal[key + k] - neighbours[k];
+               if (robust) kindTerm[k] *= R[k + 1][i];
+             }
            }
          }
        }},
       {groups, kJobChunks, [&](const JobChunk& c) {
-         for (int n = c.first; n <= c.last; ++n) {
-           double out = 0.0;
-           for (int k = 0; k < kinds; ++k) {
-             const std::size_t key = static_cast<std::size_t>(n) * kinds + k;
-             bool ownAdded = false;
-             for (std::int32_t l = tables.incomingStart[key]; l < tables.incomingStart[key + 1]; ++l) {
-               const IncomingLink& in = tables.incoming[static_cast<std::size_t>(l)];
-               if (!ownAdded && in.source > n) {
-                 out += term[key] * diagonal[key];
-                 ownAdded = true;
+         for (int n = c.first; n <= c.last; ++n)
+           for (int t = 0; t < vectors; ++t) {
+             const double* vectorTerm = &term[keys * t];
+             double out = 0.0;
+             for (int k = 0; k < kinds; ++k) {
+               const std::size_t key = static_cast<std::size_t>(n) * kinds + k;
+               bool ownAdded = false;
+               for (std::int32_t l = tables.incomingStart[key]; l < tables.incomingStart[key + 1]; ++l) {
+                 const IncomingLink& in = tables.incoming[static_cast<std::size_t>(l)];
+                 if (!ownAdded && in.source > n) {
+                   out += vectorTerm[key] * diagonal[key];
+                   ownAdded = true;
+                 }
+                 out -= linkFactor[static_cast<std::size_t>(in.link)] *
+                        vectorTerm[static_cast<std::size_t>(in.source) * kinds + k];
                }
-               out -= linkFactor[static_cast<std::size_t>(in.link)] * term[static_cast<std::size_t>(in.source) * kinds + k];
+               if (!ownAdded) out += vectorTerm[key] * diagonal[key];
              }
-             if (!ownAdded) out += term[key] * diagonal[key];
+             finish(t, n, out);
            }
-           finish(n, out);
-         }
        }}};
   pool.RunJob(WorkerJob::JobSmoothingOperator, stages);
 }
@@ -138,34 +155,42 @@ void BuildSmoothingOperator(EngineState& state, WorkerPool& pool) {
       }
   });
 
-  const auto y = [&](int i) { return static_cast<double>(x[i]) - r[i]; };
+  const auto y = [&](int, int i) { return static_cast<double>(x[i]) - r[i]; };
   const auto psi = [&](int i) { return FocusDiagonal(state, x, i); };
-  ApplyRoughness(state, pool, y, plain, psi, [&](int i, double g) {
+  ApplyRoughness(state, pool, 1, y, plain, psi, [&](int, int i, double g) {
     gradient[i] = static_cast<float>(state.NormType == 0 ? g / inv.GroupWeight[f][i] : g);
   });
 }
 
 void ApplySmoothingOperator(EngineState& state, WorkerPool& pool, const arofsinglem& p, double lambda,
                             arofsinglem& out) {
+  ApplySmoothingOperators(state, pool, {{&p, lambda, &state.Inversion.LimitStepFactor[state.ActiveField], &out}});
+}
+
+void ApplySmoothingOperators(EngineState& state, WorkerPool& pool, const std::vector<SmoothingProduct>& products) {
   const InversionState& inv = state.Inversion;
   const int f = state.ActiveField;
   const auto groups = static_cast<std::size_t>(inv.GroupCount);
-  out.assign(groups, 0.0f);
+  for (const SmoothingProduct& product : products) product.out->assign(groups, 0.0f);
   if (!inv.SmoothingTermOn) {
-    for (std::size_t i = 0; i < groups; ++i) out[i] = static_cast<float>(lambda * p[i]);
+    for (const SmoothingProduct& product : products)
+      for (std::size_t i = 0; i < groups; ++i) (*product.out)[i] = static_cast<float>(product.lambda * (*product.p)[i]);
     return;
   }
   const bool focused = Focused(state);
   const auto stored = [&](int i, std::size_t j) { return focused ? inv.SmoothingLinks[i][j].focus[f] : 1.0; };
-  const auto value = [&](int i) { return static_cast<double>(p[i]); };
+  const auto value = [&](int t, int i) { return static_cast<double>((*products[t].p)[i]); };
   const auto psi = [&](int i) { return FocusDiagonal(state, inv.IterationStartVector[f], i); };
-  ApplyRoughness(state, pool, value, stored, psi, [&](int i, double v) {
+  const int vectors = static_cast<int>(products.size());
+  ApplyRoughness(state, pool, vectors, value, stored, psi, [&](int t, int i, double v) {
+    const SmoothingProduct& product = products[t];
     if (state.NormType == 0) {
       const double weight = inv.GroupWeight[f][i];
-      v = state.LimitBased ? v / (weight * inv.LimitStepFactor[f][i]) : v / weight;
+      v = state.LimitBased ? v / (weight * (*product.stepFactors)[i]) : v / weight;
     }
-    out[i] = static_cast<float>(v);
-    out[i] = static_cast<float>(lambda * out[i]);
+    float& out = (*product.out)[i];
+    out = static_cast<float>(v);
+    out = static_cast<float>(product.lambda * out);
   });
 }
 

@@ -35,4 +35,18 @@ void BuildSmoothingOperator(EngineState& state, WorkerPool& pool);
 void ApplySmoothingOperator(EngineState& state, WorkerPool& pool, const arofsinglem& p, double lambda,
                             arofsinglem& out);
 
+// One vector of ApplySmoothingOperators: out := lambda x S(p), with stepFactors in place of the
+// state's LimitStepFactor of the field (read only with NormType 0 when LimitBased). The arrays must
+// outlive the call; out is another array than every p.
+struct SmoothingProduct {
+  const arofsinglem* p = nullptr;
+  double lambda = 0.0;
+  const arofsinglem* stepFactors = nullptr;
+  arofsinglem* out = nullptr;
+};
+
+// ApplySmoothingOperator of several vectors in one pool job, each out the same bit for bit as a
+// call on its vector alone.
+void ApplySmoothingOperators(EngineState& state, WorkerPool& pool, const std::vector<SmoothingProduct>& products);
+
 }  // namespace engine

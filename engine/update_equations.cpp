@@ -77,17 +77,23 @@ void ApplyUpdateOperators(EngineState& state, WorkerPool& pool, const std::vecto
   PoolNormalProducts(state, pool, vs, inputs);
   state.InversionRun.CountMatrixPasses(2, static_cast<std::int64_t>(count));
 
+  // The smoothing term of every vector in one pool job, at u o GroupWeight (o c when LimitBased).
+  std::vector<arofsinglem> weighted(count), smoothing(count);
+  std::vector<SmoothingProduct> products;
+  for (std::size_t j = 0; j < count; ++j) {
+    const arofsinglem& c = StepFactorsOf(state, *systems[j]);
+    weighted[j] = *us[j];
+    VecMul(weighted[j], inv.GroupWeight[f]);
+    if (state.LimitBased) VecMul(weighted[j], c);
+    products.push_back({&weighted[j], systems[j]->lambda, &c, &smoothing[j]});
+  }
+  ApplySmoothingOperators(state, pool, products);
+
   for (std::size_t j = 0; j < count; ++j) {
     const StepFactorsInPlace inPlace(state, systems[j]->stepFactors);
-    const arofsinglem& c = inv.LimitStepFactor[f];
     arofsinglem& v = *vs[j];
-    if (state.LimitBased) VecMul(v, c);
-    arofsinglem a = *us[j];
-    VecMul(a, inv.GroupWeight[f]);
-    if (state.LimitBased) VecMul(a, c);
-    arofsinglem smoothing;
-    ApplySmoothingOperator(state, pool, a, systems[j]->lambda, smoothing);
-    VecAdd(v, smoothing);
+    if (state.LimitBased) VecMul(v, inv.LimitStepFactor[f]);
+    VecAdd(v, smoothing[j]);
     ApplyLayeredTerm(state, *us[j], state.LayeredTermWeight, v);
   }
 }

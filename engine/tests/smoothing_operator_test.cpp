@@ -183,6 +183,42 @@ INSTANTIATE_TEST_SUITE_P(NormsAndVariants, SmoothingTermTest, ::testing::ValuesI
                            return name;
                          });
 
+// The operator of several vectors in one job, each with its own factor and (LimitBased) step
+// factors, gives every vector the bits of a call on it alone, for every norm and variant and for
+// Marquardt's identity.
+TEST(SmoothingOperatorTest, SeveralVectorsInOneJobGiveTheBitsOfEachAlone) {
+  std::vector<TermCase> cases(std::begin(kTermCases), std::end(kTermCases));
+  cases.push_back({"Marquardt", 2, 0, false, false});
+  for (const TermCase& c : cases)
+    for (bool limitBased : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (limitBased ? ", limit-based" : ""));
+      EngineState s = RegularisationState(c.method, c.normType, c.diagonal);
+      s.LimitBased = limitBased;
+      if (c.robust) {
+        ComputeRobustWeights(s);
+        s.Inversion.RobustWeightsReady = true;
+      }
+      WorkerPool pool(3);
+      BuildSmoothingOperator(s, pool);
+      const auto groups = static_cast<std::size_t>(s.Inversion.GroupCount);
+      const double lambdas[] = {0.3, 2.5, 17.0};
+      std::vector<arofsinglem> ps, factors, outs(3);
+      std::vector<SmoothingProduct> products;
+      for (unsigned t = 0; t < 3; ++t) {
+        ps.push_back(RandomVector(groups, 60 + t));
+        factors.push_back(RandomVector(groups, 70 + t, 0.2, 1.0));
+      }
+      for (std::size_t t = 0; t < 3; ++t) products.push_back({&ps[t], lambdas[t], &factors[t], &outs[t]});
+      ApplySmoothingOperators(s, pool, products);
+      for (std::size_t t = 0; t < 3; ++t) {
+        s.Inversion.LimitStepFactor[0] = factors[t];
+        arofsinglem alone;
+        ApplySmoothingOperator(s, pool, ps[t], lambdas[t], alone);
+        EXPECT_EQ(outs[t], alone) << "vector " << t;
+      }
+    }
+}
+
 TEST(SmoothingOperatorTest, WithoutFocusingTheOperatorAtYIsTheGradient) {
   for (int normType : {0, 1, 2}) {
     EngineState s = RegularisationState(1, normType, true);
