@@ -233,8 +233,8 @@ void Tmshfrm::BuildControls() {
   connect(SpeedButton3, &QToolButton::clicked, this, [this](bool on) { SetEditMode(on ? EditMode::Add : EditMode::None); });
   connect(SpeedButton7, &QToolButton::clicked, this, [this](bool on) { SetEditMode(on ? EditMode::Nodes : EditMode::None); });
 
-  // Options panel: the options scroll on a short screen so that "Apply and close" below them
-  // always stays in the window.
+  // Options panel: the options scroll on a short screen so that "Apply and close" below them, and
+  // the message of a refused build above it, always stay in the window.
   auto* column = new QWidget(this);
   column->setFixedWidth(320);
   auto* columnLayout = new QVBoxLayout(column);
@@ -325,13 +325,14 @@ void Tmshfrm::BuildControls() {
   form->addWidget(CheckBox1);
   form->addWidget(CheckBox9);
   form->addWidget(CheckBox5);
-  ErrorLabel = new QLabel(panel);
-  ErrorLabel->setWordWrap(true);
-  ErrorLabel->setStyleSheet("color: darkred");
-  form->addWidget(ErrorLabel);
   form->addStretch(1);
   scroll->setWidget(panel);
   columnLayout->addWidget(scroll, 1);
+  // Why a build or an apply was refused shows above "Apply and close", never scrolled away.
+  ErrorLabel = new QLabel(column);
+  ErrorLabel->setWordWrap(true);
+  ErrorLabel->setStyleSheet("color: darkred");
+  columnLayout->addWidget(ErrorLabel);
   Button1 = new QPushButton("Apply and close", column);
   Button1->setToolTip("Generate mesh and go to inversion mode");
   columnLayout->addWidget(Button1);

@@ -79,6 +79,8 @@ TEST(MeshForm, EnterInAnOptionAppliesNothingAndANegativeStartHeightIsRefused) {
   EXPECT_EQ(f.applied, 0);
   EXPECT_EQ(f.state.NodeDepths, depths);
   EXPECT_NE(form.ErrorLabel->text().indexOf("\"Start height\""), -1) << form.ErrorLabel->text().toStdString();
+  QApplication::processEvents();
+  EXPECT_FALSE(form.ErrorLabel->visibleRegion().isEmpty());  // in sight, not below the scrolled options
   form.Edit7->setText("3");
   form.Button1Click();
   EXPECT_FALSE(form.isVisible());
