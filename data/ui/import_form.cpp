@@ -8,6 +8,7 @@
 #include <QProgressDialog>
 #include <QSpinBox>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
@@ -60,16 +61,21 @@ private:
   Texpdfrm* form_;
 };
 
-// The width a cell of the grid takes for the longest role or unit name, with the margins the view
-// gives a cell's text.
+// The width a column of the grid takes for the longest role or unit name: the cell size the style
+// gives that text, as the view measures a cell, and the grid line.
 int WidestHeaderChoice(const QTableView& grid) {
+  QStyleOptionViewItem cell;
+  cell.initFrom(&grid);
+  cell.features = QStyleOptionViewItem::HasDisplay;
   int widest = 0;
-  const auto measure = [&](const char* text) { widest = std::max(widest, grid.fontMetrics().horizontalAdvance(text)); };
+  const auto measure = [&](const char* text) {
+    cell.text = text;
+    widest = std::max(widest, grid.style()->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), &grid).width());
+  };
   for (const char* role : data::ImportRoleNames()) measure(role);
   for (int role = 0; role < static_cast<int>(data::ImportRoleNames().size()); ++role)
     for (const char* unit : data::ImportRoleUnits(role)) measure(unit);
-  const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
-  return widest + 2 * margin;
+  return widest + (grid.showGrid() ? 1 : 0);
 }
 
 }  // namespace

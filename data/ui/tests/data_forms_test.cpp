@@ -90,7 +90,7 @@ TEST(SyntheticSurveyForm, EnterInAFieldAppliesNothing) {
 }
 
 // Picking roles and units moves no column: every width stays as the table was loaded, and each
-// name picked fits its cell.
+// name picked fits its cell (the view's own fit to the contents asks no more room).
 TEST(ImportForm, ColumnWidthsStayWhileRolesAndUnitsChange) {
   Texpdfrm form;
   data::TextTable table;
@@ -116,7 +116,10 @@ TEST(ImportForm, ColumnWidthsStayWhileRolesAndUnitsChange) {
     QApplication::processEvents();
     EXPECT_EQ(Cell(form, p.row, p.column), p.item);
     EXPECT_EQ(widths(), loaded);
-    EXPECT_GE(form.AdvStringGrid1->columnWidth(p.column), form.AdvStringGrid1->fontMetrics().horizontalAdvance(p.item));
+  }
+  for (int c = 1; c < form.AdvStringGrid1->model()->columnCount(); ++c) {
+    form.AdvStringGrid1->resizeColumnToContents(c);
+    EXPECT_LE(form.AdvStringGrid1->columnWidth(c), loaded[static_cast<std::size_t>(c)]) << c;
   }
 }
 
