@@ -23,6 +23,8 @@ packages=(
   libdxflib-dev libemf2svg-dev
   # file association of project files, checked by the tests; screenshots under Xvfb
   shared-mime-info desktop-file-utils python3-pil
+  # the user's manual is checked and looked at as PDF pages (pdfinfo, pdftoppm)
+  poppler-utils
   # web requests (news, update check, messages, maps): libcurl with the system's CA certificates
   libcurl4-openssl-dev ca-certificates
   # video of the 3D view: AVI files of MPEG-4 frames through FFmpeg's libraries; ffprobe checks them

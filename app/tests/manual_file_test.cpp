@@ -37,3 +37,19 @@ TEST(ManualFile, OnlyTheProgramFolderIsSearched) {
 }
 
 }  // namespace
+
+// The build leaves the manual in the program folder, where Help > "Manual" looks, as a PDF of
+// several pages that a PDF reader takes.
+TEST(ManualFile, TheBuildPutsAManualOfSeveralPagesInTheProgramFolder) {
+  const std::string manual = ManualPath(PELVANOR_PROGRAM_FOLDER);
+  ASSERT_EQ(manual, std::string(PELVANOR_PROGRAM_FOLDER) + "/" + ManualFileName);
+  FILE* pdfinfo = popen(("pdfinfo '" + manual + "'").c_str(), "r");
+  ASSERT_TRUE(pdfinfo);
+  std::string report;
+  char buffer[4096];
+  while (std::size_t n = fread(buffer, 1, sizeof buffer, pdfinfo)) report.append(buffer, n);
+  ASSERT_EQ(pclose(pdfinfo), 0) << report;
+  const std::size_t pages = report.find("Pages:");
+  ASSERT_NE(pages, std::string::npos) << report;
+  EXPECT_GT(std::stoi(report.substr(pages + 6)), 1) << report;
+}

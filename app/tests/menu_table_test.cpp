@@ -92,10 +92,12 @@ bool MenuPathExists(const std::vector<std::string>& path) {
 
 }  // namespace
 
-// Every menu path the README names (File > "Open file", Options > Data > "Set survey lines", ...)
-// is one the menu bar has.
+// Every menu path the README and the user's manual name (File > "Open file", Options > Data >
+// "Set survey lines", ...) is one the menu bar has.
 TEST(MenuTable, EveryMenuPathTheReadmeNamesExists) {
-  std::ifstream in(PELVANOR_README);
+ for (const char* document : {PELVANOR_README, PELVANOR_MANUAL_SOURCE}) {
+  SCOPED_TRACE(document);
+  std::ifstream in(document);
   ASSERT_TRUE(in);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const std::string bare = R"([A-Z][A-Za-z/]*(?: [0-9]D)?)";
@@ -112,6 +114,7 @@ TEST(MenuTable, EveryMenuPathTheReadmeNamesExists) {
     ++paths;
   }
   EXPECT_GT(paths, 0);
+ }
 }
 
 // The path check itself, on paths that exist and on the ones an older README named.

@@ -142,6 +142,11 @@ TEST_F(SmallWindowsTest, ManualOnlyFromTheProgramFolder) {
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].toStdString(), folder.File("Pelvanor_eng.pdf"));
   EXPECT_EQ(messages.size(), 1u);
+
+  windows->OpenDocument = [](const QString&) { return false; };  // no PDF viewer installed
+  windows->Context1Click();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_NE(messages[1].find(folder.File("Pelvanor_eng.pdf")), std::string::npos) << messages[1];
 }
 
 TEST_F(SmallWindowsTest, MapKeyInputAndTwoDModeCheck) {

@@ -92,9 +92,11 @@ void TpvSmallWindows::Context1Click() {
     return;
   }
   const QString file = QString::fromStdString(path);
-  // Any failure of the viewer is silent.
-  if (OpenDocument) OpenDocument(file);
-  else QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+  const bool opened = OpenDocument ? OpenDocument(file) : QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+  if (opened) return;
+  const QString where = QString::fromStdString(ManualNotOpenedMessage(path));
+  if (ShowMessage) ShowMessage(where);
+  else QMessageBox::information(&form_, "Pelvanor", where);
 }
 
 void TpvSmallWindows::Bingmapsapikey1Click() {

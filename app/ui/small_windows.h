@@ -56,7 +56,7 @@ public:
   // page.
   void Printpreview1Click();
   // "Manual": "Pelvanor_eng.pdf" of the program folder in the desktop's viewer, or the message
-  // "File not found - Pelvanor_eng.pdf".
+  // "File not found - Pelvanor_eng.pdf"; when no viewer opens it, a message says where it is.
   void Context1Click();
   // "Bing maps api_key": the map service key in an input box "API_KEY"; Cancel keeps it.
   void Bingmapsapikey1Click();
