@@ -13,6 +13,7 @@
 #include <QTextImageFormat>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -21,9 +22,14 @@ namespace {
 constexpr double kMarginMm = 20;
 // QTextDocument lays out a printed page at 96 units per inch: the text width of A4 less margins.
 constexpr double kTextWidth = (210 - 2 * kMarginMm) / 25.4 * 96;
+constexpr double kTextHeight = (297 - 2 * kMarginMm) / 25.4 * 96;
+// Pictures take at most three quarters of the width and a third of the page, so that they fit
+// below most headings instead of leaving half pages empty.
+constexpr double kPictureWidth = 0.75 * kTextWidth;
+constexpr double kPictureHeight = kTextHeight / 3;
 
-// Every picture loaded into the document (a printed copy of it keeps its pictures) and no wider
-// than the text, keeping its proportions.
+// Every picture loaded into the document (a printed copy of it keeps its pictures) and within
+// the picture bounds, keeping its proportions.
 void PlacePictures(QTextDocument& document, const QString& folder) {
   struct Picture { int position, length; QTextImageFormat format; };
   std::vector<Picture> pictures;
@@ -35,9 +41,9 @@ void PlacePictures(QTextDocument& document, const QString& folder) {
     const QImage image(folder + "/" + picture.format.name());
     if (image.isNull()) continue;
     document.addResource(QTextDocument::ImageResource, QUrl(picture.format.name()), image);
-    if (image.width() <= kTextWidth) continue;
-    picture.format.setWidth(kTextWidth);
-    picture.format.setHeight(kTextWidth * image.height() / image.width());
+    const double scale = std::min({1.0, kPictureWidth / image.width(), kPictureHeight / image.height()});
+    picture.format.setWidth(scale * image.width());
+    picture.format.setHeight(scale * image.height());
     QTextCursor cursor(&document);
     cursor.setPosition(picture.position);
     cursor.setPosition(picture.position + picture.length, QTextCursor::KeepAnchor);
