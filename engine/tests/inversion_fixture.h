@@ -102,4 +102,30 @@ Vector RandomVector(std::size_t n, unsigned seed, double lo = -1.0, double hi = 
   return v;
 }
 
+// The dense group-space matrix M(i, g) = w(i) c(g) sum over the rows r of group g of G(r, i) of
+// field 0, in double precision, built from the cell numbering alone (independent of GroupRows)
+// of a state made by GridState.
+inline std::vector<std::vector<double>> DenseGroupMatrix(const EngineState& s) {
+  const auto& ids = s.CellGroupIds;
+  const int hx = static_cast<int>(s.MeshNodes.size()) - 1, hy = static_cast<int>(s.MeshNodes[0].size()) - 1,
+            hz = static_cast<int>(s.MeshNodes[0][0].size()) - 1;
+  const int nx = static_cast<int>(ids.size()), ny = static_cast<int>(ids[0].size()), nz = static_cast<int>(ids[0][0].size());
+  const std::size_t points = s.Inversion.PointWeight[0].size();
+  std::vector<std::vector<double>> m(points, std::vector<double>(static_cast<std::size_t>(s.Inversion.GroupCount), 0.0));
+  for (int i = 0; i < hx; ++i)
+    for (int j = 0; j < hy; ++j)
+      for (int k = 0; k < hz; ++k) {
+        const bool padding = i == 0 || j == 0 || i == hx - 1 || j == hy - 1 || k == hz - 1;
+        if (padding && !s.InfiniteBorders) continue;
+        const int g = ids[std::clamp(i - 1, 0, nx - 1)][std::clamp(j - 1, 0, ny - 1)][std::clamp(k, 0, nz - 1)];
+        if (g < 0) continue;
+        const auto& row = s.SensitivityMatrix[0][static_cast<std::size_t>((i * hy + j) * hz + k)];
+        for (std::size_t p = 0; p < points; ++p) m[p][g] += row[p];
+      }
+  for (std::size_t p = 0; p < points; ++p)
+    for (std::size_t g = 0; g < m[p].size(); ++g)
+      m[p][g] *= static_cast<double>(s.Inversion.PointWeight[0][p]) * s.Inversion.GroupChainFactor[0][g];
+  return m;
+}
+
 }  // namespace engine::testing_support
