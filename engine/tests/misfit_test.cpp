@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "engine/misfit.h"
@@ -59,6 +60,37 @@ TEST(Misfit, PenaltyMatchesHandComputation) {
     s.SmoothingStart = 2.0;
     EXPECT_NEAR(ComputeMisfit(s, true), c.penalty, 1e-7);
     EXPECT_EQ(ComputeMisfit(s, false), 0.0);
+  }
+}
+
+// "Focused" with a reference apart from the model, worked by hand: x = (1, 0.5), r = (0.5, 0.25),
+// so y = x - r = (0.5, 0.25); LogNormOn (D(a, b) = b - a), b2 = 0.25, e = 0.001, s = 1. The link
+// weight u = W(1, 0.5) = 0.5^0.75 both ways, psi = (W(0.5, 1), W(0.25, 0.5)) = (0.5^0.75, 0.8^0.75):
+//  NormType 0: a_i = y_i (u + e + psi_i) - u y_n, P = (|a_0| + |a_1|) / 2 = 0.254763;
+//  NormType 1 (K = 3): kind 1 gives t_i = y_i (u + (e + psi_i) / 3) - u y_n, kinds 2 and 3 give
+//  t_i = y_i (e + psi_i) / 3, P = sum of t^2 / 2 = 0.048614.
+TEST(Misfit, FocusedPenaltyOfAModelApartFromItsReferenceMatchesHandComputation) {
+  const double e = 0.001, u = std::pow(0.5, 0.75), psi[] = {std::pow(0.5, 0.75), std::pow(0.8, 0.75)};
+  const double y[] = {0.5, 0.25};
+  const double a0 = y[0] * (u + e + psi[0]) - u * y[1], a1 = y[1] * (u + e + psi[1]) - u * y[0];
+  const double t0 = y[0] * (u + (e + psi[0]) / 3) - u * y[1], t1 = y[1] * (u + (e + psi[1]) / 3) - u * y[0];
+  const double d0 = y[0] * (e + psi[0]) / 3, d1 = y[1] * (e + psi[1]) / 3;
+  const struct {
+    int normType;
+    double penalty;
+  } cases[] = {{0, (std::fabs(a0) + std::fabs(a1)) / 2}, {1, (t0 * t0 + t1 * t1 + 2 * (d0 * d0 + d1 * d1)) / 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.normType);
+    EngineState s = TwoLinkedGroups(c.normType);
+    s.Method = 4;
+    s.LogNormOn = true;
+    s.TermEpsilon = e;
+    s.Sharpness = 1.0;
+    s.FocusThresholdSq = {0.25, 0.25};
+    s.SmoothingStart = 2.0;
+    s.Inversion.GroupVector[1] = {1.0f, 0.5f};
+    s.Inversion.ReferenceVector[1] = {0.5f, 0.25f};
+    EXPECT_NEAR(ComputeMisfit(s, true), c.penalty, 1e-7);
   }
 }
 
