@@ -171,12 +171,14 @@ struct NonFiniteCase {
   bool inversion = false;
 };
 
-// Every kind of item with a NaN and an infinity in it is refused with an error line naming the
-// item, and no result file is written.
+// Every number the check reads, with a NaN and an infinity in it, is refused with an error line
+// naming its item, and no result file is written.
 TEST(TaskDefectsProcess, NonFiniteNumbersAreRefusedWithTheirItemNamed) {
   const NonFiniteCase cases[] = {
       {"mesh nodes", [](auto& t, double v) { t.MeshNodes[2][1][0].x = v; }},
+      {"mesh nodes", [](auto& t, double v) { t.MeshNodes[1][3][2].y = v; }},
       {"mesh nodes", [](auto& t, double v) { t.MeshNodes[0][0][3].z = v; }},
+      {"point coordinates", [](auto& t, double v) { t.FieldPoints[1][6].x = v; }},
       {"point coordinates", [](auto& t, double v) { t.FieldPoints[1][4].y = v; }},
       {"point coordinates", [](auto& t, double v) { t.FieldPoints[1][0].z = v; }},
       {"point weights", [](auto& t, double v) { t.FieldPoints[1][8].weight = v; }},
@@ -188,10 +190,18 @@ TEST(TaskDefectsProcess, NonFiniteNumbersAreRefusedWithTheirItemNamed) {
       {"settings", [](auto& t, double v) { t.TaskSettings[3] = v; }},
       {"cross-gradient weight", [](auto& t, double v) { t.CrossGradientWeight = v; }},
       {"inversion parameters", [](auto& t, double v) { t.Inversion.SmoothingStart = v; }, true},
+      {"inversion parameters", [](auto& t, double v) { t.Inversion.Sharpness = v; }, true},
+      {"inversion parameters", [](auto& t, double v) { t.Inversion.SmoothRatio = v; }, true},
+      {"inversion parameters", [](auto& t, double v) { t.Inversion.ParamLower[0] = v; }, true},
+      {"inversion parameters", [](auto& t, double v) { t.Inversion.ParamLower[1] = v; }, true},
+      {"inversion parameters", [](auto& t, double v) { t.Inversion.ParamUpper[0] = v; }, true},
       {"inversion parameters", [](auto& t, double v) { t.Inversion.ParamUpper[1] = v; }, true},
+      {"inversion parameters", [](auto& t, double v) { t.Inversion.FocusThreshold[0] = v; }, true},
       {"inversion parameters", [](auto& t, double v) { t.Inversion.FocusThreshold[1] = v; }, true},
+      {"inversion parameters", [](auto& t, double v) { t.Inversion.LinLogFactor[0] = v; }, true},
       {"inversion parameters", [](auto& t, double v) { t.Inversion.LinLogFactor[1] = v; }, true},
       {"inversion parameters", [](auto& t, double v) { t.Inversion.LayeredTermWeight = v; }, true},
+      {"model limits", [](auto& t, double v) { t.Inversion.ModelLimits[1][0][1][0].min = v; }, true},
       {"model limits", [](auto& t, double v) { t.Inversion.ModelLimits[1][2][0][1].max = v; }, true},
   };
   EngineProcess engine;
