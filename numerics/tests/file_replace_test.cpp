@@ -2,7 +2,9 @@
 #include "numerics/tests/save_rules.h"
 
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -85,6 +87,35 @@ TEST_F(FileReplace, ReadOnlyTargetIsRefusedAndKept) {
   EXPECT_FALSE(save(Path("link.dat")));
   EXPECT_EQ(Text(Path("real.dat")), "kept");
   EXPECT_TRUE(fs::is_symlink(Path("link.dat")));
+}
+
+// Another user's 0644 file is read-only for this user, also in a folder everyone may write to,
+// where the rename over it would go through. A child that drops to the unprivileged user 65534
+// saves there (the tests run as root).
+TEST_F(FileReplace, AnotherUsersFileIsRefusedInAFolderEveryoneMayWriteTo) {
+  if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+  fs::permissions(dir, fs::perms::all);  // 0777, no sticky bit
+  Write(Path("shared.pvn"), "root's");
+  ::chmod(Path("shared.pvn").c_str(), 0644);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(10);
+    std::string error;
+    if (WriteFileAtomically(Path("shared.pvn"), "nobody's", error)) ::_exit(1);
+    if (error != "Cannot write " + Path("shared.pvn") + ": the file is read-only") ::_exit(2);
+    // The folder takes this user's own file, and its replacement.
+    if (!WriteFileAtomically(Path("own.pvn"), "new", error) || !WriteFileAtomically(Path("own.pvn"), "newer", error))
+      ::_exit(3);
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: replaced, 2: refused for another reason, 3: own file not saved, "
+                                       "10: could not become the other user";
+  EXPECT_EQ(Text(Path("shared.pvn")), "root's");
+  EXPECT_FALSE(fs::exists(Path("shared.pvn.writing")));
+  EXPECT_EQ(Text(Path("own.pvn")), "newer");
 }
 
 TEST_F(FileReplace, TargetThatIsNoRegularFileIsRefused) {
