@@ -73,6 +73,25 @@ TEST(ProjectBinding, WorkFingerprintFollowsEditsNotTheViews) {
   }
 }
 
+// The fingerprint sets the model's view settings aside only while it encodes the work: the log
+// colour scales, colour ranges, cursor values and saved view settings are as they were after it.
+TEST(ProjectBinding, WorkFingerprintLeavesTheModelsViewSettingsAsTheyWere) {
+  ProjectState project;
+  auto& m = project.Model;
+  m.CellValues[0] = {{{1.0, 2.0}}};
+  m.ColorScaleLog = {true, true};
+  m.ColorRange = {pelvanor::complexM{1, 1000}, pelvanor::complexM{0.01, 3}};
+  m.CursorValue = {12.5, 0.25};
+  m.SavedViewSettings[0][2] = "section settings";
+  m.SavedViewSettings[1][9] = "map settings";
+  const pelvanor::model::ModelState before = m;
+  ProjectWorkFingerprint(project, {});
+  EXPECT_EQ(m.ColorScaleLog, before.ColorScaleLog);
+  EXPECT_EQ(m.ColorRange, before.ColorRange);
+  EXPECT_EQ(m.CursorValue, before.CursorValue);
+  EXPECT_EQ(m.SavedViewSettings, before.SavedViewSettings);
+}
+
 TEST(ProjectBinding, CaptionRecentListAndCommandLineRules) {
   struct Case {
     const char* name;
