@@ -11,8 +11,8 @@ namespace {
 
 // frame.dxf, written by hand: a closed red polyline around 0..50000 x 0..20000, a blue diagonal
 // from (0, 0) to (50000, 20000), a circle of radius 5000 about (40000, 10000) on the green layer
-// "Marks", the block "TICK" (a line of 1000 along x) inserted at (10000, 15000) turned by 90
-// degrees on the black layer "0", and a text.
+// "Marks", the block "TICK" (a line of 1000 along x and one of 500 along y from its base point)
+// inserted at (10000, 15000) turned by 90 degrees on the black layer "0", and a text.
 const std::string Frame = std::string(PELVANOR_TEST_DATA) + "/frame.dxf";
 
 TEST(ReadDxfDrawing, ExtentsAndEntities) {
@@ -22,16 +22,26 @@ TEST(ReadDxfDrawing, ExtentsAndEntities) {
   EXPECT_DOUBLE_EQ(d.extents.Right, 50000);
   EXPECT_DOUBLE_EQ(d.extents.Bottom, 0);
   EXPECT_DOUBLE_EQ(d.extents.Top, 20000);
-  ASSERT_EQ(d.paths.size(), 4u);
+  ASSERT_EQ(d.paths.size(), 5u);
   EXPECT_TRUE(d.paths[0].closed);
   EXPECT_EQ(d.paths[0].points.size(), 4u);
   EXPECT_EQ(d.paths[0].color, 0xFF0000u);
   EXPECT_EQ(d.paths[1].color, 0x0000FFu);
   EXPECT_EQ(d.paths[2].color, 0x00FF00u);  // by layer
-  // The inserted block: its line turned to run up from the insertion point.
-  ASSERT_EQ(d.paths[3].points.size(), 2u);
-  EXPECT_NEAR(d.paths[3].points[1].x, 10000, 1e-9);
-  EXPECT_NEAR(d.paths[3].points[1].y, 16000, 1e-9);
+  // The inserted block turned a quarter anticlockwise: its x line runs up from the insertion
+  // point, its y line to the left (a mirror image would take it to the right).
+  const struct {
+    std::size_t path;
+    double x, y;
+  } ends[] = {{3, 10000, 16000}, {4, 9500, 15000}};
+  for (const auto& end : ends) {
+    SCOPED_TRACE(end.path);
+    ASSERT_EQ(d.paths[end.path].points.size(), 2u);
+    EXPECT_NEAR(d.paths[end.path].points[0].x, 10000, 1e-9);
+    EXPECT_NEAR(d.paths[end.path].points[0].y, 15000, 1e-9);
+    EXPECT_NEAR(d.paths[end.path].points[1].x, end.x, 1e-9);
+    EXPECT_NEAR(d.paths[end.path].points[1].y, end.y, 1e-9);
+  }
   ASSERT_EQ(d.texts.size(), 1u);
   EXPECT_EQ(d.texts[0].text, "Survey");
 }
