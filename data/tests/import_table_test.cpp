@@ -324,6 +324,22 @@ TEST(ImportTable, RowsWithUnreadableCellsKeepTheirColumnsThroughTheTextReader) {
   EXPECT_EQ(data.ObsPoints[kMagneticField].size(), 2u);
 }
 
+// A text file of two columns, a position along the profile and a value, keeps every row through
+// the reader and the conversion.
+TEST(ImportTable, TwoColumnTextFileKeepsItsRows) {
+  const TextTable table = TextTableOf("0 1.5\r\n10\t2.5\n20,3.5\n");
+  EXPECT_EQ(table, (TextTable{{"0", "1.5"}, {"10", "2.5"}, {"20", "3.5"}}));
+  ImportGrid grid = FramedImportGrid(table);
+  SetColumnRole(grid, 1, kRoleProfPos);
+  SetColumnRole(grid, 2, kRoleGrav);
+  int zone = 30;
+  std::string text;
+  ASSERT_TRUE(ImportedDataText(grid, 2, zone, text));
+  EXPECT_EQ(Lines(text), (std::vector<std::string>{"start_d_grav", "0 0.00 0.00 1.500000000 0.00 1 ",
+                                                   "0 10.00 0.00 2.500000000 0.00 1 ",
+                                                   "0 20.00 0.00 3.500000000 0.00 1 ", "end_d_grav"}));
+}
+
 TEST(ImportTable, ProfilePositionAloneGivesXAlongTheProfile) {
   const ImportGrid grid = Grid({{"0.5", "3"}, {"0.75", "4"}}, {{kRoleProfPos, "km"}, {kRoleGrav, nullptr}});
   int zone = 30;
@@ -346,6 +362,8 @@ TEST(ImportCoordinates, TheFirstPointFixesTheZoneAsPyprojProjects) {
       {"-33.30.00", "18.30.00", kZoneNotFixed, -34, 267757.5420, 6290483.1845},
       {"-0:30:00", "10.25", kZoneNotFixed, -32, 639099.5505, 9944721.7201},
       {"56", "3.5", kZoneNotFixed, 32, 157174.7309, 6219738.0222},  // the Norway exception
+      {"48.2", "350.5", kZoneNotFixed, 29, 462846.6888, 5338650.6345},  // 0..360 longitudes: 9.5 W
+      {"-33.5", "200", kZoneNotFixed, -4, 407112.7674, 6292833.3553},   // 160 W
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Latitude);
