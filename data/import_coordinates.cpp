@@ -11,9 +11,21 @@
 
 namespace pelvanor::data {
 
+namespace {
+
+constexpr double kSouthFalseNorthing = 10000000.0;
+
+}  // namespace
+
 void LatLonToUtm(double longitude, double latitude, int& utmZone, double& easting, double& northing) {
-  const int zone = utmZone != kZoneNotFixed ? utmZone : UtmZoneNumber(latitude, longitude);
-  const UtmPoint p = LatLonToUtmInZone(latitude, longitude, zone);
+  const bool fixed = utmZone != kZoneNotFixed;
+  UtmPoint p = LatLonToUtmInZone(latitude, longitude, fixed ? utmZone : UtmZoneNumber(latitude, longitude));
+  // A fixed zone keeps its hemisphere: a point across the equator from it takes that hemisphere's
+  // false northing too, so that a survey across the equator stays one connected survey.
+  if (fixed && (p.Zone < 0) != (utmZone < 0)) {
+    p.Northing += utmZone < 0 ? kSouthFalseNorthing : -kSouthFalseNorthing;
+    p.Zone = utmZone;
+  }
   easting = p.Easting;
   northing = p.Northing;
   utmZone = p.Zone;

@@ -6,9 +6,11 @@
 
 namespace pelvanor::data {
 
-// Projects a point (degrees) to UTM (metres): in zone |utmZone| when utmZone is not
-// kZoneNotFixed, else in the point's own zone (with the Norway and Svalbard exceptions; longitudes
-// taken in [-180, 180)). Afterwards utmZone is that zone, negative for a southern latitude.
+// Projects a point (degrees) to UTM (metres): in the fixed signed zone utmZone when it is not
+// kZoneNotFixed, with the false northing of that zone's hemisphere whichever side of the equator
+// the point lies (a northing below 0 or above 10000000 m across it), and utmZone unchanged; else
+// in the point's own zone (with the Norway and Svalbard exceptions; longitudes taken in
+// [-180, 180)), and utmZone becomes that zone, negative for a southern latitude.
 void LatLonToUtm(double longitude, double latitude, int& utmZone, double& easting, double& northing);
 
 // The latitude and longitude cell texts projected (LatLonToUtm). inDegrees false: both are

@@ -100,8 +100,8 @@ void SetColumnRole(ImportGrid& grid, int column, int role);
 // block (when "Grav" is), one row per convertible table row of start, start + n, ... up to end:
 // line, x, y, value, depth, weight 1 and, when marked, the own sensor height. km are × 1000, ft ×
 // 0.3048, uGal ÷ 1000; degrees and radians are projected to UTM, the first projected point fixing
-// the zone (utmZone gets it, negative in the south; it is left as it was when nothing was
-// projected). A value or depth that is not a number is written as MissingValue, so every row keeps
+// the zone and its hemisphere for every point (utmZone gets it, negative in the south; it is left
+// as it was when nothing was projected). A value or depth that is not a number is written as MissingValue, so every row keeps
 // its columns; line names that are not numbers are numbered by first appearance after the largest
 // numeric line. Rows whose position, value (empty, or not a number without the other field's
 // column) or marked sensor height cannot be read are dropped. With only "ProfPos" marked, the

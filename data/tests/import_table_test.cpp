@@ -391,6 +391,40 @@ TEST(ImportCoordinates, TheFirstPointFixesTheZoneAsPyprojProjects) {
   }
 }
 
+// A survey across the equator stays in the zone and hemisphere of its first point: every point
+// takes that hemisphere's false northing, so neighbours across the equator stay about 110 km apart.
+// References: pyproj, "+proj=utm +zone=32 +south" when the first point is south of the equator,
+// "+proj=utm +zone=32" when it is north.
+TEST(ImportCoordinates, ASurveyAcrossTheEquatorKeepsTheHemisphereOfItsFirstPoint) {
+  struct Point {
+    const char* Latitude;
+    const char* Longitude;
+    double Easting, Northing;
+  };
+  const struct {
+    int Zone;
+    std::vector<Point> Points;
+  } surveys[] = {
+      {-32,
+       {{"-0.5", "10.25", 639099.5505, 9944721.7201},
+        {"0.5", "10.25", 639099.5505, 10055278.2799},
+        {"0.75", "9.75", 583451.5187, 10082904.7318},
+        {"-0.25", "10.5", 666930.0638, 9972357.9507}}},
+      {32, {{"0.5", "10.25", 639099.5505, 55278.2799}, {"-0.5", "10.25", 639099.5505, -55278.2799}}},
+  };
+  for (const auto& survey : surveys) {
+    int zone = kZoneNotFixed;
+    for (const Point& p : survey.Points) {
+      SCOPED_TRACE(std::string(p.Latitude) + " after the first point in zone " + std::to_string(survey.Zone));
+      double e = 0, n = 0;
+      ASSERT_TRUE(ConvertImportCoordinates(p.Latitude, p.Longitude, true, zone, e, n));
+      EXPECT_EQ(zone, survey.Zone);
+      EXPECT_NEAR(e, p.Easting, 0.05);
+      EXPECT_NEAR(n, p.Northing, 0.05);
+    }
+  }
+}
+
 TEST(ImportTable, DegreeColumnsFixTheProjectZone) {
   const ImportGrid grid = Grid({{"37:36:00", "55:30:00", "1"}, {"37.7", "55.6", "2"}},
                                {{kRoleX, "degree"}, {kRoleY, "degree"}, {kRoleMag, nullptr}});
