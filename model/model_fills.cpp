@@ -14,6 +14,11 @@ namespace {
 
 bool ValidParameter(int p) { return p >= 0 && p < kParameterCount; }
 
+// The half-space value of layer k of nz: top t to bottom b, (t, b) = tb.
+double HalfspaceValue(complexM tb, std::size_t k, std::size_t nz) {
+  return nz > 1 ? tb.re + (tb.im - tb.re) * static_cast<double>(k) / static_cast<double>(nz - 1) : tb.re;
+}
+
 // Re-shows the plane after the model was replaced: no write-back of the section's old grid.
 void ReshowWithoutWriteBack(ModelState& state, ModelViews& views) {
   const int kind = state.SectionPlaneKind;
@@ -39,11 +44,23 @@ void FillHalfspace(ModelState& state, int p) {
   const complexM tb = state.HalfspaceValues[p];
   for (auto& plane : state.CellValues[p])
     for (auto& column : plane) {
-      const std::size_t nz = column.size();
-      for (std::size_t k = 0; k < nz; ++k)
-        column[k] = nz > 1 ? tb.re + (tb.im - tb.re) * static_cast<double>(k) / static_cast<double>(nz - 1) : tb.re;
+      for (std::size_t k = 0; k < column.size(); ++k) column[k] = HalfspaceValue(tb, k, column.size());
     }
   ClearCellLimits(state, p);
+}
+
+bool HoldsValuesBeyondHalfspace(const ModelState& state) {
+  for (int p = 0; p < kParameterCount; ++p) {
+    for (const auto& plane : state.CellValues[p])
+      for (const auto& column : plane)
+        for (std::size_t k = 0; k < column.size(); ++k)
+          if (column[k] != HalfspaceValue(state.HalfspaceValues[p], k, column.size())) return true;
+    for (const auto& plane : state.CellLimits[p])
+      for (const auto& column : plane)
+        for (const complexM& limit : column)
+          if (limit.re != 0 || limit.im != 0) return true;
+  }
+  return false;
 }
 
 void ClearCellLimits(ModelState& state, int p) {

@@ -24,6 +24,10 @@ void FillHalfspace(ModelState& state, int p);
 // Every limit of parameter p := (0, 0).
 void ClearCellLimits(ModelState& state, int p);
 
+// Whether a cell of either parameter holds a value other than FillHalfspace would give it, or a
+// limit other than (0, 0): what a refill of the model would lose.
+bool HoldsValuesBeyondHalfspace(const ModelState& state);
+
 // "Halfspace value" for the active parameter a: asks up to three times ("Set halfspace",
 // "value", the top value x unit factor with one decimal) until the answer holds exactly one
 // number; v = number / unit factor must lie in ParameterValueRange[a] (bounds included). Then

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 
 #include "fake_section.h"
 #include "model/section_handoff.h"
@@ -40,6 +41,34 @@ TEST(ModelFills, HalfspaceIsLinearInTheLayerIndexAndClearsLimits) {
   one.HalfspaceValues[0] = {7, 9};
   FillHalfspace(one, 0);
   EXPECT_EQ(one.CellValues[0][1][1][0], 7);
+}
+
+// A refill loses only what differs from the half-space: a graded half-space itself, in either
+// parameter, is nothing to lose; one other value or one limit is.
+TEST(ModelFills, OnlyValuesBeyondTheHalfspaceAreHeld) {
+  ModelState s = modeltest::MakeModel(2, 2, 5);
+  s.HalfspaceValues = {complexM{-0.3, 0.7}, complexM{1, 3}};
+  const auto filled = [&s] {
+    for (int p = 0; p < 2; ++p) FillHalfspace(s, p);
+  };
+  const struct {
+    const char* name;
+    std::function<void()> edit;
+    bool held;
+  } cases[] = {
+      {"the half-space", [] {}, false},
+      {"a density painted", [&s] { s.CellValues[1][1][0][3] = 2.6; }, true},
+      {"a susceptibility painted", [&s] { s.CellValues[0][0][1][0] = 0; }, true},
+      {"a bound set", [&s] { s.CellLimits[0][1][1][4] = {-1, 1}; }, true},
+      {"another half-space", [&s] { s.HalfspaceValues[1] = {1, 2}; }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    s.HalfspaceValues = {complexM{-0.3, 0.7}, complexM{1, 3}};
+    filled();
+    c.edit();
+    EXPECT_EQ(HoldsValuesBeyondHalfspace(s), c.held);
+  }
 }
 
 TEST(ModelFills, HalfspaceValueCommand) {
