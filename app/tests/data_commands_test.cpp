@@ -29,6 +29,7 @@
 #include "data/import_table.h"
 #include "data/ui/data_filter_form.h"
 #include "data/ui/import_form.h"
+#include "data/ui/synthetic_survey_form.h"
 #include "mesh/ui/mesh_form.h"
 #include "numerics/missing_value.h"
 #include "platform/process_scan.h"
@@ -330,5 +331,81 @@ TEST_F(DataCommandsTest, AnImportBacksOutWhenCancelledAtAnyStep) {
   EXPECT_EQ(form->windowTitle(), "Pelvanor - [Imported data]");
   EXPECT_EQ(project.Data.ObsPoints[data::kGravityField].size(), 10u);
   EXPECT_EQ(files->Extras.Window.LineNames[data::kGravityField], (pelvanor::arofstrM{"L100", "L101"}));
+  EXPECT_FALSE(project.Model.ModelNodes.empty());
+}
+
+// "Create survey" is taken whole or not at all: cancelled at any of its windows, or when the model
+// cannot be built over its mesh (which says why), the project open before, its caption and its file
+// stay as they were. Accepted, the survey replaces it.
+TEST_F(DataCommandsTest, ASyntheticSurveyBacksOutWhenCancelledAtAnyStep) {
+  auto* lines = new TpvSurveyLinesBinding(*form, project, *files);
+  ASSERT_TRUE(files->OpenDataFile(PELVANOR_SAMPLE_PROJECT));
+  const ProjectState before = project;
+  const data::ProjectExtras extrasBefore = files->Extras;
+  const QString caption = form->windowTitle(), fileBefore = files->CurrentDataFile;
+  enum class Editor { Accepts, Escape, TitleBarClose };
+  enum class Constructor { Applies, Closed, ZeroStartHeight };
+  struct Case {
+    const char* name;
+    bool surveyApplied;
+    Editor editor;
+    Constructor constructor;
+    const char* says;  // a part of the one message, or nullptr for none
+  } cases[] = {
+      {"survey window cancelled", false, Editor::Accepts, Constructor::Applies, nullptr},
+      {"line editor cancelled by Escape", true, Editor::Escape, Constructor::Applies, nullptr},
+      {"line editor closed by its title bar", true, Editor::TitleBarClose, Constructor::Applies, nullptr},
+      {"mesh constructor closed", true, Editor::Accepts, Constructor::Closed, nullptr},
+      {"model not built", true, Editor::Accepts, Constructor::ZeroStartHeight,
+       "The model was not built over the mesh: \"Start height\""},  // the reason names the field
+  };
+  Editor editor = Editor::Accepts;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    TFormsurv& window = *lines->Formsurv;
+    if (!window.isVisible()) return;
+    if (editor == Editor::Escape) {
+      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QCoreApplication::sendEvent(&window, &escape);
+    } else if (editor == Editor::TitleBarClose) {
+      window.close();
+    } else {
+      window.SpeedButton8Click();
+    }
+  });
+  timer.start(10);
+  Constructor constructor = Constructor::Applies;
+  windows->ShowMeshConstructor = [&](Tmshfrm& w) {
+    if (constructor == Constructor::Closed) return false;
+    w.Button1Click();
+    if (constructor == Constructor::ZeroStartHeight) project.MeshOptions.startHeightText = "0";
+    return w.result() == QDialog::Accepted;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    answer = [&c](QDialog& dialog) { return dynamic_cast<Tssurv*>(&dialog) && c.surveyApplied; };
+    editor = c.editor;
+    constructor = c.constructor;
+    messages.clear();
+    commands->SpeedButton1Click();
+    ASSERT_EQ(messages.size(), c.says ? 1u : 0u) << (messages.empty() ? "" : messages.front());
+    if (c.says) EXPECT_NE(messages.front().find(c.says), std::string::npos) << messages.front();
+    EXPECT_EQ(form->windowTitle(), caption);
+    EXPECT_EQ(files->CurrentDataFile, fileBefore);
+    EXPECT_TRUE(files->Extras == extrasBefore);
+    for (int f = 0; f < 2; ++f) EXPECT_TRUE(project.Data.ObsPoints[f] == before.Data.ObsPoints[f]);
+    EXPECT_TRUE(project.Model.CellValues == before.Model.CellValues);
+    EXPECT_TRUE(project.Model.ModelNodes == before.Model.ModelNodes);
+    EXPECT_TRUE(project.Mesh.MeshNodesXY == before.Mesh.MeshNodesXY);
+  }
+
+  answer = [](QDialog& dialog) { return dynamic_cast<Tssurv*>(&dialog) != nullptr; };
+  editor = Editor::Accepts;
+  constructor = Constructor::Applies;
+  messages.clear();
+  commands->SpeedButton1Click();
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  EXPECT_EQ(form->windowTitle(), "Pelvanor - [Synthetic survey]");
+  EXPECT_EQ(project.Data.ObsPoints[data::kGravityField].size(), 500u);
   EXPECT_FALSE(project.Model.ModelNodes.empty());
 }

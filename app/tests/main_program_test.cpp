@@ -7,6 +7,7 @@
 #include <QSpinBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QProgressBar>
 #include <QTableWidget>
 #include <QTimer>
@@ -22,7 +23,9 @@
 #include "../../platform/tests/temp_folder.h"
 #include "app/task_commands.h"
 #include "app/tests/engine_folder_environment.h"
+#include "app/project_binding.h"
 #include "data/ui/import_form.h"
+#include "data/ui/synthetic_survey_form.h"
 #include "mesh/ui/mesh_form.h"
 #include "model/model_planes.h"
 #include "numerics/number_text.h"
@@ -35,13 +38,21 @@ namespace {
 class MainProgramTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    program = std::make_unique<TpvMainProgram>(EngineFolderEnvironment(folder, dataHome));
+    MainFormEnvironment environment = EngineFolderEnvironment(folder, dataHome);
+    environment.CommandLineProject = PELVANOR_SAMPLE_PROJECT;  // opened only when a test runs Timer1
+    program = std::make_unique<TpvMainProgram>(environment);
+    program->form.Timer1->stop();
+    program->files.AskSaveChanges = [this] {
+      ++saveQuestions;
+      return saveAnswer;
+    };
     const auto note = [this](const QString& m) { messages.push_back(m.toStdString()); };
     program->files.ShowMessage = note;
     program->dataCommands.ShowMessage = note;
     program->run.ShowError = [this](const std::string& m) { messages.push_back(m); };
     program->dataCommands.ChooseImportFile = [] { return QString(PELVANOR_EXAMPLES "/buried_block.csv"); };
     program->dataCommands.ShowModal = [](QDialog& dialog) {
+      if (dynamic_cast<Tssurv*>(&dialog)) return true;  // the synthetic survey as it stands
       auto* expdfrm = dynamic_cast<Texpdfrm*>(&dialog);
       if (!expdfrm) return false;  // the data filter keeps every point
       const char* roles[] = {"line", "X/Longitude", "Y/Latitude", "Z", "Mag", "Grav"};
@@ -105,6 +116,8 @@ protected:
   std::unique_ptr<TpvMainProgram> program;
   std::vector<std::string> messages;
   int constructorShown = 0;
+  int saveQuestions = 0;
+  SaveAnswer saveAnswer = SaveAnswer::kNo;
   std::function<void(Tmshfrm&)> beforeApply;
   QTimer editorTimer;
 };
@@ -255,4 +268,73 @@ TEST_F(MainProgramTest, TheSectionDropsTheZoomOfTheFormerMeshForANewOne) {
   program->meshWindows.Newmodel2Click();
   ASSERT_TRUE(messages.empty()) << messages.front();
   ExpectTheSectionShowsTheModelsPlane();
+}
+
+// Every command that replaces the project's data, mesh or model asks "Save changes to project?"
+// first while the project holds work not saved, and only then: Cancel leaves the project, the
+// caption and the section as they were; without unsaved work the command goes ahead unasked; Yes
+// saves before the command goes on.
+TEST_F(MainProgramTest, CommandsThatReplaceTheProjectAskToSaveUnsavedWorkFirst) {
+  auto& form = program->form;
+  auto& files = program->files;
+  // The sample's mesh and model as a ".mod3d" file, for "Build-in mod3d" as a new mesh.
+  ASSERT_TRUE(files.OpenDataFile(PELVANOR_SAMPLE_PROJECT));
+  const QString mod3d = QString::fromStdString(folder.File("sample.mod3d"));
+  program->modelFiles.ChooseSaveFile = [&](const QString&, const QString&) { return mod3d; };
+  program->modelFiles.Exportmod3d1Click();
+  program->modelFiles.ChooseMod3dImport = [&] {
+    return std::pair{mod3d, TpvModelFileCommands::Mod3dKind::MeshAndModel};
+  };
+  files.ChooseOpenFile = [] { return QString(PELVANOR_SAMPLE_PROJECT); };
+  const std::pair<const char*, std::function<void()>> commands[] = {
+      {"Open file", [&] { files.Openfile1Click(); }},
+      {"a recent file", [&] { form.FileMenuOpens1Action(form.Recent1->actions().front()); }},
+      {"the command line", [&] { form.Timer1Timer(); }},
+      {"Data (text/excel)", [&] { program->dataCommands.Datatextexcel1Click(); }},
+      {"Create survey", [&] { program->dataCommands.SpeedButton1Click(); }},
+      {"Build-in mod3d as a new mesh", [&] { program->modelFiles.Importmod3d1Click(); }},
+      {"Mesh constructor", [&] { program->meshWindows.Newmodel2Click(); }},
+  };
+  const auto openTheSample = [&] {
+    ASSERT_TRUE(files.OpenDataFile(PELVANOR_SAMPLE_PROJECT));
+    QApplication::processEvents();
+    ASSERT_FALSE(files.HasUnsavedWork());
+  };
+  const auto paintACell = [this] {
+    auto& model = program->project.Model;
+    model.CellValues[model.ActiveParameter == 1 ? 1 : 0][0][0][0] += 1;
+  };
+  auto& section = *program->modelSection.ActiveSection;
+  for (const auto& [name, command] : commands) {
+    SCOPED_TRACE(name);
+    openTheSample();
+    paintACell();
+    const std::size_t work = ProjectWorkFingerprint(program->project, files.Extras);
+    const QString caption = form.windowTitle();
+    const auto shownNodes = section.Model.Nodes;
+    saveQuestions = 0;
+    saveAnswer = SaveAnswer::kCancel;
+    command();
+    EXPECT_EQ(saveQuestions, 1);
+    EXPECT_EQ(ProjectWorkFingerprint(program->project, files.Extras), work);
+    EXPECT_EQ(form.windowTitle(), caption);
+    EXPECT_TRUE(section.Model.Nodes == shownNodes);
+
+    openTheSample();
+    saveQuestions = 0;
+    messages.clear();
+    command();
+    EXPECT_EQ(saveQuestions, 0);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+  }
+
+  openTheSample();
+  paintACell();
+  const std::filesystem::path saved = folder.Path() / "painted.pvn";
+  files.ChooseSaveFile = [&](int&, bool&) { return QString::fromStdString(saved.string()); };
+  saveAnswer = SaveAnswer::kYes;
+  files.Openfile1Click();
+  EXPECT_TRUE(std::filesystem::exists(saved));
+  EXPECT_EQ(form.windowTitle(), "Pelvanor - [buried_block.pvn]");
+  EXPECT_FALSE(files.HasUnsavedWork());
 }

@@ -6,7 +6,11 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QAbstractButton>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QScreen>
 #include <QToolBar>
@@ -352,34 +356,63 @@ TEST_F(MainRunTest, StopRequestEndsTheInversionWithAValidModel) {
   EXPECT_FALSE(run->Commands().InversionRunning());
 }
 
-// Closing the window while an inversion runs asks the save question once; Cancel keeps the run
-// and the window, otherwise the task is asked to stop and the window closes when it has returned.
-TEST_F(MainRunTest, ClosingDuringATaskAsksTheSaveQuestionAndClosesAfterTheTask) {
-  for (const bool cancel : {true, false}) {
-    SCOPED_TRACE(cancel);
+// Closing the window while an inversion runs asks "Save changes to project?" at once, and the
+// inversion goes on while the question is open. Cancel keeps the run and the window; No or Yes asks
+// the task to stop, and the window closes once it has returned, after the save for Yes.
+TEST_F(MainRunTest, ClosingDuringATaskAsksWhileTheTaskGoesOnAndClosesAfterIt) {
+  TpvProjectFiles files(*form, project);  // the question and the save, real
+  const std::filesystem::path saved = folder.Path() / "saved.pvn";
+  files.ChooseSaveFile = [&](int&, bool&) { return QString::fromStdString(saved.string()); };
+  const struct {
+    QMessageBox::StandardButton answer;
+    bool stopped, savedFile;
+  } cases[] = {{QMessageBox::Cancel, false, false}, {QMessageBox::No, true, false}, {QMessageBox::Yes, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
     ObserveTrueModel(1, 0.4);
-    project.Inversion.MaxIterations = cancel ? 3 : 100;
+    project.Inversion.MaxIterations = c.stopped ? 100 : 8;
+    std::filesystem::remove(saved);
     form->show();
-    int asked = 0;
-    form->AskSaveProject = [&] { ++asked; return !cancel; };
-    bool closedAtOnce = true, stopRequested = false;
+    bool closedAtOnce = true;
+    int questions = 0;
+    QPointer<QMessageBox> shown;
+    std::size_t stepsAtQuestion = 0, stepsWhileOpen = 0;
     misfits.clear();
+    bool stopRequested = false;
     onStep = [&] {
-      if (misfits.size() != 1) return;
-      closedAtOnce = form->close();
-      stopRequested = std::filesystem::exists(folder.File("stop.tmp"));
+      if (misfits.size() == 1) closedAtOnce = form->close();
     };
+    // Answers once the inversion has taken two more steps with the question open (or, should it
+    // stall, after a long while, so that the test fails instead of hanging).
+    QElapsedTimer open;
+    QTimer answerer;
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+      for (QMessageBox* box : form->findChildren<QMessageBox*>()) {
+        if (!box->isVisible() || box->text() != kSaveChangesQuestion) continue;
+        if (box != shown) {
+          shown = box;
+          if (++questions > 1) continue;
+          stepsAtQuestion = misfits.size();
+          open.start();
+        }
+        stepsWhileOpen = misfits.size() - stepsAtQuestion;
+        if (stepsWhileOpen < 2 && open.elapsed() < 30000) return;
+        box->button(c.answer)->click();
+        stopRequested = std::filesystem::exists(folder.File("stop.tmp"));
+      }
+    });
+    answerer.start(5);
     run->abcToolbarButton1Click();
     onStep = nullptr;
-    EXPECT_FALSE(closedAtOnce);
-    EXPECT_EQ(asked, 1);
-    // Cancelled: the run goes on (no stop request).
-    if (cancel) EXPECT_FALSE(stopRequested);
-    else EXPECT_LT(misfits.size(), 10u);  // stopped early
-    EXPECT_TRUE(form->isVisible());
     QApplication::processEvents();
-    EXPECT_EQ(form->isVisible(), cancel);
-    EXPECT_EQ(asked, 1);
+    answerer.stop();
+    EXPECT_FALSE(closedAtOnce);
+    EXPECT_EQ(questions, 1);
+    EXPECT_GE(stepsWhileOpen, 2u) << "the inversion stalled while the question was open";
+    EXPECT_EQ(stopRequested, c.stopped);
+    if (c.stopped) EXPECT_LT(misfits.size(), 10u);
+    EXPECT_EQ(form->isVisible(), !c.stopped);
+    EXPECT_EQ(std::filesystem::exists(saved), c.savedFile);
   }
 }
 

@@ -139,6 +139,7 @@ void TpvDataCommands::Datatextexcel1Click() {
     if (refusal.empty()) break;
     ShowMessage(Text(refusal));
   }
+  if (!form_.MayReplaceProject()) return;
   // A private folder per import, so that the scratch file never lands in a shared folder; it is
   // kept until the next import, since the open may read it again ("Edit file").
   auto folder = std::make_unique<QTemporaryDir>();
@@ -169,28 +170,29 @@ void TpvDataCommands::SpeedButton1Click() {
     ShowMessage(Text(error));
     return;
   }
+  if (!form_.MayReplaceProject()) return;
   auto& window = files_.Extras.Window;
-  project_.Data.ObsPoints = survey.Points;
-  window.LineNumbers = survey.LineNumbers;
-  window.LineNames = survey.LineNames;
-  for (int f = 0; f < 2; ++f) project_.Model.ParameterEnabled[f] = survey.Points[f].size() > 1;
-  project_.Data.EulerSolutions.clear();
-  project_.Data.EulerMaxLevel = 0;
-  files_.OpenedAsProject = false;
-  if (PrepareLoadedData) PrepareLoadedData();
-  pelvanor::model::ModelViews noViews;
-  pelvanor::model::ModelViews& views = files_.Views ? *files_.Views : noViews;
-  // The road of a text data open: reset for a new model, the mesh constructor, the model over the
-  // new mesh; then the window shows calculated values of a survey without observations.
-  std::string buildError;
-  bool built = FinishTextRead(project_, files_.Extras, views, buildError, !files_.TextOpenMeshStep);
+  const auto layOut = [&] {
+    project_.Data.ObsPoints = survey.Points;
+    window.LineNumbers = survey.LineNumbers;
+    window.LineNames = survey.LineNames;
+    for (int f = 0; f < 2; ++f) project_.Model.ParameterEnabled[f] = survey.Points[f].size() > 1;
+    project_.Data.EulerSolutions.clear();
+    project_.Data.EulerMaxLevel = 0;
+    files_.OpenedAsProject = false;
+  };
   // The mesh constructor's options for the new stations: one direction analysis, the division
   // counts found by it.
-  auto& options = project_.MeshOptions;
-  options.separateDirections = options.useDivisions1 = options.useDivisions2 = false;
-  options.divideType = pelvanor::mesh::DivideType::Automatic;
-  if (built && files_.TextOpenMeshStep) built = files_.TextOpenMeshStep(buildError);
-  if (!built) ShowMessage(Text("The model was not built over the mesh: " + buildError));
+  const auto freshMeshOptions = [this] {
+    auto& options = project_.MeshOptions;
+    options.separateDirections = options.useDivisions1 = options.useDivisions2 = false;
+    options.divideType = pelvanor::mesh::DivideType::Automatic;
+  };
+  // The road of a text data open, backed out when cancelled; then the window shows calculated
+  // values of a survey without observations.
+  if (!files_.OpenNewSurvey(layOut, freshMeshOptions)) return;
+  pelvanor::model::ModelViews noViews;
+  pelvanor::model::ModelViews& views = files_.Views ? *files_.Views : noViews;
   FinishOpen(project_, window, views);
   window.HasObservedData = form_.HasObservedData = false;
   window.HasCalculatedData = form_.HasCalculatedData = project_.Exchange.HasCalculatedData = true;

@@ -43,9 +43,6 @@ public:
   std::function<void(const QString&)> ShowMessage;
   // Called after "Return to original data" restored the observed values of a field; may stay empty.
   std::function<void(int field)> AfterReturnToOriginal;
-  // The data views' preparation of loaded points (restore copy, line assignment), run by the
-  // synthetic survey before its mesh step; may stay empty.
-  std::function<void()> PrepareLoadedData;
 
   Texpdfrm* expdfrm;
   Tssurv* ssurv;
@@ -54,10 +51,12 @@ public:
   Tfiltf* filtf;
 
   // "Data (text/excel)": the file (refused when it is not text), the import window until its
-  // table gives a survey or it is cancelled, then the open of the converted data, which backs out
-  // when cancelled later.
+  // table gives a survey or it is cancelled, the save question, then the open of the converted
+  // data, which backs out when cancelled later.
   void Datatextexcel1Click();
-  void SpeedButton1Click();     // "Create synthetic survey" (and "Create survey")
+  // "Create synthetic survey" (and "Create survey"): the dialog, the save question, then the
+  // survey opened as text data are, which backs out when cancelled later.
+  void SpeedButton1Click();
   void Operations1Click();      // the Operations menu opens: visibilities by the active field
   void BouguerFreeAir1Click();
   void Smoothdata1Click();

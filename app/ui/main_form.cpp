@@ -28,6 +28,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -168,19 +169,51 @@ void TpvMainForm::ShowStartupMessages(int probe) {
 }
 
 bool TpvMainForm::FormCloseQuery() {
-  if (closeAfterTask_) return false;  // already asked: the window closes when the task returns
-  if (!saveQuestionAnswered_ && AskSaveProject && !AskSaveProject()) return false;
+  if (saveQuestionOpen_ || closeAfterTask_) return false;  // asked already
   if (Engine.TaskRunning()) {
-    // The task's wait loop runs under this window: stop the task and close once it has returned.
-    closeAfterTask_ = saveQuestionAnswered_ = true;
-    if (RequestTaskStop) RequestTaskStop();
+    AskSaveProjectBeforeClosingAfterTask();
     return false;
   }
+  if (!saveQuestionAnswered_ && AskSaveProject && !AskSaveProject()) return false;
   Settings.ShowProgress = RequiredMenuItem("Showprogress1")->isChecked();
   Settings.ColorScaleAuto = RequiredMenuItem("Colorscaleauto1")->isChecked();
   WriteProgramSettings(ini_, Settings);
   return true;
 }
+
+// The task's wait loop runs beneath every event of this window, so a question waited for here would
+// hold the task until it is answered: the question is shown without waiting, and the task goes on.
+// Cancel leaves both; Yes or No asks the task to stop, and the window closes once it has returned.
+void TpvMainForm::AskSaveProjectBeforeClosingAfterTask() {
+  saveQuestionOpen_ = true;
+  const auto answered = [this](SaveAnswer answer) {
+    saveQuestionOpen_ = false;
+    if (answer == SaveAnswer::kCancel) return;
+    saveBeforeClosing_ = answer == SaveAnswer::kYes;
+    closeAfterTask_ = true;
+    if (!Engine.TaskRunning()) QTimer::singleShot(0, this, &TpvMainForm::CloseAsAnswered);  // it ended meanwhile
+    else if (RequestTaskStop) RequestTaskStop();
+  };
+  if (AskSaveProjectDuringTask) AskSaveProjectDuringTask(answered);
+  else answered(SaveAnswer::kNo);
+}
+
+// The task has returned after the save question was answered: a Yes saves first, and a save
+// cancelled or failed keeps the window open. A further task of the same command is stopped and
+// waited for too.
+void TpvMainForm::CloseAsAnswered() {
+  if (Engine.TaskRunning()) {
+    if (RequestTaskStop) RequestTaskStop();
+    return;
+  }
+  closeAfterTask_ = false;
+  if (std::exchange(saveBeforeClosing_, false) && SaveProject && !SaveProject()) return;
+  saveQuestionAnswered_ = true;
+  close();
+  saveQuestionAnswered_ = false;
+}
+
+bool TpvMainForm::MayReplaceProject() { return !AskSaveProject || AskSaveProject(); }
 
 void TpvMainForm::FormDestroy() {
   Engine.RequestEngineEnd();
@@ -389,12 +422,7 @@ int TpvMainForm::ProbeEngineAvx() { return Engine.ProbeEngineAvx(); }
 bool TpvMainForm::RunEngineTask() {
   Engine.SetGaugePosition(ProgressGauge->value());
   const bool handed = Engine.RunEngineTask();
-  if (closeAfterTask_)
-    QTimer::singleShot(0, this, [this] {
-      closeAfterTask_ = false;
-      close();
-      saveQuestionAnswered_ = false;
-    });
+  if (closeAfterTask_) QTimer::singleShot(0, this, &TpvMainForm::CloseAsAnswered);
   return handed;
 }
 

@@ -3,6 +3,7 @@
 // program settings file.
 
 #include "app/engine_control.h"
+#include "app/project_binding.h"
 #include "app/program_settings.h"
 #include "app/recent_files.h"
 #include "numerics/arrays.h"
@@ -62,17 +63,28 @@ public:
   // The survey line the main views show: an index into the active field's line lists.
   int CurrentLine = 0;
 
-  // Hooks of other subsystems. AskSaveProject: false keeps the window open (Cancel). OpenDataFile:
+  // Hooks of other subsystems. AskSaveProject: the question "Save changes to project?" when the
+  // project holds work not saved, Yes saving; false when cancelled, which keeps the window open or
+  // stops the command that would replace the project. AskSaveProjectDuringTask: the same question
+  // shown without waiting for it (a task goes on meanwhile); answered gets the answer, kNo at once
+  // when nothing is unsaved. SaveProject: the save of a Yes given during a task, run once the task
+  // has returned; true when saved or nothing needed saving. OpenDataFile:
   // opens a project or data file (recent items and Timer1 are enabled only when set).
   // ReadResultFile: reads "resp64.bin" on an update line. ClearSensitivityCaches: empties the
   // sensitivity caches of both fields ("Restart library").
   std::function<bool()> AskSaveProject;
+  std::function<void(std::function<void(SaveAnswer)> answered)> AskSaveProjectDuringTask;
+  std::function<bool()> SaveProject;
   std::function<void(const QString&)> OpenDataFile;
   std::function<void()> ReadResultFile;
   std::function<void()> ClearSensitivityCaches;
   // Asks the running task to stop (the inversion's stop request); used when the window is closed
   // while a task runs.
   std::function<void()> RequestTaskStop;
+
+  // Before a command replaces the project's data, mesh or model: AskSaveProject. False when the
+  // user cancelled; the command then changes nothing.
+  bool MayReplaceProject();
 
   // Wires the click (or, for a submenu, opening) handler of the menu item with that handler name
   // from the menu table, and enables the item. A name the table does not hold throws
@@ -143,6 +155,8 @@ protected:
 private:
   void FormCreate();
   bool FormCloseQuery();
+  void AskSaveProjectBeforeClosingAfterTask();
+  void CloseAsAnswered();
   void FormDestroy();
   void BuildMenus();
   void BuildToolBar();
@@ -159,8 +173,10 @@ private:
   std::map<std::string, Handler> handlers_;
   std::vector<QLabel*> panels_;
   bool closed_ = false;
-  // Closing while a task runs: the save question was answered and the window closes once the
-  // task has returned.
+  // Closing while a task runs: the save question is open; it was answered, and the window closes
+  // (saving first for Yes) once the task has returned.
+  bool saveQuestionOpen_ = false;
   bool closeAfterTask_ = false;
+  bool saveBeforeClosing_ = false;
   bool saveQuestionAnswered_ = false;
 };

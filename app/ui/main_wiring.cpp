@@ -92,10 +92,6 @@ void TpvMainWiring::ConnectLoading() {
     if (!p_.dataCommands.ShowModal(dialog)) return {};
     return dialog.Polygon.Polygon();
   };
-  p_.dataCommands.PrepareLoadedData = [this] {
-    p_.dataViews.PrepareLoadedData();
-    p_.dataViews.ShowData();
-  };
   p_.surveyLines.AfterLinesApplied = [this] { p_.dataViews.RefreshAfterLinesChanged(); };
 }
 

@@ -8,6 +8,7 @@
 #include "app/ui/project_files.h"
 #include "app/ui/rms_window.h"
 #include "mesh/ui/mesh_form.h"
+#include "model/model_fills.h"
 #include "model/ui/apriori_form.h"
 #include "numerics/number_text.h"
 
@@ -71,11 +72,28 @@ void TpvMeshWindows::Newmodel2Click() {
   if (project_.Data.ObsPoints[0].empty() && project_.Data.ObsPoints[1].empty() && project_.Data.ExternalPoints.empty())
     return;
   mshfrm->SetRotationControlsVisible(false);
+  // "Apply and close" refills the model: values it holds beyond the half-space are offered for
+  // saving first, and a cancel puts back what the constructor changed.
+  const bool holdsValues = model::HoldsValuesBeyondHalfspace(project_.Model);
+  const mesh::MeshState meshBefore = project_.Mesh;
+  const mesh::MeshOptions optionsBefore = project_.MeshOptions;
+  const data::DataState dataBefore = project_.Data;
+  bool saveCancelled = false;
+  const auto applied = [&] {
+    if (!ShowConstructor()) return false;
+    saveCancelled = holdsValues && !form_.MayReplaceProject();
+    return !saveCancelled;
+  };
   pelvanor::model::ModelViews noViews;
   std::string error;
-  const bool built = RunMeshConstructor(project_, files_.Extras, files_.Views ? *files_.Views : noViews,
-                                        [this] { return ShowConstructor(); }, run_.Numerics.LDL, error, FitViews);
+  const bool built = RunMeshConstructor(project_, files_.Extras, files_.Views ? *files_.Views : noViews, applied,
+                                        run_.Numerics.LDL, error, FitViews);
   mshfrm->SetRotationControlsVisible(true);
+  if (saveCancelled) {
+    project_.Mesh = meshBefore;
+    project_.MeshOptions = optionsBefore;
+    project_.Data = dataBefore;
+  }
   if (!error.empty()) form_.SetPanelText(7, QString::fromStdString(error));
   if (!built) return;
   // The misfit and its curve belonged to the former model.

@@ -74,6 +74,7 @@ void TpvModelFileCommands::Importmod3d1Click() {
   auto& m = project_.Model;
   std::string error;
   if (kind == Mod3dKind::MeshAndModel) {
+    if (!form_.MayReplaceProject()) return;  // a new mesh and model replace the project's
     Failed(model::ImportMod3d(m, project_.Mesh, project_.MeshOptions, project_.Data.ObsSettings, section_.Views, file,
                               error),
            error);

@@ -29,6 +29,16 @@ const QStringList kSaveFilters = {"Project file [*.pvn] (*.pvn)", "Project with 
 
 std::filesystem::path PathOf(const QString& name) { return std::filesystem::path(name.toStdString()); }
 
+SaveAnswer AnswerOf(int button) {
+  switch (button) {
+    case QMessageBox::Yes: return SaveAnswer::kYes;
+    case QMessageBox::No: return SaveAnswer::kNo;
+    default: return SaveAnswer::kCancel;  // Cancel, Escape, the title bar's close
+  }
+}
+
+constexpr auto kSaveChangesButtons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+
 }  // namespace
 
 TpvProjectFiles::TpvProjectFiles(TpvMainForm& form, ProjectState& project)
@@ -38,17 +48,28 @@ TpvProjectFiles::TpvProjectFiles(TpvMainForm& form, ProjectState& project)
   };
   ChooseSaveFile = [this](int& filter, bool& zipped) { return RunSaveDialog(filter, zipped); };
   AskSaveChanges = [this] {
-    switch (QMessageBox::question(&form_, "Pelvanor", kSaveChangesQuestion,
-                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
-      case QMessageBox::Yes: return SaveAnswer::kYes;
-      case QMessageBox::No: return SaveAnswer::kNo;
-      default: return SaveAnswer::kCancel;
-    }
+    return AnswerOf(QMessageBox::question(&form_, "Pelvanor", kSaveChangesQuestion, kSaveChangesButtons));
+  };
+  ShowSaveChangesQuestion = [this](std::function<void(SaveAnswer)> answered) {
+    auto* box = new QMessageBox(QMessageBox::Question, "Pelvanor", kSaveChangesQuestion, kSaveChangesButtons, &form_);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::finished, this, [answered = std::move(answered)](int button) { answered(AnswerOf(button)); });
+    box->open();
   };
   ShowMessage = [this](const QString& text) { QMessageBox::information(&form_, "Pelvanor", text); };
 
-  form_.OpenDataFile = [this](const QString& name) { OpenDataFile(name); };
+  // The user's opens (the open dialog, the recent list, the command line) replace the project.
+  form_.OpenDataFile = [this](const QString& name) {
+    if (form_.MayReplaceProject()) OpenDataFile(name);
+  };
   form_.AskSaveProject = [this] { return AskSaveProject(); };
+  form_.AskSaveProjectDuringTask = [this](std::function<void(SaveAnswer)> answered) {
+    AskSaveProjectDuringTask(std::move(answered));
+  };
+  // The save of a Yes: the one question's rule with the answer given.
+  form_.SaveProject = [this] {
+    return ::AskSaveProject(true, [] { return SaveAnswer::kYes; }, [this] { return SaveAsAnswered(); });
+  };
   if (auto readResult = form_.ReadResultFile) {
     form_.ReadResultFile = [this, readResult] {
       readResult();
@@ -139,22 +160,8 @@ bool TpvProjectFiles::OpenDataFile(const QString& fileName) {
   ZoneOfNextOpen.reset();
   pelvanor::model::ModelViews noViews;
   pelvanor::model::ModelViews& views = Views ? *Views : noViews;
-  if (OpenedAsProject) {
-    FinishProjectRead(project_, views);
-  } else {
-    // A text open is taken whole or not at all: a failed model build or a cancelled line editor or
-    // mesh constructor puts the project before it back.
-    HeldViews held(form_.centralWidget());
-    if (PrepareLoadedData) PrepareLoadedData();
-    std::string buildError;
-    if (!FinishTextRead(project_, Extras, views, buildError, !TextOpenMeshStep) ||
-        (TextOpenMeshStep && !TextOpenMeshStep(buildError))) {
-      Restore(before);
-      if (!buildError.empty())
-        ShowMessage(QString::fromStdString("The model was not built over the mesh: " + buildError));
-      return false;
-    }
-  }
+  if (OpenedAsProject) FinishProjectRead(project_, views);
+  else if (!BuildNewSurvey(before)) return false;
   FinishOpen(project_, Extras.Window, views);
   ShowFieldModeButtons();
   ApplyWindowValues();
@@ -175,6 +182,27 @@ bool TpvProjectFiles::OpenDataFile(const QString& fileName) {
   else resultsSinceSave_ = false, savedWork_.reset();
   pelvanor::SetProjectFolder(OpenedAsProject ? QFileInfo(fileName).absolutePath() : QString());
   return true;
+}
+
+bool TpvProjectFiles::BuildNewSurvey(const OpenSnapshot& before, const std::function<void()>& beforeMeshStep) {
+  pelvanor::model::ModelViews noViews;
+  pelvanor::model::ModelViews& views = Views ? *Views : noViews;
+  HeldViews held(form_.centralWidget());
+  if (PrepareLoadedData) PrepareLoadedData();
+  std::string buildError;
+  bool built = FinishTextRead(project_, Extras, views, buildError, !TextOpenMeshStep);
+  if (built && beforeMeshStep) beforeMeshStep();
+  if (built && TextOpenMeshStep) built = TextOpenMeshStep(buildError);
+  if (built) return true;
+  Restore(before);
+  if (!buildError.empty()) ShowMessage(QString::fromStdString("The model was not built over the mesh: " + buildError));
+  return false;
+}
+
+bool TpvProjectFiles::OpenNewSurvey(const std::function<void()>& layOut, const std::function<void()>& beforeMeshStep) {
+  const OpenSnapshot before = TakeSnapshot();
+  layOut();
+  return BuildNewSurvey(before, beforeMeshStep);
 }
 
 void TpvProjectFiles::RememberSavedWork() {
@@ -283,11 +311,19 @@ void TpvProjectFiles::Editfile1Click() {
   if (!QDesktopServices::openUrl(QUrl::fromLocalFile(CurrentDataFile))) ShowMessage("File not found - text editor");
 }
 
-bool TpvProjectFiles::AskSaveProject() {
-  const bool changed = HasUnsavedWork();
+SaveOutcome TpvProjectFiles::SaveAsAnswered() {
   const int kept = SaveFilter;
   SaveFilter = 1;
-  const bool close = ::AskSaveProject(changed, AskSaveChanges, [this] { return Savefile1Click(); });
+  const SaveOutcome outcome = Savefile1Click();
   SaveFilter = kept;
-  return close;
+  return outcome;
+}
+
+bool TpvProjectFiles::AskSaveProject() {
+  return ::AskSaveProject(HasUnsavedWork(), AskSaveChanges, [this] { return SaveAsAnswered(); });
+}
+
+void TpvProjectFiles::AskSaveProjectDuringTask(std::function<void(SaveAnswer)> answered) {
+  if (HasUnsavedWork()) ShowSaveChangesQuestion(std::move(answered));
+  else answered(SaveAnswer::kNo);
 }

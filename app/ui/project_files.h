@@ -43,6 +43,8 @@ public:
   std::function<QString()> ChooseOpenFile;
   std::function<QString(int& filter, bool& zipped)> ChooseSaveFile;
   std::function<SaveAnswer()> AskSaveChanges;
+  // The same question shown without waiting for it: answered gets the answer when the user gives it.
+  std::function<void(std::function<void(SaveAnswer)> answered)> ShowSaveChangesQuestion;
   std::function<void(const QString&)> ShowMessage;
   // The model views whose hooks an open calls (reset, axes); null: none yet.
   pelvanor::model::ModelViews* Views = nullptr;
@@ -66,6 +68,11 @@ public:
   // message), the project before it comes back with its views and the result is false. After a read the "RMS vs iteration" window of the
   // form (when there is one) is emptied. Returns true when something was read.
   bool OpenDataFile(const QString& fileName);
+  // The open of a survey made in the program ("Create survey"): layOut puts its points and lines
+  // into the project, then it goes the road of a text data file, taken whole or not at all as
+  // there; beforeMeshStep runs just before the line editor and the mesh constructor. Returns
+  // whether the survey was taken; the caller then shows it.
+  bool OpenNewSurvey(const std::function<void()>& layOut, const std::function<void()>& beforeMeshStep);
   // The UTM zone of an import: in force as soon as the imported file is read, so that the windows
   // the open goes on to show (survey lines, mesh constructor) see it. Cleared by every open.
   std::optional<int> ZoneOfNextOpen;
@@ -78,9 +85,13 @@ public:
   SaveOutcome SaveAs(const QString& fileName, int filter, bool zipped);
   // "Edit file": the current data file in the desktop's text editor.
   void Editfile1Click();
-  // The closing question, asked whenever the project holds work not saved (HoldsUnsavedWork);
-  // false keeps the window open.
+  // The save question, asked whenever the project holds work not saved (HoldsUnsavedWork) before
+  // the window closes or a command replaces the project; false when cancelled (also when Yes
+  // led to no save), which keeps the window open or the project as it is.
   bool AskSaveProject();
+  // The question of a close during a task, without waiting for the answer (ShowSaveChangesQuestion);
+  // kNo at once when nothing is unsaved.
+  void AskSaveProjectDuringTask(std::function<void(SaveAnswer)> answered);
   // Whether the project holds work not yet saved as a project: results, edits of the model, data,
   // lines or boreholes since the last project open or save, or an import or a synthetic survey.
   bool HasUnsavedWork();
@@ -104,10 +115,18 @@ private:
   };
   OpenSnapshot TakeSnapshot();
   void Restore(const OpenSnapshot& before);
+  // The road of new survey data put into the project, with the main window's views held: the data
+  // views' preparation, the reset for a new model, the line editor, the mesh constructor and the
+  // model over the mesh. When one is cancelled or the model cannot be built (said with the reason),
+  // before comes back with its views and the result is false.
+  bool BuildNewSurvey(const OpenSnapshot& before, const std::function<void()>& beforeMeshStep = {});
   pelvanor::data::ProjectRefs Refs();
   void GatherWindowValues();
   void ApplyWindowValues();
   QString RunSaveDialog(int& filter, bool& zipped);
+  // The save of a Yes to the save question: the save command starting on "Project file", the
+  // filter chosen before kept.
+  SaveOutcome SaveAsAnswered();
 
   TpvMainForm& form_;
   ProjectState& project_;
