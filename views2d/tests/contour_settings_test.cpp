@@ -4,6 +4,7 @@
 
 #include "numerics/number_text.h"
 #include "numerics/tokenisers.h"
+#include "platform/tests/memory_limited_child.h"
 #include "views2d/contour_levels.h"
 #include "views2d/contour_triangulation.h"
 
@@ -112,8 +113,15 @@ TEST(ContourSettings, ShortOldIncompleteAndLegacyLines) {
 }
 
 // A damaged project: the level count of a settings line is clamped to the dialog's 2..100 before
-// the level table is sized (2,000,000,000 levels ended in bad_alloc).
+// the level table is sized (2,000,000,000 levels ended in bad_alloc). Each read runs in a child
+// under a limit on its memory, so that without the clamp the test fails at once instead of taking
+// the machine's memory first.
 TEST(ContourSettings, DamagedLevelCountsAreClampedToTheDialogRange) {
+  using pelvanor::testing::ChildEnd;
+  using pelvanor::testing::Describe;
+  using pelvanor::testing::RunUnderLimits;
+  constexpr std::size_t kReadMemory = 256u << 20;
+  constexpr unsigned kReadSeconds = 60;
   ContourMap a = Triangulated();
   arofstrM words;
   SplitWords(ContourSettingsToText(a), 0, words);
@@ -132,10 +140,12 @@ TEST(ContourSettings, DamagedLevelCountsAreClampedToTheDialogRange) {
     std::string damaged;
     for (std::size_t i = 0; i < words.size(); ++i) damaged += (i ? " " : "") + (i == at ? c.stored : words[i]);
     ContourMap b = Triangulated();
-    ASSERT_TRUE(ContourSettingsFromText(b, damaged));
-    EXPECT_EQ(b.LevelCount, c.levels);
-    EXPECT_EQ(b.Levels.size(), static_cast<std::size_t>(c.levels));
-    EXPECT_EQ(b.FillColors.size(), static_cast<std::size_t>(c.levels) + 1);
+    const ChildEnd end = RunUnderLimits(kReadMemory, kReadSeconds, [&] {
+      return ContourSettingsFromText(b, damaged) && b.LevelCount == c.levels &&
+             b.Levels.size() == static_cast<std::size_t>(c.levels) &&
+             b.FillColors.size() == static_cast<std::size_t>(c.levels) + 1;
+    });
+    EXPECT_EQ(end, ChildEnd::WorkSucceeded) << Describe(end) << " (read, or not " << c.levels << " levels)";
   }
 }
 
