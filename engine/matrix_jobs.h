@@ -44,7 +44,8 @@ JobStage ReducePartialsStage(WorkerPool& pool, std::size_t rowCount, std::size_t
 JobStage ProjectRowsStage(const kernel& rows, const arofsinglem& values, const std::vector<std::uint8_t>* rowMask,
                           arofsinglem& output);
 // The same for a block: outputs[j][i] := dot(values[j], rows[i]), each row read once for all j.
-// The values vectors have one length.
+// The values vectors have one length; they must have it when the stage is made and keep their
+// storage until the job ends (the stage holds their data pointers).
 JobStage ProjectRowsStage(const kernel& rows, const VectorBlock& values, const std::vector<std::uint8_t>* rowMask,
                           const OutputBlock& outputs);
 
