@@ -3,6 +3,7 @@
 #include <system_error>
 #include <utility>
 
+#include "app/mesh_openers.h"
 #include "app/project_binding.h"
 #include "data/project_file.h"
 #include "data/project_open.h"
@@ -79,6 +80,10 @@ bool FinishTextRead(ProjectState& project, data::ProjectExtras& extras, model::M
   extras.View3D.Zoom = data::kDefaultView3DZoom;
   project.Model.BlankCells = false;
   project.Mesh.TopoTriangleCount = 0;
+  // The ground of a new survey is its stations' heights until a topography is imported for it;
+  // the former project's topography points lie elsewhere or describe other ground.
+  project.Mesh.TopoPoints.clear();
+  project.Mesh.KrigingPoints.clear();
   project.Mesh.MeshFirstBuild = true;
   project.Mesh.SurveyRotation = 0;
   extras.SurveyRotationUndo = 0;
@@ -91,6 +96,7 @@ bool FinishTextRead(ProjectState& project, data::ProjectExtras& extras, model::M
   }
   extras.Window.TwoDMode = project.MeshOptions.meshType == mesh::MeshType::OneLine;
   if (!buildModel || project.Mesh.MeshNodesXY.empty()) return true;
+  CollectMeshStations(project);  // the ground under the existing mesh is the new points' heights
   return BuildModelOverMesh(project, error);
 }
 

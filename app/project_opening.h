@@ -26,15 +26,17 @@ void FinishProjectRead(ProjectState& project, pelvanor::model::ModelViews& views
 
 // After a text data file was read (the data side, PrepareTextOpen, included): the model views are
 // reset for a new model (hooks of views), the 3D zoom becomes 50, blank cells are no longer shown,
-// the topography triangulation is discarded, the survey lines are emptied, the mesh takes the
+// the topography points, their triangulation and the radial-basis cache are discarded (the
+// stations' heights are the new survey's ground), the survey lines are emptied, the mesh takes the
 // survey directions anew (MeshFirstBuild, no rotation), and the options go back to those from
 // before an opened project brought its own (MeshOptionsBeforeProject; the mesh settings vector
 // follows them), so a new survey never inherits a project's options. When a mesh exists, the
-// model is built over it: node depths, model arrays, the 3D node mesh (when AutoBuild3DMesh is
-// set), both parameters filled with their half-space, BlankMask from the new points; with "One
-// line" as survey type the "2D mode" item is set and every cell layer is grouped across the line.
-// A failing build leaves mesh and model as they were and returns false with error set;
-// everything before it has been done. buildModel false leaves the model to the mesh step that
+// mesh stations become the new points (CollectMeshStations) and the model is built over the mesh:
+// node depths, model arrays, the 3D node mesh (when AutoBuild3DMesh is set), both parameters
+// filled with their half-space, BlankMask from the new points; with "One line" as survey type the
+// "2D mode" item is set and every cell layer is grouped across the line. A failing build leaves
+// the rest of mesh and model as they were and returns false with error set; everything before it
+// has been done. buildModel false leaves the model to the mesh step that
 // follows (TextOpenMeshStep).
 bool FinishTextRead(ProjectState& project, pelvanor::data::ProjectExtras& extras, pelvanor::model::ModelViews& views,
                     std::string& error, bool buildModel = true);

@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <iomanip>
@@ -21,9 +22,11 @@
 #include <utility>
 
 #include "../../platform/tests/temp_folder.h"
+#include "app/task_builder.h"
 #include "app/task_commands.h"
 #include "app/tests/engine_folder_environment.h"
 #include "app/project_binding.h"
+#include "data/obs_settings.h"
 #include "data/ui/import_form.h"
 #include "data/ui/synthetic_survey_form.h"
 #include "mesh/ui/mesh_form.h"
@@ -34,6 +37,8 @@
 #include "survey/ui/survey_lines_form.h"
 
 namespace {
+
+namespace data = pelvanor::data;
 
 class MainProgramTest : public ::testing::Test {
 protected:
@@ -51,12 +56,11 @@ protected:
     program->dataCommands.ShowMessage = note;
     program->run.ShowError = [this](const std::string& m) { messages.push_back(m); };
     program->dataCommands.ChooseImportFile = [] { return QString(PELVANOR_EXAMPLES "/buried_block.csv"); };
-    program->dataCommands.ShowModal = [](QDialog& dialog) {
+    program->dataCommands.ShowModal = [this](QDialog& dialog) {
       if (dynamic_cast<Tssurv*>(&dialog)) return true;  // the synthetic survey as it stands
       auto* expdfrm = dynamic_cast<Texpdfrm*>(&dialog);
       if (!expdfrm) return false;  // the data filter keeps every point
-      const char* roles[] = {"line", "X/Longitude", "Y/Latitude", "Z", "Mag", "Grav"};
-      for (int c = 1; c <= 6; ++c) expdfrm->AdvStringGrid1ComboChange(c, 0, roles[c - 1]);
+      for (std::size_t c = 0; c < roles.size(); ++c) expdfrm->AdvStringGrid1ComboChange(int(c) + 1, 0, roles[c]);
       expdfrm->AdvStringGrid1->setCurrentCell(3, 1);  // below the header line
       expdfrm->SpeedButton2Click();
       return true;
@@ -119,6 +123,7 @@ protected:
   int saveQuestions = 0;
   SaveAnswer saveAnswer = SaveAnswer::kNo;
   std::function<void(Tmshfrm&)> beforeApply;
+  std::vector<QString> roles{"line", "X/Longitude", "Y/Latitude", "Z", "Mag", "Grav"};  // of the table's columns
   QTimer editorTimer;
 };
 
@@ -139,6 +144,24 @@ std::string MovedSample(const TempFolder& folder, const std::string& name, doubl
     std::getline(fields, rest);
     out << number << ',' << std::stod(x) + dx << ',' << std::stod(y) + dy << ',' << rest << '\n';
   }
+  return folder.File(name);
+}
+
+// A survey on a slope, in UTM metres: 5 lines 25 m apart, 11 stations 20 m apart on each, the ground
+// rising 12 m along every line and 2 m across them (250 to 264 m).
+constexpr double kSlopeEast = 400000, kSlopeNorth = 5500000;
+double SlopeElevation(double x, double y) { return 250 + 0.06 * (x - kSlopeEast) + 0.02 * (y - kSlopeNorth); }
+
+// The sloped survey as a table of line, x, y, elevation and gravity (mGal), written as name in folder.
+std::string SlopedSurvey(const TempFolder& folder, const std::string& name) {
+  std::ofstream out(folder.File(name));
+  out << std::setprecision(15) << "line,x,y,z,grav\n";
+  for (int line = 0; line < 5; ++line)
+    for (int s = 0; s <= 10; ++s) {
+      const double x = kSlopeEast + 20.0 * s, y = kSlopeNorth + 25.0 * line;
+      out << line << ',' << x << ',' << y << ',' << SlopeElevation(x, y) << ',' << 0.1 * std::exp(-(s - 5) * (s - 5) / 8.0)
+          << '\n';
+    }
   return folder.File(name);
 }
 
@@ -337,4 +360,68 @@ TEST_F(MainProgramTest, CommandsThatReplaceTheProjectAskToSaveUnsavedWorkFirst) 
   EXPECT_TRUE(std::filesystem::exists(saved));
   EXPECT_EQ(form.windowTitle(), "Pelvanor - [buried_block.pvn]");
   EXPECT_FALSE(files.HasUnsavedWork());
+}
+
+// The stations' heights are the ground when no topography is imported: after the import of a survey
+// on a slope (into a fresh program, and after the sample, whose flat topography belongs to it alone),
+// the mesh's top row follows the stations, and the forward task places each sensor as the
+// observation settings say: on the surface less the gravimeter's height, or at the constant level.
+TEST_F(MainProgramTest, TheStationsHeightsReachTheMeshAndTheSensorDepths) {
+  for (const bool sampleFirst : {false, true}) {
+    SCOPED_TRACE(sampleFirst ? "after the sample" : "fresh");
+    if (sampleFirst) ASSERT_TRUE(program->files.OpenDataFile(PELVANOR_SAMPLE_PROJECT));
+    const std::string table = SlopedSurvey(folder, "slope.csv");
+    program->dataCommands.ChooseImportFile = [&table] { return QString::fromStdString(table); };
+    roles = {"line", "X/Longitude", "Y/Latitude", "Z", "Grav"};
+    program->dataCommands.Datatextexcel1Click();
+    ASSERT_TRUE(messages.empty()) << messages.front();
+    ProjectState& project = program->project;
+
+    // Row 0 of every node inside the survey lies at minus the ground's elevation there (the edges
+    // take the smoothing's and the outer fill's values, which bend a plane).
+    const auto inside = [](double x, double y) {
+      return x > kSlopeEast && x < kSlopeEast + 200 && y > kSlopeNorth && y < kSlopeNorth + 100;
+    };
+    const auto& xy = project.Mesh.MeshNodesXY;
+    int checked = 0;
+    for (std::size_t i = 0; i < xy.size(); ++i)
+      for (std::size_t j = 0; j < xy[i].size(); ++j) {
+        const double x = xy[i][j].re, y = xy[i][j].im;
+        if (!inside(x, y)) continue;
+        EXPECT_NEAR(project.Mesh.NodeDepths[i][j][0], -SlopeElevation(x, y), 1e-6) << x << " " << y;
+        ++checked;
+      }
+    EXPECT_GE(checked, 27);
+
+    // Sensor depths of the forward task for both "Constant level" settings, and the responses of a
+    // dense cell under the survey's middle, which differ between them.
+    auto& cells = project.Model.CellValues[data::kGravityField];
+    cells[cells.size() / 2][cells[0].size() / 2][2] = 0.5;
+    std::vector<std::vector<double>> responses;
+    for (const double constantLevel : {0.0, 1.0}) {
+      project.Data.ObsSettings[data::kObsGravConstantLevel] = constantLevel;
+      ClearSensitivityCaches(project.Exchange);  // as the observation settings dialog does
+      InversionSettings settings = project.Inversion;
+      TaskExchangeState exchange = project.Exchange;
+      const auto task = BuildTask(0, project.Data, ModelInputs(project), settings, exchange, {});
+      const auto& rows = task.FieldPoints[data::kGravityField];
+      ASSERT_EQ(rows.size(), 55u);
+      for (const auto& row : rows) {
+        if (!inside(row.x, row.y)) continue;
+        const double expected = constantLevel ? -0.1 : -SlopeElevation(row.x, row.y) - 0.1;
+        EXPECT_NEAR(row.z, expected, 1e-6) << constantLevel << " " << row.x << " " << row.y;
+      }
+      program->run.SpeedButton6Click();
+      ASSERT_TRUE(messages.empty()) << messages.front();
+      responses.emplace_back();
+      for (const auto& p : project.Data.ObsPoints[data::kGravityField]) responses.back().push_back(p[data::kSlotCalculated]);
+    }
+    double largest = 0, difference = 0;
+    for (std::size_t i = 0; i < responses[0].size(); ++i) {
+      largest = std::max(largest, std::abs(responses[0][i]));
+      difference = std::max(difference, std::abs(responses[0][i] - responses[1][i]));
+    }
+    EXPECT_GT(largest, 0.0);
+    EXPECT_GT(difference, 0.1 * largest);
+  }
 }
