@@ -1,5 +1,6 @@
 #include "app/ui/survey_lines_binding.h"
 
+#include "app/mesh_openers.h"
 #include "app/project_opening.h"
 #include "app/program_settings.h"
 #include "app/survey_line_assignment.h"
@@ -35,7 +36,9 @@ TpvSurveyLinesBinding::TpvSurveyLinesBinding(TpvMainForm& form, ProjectState& pr
       return false;
     }
     if (meshStep) return meshStep(error);
-    return project_.Mesh.MeshNodesXY.empty() || BuildModelOverMesh(project_, error);
+    if (project_.Mesh.MeshNodesXY.empty()) return true;
+    CollectMeshStations(project_);  // the ground under the mesh is the new points' heights
+    return BuildModelOverMesh(project_, error);
   };
 }
 
