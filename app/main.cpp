@@ -7,6 +7,7 @@
 #include "platform/file_association.h"
 #include "platform/process_scan.h"
 #include "platform/single_instance.h"
+#include "platform/widgets/message_boxes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,7 +19,9 @@
 
 namespace {
 
-void ShowMessage(const QString& text) { QMessageBox::information(nullptr, "Pelvanor", text); }
+void ShowMessage(const QString& text) {
+  pelvanor::ShowPlainMessage(nullptr, QMessageBox::Information, "Pelvanor", text);
+}
 
 }  // namespace
 

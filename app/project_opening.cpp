@@ -118,14 +118,16 @@ std::string Quoted(const std::filesystem::path& fileName) {
 
 }  // namespace
 
-std::string RefusedOpenMessage(const std::filesystem::path& fileName) {
+std::string RefusedOpenMessage(const std::filesystem::path& fileName, const std::string& damage) {
   std::error_code ec;
   const auto status = std::filesystem::status(fileName, ec);
   if (!std::filesystem::exists(status)) return Quoted(fileName) + " does not exist.";
   if (std::filesystem::is_directory(status)) return Quoted(fileName) + " is a folder, not a Pelvanor project or data file.";
   const bool empty = std::filesystem::is_regular_file(status) && std::filesystem::file_size(fileName, ec) == 0 && !ec;
-  return std::string(data::kErrorInDataFile) + "\n" + Quoted(fileName) +
-         (empty ? " is empty." : " is not a Pelvanor project or data file.");
+  const std::string why = !damage.empty() ? " is damaged: " + damage + "."
+                          : empty         ? " is empty."
+                                          : " is not a Pelvanor project or data file.";
+  return std::string(data::kErrorInDataFile) + "\n" + Quoted(fileName) + why;
 }
 
 std::string CommandLineOpenRefusal(const std::filesystem::path& fileName) {

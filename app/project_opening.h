@@ -53,8 +53,9 @@ void FinishOpen(ProjectState& project, pelvanor::data::ProjectWindowValues& wind
 
 // Why a file could not be opened, for the user, naming the file as given: a name that does not
 // exist and a folder are told as such; a file the readers refused gets "Error in data file..."
-// and the reason (empty, or neither a Pelvanor project nor a data file).
-std::string RefusedOpenMessage(const std::filesystem::path& fileName);
+// and the reason (empty, damaged as damage says for a text data file cut short, or neither a
+// Pelvanor project nor a data file).
+std::string RefusedOpenMessage(const std::filesystem::path& fileName, const std::string& damage = {});
 
 // Why a file named on the command line is not opened at start-up, where only a project ".pvn" is
 // opened (a zipped project is left to "Open file"); empty when it is such a name.

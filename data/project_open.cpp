@@ -37,14 +37,14 @@ bool IsZippedProjectName(const std::filesystem::path& path) {
 }
 
 OpenedAs ReadDataFile(const std::filesystem::path& path, const ProjectRefs& target, std::string& error,
-                      std::size_t maxInflatedBytes) {
+                      std::size_t maxInflatedBytes, std::string* damage) {
   // Folders, special files and files beyond every bound are refused once, with one message.
   if (BoundedFile file; !file.Open(path.string(), kMaxInflatedProjectBytes, error)) return OpenedAs::kNothing;
   if (IsZippedProjectName(path)) return ReadZippedProject(path, target, error, maxInflatedBytes);
   std::string projectError;
   if (ReadProjectFile(path, target, projectError) == ProjectReadResult::kRead) return OpenedAs::kProject;
   std::string textError;
-  if (ReadTextDataFile(path, target.Data, target.Model.ParameterEnabled, textError)) return OpenedAs::kTextData;
+  if (ReadTextDataFile(path, target.Data, target.Model.ParameterEnabled, textError, damage)) return OpenedAs::kTextData;
   error = projectError + "; " + textError;
   return OpenedAs::kNothing;
 }

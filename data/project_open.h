@@ -31,9 +31,10 @@ bool IsZippedProjectName(const std::filesystem::path& path);
 // extension contains "pvnz" is inflated (at most maxInflatedBytes) and read as a project; any other
 // file is read as a binary project, and when that is refused as a text data file (which replaces
 // target.Data's points, stations and settings and target.Model.ParameterEnabled). Any refusal
-// leaves every state as it was and sets error.
+// leaves every state as it was and sets error; damage, when given, then says what a text data
+// file cut short is missing (empty for a file that is no text data at all).
 OpenedAs ReadDataFile(const std::filesystem::path& path, const ProjectRefs& target, std::string& error,
-                      std::size_t maxInflatedBytes = kMaxInflatedProjectBytes);
+                      std::size_t maxInflatedBytes = kMaxInflatedProjectBytes, std::string* damage = nullptr);
 
 // Writes the project to path with the extension ".pvn", or, zipped, to the same name with the
 // extension ".pvnz" (a ".pvn" of that name is then removed). The file is written under a temporary

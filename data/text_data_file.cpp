@@ -112,16 +112,22 @@ std::optional<tdata> ReadBlock(const std::vector<std::string>& lower, const std:
   return kept;
 }
 
-// False when the first block of a field has no end line: the file was cut short, and reading the
-// rows before the cut would pass a part of the data off as the whole.
-bool EveryBlockEnds(const std::vector<std::string>& lower) {
-  for (const char* word : kFieldWords) {
-    auto at = std::find_if(lower.begin(), lower.end(), [word](const std::string& l) { return Has(l, "start_d") && Has(l, word); });
-    if (at == lower.end()) continue;
-    if (std::find_if(at + 1, lower.end(), [word](const std::string& l) { return Has(l, "end_d") && Has(l, word); }) == lower.end())
-      return false;
-  }
-  return true;
+// The first block of a field or the settings block that has no end line, as "the \"start_d_mag\"
+// block has no \"end_d_mag\" line"; empty when every block ends. A file without an end line was
+// cut short, and reading what stands before the cut would pass a part of it off as the whole.
+std::string UnendedBlock(const std::vector<std::string>& lower) {
+  const auto ends = [&lower](auto opens, auto closes) {
+    const auto at = std::find_if(lower.begin(), lower.end(), opens);
+    return at == lower.end() || std::find_if(at + 1, lower.end(), closes) != lower.end();
+  };
+  for (const std::string word : kFieldWords)
+    if (!ends([&word](const std::string& l) { return Has(l, "start_d") && Has(l, word.c_str()); },
+              [&word](const std::string& l) { return Has(l, "end_d") && Has(l, word.c_str()); }))
+      return "the \"start_d_" + word + "\" block has no \"end_d_" + word + "\" line";
+  // The settings block starts at the first line holding "setting", as ReadSettings reads it.
+  if (!ends([](const std::string& l) { return Has(l, "setting"); }, [](const std::string& l) { return Has(l, "end_setting"); }))
+    return "the settings block has no \"end_setting\" line";
+  return {};
 }
 
 aroffloat3dM ReadStations(const std::vector<std::string>& lines) {
@@ -219,10 +225,15 @@ bool WriteTextDataFile(const std::filesystem::path& path, const DataState& data,
                                     error);
 }
 
-bool ReadTextData(std::string_view text, DataState& data, std::array<bool, 2>& parameterEnabled) {
+bool ReadTextData(std::string_view text, DataState& data, std::array<bool, 2>& parameterEnabled, std::string* damage) {
   std::vector<std::string> lines;
   const std::vector<std::string> lower = LowerLines(text, lines);
-  if (!EveryBlockEnds(lower)) return false;
+  // Only a text that opens a data block is text data, cut short or whole.
+  if (std::none_of(lower.begin(), lower.end(), [](const std::string& l) { return Has(l, "start_d"); })) return false;
+  if (std::string unended = UnendedBlock(lower); !unended.empty()) {
+    if (damage) *damage = std::move(unended);
+    return false;
+  }
   std::array<std::optional<tdata>, kFieldCount> blocks;
   for (int field = 0; field < kFieldCount; ++field) blocks[static_cast<std::size_t>(field)] = ReadBlock(lower, lines, kFieldWords[field]);
   if (!blocks[0] && !blocks[1]) return false;
@@ -237,11 +248,13 @@ bool ReadTextData(std::string_view text, DataState& data, std::array<bool, 2>& p
 }
 
 bool ReadTextDataFile(const std::filesystem::path& path, DataState& data, std::array<bool, 2>& parameterEnabled,
-                      std::string& error) {
+                      std::string& error, std::string* damage) {
   std::string text;
   if (!ReadTextFile(path.string(), kDataFileBound, text, error)) return false;
-  if (!ReadTextData(text, data, parameterEnabled)) {
-    error = "no complete data block in " + path.string();
+  std::string unended;
+  if (!ReadTextData(text, data, parameterEnabled, &unended)) {
+    error = unended.empty() ? "no complete data block in " + path.string() : path.string() + " is damaged: " + unended + ".";
+    if (damage) *damage = unended;
     return false;
   }
   return true;

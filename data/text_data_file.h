@@ -43,13 +43,18 @@ bool WriteTextDataFile(const std::filesystem::path& path, const DataState& data,
 // block gives an empty field), parameterEnabled (a field is enabled when its block was found), the
 // extra stations and, when the text has a settings block, the settings (emptied when the block has
 // no settings line; else normalised to 25 entries) are replaced, and the result is true. Otherwise,
-// and when a data block has no end line (a file cut short), nothing changes and the result is false. Rows: weight made non-negative (missing or 0 gives 1),
-// own height made non-negative (missing gives MissingValue), slot 5 = slot 4 = z, slot 3 = 0.
-bool ReadTextData(std::string_view text, DataState& data, std::array<bool, 2>& parameterEnabled);
+// and when a data block or the settings block has no end line (a file cut short; damage, when
+// given, then says which), nothing changes and the result is false. Rows: weight made
+// non-negative (missing or 0 gives 1), own height made non-negative (missing gives MissingValue),
+// slot 5 = slot 4 = z, slot 3 = 0.
+bool ReadTextData(std::string_view text, DataState& data, std::array<bool, 2>& parameterEnabled,
+                  std::string* damage = nullptr);
 
 // ReadTextData on the file's content, read through BoundedFile (kDataFileBound; a UTF-8 byte-order
-// mark skipped). False with error set when it cannot be read or holds no complete data.
+// mark skipped). False with error set when it cannot be read, holds no data block ("no complete
+// data block in <file>") or a block without its end line ("<file> is damaged: the settings block
+// has no "end_setting" line."; damage, when given, gets the bare reason then).
 bool ReadTextDataFile(const std::filesystem::path& path, DataState& data, std::array<bool, 2>& parameterEnabled,
-                      std::string& error);
+                      std::string& error, std::string* damage = nullptr);
 
 }  // namespace pelvanor::data

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string file = pelvanor::fuzz::InputFile("input.emf", data, size);
-  const QImage small = pelvanor::cad::ReadEmfPicture(file, QSize(64, 48));
+  std::string error;
+  const QImage small = pelvanor::cad::ReadEmfPicture(file, error, QSize(64, 48));
   if (!small.isNull() && small.size() != QSize(64, 48)) std::abort();
   return 0;
 }

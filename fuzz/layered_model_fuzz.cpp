@@ -12,6 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   before[0].Samples = {{0, 1.5}, {10, 2.5}};
   pelvanor::survey::arcar list = before;
   const auto chooseLast = [](const pelvanor::arofstrM& names) { return static_cast<int>(names.size()) - 1; };
-  if (!pelvanor::survey::ReadLayeredModelFile(file, list, chooseLast) && list != before) std::abort();
+  std::string error;
+  if (!pelvanor::survey::ReadLayeredModelFile(file, list, chooseLast, error) && list != before) std::abort();
   return 0;
 }

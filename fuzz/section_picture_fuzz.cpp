@@ -9,7 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string picture = pelvanor::fuzz::InputFile("picture.png", nullptr, 0);
   const std::string file = pelvanor::fuzz::InputFile("input.sec", data, size);
-  const auto placed = pelvanor::ReadSectionPictureFile(file);
+  std::string error;
+  const auto placed = pelvanor::ReadSectionPictureFile(file, error);
   std::error_code ec;
   if (placed && !std::filesystem::is_regular_file(placed->PicturePath, ec)) std::abort();
   return 0;

@@ -6,7 +6,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string file = pelvanor::fuzz::InputFile("input.dat", data, size);
   pelvanor::mesh::MeshState state;
-  if (pelvanor::mesh::ReadTopography(state, file))
+  std::string error;
+  if (pelvanor::mesh::ReadTopography(state, file, error))
     pelvanor::mesh::CheckTopography(state, [](const std::string&) { return true; });
   return 0;
 }

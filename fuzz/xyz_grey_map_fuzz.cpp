@@ -8,7 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   pelvanor::views2d::ar3d points;
-  if (!pelvanor::views2d::ReadXyzPoints(pelvanor::fuzz::InputFile("input.xyz", data, size), points)) return 0;
+  std::string error;
+  if (!pelvanor::views2d::ReadXyzPoints(pelvanor::fuzz::InputFile("input.xyz", data, size), points, error)) return 0;
   std::set<std::pair<double, double>> seen;
   for (const auto& p : points)
     if (!seen.insert({p.x, p.y}).second && p.x == p.x && p.y == p.y) std::abort();

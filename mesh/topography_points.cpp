@@ -37,9 +37,8 @@ double WeightedMean(const std::vector<HeightPoint>& p, std::size_t i, Use use) {
 
 }  // namespace
 
-bool ReadTopography(MeshState& state, const std::string& fileName) {
+bool ReadTopography(MeshState& state, const std::string& fileName, std::string& error) {
   std::vector<std::string> lines;
-  std::string error;
   if (!ReadTextLines(fileName, lines, error, kDataFileBound)) return false;
   aroffloat3dM points;
   std::set<std::pair<double, double>> seen;
@@ -51,7 +50,10 @@ bool ReadTopography(MeshState& state, const std::string& fileName) {
     points.push_back(float3d{values[0], values[1], -values[2], 0, 0});
   }
   // A file without a single point is not topography: the points held stay.
-  if (points.empty()) return false;
+  if (points.empty()) {
+    error = fileName + " holds no topography point (a line of x, y and elevation).";
+    return false;
+  }
   state.TopoPoints = std::move(points);
   state.KrigingPoints.clear();
   return true;

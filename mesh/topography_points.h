@@ -14,8 +14,9 @@ namespace pelvanor::mesh {
 // Each line: the first three numbers (blank- or tab-separated, "," as decimal point allowed,
 // non-numbers skipped) are x, y and the elevation; lines with fewer are skipped, and so is a
 // line whose x and y equal those of an earlier point (the first wins). Returns false, leaving
-// the state unchanged, when the file cannot be read (BoundedFile, kDataFileBound) or holds no point.
-bool ReadTopography(MeshState& state, const std::string& fileName);
+// the state unchanged and error naming the file and why, when the file cannot be read
+// (BoundedFile, kDataFileBound) or holds no point.
+bool ReadTopography(MeshState& state, const std::string& fileName, std::string& error);
 
 // Writes the topography points (x, y, elevation in the 23-character exponent form, one blank
 // apart, CR LF line ends). With fewer than 2 points it writes the stations that have a height,

@@ -19,18 +19,19 @@ namespace {
 
 bool ReadBlock(const std::vector<std::string>& lines, std::size_t& l, Mod2dContent& c, std::string& error) {
   if (c.xGrid.size() < 2 || c.zGrid.size() < 2)
-    return FailDamaged(error, "\"paramvalues\" comes before \"x_grid\" and \"z_grid\".");
+    return FailBecause(error, "\"paramvalues\" comes before \"x_grid\" and \"z_grid\".");
   arofdoubleM numbers;
   SplitNumbers(lines[l], 0, numbers);
   long long n;
-  if (numbers.empty() || !CountOf(numbers[0], 0, 1LL << 30, n)) return FailDamaged(error, "\"paramvalues\" has no block number.");
+  if (numbers.empty() || !CountOf(numbers[0], 0, 1LL << 30, n)) return FailBecause(error, "\"paramvalues\" has no block number.");
   const std::size_t columns = c.xGrid.size() - 1, rows = c.zGrid.size() - 1;
-  if (lines.size() - l - 1 < columns) return FailDamaged(error, "the file ends inside a value block.");
+  if (!BlockLinesPresent(lines, l, static_cast<long long>(columns), "value block " + std::to_string(n), error))
+    return false;
   ararofdoubleM block(columns);
   for (std::size_t i = 0; i < columns; ++i) {
     SplitNumbers(lines[l + 1 + i], 0, numbers);
     if (numbers.size() < rows)
-      return FailDamaged(error, "column " + std::to_string(i + 1) + " holds fewer than " + std::to_string(rows) + " values.");
+      return FailBecause(error, "column " + std::to_string(i + 1) + " holds fewer than " + std::to_string(rows) + " values.");
     block[i].assign(numbers.begin(), numbers.begin() + rows);
   }
   c.blocks[static_cast<int>(n)] = std::move(block);
@@ -38,9 +39,25 @@ bool ReadBlock(const std::vector<std::string>& lines, std::size_t& l, Mod2dConte
   return true;
 }
 
+// The "parammin" or "parammax" heading at l: its lines of limits, one per column, are not read,
+// but must all be there (a file without its last lines ends inside the last of them).
+bool SkipLimitBlock(const std::vector<std::string>& lines, std::size_t& l, const Mod2dContent& c, std::string& error) {
+  if (c.xGrid.size() < 2) return true;  // no columns to count by; a later value block is refused
+  const long long columns = static_cast<long long>(c.xGrid.size()) - 1;
+  arofdoubleM numbers;
+  SplitNumbers(lines[l], 0, numbers);
+  long long n;
+  const bool numbered = !numbers.empty() && CountOf(numbers[0], 0, 1LL << 30, n);
+  const std::string what = HasKeyword(lines[l], "parammin") ? "the lower limits" : "the upper limits";
+  if (!BlockLinesPresent(lines, l, columns, what + (numbered ? " of block " + std::to_string(n) : ""), error))
+    return false;
+  l += static_cast<std::size_t>(columns);
+  return true;
+}
+
 // The numbers of the line after a keyword line.
 bool NextLineNumbers(const std::vector<std::string>& lines, std::size_t& l, arofdoubleM& numbers, std::string& error) {
-  if (l + 1 >= lines.size()) return FailDamaged(error, "the file ends after \"" + lines[l] + "\".");
+  if (l + 1 >= lines.size()) return FailBecause(error, "the file ends after \"" + lines[l] + "\".");
   SplitNumbers(lines[++l], 0, numbers);
   return true;
 }
@@ -66,12 +83,7 @@ bool ReadPictureLine(const std::string& line, Mod2dContent& c) {
 
 double MaxOf(const arofdoubleM& v) { return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()); }
 
-}  // namespace
-
-bool ReadMod2d(const std::string& fileName, Mod2dContent& content, std::string& error) {
-  std::vector<std::string> lines;
-  if (!ReadLowerCaseLines(fileName, lines, error)) return false;
-  Mod2dContent c;
+bool ParseMod2d(const std::vector<std::string>& lines, Mod2dContent& c, std::string& error) {
   c.unit = UnitOfLines(lines);
   for (std::size_t l = 0; l < lines.size(); ++l) {
     const std::string& line = lines[l];
@@ -80,6 +92,8 @@ bool ReadMod2d(const std::string& fileName, Mod2dContent& content, std::string& 
     if (ReadPictureLine(line, c)) continue;
     if (HasKeyword(line, "paramvalues")) {
       ok = ReadBlock(lines, l, c, error);
+    } else if (HasKeyword(line, "parammin") || HasKeyword(line, "parammax")) {
+      ok = SkipLimitBlock(lines, l, c, error);
     } else if (HasKeyword(line, "geocoord") || HasKeyword(line, "gcoord")) {
       SplitNumbers(line, 0, c.geocoord);
     } else if (HasKeyword(line, "topoc")) {
@@ -96,16 +110,29 @@ bool ReadMod2d(const std::string& fileName, Mod2dContent& content, std::string& 
     if (!ok) return false;
   }
   if (c.xGrid.size() < 2 || !(c.xGrid.back() != c.xGrid.front()))
-    return FailDamaged(error, "\"x_grid\" needs at least two different positions.");
+    return FailBecause(error, "\"x_grid\" needs at least two different positions.");
   if (c.zGrid.size() < 2 || !(c.zGrid.back() > 0))
-    return FailDamaged(error, "\"z_grid\" needs depths down to a positive bottom.");
+    return FailBecause(error, "\"z_grid\" needs depths down to a positive bottom.");
   if (c.topoGrid.empty()) c.topoGrid.assign(c.xGrid.size(), 0.0);
   if (c.topoGrid.size() != c.xGrid.size())
-    return FailDamaged(error, "\"topo_grid\" and \"x_grid\" differ in length.");
+    return FailBecause(error, "\"topo_grid\" and \"x_grid\" differ in length.");
   // A grid declared again after a block leaves that block in the old shape.
   for (const auto& [n, block] : c.blocks)
     if (block.size() != c.xGrid.size() - 1 || block.front().size() != c.zGrid.size() - 1)
-      return FailDamaged(error, "value block " + std::to_string(n) + " does not match \"x_grid\" and \"z_grid\".");
+      return FailBecause(error, "value block " + std::to_string(n) + " does not match \"x_grid\" and \"z_grid\".");
+  return EveryDeclaredBlockPresent(c.hasParamCount, c.paramCount, c.blocks, error);
+}
+
+}  // namespace
+
+bool ReadMod2d(const std::string& fileName, Mod2dContent& content, std::string& error) {
+  std::vector<std::string> lines;
+  if (!ReadLowerCaseLines(fileName, lines, error)) return false;
+  Mod2dContent c;
+  if (!ParseMod2d(lines, c, error)) {
+    error = DamagedFile(fileName, error);
+    return false;
+  }
   content = std::move(c);
   return true;
 }
@@ -195,9 +222,7 @@ bool ImportMod2d(const ModelState& state, const arararoffloat3dM& nodeMesh3D, co
                  aroffloat3dM& points, int p, const PlaceLine& place, std::string& error) {
   if (p < 0 || p >= kParameterCount) return false;
   Mod2dContent c;
-  // The pictures of a section file show what it holds; a model import takes only a whole file.
-  if (!ReadMod2d(fileName, c, error) || !EveryDeclaredBlockPresent(c.hasParamCount, c.paramCount, c.blocks, error))
-    return false;
+  if (!ReadMod2d(fileName, c, error)) return false;
   const ararofdoubleM* block = nullptr;
   for (const auto& [n, values] : c.blocks) {
     const auto name = c.names.find(n);

@@ -40,10 +40,12 @@ struct Mod2dContent {
   std::map<int, ararofdoubleM> blocks;   // [column][row], (xGrid - 1) x (zGrid - 1)
 };
 
-// Reads and checks a ".mod2d" file. False with error set when it cannot be read, "x_grid" or
-// "z_grid" is missing or has fewer than two entries or no length, "topo_grid" has another
-// length than "x_grid", a value block comes before the grids, the file ends inside a block or
-// a column line holds fewer values than the section has rows. For every line holding them, in
+// Reads and checks a ".mod2d" file. False with error set (DamagedFile, naming the file and what
+// is missing) when it cannot be read, "x_grid" or "z_grid" is missing or has fewer than two
+// entries or no length, "topo_grid" has another length than "x_grid", a value block comes before
+// the grids, a value or limit block has fewer lines than columns before the file ends or the next
+// heading, a value block "paramnumb" declares is missing, or a column line holds fewer values than
+// the section has rows. For every line holding them, in
 // file order (the last wins): "islog n" (log flag: the line holds "yes"), "minmaxcs n lo hi",
 // "cutting" (its numbers taken pairwise).
 bool ReadMod2d(const std::string& fileName, Mod2dContent& content, std::string& error);
@@ -77,8 +79,7 @@ using PlaceLine = std::function<std::optional<LinePlacement>(const std::string& 
 // surface of nodeMesh3D at the point with "Insert topography"; coordinates times the unit
 // factor; value the mean of the four section cells around the node. Points outside the
 // model's plan extent are dropped unless "Use all points". Returns false, points unchanged,
-// for a bad file or one missing a value block "paramnumb" declares (error set), no matching block
-// (error set) or Cancel in the dialog.
+// for a bad file (error set), no matching block (error set) or Cancel in the dialog.
 bool ImportMod2d(const ModelState& state, const arararoffloat3dM& nodeMesh3D, const std::string& fileName,
                  aroffloat3dM& points, int p, const PlaceLine& place, std::string& error);
 

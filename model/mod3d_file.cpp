@@ -25,17 +25,17 @@ bool ReadGrid(const std::vector<std::string>& lines, std::size_t& l, Mod3dConten
   long long n1, n2, n3;
   if (numbers.size() < 3 || !CountOf(numbers[0], 2, 1LL << 30, n1) || !CountOf(numbers[1], 2, 1LL << 30, n2) ||
       !CountOf(numbers[2], 2, 1LL << 30, n3))
-    return FailDamaged(error, "the node counts of \"xyt_grid\" are not whole numbers of at least 2.");
+    return FailBecause(error, "the node counts of \"xyt_grid\" are not whole numbers of at least 2.");
   if ((n1 - 1) * (n2 - 1) > kMaxFileModelCells || (n1 - 1) * (n2 - 1) * (n3 - 1) > kMaxFileModelCells)
-    return FailDamaged(error, "the model has more cells than " + std::to_string(kMaxFileModelCells) + ".");
+    return FailBecause(error, "the model has more cells than " + std::to_string(kMaxFileModelCells) + ".");
   if (static_cast<long long>(lines.size() - l - 1) < n1)
-    return FailDamaged(error, "the file ends inside the node grid.");
+    return FailBecause(error, "the file ends inside the node grid.");
   araroffloat3dM surface;
   surface.reserve(n1);
   for (long long i = 0; i < n1; ++i) {
     SplitNumbers(lines[l + 1 + i], 0, numbers);
     if (static_cast<long long>(numbers.size()) < 3 * n2)
-      return FailDamaged(error, "node line " + std::to_string(i + 1) + " holds fewer than " + std::to_string(n2) + " nodes.");
+      return FailBecause(error, "node line " + std::to_string(i + 1) + " holds fewer than " + std::to_string(n2) + " nodes.");
     aroffloat3dM row(n2);
     for (long long j = 0; j < n2; ++j) row[j] = {numbers[3 * j], numbers[3 * j + 1], numbers[3 * j + 2], 0, 0};
     surface.push_back(std::move(row));
@@ -50,19 +50,19 @@ bool ReadGrid(const std::vector<std::string>& lines, std::size_t& l, Mod3dConten
 bool ReadBlock(const std::vector<std::string>& lines, std::size_t& l, Mod3dContent& c, long long maxValues,
                std::string& error) {
   if (c.surface.empty() || c.depths.empty())
-    return FailDamaged(error, "\"paramvalues\" comes before the node grid and the depth list.");
+    return FailBecause(error, "\"paramvalues\" comes before the node grid and the depth list.");
   arofdoubleM numbers;
   SplitNumbers(lines[l], 0, numbers);
   long long n;
-  if (numbers.empty() || !CountOf(numbers[0], 0, 1LL << 30, n)) return FailDamaged(error, "\"paramvalues\" has no block number.");
+  if (numbers.empty() || !CountOf(numbers[0], 0, 1LL << 30, n)) return FailBecause(error, "\"paramvalues\" has no block number.");
   const long long columns = static_cast<long long>(c.nx) * c.ny;
-  if (static_cast<long long>(lines.size() - l - 1) < columns) return FailDamaged(error, "the file ends inside a value block.");
+  if (!BlockLinesPresent(lines, l, columns, "value block " + std::to_string(n), error)) return false;
   const long long cells = columns * c.nz;
   long long held = cells;
   for (const auto& [number, values] : c.blocks)
     if (number != n) held += static_cast<long long>(values.size() * values[0].size() * values[0][0].size());
   if (held > maxValues)
-    return FailDamaged(error, "its value blocks hold more than " + std::to_string(maxValues) + " values.");
+    return FailBecause(error, "its value blocks hold more than " + std::to_string(maxValues) + " values.");
   arararofdoubleM block(c.nx, ararofdoubleM(c.ny, arofdoubleM(c.nz, 0.0)));
   std::size_t next = l + 1;
   for (int i = 0; i < c.nx; ++i)
@@ -106,6 +106,61 @@ int DirectionOf(const float3d& a, const float3d& b) {
   return mesh::WrapDirection(static_cast<int>(std::nearbyint(degrees * 10)));
 }
 
+// The "parammin" or "parammax" heading at l: its nx * ny lines of limits are not read, but
+// must all be there (a file without its last lines ends inside the last of them).
+bool SkipLimitBlock(const std::vector<std::string>& lines, std::size_t& l, const Mod3dContent& c, std::string& error) {
+  if (c.surface.empty()) return true;  // no grid to count by; a later value block is refused
+  const long long columns = static_cast<long long>(c.nx) * c.ny;
+  const std::string what = HasKeyword(lines[l], "parammin") ? "the lower limits" : "the upper limits";
+  arofdoubleM numbers;
+  SplitNumbers(lines[l], 0, numbers);
+  long long n;
+  const bool numbered = !numbers.empty() && CountOf(numbers[0], 0, 1LL << 30, n);
+  if (!BlockLinesPresent(lines, l, columns, what + (numbered ? " of block " + std::to_string(n) : ""), error))
+    return false;
+  l += columns;
+  return true;
+}
+
+bool ParseMod3d(const std::vector<std::string>& lines, Mod3dContent& c, long long maxValues, std::string& error) {
+  c.unit = UnitOfLines(lines);
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    const std::string& line = lines[l];
+    if (ReadParameterLine(line, c.hasParamCount, c.paramCount, c.names)) continue;
+    if (HasKeyword(line, "paramvalues")) {
+      if (!ReadBlock(lines, l, c, maxValues, error)) return false;
+    } else if (HasKeyword(line, "parammin") || HasKeyword(line, "parammax")) {
+      if (!SkipLimitBlock(lines, l, c, error)) return false;
+    } else if (HasKeyword(line, "topoc")) {
+      ReadFirstNumber(line, c.topoCoeff);
+    } else if (HasKeyword(line, "xyt_grid")) {
+      if (!ReadGrid(lines, l, c, error)) return false;
+    } else if (HasKeyword(line, "z_grid")) {
+      if (l + 1 >= lines.size()) return FailBecause(error, "the file ends after \"z_grid\".");
+      SplitNumbers(lines[++l], 0, c.depths);
+      if (c.surface.empty()) return FailBecause(error, "\"z_grid\" comes before the node grid.");
+      if (static_cast<int>(c.depths.size()) != c.nz + 1)
+        return FailBecause(error, "\"z_grid\" holds " + std::to_string(c.depths.size()) + " depths for " +
+                                      std::to_string(c.nz + 1) + " node rows.");
+      if (!(c.depths.back() > 0) || !std::isfinite(c.depths.back()))
+        return FailBecause(error, "the last depth of \"z_grid\" is not a positive number.");
+    }
+  }
+  if (c.surface.empty()) return FailBecause(error, "it holds no node grid (\"xyt_grid\").");
+  if (c.depths.empty()) return FailBecause(error, "it holds no depth list (\"z_grid\").");
+  if (!EveryDeclaredBlockPresent(c.hasParamCount, c.paramCount, c.blocks, error)) return false;
+  // Every count against every other once the last declaration is read: a grid declared again
+  // after "z_grid" or a block changes the shape they need.
+  if (static_cast<int>(c.depths.size()) != c.nz + 1)
+    return FailBecause(error, "\"z_grid\" holds " + std::to_string(c.depths.size()) + " depths for " +
+                                  std::to_string(c.nz + 1) + " node rows.");
+  for (const auto& [n, block] : c.blocks)
+    if (static_cast<int>(block.size()) != c.nx || static_cast<int>(block[0].size()) != c.ny ||
+        static_cast<int>(block[0][0].size()) != c.nz)
+      return FailBecause(error, "value block " + std::to_string(n) + " does not match the node grid.");
+  return true;
+}
+
 }  // namespace
 
 double TopographyFollowingDepth(double t, double T, double c, const arofdoubleM& D, double Dk) {
@@ -118,39 +173,10 @@ bool ReadMod3d(const std::string& fileName, Mod3dContent& content, std::string& 
   std::vector<std::string> lines;
   if (!ReadLowerCaseLines(fileName, lines, error)) return false;
   Mod3dContent c;
-  c.unit = UnitOfLines(lines);
-  for (std::size_t l = 0; l < lines.size(); ++l) {
-    const std::string& line = lines[l];
-    if (ReadParameterLine(line, c.hasParamCount, c.paramCount, c.names)) continue;
-    if (HasKeyword(line, "paramvalues")) {
-      if (!ReadBlock(lines, l, c, maxValues, error)) return false;
-    } else if (HasKeyword(line, "topoc")) {
-      ReadFirstNumber(line, c.topoCoeff);
-    } else if (HasKeyword(line, "xyt_grid")) {
-      if (!ReadGrid(lines, l, c, error)) return false;
-    } else if (HasKeyword(line, "z_grid")) {
-      if (l + 1 >= lines.size()) return FailDamaged(error, "the file ends after \"z_grid\".");
-      SplitNumbers(lines[++l], 0, c.depths);
-      if (c.surface.empty()) return FailDamaged(error, "\"z_grid\" comes before the node grid.");
-      if (static_cast<int>(c.depths.size()) != c.nz + 1)
-        return FailDamaged(error, "\"z_grid\" holds " + std::to_string(c.depths.size()) + " depths for " +
-                                      std::to_string(c.nz + 1) + " node rows.");
-      if (!(c.depths.back() > 0) || !std::isfinite(c.depths.back()))
-        return FailDamaged(error, "the last depth of \"z_grid\" is not a positive number.");
-    }
+  if (!ParseMod3d(lines, c, maxValues, error)) {
+    error = DamagedFile(fileName, error);
+    return false;
   }
-  if (c.surface.empty()) return FailDamaged(error, "it holds no node grid (\"xyt_grid\").");
-  if (c.depths.empty()) return FailDamaged(error, "it holds no depth list (\"z_grid\").");
-  if (!EveryDeclaredBlockPresent(c.hasParamCount, c.paramCount, c.blocks, error)) return false;
-  // Every count against every other once the last declaration is read: a grid declared again
-  // after "z_grid" or a block changes the shape they need.
-  if (static_cast<int>(c.depths.size()) != c.nz + 1)
-    return FailDamaged(error, "\"z_grid\" holds " + std::to_string(c.depths.size()) + " depths for " +
-                                  std::to_string(c.nz + 1) + " node rows.");
-  for (const auto& [n, block] : c.blocks)
-    if (static_cast<int>(block.size()) != c.nx || static_cast<int>(block[0].size()) != c.ny ||
-        static_cast<int>(block[0][0].size()) != c.nz)
-      return FailDamaged(error, "value block " + std::to_string(n) + " does not match the node grid.");
   content = std::move(c);
   return true;
 }

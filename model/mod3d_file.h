@@ -43,12 +43,13 @@ struct Mod3dContent {
   std::map<int, arararofdoubleM> blocks;      // values by block number n, nx x ny x nz
 };
 
-// Reads and checks a ".mod3d" file. False with error set when it cannot be read, lacks the
-// node grid or the depth list, or a count does not fit the file (a line too short for its
-// triples, fewer lines than a block needs, depths that do not grow to a positive bottom, a depth
-// list or value block that does not fit the last node grid, more than kMaxFileModelCells cells,
-// or value blocks holding more than maxValues values together; refused before the block that
-// would exceed it is allocated).
+// Reads and checks a ".mod3d" file. False with error set (DamagedFile, naming the file and what
+// is missing) when it cannot be read, lacks the node grid or the depth list, or a count does not
+// fit the file (a line too short for its triples, a value or limit block with fewer lines than
+// nx * ny before the file ends or the next heading, a value block "paramnumb" declares missing,
+// depths that do not grow to a positive bottom, a depth list or value block that does not fit
+// the last node grid, more than kMaxFileModelCells cells, or value blocks holding more than
+// maxValues values together; refused before the block that would exceed it is allocated).
 bool ReadMod3d(const std::string& fileName, Mod3dContent& content, std::string& error,
                long long maxValues = kMaxFileModelValues);
 

@@ -61,11 +61,34 @@ std::string LastWord(const std::string& line) {
   return {};
 }
 
-std::string DamagedFile(const std::string& why) { return "The model file is damaged: " + why; }
+std::string DamagedFile(const std::string& fileName, const std::string& why) {
+  return "The model file is damaged: " + fileName + ": " + why;
+}
 
-bool FailDamaged(std::string& error, const std::string& why) {
-  error = DamagedFile(why);
+bool FailBecause(std::string& error, const std::string& why) {
+  error = why;
   return false;
+}
+
+bool IsHeadingLine(const std::string& line) {
+  for (const char* keyword : {"software", "units", "topoc", "_grid", "topo_shift", "geocoord", "gcoord", "param", "islog",
+                              "minmaxcs", "cutting"})
+    if (HasKeyword(line, keyword)) return true;
+  return false;
+}
+
+bool BlockLinesPresent(const std::vector<std::string>& lines, std::size_t l, long long count, const std::string& what,
+                       std::string& error) {
+  for (long long k = 0; k < count; ++k) {
+    const std::size_t at = l + 1 + static_cast<std::size_t>(k);
+    if (at >= lines.size())
+      return FailBecause(error, "the file ends inside " + what + " after " + std::to_string(k) + " of its " +
+                                    std::to_string(count) + " lines.");
+    if (IsHeadingLine(lines[at]))
+      return FailBecause(error, what + " holds " + std::to_string(k) + " of its " + std::to_string(count) +
+                                    " lines.");
+  }
+  return true;
 }
 
 bool ReadParameterLine(const std::string& line, bool& hasParamCount, int& paramCount, std::map<int, std::string>& names) {

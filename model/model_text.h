@@ -43,11 +43,22 @@ bool CountOf(double v, long long lo, long long hi, long long& count);
 // The last non-empty word of a line.
 std::string LastWord(const std::string& line);
 
-// The message of a damaged model file: "The model file is damaged: " + why.
-std::string DamagedFile(const std::string& why);
+// The message of a damaged model file: "The model file is damaged: <fileName>: " + why.
+std::string DamagedFile(const std::string& fileName, const std::string& why);
 
-// Sets error to DamagedFile(why) and returns false, for the readers' early exits.
-bool FailDamaged(std::string& error, const std::string& why);
+// Sets error to why and returns false, for the readers' early exits (the reader then names the
+// file by DamagedFile).
+bool FailBecause(std::string& error, const std::string& why);
+
+// True when the (lower-cased) line holds a keyword of the model files: a heading, never a line of
+// numbers.
+bool IsHeadingLine(const std::string& line);
+
+// Checks the count lines after the heading at l that make up a block (what names it in the
+// reason: "value block 2"): false with the reason when the file ends inside the block or a heading
+// stands where one of its lines should be (a line missing, the next heading read as numbers).
+bool BlockLinesPresent(const std::vector<std::string>& lines, std::size_t l, long long count, const std::string& what,
+                       std::string& error);
 
 // Reads a "paramnumb" line (the first count only: hasParamCount, paramCount from its last
 // number) or a "paramname" line (names[n] = its last word, n its first number). True when the
@@ -60,7 +71,7 @@ template <class BlockMap>
 bool EveryDeclaredBlockPresent(bool hasParamCount, int paramCount, const BlockMap& blocks, std::string& error) {
   for (int n = 1; hasParamCount && n <= paramCount; ++n)
     if (!blocks.contains(n))
-      return FailDamaged(error, "\"paramnumb\" declares " + std::to_string(paramCount) + " value blocks, block " +
+      return FailBecause(error, "\"paramnumb\" declares " + std::to_string(paramCount) + " value blocks, block " +
                                     std::to_string(n) + " is missing.");
   return true;
 }

@@ -103,6 +103,14 @@ bool IniFile::LoadLinesToChange(std::vector<std::string>& lines) const {
   return pelvanor::ReadTextLines(path_, lines, error, pelvanor::kSmallTextBound);
 }
 
+std::string IniFile::ReadError() const {
+  std::vector<std::string> lines;
+  std::string error;
+  std::error_code absent;
+  if (!std::filesystem::exists(path_, absent) && !absent) return {};
+  return pelvanor::ReadTextLines(path_, lines, error, pelvanor::kSmallTextBound) ? std::string() : error;
+}
+
 bool IniFile::SaveLines(const std::vector<std::string>& lines) const {
   std::string text;
   for (const auto& l : lines) text += l + '\n';

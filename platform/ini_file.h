@@ -27,6 +27,10 @@ public:
   bool ValueExists(std::string_view section, std::string_view key) const;
   // Key names of a section in file order (empty when the section is absent).
   std::vector<std::string> ReadSection(std::string_view section) const;
+  // Why the file cannot be read (naming it; a folder, a FIFO, a file beyond the bound, an I/O
+  // error): every read then gives its default and every write is refused. Empty when the file
+  // reads or is absent (a first start).
+  std::string ReadError() const;
 
   // Writes key=value into section, creating both when needed. Returns false, leaving the file
   // unchanged, when the file cannot be read or written or when a name or the value holds a line

@@ -36,9 +36,8 @@ bool HasKey(const std::string& line, const ParameterSlot& slot) {
   return !Has(line, "range") && (Has(line, slot.keys[0]) || Has(line, slot.keys[1]));
 }
 
-std::optional<std::vector<std::string>> LowerCaseLines(const std::string& fileName) {
+std::optional<std::vector<std::string>> LowerCaseLines(const std::string& fileName, std::string& error) {
   std::vector<std::string> lines;
-  std::string error;
   if (!ReadTextLines(fileName, lines, error, kDataFileBound)) return std::nullopt;
   for (std::string& line : lines)
     std::transform(line.begin(), line.end(), line.begin(),
@@ -74,14 +73,20 @@ carotagedata SoundingLog(const Sounding& s, const ParameterSlot& slot, double fa
 
 }  // namespace
 
-bool ReadLayeredModelFile(const std::string& fileName, arcar& list, const ParameterChooser& choose) {
-  const auto lines = LowerCaseLines(fileName);
+bool ReadLayeredModelFile(const std::string& fileName, arcar& list, const ParameterChooser& choose,
+                          std::string& error) {
+  const auto lines = LowerCaseLines(fileName, error);
   if (!lines) return false;
+  const auto refuse = [&](const std::string& why) {
+    error = fileName + ": " + why;
+    return false;
+  };
   std::vector<std::size_t> present;
   for (std::size_t k = 0; k < Slots.size(); ++k)
     if (std::any_of(lines->begin(), lines->end(), [&](const std::string& l) { return HasKey(l, Slots[k]); }))
       present.push_back(k);
-  if (present.empty()) return false;
+  if (present.empty())
+    return refuse("no parameter line (\"par_vs\", \"par_vp\", \"par_rho\", \"par_eta\", \"par_grav\" or \"par_mag\").");
   std::size_t chosen = present[0];
   if (present.size() > 1) {
     arofstrM names;
@@ -95,7 +100,7 @@ bool ReadLayeredModelFile(const std::string& fileName, arcar& list, const Parame
   std::size_t i = 0;
   for (; i < lines->size() && !Has((*lines)[i], "sounding_number"); ++i)
     if (Has((*lines)[i], "units") && Has((*lines)[i], "km")) factor = 1000;
-  if (i == lines->size()) return false;
+  if (i == lines->size()) return refuse("no \"sounding_number\" line.");
   while (i < lines->size() && !Has((*lines)[i], "title")) ++i;
 
   arcar read;
@@ -109,9 +114,15 @@ bool ReadLayeredModelFile(const std::string& fileName, arcar& list, const Parame
       else if (HasKey(line, slot)) SplitNumbers(line, 0, s.values);
       else if (Has(line, "par_thick")) SplitNumbers(line, 0, s.thicknesses);
     }
-    const bool hasPosition = s.position.size() >= 2;
-    if (first && !hasPosition && i == lines->size()) return false;
-    if (hasPosition && !s.values.empty() && s.values.size() == s.thicknesses.size() + 1) {
+    const bool hasPosition = s.position.size() >= 2, last = i == lines->size();
+    if (first && !hasPosition && last) return refuse("its first sounding has no position (\"_xyz\" line).");
+    const bool complete = s.values.size() == s.thicknesses.size() + 1;
+    // A sounding in the middle that does not add up is skipped; the last one is where a file cut
+    // short breaks off.
+    if (last && hasPosition && !s.values.empty() && !complete)
+      return refuse("its last sounding has " + std::to_string(s.values.size()) + " values for " +
+                    std::to_string(s.thicknesses.size()) + " thicknesses (the file may be cut short).");
+    if (hasPosition && !s.values.empty() && complete) {
       if (read.empty() && i < lines->size()) replaces = true;
       read.push_back(SoundingLog(s, slot, factor));
     }

@@ -17,9 +17,12 @@ using ParameterChooser = std::function<int(const arofstrM& names)>;
 // Reads the file's soundings for one parameter (chosen by choose when the file offers several)
 // into list and prepares their display values. A file of several soundings replaces the list; a
 // file whose only sounding ends at the end of the file adds its log. Soundings without a position
-// or whose value count is not their thickness count + 1 are skipped. Returns false, the list
-// unchanged, when the file cannot be read, offers no parameter, has no "sounding_number" line or
-// its first sounding has no position.
-bool ReadLayeredModelFile(const std::string& fileName, arcar& list, const ParameterChooser& choose);
+// or whose value count is not their thickness count + 1 are skipped, but for the last: a last
+// sounding with a position and values that are not one more than its thicknesses is where a file
+// cut short breaks off. Returns false, the list unchanged and error naming the file and why, when
+// the file cannot be read, offers no parameter, has no "sounding_number" line, its first sounding
+// has no position or its last does not add up.
+bool ReadLayeredModelFile(const std::string& fileName, arcar& list, const ParameterChooser& choose,
+                          std::string& error);
 
 }  // namespace pelvanor::survey

@@ -26,18 +26,24 @@ std::string LocatePictureFile(const std::string& named, const std::filesystem::p
   return IsFile(beside) ? beside.string() : std::string();
 }
 
-std::optional<SectionPicture> ReadSectionPictureFile(const std::string& secPath) {
+std::optional<SectionPicture> ReadSectionPictureFile(const std::string& secPath, std::string& error) {
   std::vector<std::string> lines;
-  std::string error;
   if (!ReadTextLines(secPath, lines, error, kSmallTextBound)) return std::nullopt;
   const std::string named = lines.size() > 0 ? lines[0] : std::string();
   const std::string place = lines.size() > 1 ? lines[1] : std::string();
   SectionPicture result;
   result.PicturePath = LocatePictureFile(named, std::filesystem::path(secPath).parent_path());
-  if (result.PicturePath.empty()) return std::nullopt;
+  if (result.PicturePath.empty()) {
+    error = secPath + ": the picture it places (line 1) is not found.";
+    return std::nullopt;
+  }
   arofdoubleM numbers;
   SplitNumbers(place, 0, numbers);
-  if (numbers.size() != 4) return std::nullopt;
+  if (numbers.size() != 4) {
+    error = secPath + ": line 2 holds " + std::to_string(numbers.size()) +
+            " numbers instead of the picture's Left, Top, Right and Bottom.";
+    return std::nullopt;
+  }
   const double scale = place.find("km") != std::string::npos ? MetresPerKilometre : 1.0;
   result.Left = numbers[0] * scale;
   result.Top = numbers[1] * scale;

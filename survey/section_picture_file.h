@@ -17,10 +17,11 @@ struct SectionPicture {
 };
 
 // Reads a ".sec" file. A picture path that names no existing file is replaced by the ".sec" file's
-// own folder joined with the path's file name ("/" and "\" both end a folder name). Nothing when the
-// file cannot be read, the picture is not found in either place, or line 2 does not hold exactly
-// four numbers. The picture path is only tested for existence here; callers open it for reading.
-std::optional<SectionPicture> ReadSectionPictureFile(const std::string& secPath);
+// own folder joined with the path's file name ("/" and "\" both end a folder name). Nothing, with
+// error naming the file and why, when the file cannot be read, the picture is not found in either
+// place, or line 2 does not hold exactly four numbers. The picture path is only tested for
+// existence here; callers open it for reading.
+std::optional<SectionPicture> ReadSectionPictureFile(const std::string& secPath, std::string& error);
 
 // A picture file that may have moved: named itself when it exists, else the folder joined with its
 // file name ("/" and "\" both end a folder name) when that exists, else empty.

@@ -25,12 +25,14 @@ struct SlotName {
 constexpr SlotName kParameterLines[] = {{"rho", 0}, {"eta", 1}, {"mag", 2}, {"grav", 3},
                                         {"vel", 4}, {"vp", 4},  {"vs", 5}};
 
-// Reads the block that starts at line l into layer; returns the line after it.
+// Reads the block that starts at line l into layer; returns the line after it, or 0 when the block
+// lacks its z line or holds no parameter line (what a file cut inside it leaves).
 std::size_t ReadLayerBlock(const std::vector<std::string>& lines, std::size_t l, views2d::layer& layer,
                            std::array<std::string, 6>& names) {
-  const arofdoubleM xs = l < lines.size() ? Numbers(lines[l]) : arofdoubleM{};
-  const arofdoubleM zs = l + 1 < lines.size() ? Numbers(lines[l + 1]) : arofdoubleM{};
+  if (l + 1 >= lines.size()) return 0;
+  const arofdoubleM xs = Numbers(lines[l]), zs = Numbers(lines[l + 1]);
   l += 2;
+  int parameterLines = 0;
   for (std::size_t i = 0; i < std::min(xs.size(), zs.size()); ++i) layer.Boundary.push_back({xs[i], zs[i]});
   layer.BoundaryFlags.assign(layer.Boundary.size(), false);
   for (const SlotName& p : kParameterLines) {
@@ -40,8 +42,9 @@ std::size_t ReadLayerBlock(const std::vector<std::string>& lines, std::size_t l,
     layer.Fixed[static_cast<std::size_t>(p.slot)].assign(values.size(), false);
     layer.Number = static_cast<int32_t>(values.size());
     names[static_cast<std::size_t>(p.slot)] = p.name;
-    ++l;
+    ++l, ++parameterLines;
   }
+  if (parameterLines == 0) return 0;
   while (l < lines.size() && lines[l].find("bound") == std::string::npos) ++l;
   return l + 1;  // past the next block's header
 }
@@ -76,6 +79,11 @@ bool ReadLayFile(const std::string& fileName, LayModel& model, std::string& erro
       return false;
     }
     l = ReadLayerBlock(lines, l, read.Layers[k], read.SlotNames);
+    if (l == 0) {
+      error = fileName + ": layer " + std::to_string(k + 1) + " of " + std::to_string(read.Layers.size()) +
+              " lacks its z line or its parameter lines (the file may be cut short).";
+      return false;
+    }
   }
   model = std::move(read);
   return true;

@@ -21,8 +21,9 @@ struct LayModel {
 
 // Reads a ".lay" file. A file without the "pelvanorlay" marker on its first line, or with fewer
 // than four numbers on line 5, gives a model without slot names (nothing to show). False with
-// error set when the file cannot be read, declares more layers than a file can hold or ends before
-// its declared layers.
+// error set when the file cannot be read, declares more layers than a file can hold, ends before
+// its declared layers or has a layer block without its z line or without a parameter line (as a
+// file without its last line has).
 bool ReadLayFile(const std::string& fileName, LayModel& model, std::string& error);
 
 // The points of an XYZV table: every line with at least four numbers gives (x, y, z, value) from

@@ -123,6 +123,7 @@ bool ReadSegyTraces(const std::string& fileName, ararofdoubleM& traces, std::str
   ararofdoubleM read;
   std::size_t S = 0;
   std::vector<unsigned char> bytes;
+  std::string cutShort;
   for (std::uint64_t at = kFirstTrace; at + 300 < file.Size() && read.size() < SegyMaxTraces;) {
     uint16_t n = 0;
     if (!file.U16(at + kTraceSamplesOffset, swap, n)) break;
@@ -137,7 +138,13 @@ bool ReadSegyTraces(const std::string& fileName, ararofdoubleM& traces, std::str
     }
     const std::uint64_t dataBytes = n * sampleSize;
     bytes.resize(static_cast<std::size_t>(dataBytes));
-    if (!file.Read(at + kTraceHeader, bytes.data(), bytes.size())) break;  // a truncated last trace
+    if (!file.Read(at + kTraceHeader, bytes.data(), bytes.size())) {
+      // A trace starting this far before the end whose samples the file does not hold: the file
+      // was cut short, and the picture would lose its last trace without a word.
+      cutShort = "The SEG-Y file ends inside trace " + std::to_string(read.size() + 1) + ", which needs " +
+                std::to_string(kTraceHeader + dataBytes) + " bytes (a file cut short?): " + fileName;
+      break;
+    }
     arofdoubleM trace(S, 0.0);
     for (std::size_t k = 0; k < std::min<std::size_t>(n, S); ++k) {
       trace[k] = SampleValue(bytes.data() + k * sampleSize, format, swap);
@@ -150,8 +157,8 @@ bool ReadSegyTraces(const std::string& fileName, ararofdoubleM& traces, std::str
     read.push_back(std::move(trace));
     at += kTraceHeader + dataBytes;
   }
-  if (!file.Error().empty()) {
-    error = file.Error();
+  if (!file.Error().empty() || !cutShort.empty()) {
+    error = file.Error().empty() ? cutShort : file.Error();
     return false;
   }
   if (read.size() < 2 || S < 2) {

@@ -30,8 +30,9 @@ uint32_t ByteSwap32(uint32_t word);
 float IbmToIeeeSingle(uint32_t word, bool swap, bool convert = true);
 
 // The traces of a SEG-Y file, [trace][sample], every trace as long as the first: shorter traces
-// padded with zeros, longer ones cut. A truncated last trace is dropped. False, with error set and
-// traces unchanged, when the file cannot be read (BoundedFile), needs more than SegyMaxSamples
+// padded with zeros, longer ones cut. False, with error set and traces unchanged, when the file
+// cannot be read (BoundedFile), ends inside a trace read (one starting more than 300 bytes before
+// the end, as a file cut short has), needs more than SegyMaxSamples
 // samples, or holds fewer than two traces or fewer than two samples per trace (a sample count of 0
 // in both places included).
 bool ReadSegyTraces(const std::string& fileName, ararofdoubleM& traces, std::string& error);

@@ -160,14 +160,19 @@ bool ReadLevelText(std::string_view text, bool colourTable, double valueFactor, 
   return true;
 }
 
-bool LoadLevelFile(const std::string& path, double valueFactor, structlev& table) {
+bool LoadLevelFile(const std::string& path, double valueFactor, structlev& table, std::string& error) {
   const std::size_t dot = path.find_last_of('.');
   const std::string extension = dot == std::string::npos ? std::string() : Lower(path.substr(dot));
   const bool levels = extension.find("lvl") != std::string::npos, colours = extension.find("clr") != std::string::npos;
-  if (!levels && !colours) return false;
-  std::string text, error;
+  if (!levels && !colours) {
+    error = path + " is not a level file (.lvl or .clr).";
+    return false;
+  }
+  std::string text;
   if (!ReadTextFile(path, kSmallTextBound, text, error)) return false;
-  return ReadLevelText(text, !levels, valueFactor, table);
+  if (ReadLevelText(text, !levels, valueFactor, table)) return true;
+  error = path + " holds no contour level.";
+  return false;
 }
 
 std::string LevelTableFileText(const structlev& table, double valueFactor) {

@@ -43,9 +43,10 @@ TColor ColorFromText(std::string_view field);
 // Reads a level file by the extension of its name: "lvl" (the column line names the LColor,
 // LStyle and FFGColor columns; levels are divided by valueFactor; "Invisible" hides a line) or
 // "clr" (every line of at least four numbers: level, red, green, blue; black drawn lines). The top
-// fill repeats the last one read. False, table unchanged, when the file cannot be read, has
-// another extension or holds no level. Lines without a level are skipped. The palettes stay.
-bool LoadLevelFile(const std::string& path, double valueFactor, structlev& table);
+// fill repeats the last one read. False, table unchanged and error naming the file and why, when
+// the file cannot be read, has another extension or holds no level. Lines without a level are
+// skipped. The palettes stay.
+bool LoadLevelFile(const std::string& path, double valueFactor, structlev& table, std::string& error);
 bool ReadLevelText(std::string_view text, bool colourTable, double valueFactor, structlev& table);
 
 // The "LVL2" text of the table, levels x valueFactor.

@@ -73,14 +73,25 @@ bool ReadClrText(const std::string& text, TGradPalette& palette) {
   return true;
 }
 
-bool LoadPaletteFile(const std::filesystem::path& path, TGradPalette& palette) {
+bool LoadPaletteFile(const std::filesystem::path& path, TGradPalette& palette, std::string& error) {
   std::string extension = path.extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
-  std::string text, error;
-  if (!ReadTextFile(path.string(), kSmallTextBound, text, error)) return false;
-  if (extension == ".csf") return ReadCsfText(text, palette);
-  if (extension == ".clr") return ReadClrText(text, palette);
-  return false;
+  const std::string name = path.string();
+  if (extension != ".csf" && extension != ".clr") {
+    error = name + " is not a palette file (.csf or .clr).";
+    return false;
+  }
+  std::string text;
+  if (!ReadTextFile(name, kSmallTextBound, text, error)) return false;
+  if (extension == ".csf" && !ReadCsfText(text, palette)) {
+    error = name + " is not a colour scale: its tick count or a tick line (colour and position) is missing.";
+    return false;
+  }
+  if (extension == ".clr" && !ReadClrText(text, palette)) {
+    error = name + " holds no colour line (position, red, green, blue).";
+    return false;
+  }
+  return true;
 }
 
 bool SavePaletteFile(const std::filesystem::path& path, const TGradPalette& palette, std::string& error) {

@@ -20,9 +20,9 @@ bool ReadCsfText(const std::string& text, TGradPalette& palette);
 // colours are spaced evenly. False, palette unchanged, without such lines.
 bool ReadClrText(const std::string& text, TGradPalette& palette);
 
-// Loads a ".csf" or ".clr" file by its lower-cased extension; false when it cannot be read or
-// refused (the palette stays as it was).
-bool LoadPaletteFile(const std::filesystem::path& path, TGradPalette& palette);
+// Loads a ".csf" or ".clr" file by its lower-cased extension; false with error naming the file and
+// why when it has another extension, cannot be read or is refused (the palette stays as it was).
+bool LoadPaletteFile(const std::filesystem::path& path, TGradPalette& palette, std::string& error);
 // Writes the ".csf" form by the rules of WriteFileAtomically; false with error set when it cannot
 // be written (a read-only file among them), the file then as it was.
 bool SavePaletteFile(const std::filesystem::path& path, const TGradPalette& palette, std::string& error);

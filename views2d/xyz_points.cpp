@@ -18,10 +18,9 @@ struct PairHash {
 
 }  // namespace
 
-bool ReadXyzPoints(const std::string& fileName, ar3d& points) {
+bool ReadXyzPoints(const std::string& fileName, ar3d& points, std::string& error) {
   points.clear();
   std::vector<std::string> lines;
-  std::string error;
   if (!ReadTextLines(fileName, lines, error, kDataFileBound)) return false;
   std::unordered_set<std::pair<double, double>, PairHash> seen;
   for (const std::string& line : lines) {

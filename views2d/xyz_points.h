@@ -9,8 +9,8 @@
 namespace pelvanor::views2d {
 
 // Fills points (from index 0) with the file's points, plotted x and y as read. False, points
-// empty, when the file cannot be read.
-bool ReadXyzPoints(const std::string& fileName, ar3d& points);
+// empty and error naming the file and why, when the file cannot be read.
+bool ReadXyzPoints(const std::string& fileName, ar3d& points, std::string& error);
 
 // A grey map needs at least seven points.
 inline constexpr std::size_t kMinXyzBackgroundPoints = 7;

@@ -8,9 +8,16 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableWidget>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 #include "../../platform/tests/temp_folder.h"
 #include "engine_folder_environment.h"
@@ -104,6 +111,30 @@ TEST_F(DataCommandsTest, TheSampleTableImportsAsTheSampleSurvey) {
       EXPECT_EQ(got[i].LineNumber(), want[i].LineNumber());
     }
   }
+}
+
+// The import of a FIFO with no writer is refused by name without ever opening it: a watcher that
+// finds a reader waiting on the FIFO lets it go and counts the fault.
+TEST_F(DataCommandsTest, AFifoIsRefusedByNameWithoutWaitingForAWriter) {
+  const std::string fifo = folder.File("stations.txt");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::atomic<bool> done{false}, readerWaited{false};
+  std::thread watcher([&] {
+    while (!done) {
+      // Opening the writing end without waiting succeeds only while a reader has it open.
+      const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) readerWaited = true, ::close(fd);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  commands->ChooseImportFile = [&] { return QString::fromStdString(fifo); };
+  commands->Datatextexcel1Click();
+  done = true;
+  watcher.join();
+  EXPECT_FALSE(readerWaited);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find(fifo + ": Cannot open " + fifo + ": not a regular file"), std::string::npos) << messages[0];
+  EXPECT_TRUE(commands->ImportFolder().isEmpty());
 }
 
 // Geographic coordinates in zone 33: the windows the open shows already work in zone 33.

@@ -17,9 +17,12 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 namespace {
@@ -162,6 +165,59 @@ TEST_F(MainFormTest, MenusFromTheTable) {
   form->SetHandler("Norm1Click", [&] { ++opened; });
   OpenMenuPath(*form, {"Norm1"});
   EXPECT_EQ(opened, 1);
+}
+
+// A settings file that cannot be read is named at start; the program runs on its defaults and
+// leaves the file alone.
+TEST_F(MainFormTest, AnUnreadableSettingsFileIsNamedAtStartAndLeftAsItIs) {
+  const std::string settings = folder.File("Pelvanor.in");
+  std::filesystem::create_directory(settings);
+  auto form = MakeForm();
+  EXPECT_EQ(messages, std::vector<std::string>{"Cannot open " + settings + ": not a regular file\nThe program starts "
+                                               "with its default settings and leaves the settings file as it is."});
+  EXPECT_TRUE(form->MenuItem("Showprogress1")->isChecked());
+  form->close();
+  EXPECT_TRUE(std::filesystem::is_directory(settings));
+}
+
+// Whatever a command throws ends that command with a message naming it; the window stays and
+// runs the next command.
+TEST_F(MainFormTest, ACommandThatThrowsEndsWithItsNameAndTheWindowRunsOn) {
+  auto form = MakeForm();
+  form->show();
+  const struct {
+    const char* name;
+    std::function<void()> command;
+    std::string message;
+  } cases[] = {
+      {"out of memory", [] { throw std::bad_alloc(); },
+       "\"Open file\" stopped: there was not enough memory to complete it."},
+      {"an error", [] { throw std::runtime_error("the table has no rows"); },
+       "\"Open file\" stopped: the table has no rows."},
+      {"anything else", [] { throw 42; }, "\"Open file\" stopped on an unexpected error."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.clear();
+    form->SetHandler("Openfile1Click", c.command);
+    form->MenuItem("Openfile1")->trigger();
+    EXPECT_EQ(messages, std::vector<std::string>{c.message});
+  }
+  // A caption's "&&" shows as "&"; a toolbar button is named by its hint.
+  messages.clear();
+  form->SetHandler("BouguerFreeAir1Click", [] { throw std::bad_alloc(); });
+  form->MenuItem("BouguerFreeAir1")->trigger();
+  int saves = 0;
+  form->SetToolButtonHandler("SpeedButton3", form.get(), [&] {
+    if (++saves == 1) throw std::bad_alloc();
+  });
+  form->ToolButton("SpeedButton3")->click();
+  EXPECT_EQ(messages,
+            (std::vector<std::string>{"\"Bouguer&Free Air\" stopped: there was not enough memory to complete it.",
+                                      "\"Save data\" stopped: there was not enough memory to complete it."}));
+  form->ToolButton("SpeedButton3")->click();
+  EXPECT_EQ(saves, 2);
+  EXPECT_TRUE(form->isVisible());
 }
 
 TEST_F(MainFormTest, KeepOpenItemsStayOpenOtherItemsClose) {

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -132,6 +133,8 @@ TEST_F(ProjectFilesTest, WrongFilesAreNamedWithTheReasonAndChangeNothing) {
   std::ofstream(dir / "picture.png", std::ios::binary) << std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
   std::ofstream(dir / "empty.pvn");
   std::filesystem::create_directory(dir / "folder.pvn");
+  // Text data without its last line: the settings block lacks its end.
+  std::ofstream(dir / "cut.pvn") << "start_d_grav\n1 100 200 5 1\nend_d_grav\nstart_setting\n1 2 3 4 5 6 7 8 9 10 11 12\n";
   const std::string error = "Error in data file...\n\"";
   const struct {
     std::string name, message;
@@ -139,6 +142,7 @@ TEST_F(ProjectFilesTest, WrongFilesAreNamedWithTheReasonAndChangeNothing) {
       {"notes.pvn", error + (dir / "notes.pvn").string() + "\" is not a Pelvanor project or data file."},
       {"picture.png", error + (dir / "picture.png").string() + "\" is not a Pelvanor project or data file."},
       {"empty.pvn", error + (dir / "empty.pvn").string() + "\" is empty."},
+      {"cut.pvn", error + (dir / "cut.pvn").string() + "\" is damaged: the settings block has no \"end_setting\" line."},
       {"missing.pvn", "\"" + (dir / "missing.pvn").string() + "\" does not exist."},
       {"folder.pvn", "\"" + (dir / "folder.pvn").string() + "\" is a folder, not a Pelvanor project or data file."},
   };
@@ -164,6 +168,32 @@ TEST_F(ProjectFilesTest, WrongFilesAreNamedWithTheReasonAndChangeNothing) {
   files->ChooseOpenFile = [&] { return QString::fromStdString((dir / "picture.png").string()); };
   files->Openfile1Click();
   EXPECT_EQ(messages, std::vector<std::string>{cases[1].message});
+}
+
+// An open that runs out of memory after the file was read (here in the views' last step, once
+// caption and recent list were set) ends the command, and the project open before it stays whole.
+TEST_F(ProjectFilesTest, AnOpenStoppedByAnExceptionLeavesTheProjectBeforeIt) {
+  Make();
+  const std::string opened = WriteProject("survey.pvn", 33);
+  ASSERT_TRUE(files->OpenDataFile(QString::fromStdString(opened)));
+  const std::string other = WriteProject("other.pvn", 34);
+  const auto kept = project.Data.ObsPoints;
+  int views = 0;
+  files->AfterOpen = [&views](bool) {
+    if (++views == 1) throw std::bad_alloc();
+  };
+  files->ChooseOpenFile = [&] { return QString::fromStdString(other); };
+  messages.clear();
+  form->MenuItem("Openfile1")->trigger();
+  EXPECT_EQ(messages, std::vector<std::string>{"\"Open file\" stopped: there was not enough memory to complete it."});
+  EXPECT_EQ(project.Data.ObsPoints, kept);
+  EXPECT_EQ(files->Extras.UtmZone, 33);
+  EXPECT_EQ(files->CurrentDataFile.toStdString(), opened);
+  EXPECT_EQ(form->windowTitle(), "Pelvanor - [survey.pvn]");
+  // Without the fault the same file opens.
+  form->MenuItem("Openfile1")->trigger();
+  EXPECT_EQ(files->Extras.UtmZone, 34);
+  EXPECT_EQ(form->windowTitle(), "Pelvanor - [other.pvn]");
 }
 
 TEST_F(ProjectFilesTest, CommandLineFilesThatCannotBeOpenedAreNamedAndTheProgramRunsOn) {

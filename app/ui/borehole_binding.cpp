@@ -11,6 +11,7 @@
 #include "app/ui/project_files.h"
 #include "mesh/plane_geometry.h"
 #include "numerics/number_text.h"
+#include "platform/widgets/message_boxes.h"
 #include "survey/borehole_placement.h"
 #include "survey/carotage_handover.h"
 #include "survey/carotage_file.h"
@@ -35,7 +36,9 @@ TpvBoreholeBinding::TpvBoreholeBinding(TpvMainForm& form, ProjectState& project,
   InputQuery = [this](const QString& caption, const QString& prompt, QString& text) {
     return pelvanor::views2d::AskText(&form_, caption, prompt, text);
   };
-  ShowMessage = [this](const QString& text) { QMessageBox::information(&form_, "Pelvanor", text); };
+  ShowMessage = [this](const QString& text) {
+    pelvanor::ShowPlainMessage(&form_, QMessageBox::Information, "Pelvanor", text);
+  };
   ShowHint = [this](const QString& hint, const QPoint& at) {
     if (pelvanor::views2d::TTModelSection2d* chart = section_.ActiveSection)
       QToolTip::showText(chart->mapToGlobal(at), hint, chart);
@@ -102,12 +105,19 @@ void TpvBoreholeBinding::RedrawAfterChange() {
 void TpvBoreholeBinding::LoadBoreholeData(const QString& fileName) {
   const std::string path = fileName.toStdString();
   if (fileName.toLower().contains("mod1d")) {
-    const bool read = pelvanor::survey::ReadLayeredModelFile(path, CarotageList, [this](const pelvanor::arofstrM& names) {
-      QStringList list;
-      for (const auto& n : names) list << QString::fromStdString(n);
-      return ChooseParameter(list);
-    });
-    if (!read) return;
+    std::string error;
+    const bool read = pelvanor::survey::ReadLayeredModelFile(
+        path, CarotageList,
+        [this](const pelvanor::arofstrM& names) {
+          QStringList list;
+          for (const auto& n : names) list << QString::fromStdString(n);
+          return ChooseParameter(list);
+        },
+        error);
+    if (!read) {
+      ShowMessage(QString::fromStdString(error));
+      return;
+    }
   } else {
     std::string error;
     if (!pelvanor::survey::LoadCarotageFile(path, CarotageList, true, error)) {

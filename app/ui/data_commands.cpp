@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDate>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -30,10 +29,12 @@
 #include "data/ui/field_lookup_form.h"
 #include "data/ui/import_form.h"
 #include "data/ui/synthetic_survey_form.h"
+#include "numerics/bounded_file.h"
 #include "numerics/file_replace.h"
 #include "numerics/missing_value.h"
 #include "numerics/number_text.h"
 #include "platform/ini_file.h"
+#include "platform/widgets/message_boxes.h"
 #include "survey/utm.h"
 #include "platform/widgets/file_dialogs.h"
 
@@ -67,9 +68,12 @@ TpvDataCommands::TpvDataCommands(TpvMainForm& form, ProjectState& project, TpvMa
     return ok;
   };
   Confirm = [this](const QString& question) {
-    return QMessageBox::question(&form_, "Pelvanor", question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return pelvanor::AskPlainQuestion(&form_, "Pelvanor", question, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
   };
-  ShowMessage = [this](const QString& text) { QMessageBox::information(&form_, "Pelvanor", text); };
+  ShowMessage = [this](const QString& text) {
+    pelvanor::ShowPlainMessage(&form_, QMessageBox::Information, "Pelvanor", text);
+  };
 
   form_.SetHandler("Datatextexcel1Click", [this] { Datatextexcel1Click(); });
   form_.SetHandler("Userdata1Click", [this] { SpeedButton1Click(); });
@@ -82,9 +86,7 @@ TpvDataCommands::TpvDataCommands(TpvMainForm& form, ProjectState& project, TpvMa
   form_.SetHandler("Subtractuserfield1Click", [this] { Subtractuserfield1Click(); });
   form_.SetHandler("Returntooriginaldata1Click", [this] { Returntooriginaldata1Click(); });
   form_.SetHandler("Copycalctomeasured1Click", [this] { Copycalctomeasured1Click(); });
-  QToolButton* survey = form_.ToolButton("SpeedButton1");
-  survey->setEnabled(true);
-  connect(survey, &QToolButton::clicked, this, &TpvDataCommands::SpeedButton1Click);
+  form_.SetToolButtonHandler("SpeedButton1", this, [this] { SpeedButton1Click(); });
   run_.FMsetup->SpeedButton1->setEnabled(true);
   connect(run_.FMsetup->SpeedButton1, &QToolButton::clicked, this, &TpvDataCommands::FMsetupSpeedButton1Click);
 }
@@ -100,8 +102,13 @@ QString TpvDataCommands::ImportFolder() const { return importFolder_ ? importFol
 QString TpvDataCommands::NotTextRefusal(const QString& name) const {
   const QString extension = QFileInfo(name).suffix().toLower();
   if (extension == "xls" || extension == "xlsx") return {};
-  QFile file(name);
-  if (!file.open(QIODevice::ReadOnly) || data::LooksLikeText(file.read(kTextProbeBytes).toStdString())) return {};
+  // Through the bounded reader: a FIFO or device is refused by it instead of blocking the probe,
+  // and a file it cannot open is named by the import's own read.
+  pelvanor::BoundedFile file;
+  std::string head, error;
+  if (!file.Open(name.toStdString(), pelvanor::kDataFileBound, error)) return {};
+  head.resize(static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), kTextProbeBytes)));
+  if (!file.ReadAt(0, head.data(), head.size(), error) || data::LooksLikeText(head)) return {};
   return name + " is not a text file: choose a table saved as text (.txt, .dat, .csv) or a spreadsheet (.xls, "
                 ".xlsx).";
 }

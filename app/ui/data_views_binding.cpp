@@ -195,11 +195,9 @@ void TpvDataViewsBinding::WireToolBar() {
   form_.ComboBox1->setEnabled(true);
   SetToolBarWidgetVisible(form_.ToolBar1, form_.ComboBox1, false);
   connect(form_.ComboBox1, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
-  for (int field : {0, 1}) {
-    QToolButton* button = form_.ToolButton(field == 0 ? "SpeedButton5" : "SpeedButton7");
-    button->setEnabled(true);
-    connect(button, &QToolButton::clicked, this, [this, field] { SwitchField(field); });
-  }
+  for (int field : {0, 1})
+    form_.SetToolButtonHandler(field == 0 ? "SpeedButton5" : "SpeedButton7", this,
+                               [this, field] { SwitchField(field); });
 }
 
 void TpvDataViewsBinding::SetLineGraphOverlay(LineGraphOverlay* overlay) {

@@ -15,13 +15,16 @@
 #include "data/obs_settings.h"
 #include "data/smoothing_operator.h"
 #include "data/ui/euler_form.h"
+#include "platform/widgets/message_boxes.h"
 
 namespace data = pelvanor::data;
 
 TpvEulerBinding::TpvEulerBinding(TpvMainForm& form, ProjectState& project, TpvProjectFiles& files,
                                  TpvModelSectionBinding& section, TpvModelViewBinding& modelView)
     : form_(form), project_(project), modelView_(modelView) {
-  ShowMessage = [this](const QString& text) { QMessageBox::information(&form_, "Pelvanor", text); };
+  ShowMessage = [this](const QString& text) {
+    pelvanor::ShowPlainMessage(&form_, QMessageBox::Information, "Pelvanor", text);
+  };
   abcToolWindow3 = new TEulerToolWindow(&form);
   form.addDockWidget(Qt::RightDockWidgetArea, abcToolWindow3);
   abcToolWindow3->hide();
@@ -34,9 +37,7 @@ TpvEulerBinding::TpvEulerBinding(TpvMainForm& form, ProjectState& project, TpvPr
     modelView_.EulerWindow.Visible = visible;
     modelView_.Redraw();
   };
-  QToolButton* button = form.ToolButton("abcToolbarButton8");
-  button->setEnabled(true);
-  QObject::connect(button, &QToolButton::clicked, abcToolWindow3, [this] { abcToolbarButton8Click(); });
+  form.SetToolButtonHandler("abcToolbarButton8", abcToolWindow3, [this] { abcToolbarButton8Click(); });
 
   files.AfterOpen = Chain<bool>(std::move(files.AfterOpen), std::function<void(bool)>([this](bool) { AfterOpen(); }));
   auto& hooks = section.Views.hooks;

@@ -8,13 +8,16 @@
 #include "app/ui/main_form.h"
 #include "app/ui/model_section_binding.h"
 #include "platform/widgets/file_dialogs.h"
+#include "platform/widgets/message_boxes.h"
 
 TpvImportedModels::TpvImportedModels(TpvMainForm& form, TpvModelSectionBinding& section)
     : QObject(&form), form_(form), section_(section) {
   ChooseModelFile = [this] {
     return pelvanor::ChooseOpenFileName(&form_, "Plot MOD2D model", "Import model (*.mod2d *.lay)");
   };
-  ShowMessage = [this](const QString& text) { QMessageBox::information(&form_, "Pelvanor", text); };
+  ShowMessage = [this](const QString& text) {
+    pelvanor::ShowPlainMessage(&form_, QMessageBox::Information, "Pelvanor", text);
+  };
   form_.SetHandler("Load2Dmodel1Click", [this] { Load2Dmodel1Click(); });
   auto& reset = section_.Views.hooks.ResetViews;
   // The hook may outlive this object.

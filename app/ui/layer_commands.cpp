@@ -14,6 +14,7 @@
 #include "data/obs_settings.h"
 #include "data/ui/equivalent_layer_form.h"
 #include "data/xy_derivatives.h"
+#include "platform/widgets/message_boxes.h"
 
 namespace data = pelvanor::data;
 
@@ -38,16 +39,18 @@ TpvLayerCommands::TpvLayerCommands(TpvMainForm& form, ProjectState& project, Tpv
   };
   AskRetry = [this](const std::string& question) {
     QApplication::beep();
-    const auto answer = QMessageBox::question(&form_, "Pelvanor", Text(question),
-                                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    const auto answer = pelvanor::AskPlainQuestion(&form_, "Pelvanor", Text(question),
+                                                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::Yes) return data::RetryAnswer::Yes;
     return answer == QMessageBox::No ? data::RetryAnswer::No : data::RetryAnswer::Cancel;
   };
   AskContinue = [this](const std::string& question) {
-    return QMessageBox::question(&form_, "Pelvanor", Text(question), QMessageBox::Yes | QMessageBox::No) ==
+    return pelvanor::AskPlainQuestion(&form_, "Pelvanor", Text(question), QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
   };
-  ShowMessage = [this](const QString& text) { QMessageBox::information(&form_, "Pelvanor", text); };
+  ShowMessage = [this](const QString& text) {
+    pelvanor::ShowPlainMessage(&form_, QMessageBox::Information, "Pelvanor", text);
+  };
 
   form.SetHandler("Reducetopole1Click", [this] { Reducetopole1Click(); });
   form.SetHandler("Reducetopole2Click", [this] { Reducetopole2Click(); });

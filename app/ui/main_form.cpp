@@ -1,5 +1,6 @@
 #include "app/ui/main_form.h"
 
+#include "app/command_failure.h"
 #include "app/menu_hint.h"
 #include "app/menu_table.h"
 #include "app/project_opening.h"
@@ -145,6 +146,8 @@ void TpvMainForm::FormCreate() {
   }
   StartEngine();
   ShowStartupMessages(ProbeEngineAvx());
+  if (const std::string unread = ini_.ReadError(); !unread.empty())
+    env_.ShowMessage(Text(unread + "\nThe program starts with its default settings and leaves the settings file as it is."));
   Settings = ReadProgramSettings(ini_, Settings.MapApiKey);
   RequiredMenuItem("Showprogress1")->setChecked(Settings.ShowProgress);
   RequiredMenuItem("Colorscaleauto1")->setChecked(Settings.ColorScaleAuto);
@@ -250,8 +253,8 @@ void TpvMainForm::BuildMenus() {
       action = e.Level == 0 ? MainMenu1->addMenu(menu) : parents.back()->addMenu(menu);
       parents.push_back(menu);
       if (*e.Handler) {
-        connect(menu, &QMenu::aboutToShow, this, [this, name = std::string(e.Handler)] {
-          if (handlers_.count(name)) handlers_[name]();
+        connect(menu, &QMenu::aboutToShow, this, [this, name = std::string(e.Handler), caption = QString(e.Caption)] {
+          if (handlers_.count(name)) RunCommand(caption, handlers_[name]);
         });
       }
     } else if (std::string(e.Caption) == "-") {
@@ -265,8 +268,8 @@ void TpvMainForm::BuildMenus() {
       if (*e.Handler) {
         action->setEnabled(false);
         itemsByHandler_[e.Handler] = action;
-        connect(action, &QAction::triggered, this, [this, name = std::string(e.Handler)] {
-          if (handlers_.count(name)) handlers_[name]();
+        connect(action, &QAction::triggered, this, [this, name = std::string(e.Handler), caption = QString(e.Caption)] {
+          if (handlers_.count(name)) RunCommand(caption, handlers_[name]);
         });
       }
     }
@@ -284,6 +287,28 @@ void TpvMainForm::SetHandler(const std::string& handlerName, Handler handler) {
   handlers_[handlerName] = std::move(handler);
   auto item = itemsByHandler_.find(handlerName);
   if (item != itemsByHandler_.end()) item->second->setEnabled(true);
+}
+
+void TpvMainForm::SetToolButtonHandler(const QString& name, QObject* context, Handler handler) {
+  QToolButton* button = ToolButton(name);
+  button->setEnabled(true);
+  connect(button, &QToolButton::clicked, context,
+          [this, button, handler = std::move(handler)] { RunCommand(button->toolTip(), handler); });
+}
+
+void TpvMainForm::RunCommand(const QString& commandName, const Handler& command) {
+  std::string failure;
+  try {
+    command();
+    return;
+  } catch (const std::bad_alloc&) {
+    failure = CommandFailureMessage(commandName.toStdString(), CommandFailure::OutOfMemory, "");
+  } catch (const std::exception& e) {
+    failure = CommandFailureMessage(commandName.toStdString(), CommandFailure::Error, e.what());
+  } catch (...) {
+    failure = CommandFailureMessage(commandName.toStdString(), CommandFailure::Unknown, "");
+  }
+  env_.ShowMessage(Text(failure));
 }
 
 QAction* TpvMainForm::RequiredMenuItem(const QString& name) const {
@@ -444,7 +469,7 @@ void TpvMainForm::Timer1Timer() {
   if (path.isEmpty() || !OpenDataFile) return;
   // Only a ".pvn" project is opened from the command line; any other file is named and left.
   const std::string refusal = CommandLineOpenRefusal(path.toStdString());
-  if (refusal.empty()) OpenDataFile(path);
+  if (refusal.empty()) RunCommand("Open", [this, path] { OpenDataFile(path); });
   else env_.ShowMessage(Text(refusal));
 }
 
@@ -460,7 +485,8 @@ void TpvMainForm::RebuildRecentMenu() {
     QAction* item = Recent1->addAction(QString(file).replace("&", "&&"));  // the caption shows the path as it is
     item->setData(file);
     item->setEnabled(static_cast<bool>(OpenDataFile));
-    connect(item, &QAction::triggered, this, [this, item] { FileMenuOpens1Action(item); });
+    connect(item, &QAction::triggered, this,
+            [this, item] { RunCommand("Open", [this, item] { FileMenuOpens1Action(item); }); });
   }
 }
 

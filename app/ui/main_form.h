@@ -90,6 +90,15 @@ public:
   // from the menu table, and enables the item. A name the table does not hold throws
   // std::logic_error: a misspelt handler fails when the window is wired, at start-up.
   void SetHandler(const std::string& handlerName, Handler handler);
+  // Wires a click on the toolbar button of that object name to a command run by RunCommand
+  // (named by the button's hint), with context owning the connection, and enables the button.
+  void SetToolButtonHandler(const QString& name, QObject* context, Handler handler);
+
+  // Runs a command of the menus or the toolbar. Whatever escapes it (std::bad_alloc included)
+  // ends the command, not the program: the user is told which command stopped and why
+  // (CommandFailureMessage) and the window stays open. Commands change the project only once
+  // their work has succeeded, so a command stopped this way leaves it as it was.
+  void RunCommand(const QString& commandName, const Handler& command);
 
   // The program file; the settings file is named after it.
   const QString& ProgramPath() const { return env_.ProgramPath; }

@@ -25,6 +25,7 @@
 #include "app/ui/setup_form.h"
 #include "exchange/task_file.h"
 #include "numerics/number_text.h"
+#include "platform/widgets/message_boxes.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ bool TpvMainRun::HasMesh() const { return !project_.Mesh.MeshNodesXY.empty() && 
 
 bool TpvMainRun::Ask(const std::string& question) {
   if (Confirm) return Confirm(question);
-  return QMessageBox::question(&form_, "", Text(question), QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+  return pelvanor::AskPlainQuestion(&form_, "", Text(question), QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool TpvMainRun::Input(const QString& caption, const QString& prompt, QString& text) {
@@ -150,7 +151,7 @@ void TpvMainRun::Warn(const std::string& message) {
   if (ShowError)
     ShowError(message);
   else
-    QMessageBox::warning(&form_, "", Text(message));
+    pelvanor::ShowPlainMessage(&form_, QMessageBox::Warning, "", Text(message));
 }
 
 bool TpvMainRun::WriteTask(int mode, int method) {
@@ -220,14 +221,13 @@ void TpvMainRun::SpeedButton8MouseDown(Qt::MouseButton button) {
 }
 
 void TpvMainRun::WireButtons() {
-  QToolButton* forward = form_.ToolButton("SpeedButton6");
-  QToolButton* inversion = form_.ToolButton("abcToolbarButton1");
+  form_.SetToolButtonHandler("SpeedButton6", this, [this] { SpeedButton6Click(); });
+  form_.SetToolButtonHandler("abcToolbarButton1", this, [this] { abcToolbarButton1Click(); });
   QToolButton* transform = form_.ToolButton("SpeedButton8");
-  connect(forward, &QToolButton::clicked, this, &TpvMainRun::SpeedButton6Click);
-  connect(inversion, &QToolButton::clicked, this, &TpvMainRun::abcToolbarButton1Click);
-  transform->installEventFilter(
-      new MousePressFilter(transform, [this](Qt::MouseButton b) { SpeedButton8MouseDown(b); }));
-  for (QToolButton* b : {forward, inversion, transform}) b->setEnabled(true);
+  transform->installEventFilter(new MousePressFilter(transform, [this, transform](Qt::MouseButton b) {
+    form_.RunCommand(transform->toolTip(), [this, b] { SpeedButton8MouseDown(b); });
+  }));
+  transform->setEnabled(true);
 
   PopupMenu1 = new QMenu(&form_);
   PopupMenu1->setObjectName("PopupMenu1");

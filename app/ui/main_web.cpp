@@ -8,6 +8,7 @@
 #include "app/update_check.h"
 #include "platform/web_address.h"
 #include "platform/web_tasks.h"
+#include "platform/widgets/message_boxes.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -87,8 +88,8 @@ void TpvMainWeb::CheckForUpdate(const QString& url) {
       Message(QString::fromStdString(LastVersionText(verdict.ArchiveDate)));
     } else if (verdict.Result == UpdateVerdict::Newer) {
       const bool yes = Confirm ? Confirm(UpdateQuestion)
-                               : QMessageBox::question(&form_, "Confirm", UpdateQuestion,
-                                                       QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+                               : pelvanor::AskPlainQuestion(&form_, "Confirm", UpdateQuestion,
+                                                            QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
       if (!yes || !IsWebAddress(url.toStdString())) return;
       if (OpenUrl)
         OpenUrl(url);

@@ -44,6 +44,7 @@ int TpvModelBufferBinding::Direction(int slot) {
   if (AskDirection) return AskDirection(slot);
   QMessageBox box(QMessageBox::Question, "Working with buffer",
                   QString::fromStdString(BufferItemCaption(project_.Model, slot)), QMessageBox::NoButton, &form_);
+  box.setTextFormat(Qt::PlainText);
   QPushButton* store = box.addButton("To buffer", QMessageBox::AcceptRole);
   QPushButton* restore = box.addButton("From buffer", QMessageBox::AcceptRole);
   box.addButton(QMessageBox::Cancel);

@@ -5,6 +5,7 @@
 
 #include "app/ui/main_form.h"
 #include "app/ui/project_files.h"
+#include "platform/widgets/message_boxes.h"
 #include "view3d/line_export.h"
 #include "view3d/vtk_export.h"
 #include "platform/widgets/file_dialogs.h"
@@ -14,10 +15,12 @@ TpvModelExports::TpvModelExports(TpvMainForm& form, ProjectState& project, TpvPr
   ChooseVtkFile = [this] { return pelvanor::ChooseSaveFileName(&form_, "Export to Paraview", "VTK files (*.VTK)"); };
   ChooseLineFile = [this] { return pelvanor::ChooseSaveFileName(&form_, "Export line to pv", "Orlitan files (*.pv)"); };
   AskSaveObserved = [this] {
-    return QMessageBox::question(&form_, "Confirm", "Would you like to save observed data?",
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return pelvanor::AskPlainQuestion(&form_, "Confirm", "Would you like to save observed data?",
+                                      QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
   };
-  ShowMessage = [this](const QString& text) { QMessageBox::information(&form_, "Pelvanor", text); };
+  ShowMessage = [this](const QString& text) {
+    pelvanor::ShowPlainMessage(&form_, QMessageBox::Information, "Pelvanor", text);
+  };
   form_.SetHandler("ExporttoParaview1Click", [this] { ExporttoParaview1Click(); });
   form_.SetHandler("Exportlinetopv1Click", [this] { Exportlinetopv1Click(); });
 }

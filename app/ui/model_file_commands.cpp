@@ -9,6 +9,7 @@
 #include "app/ui/model_section_binding.h"
 #include "model/model_fills.h"
 #include "model/section_handoff.h"
+#include "platform/widgets/message_boxes.h"
 #include "view3d/imported_model_files.h"
 #include "platform/widgets/file_dialogs.h"
 
@@ -35,10 +36,12 @@ TpvModelFileCommands::TpvModelFileCommands(TpvMainForm& form, ProjectState& proj
     return pelvanor::ChooseSaveFileName(&form_, caption, filter);
   };
   AskYesNo = [this](const std::string& question) {
-    return QMessageBox::question(&form_, "Confirm", QString::fromStdString(question),
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return pelvanor::AskPlainQuestion(&form_, "Confirm", QString::fromStdString(question),
+                                      QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
   };
-  ShowMessage = [this](const QString& text) { QMessageBox::information(&form_, "Pelvanor", text); };
+  ShowMessage = [this](const QString& text) {
+    pelvanor::ShowPlainMessage(&form_, QMessageBox::Information, "Pelvanor", text);
+  };
   PlaceLine = [this](const std::string& caption, const model::LinePlacement& offered) {
     return AskLinePlacement(&form_, caption, offered);
   };

@@ -114,19 +114,14 @@ TpvModelSectionBinding::TpvModelSectionBinding(TpvMainForm& form, ProjectState& 
   form.SetHandler("YZ1Click", [this] { ShowPlaneKind(1); });
   form.SetHandler("XY1Click", [this] { ShowPlaneKind(2); });
   form.SetHandler("Autosize1Click", [this] { Autosize1Click(); });
-  QToolButton* copy = form.ToolButton("abcToolbarButton2");
-  copy->setEnabled(true);
-  QObject::connect(copy, &QToolButton::clicked, ActiveSection.data(), [this] { abcToolbarButton2Click(); });
+  form.SetToolButtonHandler("abcToolbarButton2", ActiveSection.data(), [this] { abcToolbarButton2Click(); });
   keyFilter_ = new KeyFilter(&form, [this](QKeyEvent* e) { return FormKeyDown(e->key(), e->modifiers()); });
   form.installEventFilter(keyFilter_);
   // The toolbar's previous / next plane along the cut direction.
-  for (const auto& [name, delta] : {std::pair{"SpeedButton23", -1}, std::pair{"SpeedButton24", 1}}) {
-    QToolButton* button = form.ToolButtons.at(name);
-    button->setEnabled(true);
-    QObject::connect(button, &QToolButton::clicked, ActiveSection.data(), [this, delta = delta] {
+  for (const auto& [name, delta] : {std::pair{"SpeedButton23", -1}, std::pair{"SpeedButton24", 1}})
+    form.SetToolButtonHandler(name, ActiveSection.data(), [this, delta = delta] {
       if (!project_.Mesh.MeshNodesXY.empty()) StepPlane(delta);
     });
-  }
   run.ShowModel = Chain<>(std::move(run.ShowModel), std::function<void()>([this] { ShowModel(); }));
   files.AfterOpen = Chain<bool>(std::move(files.AfterOpen), std::function<void(bool)>([this](bool) { AfterOpen(); }));
 }

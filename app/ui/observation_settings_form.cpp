@@ -1,5 +1,7 @@
 #include "app/ui/observation_settings_form.h"
 
+#include "platform/widgets/message_boxes.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -114,8 +116,8 @@ bool TFMsetup::ApplySettings(pelvanor::arofdoubleM& settings, pelvanor::data::Ob
   pelvanor::data::ConfirmQuestion confirm = Confirm;
   if (!confirm)
     confirm = [this](const std::string& question) {
-      return QMessageBox::question(this, "", QString::fromStdString(question), QMessageBox::Yes | QMessageBox::No) ==
-             QMessageBox::Yes;
+      return pelvanor::AskPlainQuestion(this, "", QString::fromStdString(question),
+                                        QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     };
   return pelvanor::data::ApplyObsSettings(View(), settings, points, confirm);
 }

@@ -91,15 +91,14 @@ void TpvOptions3DBinding::WireFormHooks() {
 
 void TpvOptions3DBinding::WireEntries() {
   form_.SetHandler("N3DOptions1Click", [this] { N3DOptions1Click(); });
-  QToolButton* menuButton = form_.ToolButtons.at("SpeedButton9");
-  menuButton->setEnabled(true);
-  QObject::connect(menuButton, &QToolButton::clicked, frm3dset.data(), [this] { SpeedButton9Click(); });
+  form_.SetToolButtonHandler("SpeedButton9", frm3dset.data(), [this] { SpeedButton9Click(); });
+  form_.SetToolButtonHandler("abcToolbarButton3", frm3dset.data(),
+                             [this] { abcToolbarButton3MouseDown(Qt::LeftButton); });
   QToolButton* paste = form_.ToolButtons.at("abcToolbarButton3");
-  paste->setEnabled(true);
   paste->setContextMenuPolicy(Qt::CustomContextMenu);
-  QObject::connect(paste, &QToolButton::clicked, frm3dset.data(), [this] { abcToolbarButton3MouseDown(Qt::LeftButton); });
-  QObject::connect(paste, &QToolButton::customContextMenuRequested, frm3dset.data(),
-                   [this] { abcToolbarButton3MouseDown(Qt::RightButton); });
+  QObject::connect(paste, &QToolButton::customContextMenuRequested, frm3dset.data(), [this, paste] {
+    form_.RunCommand(paste->toolTip(), [this] { abcToolbarButton3MouseDown(Qt::RightButton); });
+  });
   View3DWidget* chart = modelView_.View3DChart;
   if (!chart) return;
   chart->ShowAxes = true;

@@ -14,6 +14,7 @@
 #include "app/ui/model_view_binding.h"
 #include "app/ui/slice_settings_form.h"
 #include "numerics/missing_value.h"
+#include "platform/widgets/message_boxes.h"
 #include "view3d/surfer_slice_scripts.h"
 #include "view3d/voxler_script.h"
 #include "platform/widgets/file_dialogs.h"
@@ -34,7 +35,7 @@ TpvOutsidePrograms::TpvOutsidePrograms(TpvMainForm& form, ProjectState& project,
   ChooseRunner = [this](const QString& caption, const QString& filter) {
     return pelvanor::ChooseOpenFileName(&form_, caption, filter + ";;All files (*)");
   };
-  ShowError = [this](const QString& text) { QMessageBox::critical(&form_, "Error", text); };
+  ShowError = [this](const QString& text) { pelvanor::ShowPlainMessage(&form_, QMessageBox::Critical, "Error", text); };
   StartProgram = [](const QString& program, const QStringList& arguments) {
     return QProcess::startDetached(program, arguments);
   };

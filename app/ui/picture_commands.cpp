@@ -11,6 +11,7 @@
 #include "app/ui/main_form.h"
 #include "app/ui/model_view_binding.h"
 #include "platform/chart/image_file.h"
+#include "platform/widgets/message_boxes.h"
 #include "view3d/picture_series.h"
 #include "view3d/ui/video_recorder_form.h"
 #include "platform/widgets/file_dialogs.h"
@@ -29,7 +30,9 @@ TpvPictureCommands::TpvPictureCommands(TpvMainForm& form, ProjectState& project,
     return pelvanor::ChooseSaveFileName(&form_, "Save 3D image", "Bitmap files (*.bmp)");
   };
   RunInputDialog = ModalInputDialog(&form_);
-  ShowMessage = [this](const QString& text) { QMessageBox::information(&form_, "Pelvanor", text); };
+  ShowMessage = [this](const QString& text) {
+    pelvanor::ShowPlainMessage(&form_, QMessageBox::Information, "Pelvanor", text);
+  };
   form_.SetHandler("Saverotations1Click", [this] { Saverotations1Click(); });
   form_.SetHandler("Saveslides1Click", [this] { Saveslides1Click(); });
   form_.SetHandler("Save3Dimage1Click", [this] { Save3Dimage1Click(); });

@@ -17,6 +17,7 @@
 #include "app/ui/rms_window.h"
 #include "data/project_open.h"
 #include "data/text_data_file.h"
+#include "platform/widgets/message_boxes.h"
 #include "view3d/model_tables.h"
 #include "numerics/number_text.h"
 #include "platform/widgets/file_dialogs.h"
@@ -48,15 +49,18 @@ TpvProjectFiles::TpvProjectFiles(TpvMainForm& form, ProjectState& project)
   };
   ChooseSaveFile = [this](int& filter, bool& zipped) { return RunSaveDialog(filter, zipped); };
   AskSaveChanges = [this] {
-    return AnswerOf(QMessageBox::question(&form_, "Pelvanor", kSaveChangesQuestion, kSaveChangesButtons));
+    return AnswerOf(pelvanor::AskPlainQuestion(&form_, "Pelvanor", kSaveChangesQuestion, kSaveChangesButtons));
   };
   ShowSaveChangesQuestion = [this](std::function<void(SaveAnswer)> answered) {
     auto* box = new QMessageBox(QMessageBox::Question, "Pelvanor", kSaveChangesQuestion, kSaveChangesButtons, &form_);
+    box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QMessageBox::finished, this, [answered = std::move(answered)](int button) { answered(AnswerOf(button)); });
     box->open();
   };
-  ShowMessage = [this](const QString& text) { QMessageBox::information(&form_, "Pelvanor", text); };
+  ShowMessage = [this](const QString& text) {
+    pelvanor::ShowPlainMessage(&form_, QMessageBox::Information, "Pelvanor", text);
+  };
 
   // The user's opens (the open dialog, the recent list, the command line) replace the project.
   form_.OpenDataFile = [this](const QString& name) {
@@ -79,12 +83,8 @@ TpvProjectFiles::TpvProjectFiles(TpvMainForm& form, ProjectState& project)
   form_.SetHandler("Openfile1Click", [this] { Openfile1Click(); });
   form_.SetHandler("Savefile1Click", [this] { Savefile1Click(); });
   form_.SetHandler("Editfile1Click", [this] { Editfile1Click(); });
-  for (const char* name : {"SpeedButton2", "SpeedButton3"}) {
-    QToolButton* button = form_.ToolButton(name);
-    button->setEnabled(true);
-    if (std::string(name) == "SpeedButton2") connect(button, &QToolButton::clicked, this, [this] { Openfile1Click(); });
-    else connect(button, &QToolButton::clicked, this, [this] { Savefile1Click(); });
-  }
+  form_.SetToolButtonHandler("SpeedButton2", this, [this] { Openfile1Click(); });
+  form_.SetToolButtonHandler("SpeedButton3", this, [this] { Savefile1Click(); });
   form_.RebuildRecentMenu();  // its items are enabled now that OpenDataFile is set
 }
 
@@ -133,7 +133,7 @@ private:
 
 TpvProjectFiles::OpenSnapshot TpvProjectFiles::TakeSnapshot() {
   GatherWindowValues();
-  return {project_, Extras, form_.CurrentLine, OpenedAsProject};
+  return {project_, Extras, form_.CurrentLine, OpenedAsProject, CurrentDataFile, form_.windowTitle()};
 }
 
 void TpvProjectFiles::Restore(const OpenSnapshot& before) {
@@ -141,6 +141,8 @@ void TpvProjectFiles::Restore(const OpenSnapshot& before) {
   Extras = before.Extras;
   form_.CurrentLine = before.CurrentLine;
   OpenedAsProject = before.OpenedAsProject;
+  CurrentDataFile = before.DataFile;
+  form_.setWindowTitle(before.Caption);
   ShowFieldModeButtons();
   ApplyWindowValues();
   // The views take the project back as from its file.
@@ -149,10 +151,22 @@ void TpvProjectFiles::Restore(const OpenSnapshot& before) {
 
 bool TpvProjectFiles::OpenDataFile(const QString& fileName) {
   const OpenSnapshot before = TakeSnapshot();
-  std::string error;
-  const auto opened = pelvanor::data::ReadDataFile(PathOf(fileName), Refs(), error);
+  // An open stopped by an exception (out of memory on a huge file) leaves the project before it;
+  // the command's runner tells the user.
+  try {
+    return OpenOver(fileName, before);
+  } catch (...) {
+    Restore(before);
+    throw;
+  }
+}
+
+bool TpvProjectFiles::OpenOver(const QString& fileName, const OpenSnapshot& before) {
+  std::string error, damage;
+  const auto opened =
+      pelvanor::data::ReadDataFile(PathOf(fileName), Refs(), error, pelvanor::data::kMaxInflatedProjectBytes, &damage);
   if (opened == pelvanor::data::OpenedAs::kNothing) {
-    ShowMessage(QString::fromStdString(RefusedOpenMessage(PathOf(fileName))));
+    ShowMessage(QString::fromStdString(RefusedOpenMessage(PathOf(fileName), damage)));
     return false;
   }
   OpenedAsProject = opened == pelvanor::data::OpenedAs::kProject;

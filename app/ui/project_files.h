@@ -112,8 +112,11 @@ private:
     pelvanor::data::ProjectExtras Extras;
     int CurrentLine;
     bool OpenedAsProject;
+    QString DataFile, Caption;
   };
   OpenSnapshot TakeSnapshot();
+  // OpenDataFile's work over the project taken in before.
+  bool OpenOver(const QString& fileName, const OpenSnapshot& before);
   void Restore(const OpenSnapshot& before);
   // The road of new survey data put into the project, with the main window's views held: the data
   // views' preparation, the reset for a new model, the line editor, the mesh constructor and the

@@ -19,6 +19,7 @@
 #include <cmath>
 
 #include "numerics/number_text.h"
+#include "platform/widgets/message_boxes.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ void TSetupForm::ShowError(const std::string& message) {
   if (ctx_.ShowError)
     ctx_.ShowError(message);
   else
-    QMessageBox::warning(this, windowTitle(), Text(message));
+    pelvanor::ShowPlainMessage(this, QMessageBox::Warning, windowTitle(), Text(message));
 }
 
 void TSetupForm::abcPicBtn1Click() {

@@ -19,6 +19,7 @@
 #include "chartext/ui/print_preview_form.h"
 #include "model/model_state.h"
 #include "platform/chart/chart_widget.h"
+#include "platform/widgets/message_boxes.h"
 
 TpvSmallWindows::TpvSmallWindows(TpvMainForm& form, ProjectState& project, TpvMainRun& run, TpvProjectFiles& files,
                                  TpvModelSectionBinding& section)
@@ -32,9 +33,7 @@ TpvSmallWindows::TpvSmallWindows(TpvMainForm& form, ProjectState& project, TpvMa
   form.SetHandler("Bingmapsapikey1Click", [this] { Bingmapsapikey1Click(); });
   form.SetHandler("N2Dmode1Click", [this] { N2Dmode1Click(); });
   form.SetHandler("Outputsettings1Click", [this] { Modal(*prntset); });
-  QToolButton* setup = form.ToolButton("SpeedButton4");
-  setup->setEnabled(true);
-  QObject::connect(setup, &QToolButton::clicked, &form, [&run] { run.Programsetup1Click(); });
+  form.SetToolButtonHandler("SpeedButton4", &form, [&run] { run.Programsetup1Click(); });
   files.AfterOpen = Chain<bool>(std::move(files.AfterOpen), std::function<void(bool)>([this](bool) {
     form_.RequiredMenuItem("N2Dmode1")->setChecked(files_.Extras.Window.TwoDMode);
   }));
@@ -88,7 +87,8 @@ void TpvSmallWindows::Context1Click() {
   const std::string path = ManualPath(form_.Engine.ProgramFolder());
   if (path.empty()) {
     if (ShowMessage) ShowMessage(ManualNotFoundMessage);
-    else QMessageBox::information(&form_, "Pelvanor", ManualNotFoundMessage);
+    else
+      pelvanor::ShowPlainMessage(&form_, QMessageBox::Information, "Pelvanor", ManualNotFoundMessage);
     return;
   }
   const QString file = QString::fromStdString(path);
@@ -96,7 +96,7 @@ void TpvSmallWindows::Context1Click() {
   if (opened) return;
   const QString where = QString::fromStdString(ManualNotOpenedMessage(path));
   if (ShowMessage) ShowMessage(where);
-  else QMessageBox::information(&form_, "Pelvanor", where);
+  else pelvanor::ShowPlainMessage(&form_, QMessageBox::Information, "Pelvanor", where);
 }
 
 void TpvSmallWindows::Bingmapsapikey1Click() {

@@ -26,6 +26,7 @@
 
 #include "chartext/picture_files.h"
 #include "platform/widgets/file_dialogs.h"
+#include "platform/widgets/message_boxes.h"
 
 namespace pelvanor::chartext::ui {
 
@@ -159,14 +160,14 @@ TChartPreview::TChartPreview(QWidget* owner) : QDialog(owner) {
     try {
       PrintOn(*Printer);
     } catch (const std::exception& error) {
-      QMessageBox::critical(this, windowTitle(), error.what());
+      pelvanor::ShowPlainMessage(this, QMessageBox::Critical, windowTitle(), error.what());
     }
   });
   connect(SaveButton, &QPushButton::clicked, this, [this] {
     try {
       SavePage();
     } catch (const std::exception& error) {
-      QMessageBox::critical(this, windowTitle(), error.what());
+      pelvanor::ShowPlainMessage(this, QMessageBox::Critical, windowTitle(), error.what());
     }
   });
   Panel->OnMarginsChanged = [this] { ShowCurrentItem(); };

@@ -105,7 +105,17 @@ TEST(DataReaders, TextDataFileCutShortIsRefused) {
   }
   const std::string text = TextDataText(whole, {true, false}, true, true);
   TempFolder folder;
-  for (const std::size_t cut : {text.size() / 2, text.find("end_d_mag")}) {
+  const std::string unendedData = " is damaged: the \"start_d_mag\" block has no \"end_d_mag\" line.";
+  const std::string unendedSettings = " is damaged: the settings block has no \"end_setting\" line.";
+  const struct {
+    std::size_t cut;
+    std::string says;
+  } cuts[] = {
+      {text.size() / 2, unendedData},
+      {text.find("end_d_mag"), unendedData},
+      {text.find("end_setting"), unendedSettings},  // without its last line
+  };
+  for (const auto& [cut, says] : cuts) {
     SCOPED_TRACE(cut);
     std::ofstream(folder.File("cut.txt"), std::ios::binary) << text.substr(0, cut);
     DataState data;
@@ -113,7 +123,7 @@ TEST(DataReaders, TextDataFileCutShortIsRefused) {
     std::array<bool, 2> enabled{false, true};
     std::string error;
     EXPECT_FALSE(ReadTextDataFile(folder.File("cut.txt"), data, enabled, error));
-    EXPECT_EQ(error, "no complete data block in " + folder.File("cut.txt"));
+    EXPECT_EQ(error, folder.File("cut.txt") + says);
     EXPECT_TRUE(data.ObsPoints[0].empty());
     EXPECT_EQ(enabled, (std::array<bool, 2>{false, true}));
   }

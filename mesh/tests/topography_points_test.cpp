@@ -29,6 +29,7 @@ class TopographyFile : public ::testing::Test {
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
+  std::string error;
 
   std::string Write(const std::string& name, const std::string& text) {
     const std::string path = (dir_ / name).string();
@@ -65,7 +66,7 @@ TEST_F(TopographyFile, ReadsNumbersSkipsBadLinesAndRepeatedPositions) {
                                  "-3.25e2 4 -12.5");
   MeshState state;
   state.KrigingPoints.resize(3);
-  ASSERT_TRUE(ReadTopography(state, path));
+  ASSERT_TRUE(ReadTopography(state, path, error));
   const std::vector<float3d> expected{
       {10, 20, -35, 0, 0}, {1.5, 2.5, -100, 0, 0}, {5, 6, -7, 0, 0}, {-325, 4, 12.5, 0, 0}};
   EXPECT_EQ(state.TopoPoints, expected);
@@ -76,7 +77,7 @@ TEST_F(TopographyFile, MissingFileLeavesPointsUnchanged) {
   MeshState state;
   state.TopoPoints = {{1, 2, 3, 0, 0}, {4, 5, 6, 0, 0}};
   state.KrigingPoints.resize(2);
-  EXPECT_FALSE(ReadTopography(state, (dir_ / "absent.txt").string()));
+  EXPECT_FALSE(ReadTopography(state, (dir_ / "absent.txt").string(), error));
   EXPECT_EQ(state.TopoPoints.size(), 2u);
   EXPECT_EQ(state.KrigingPoints.size(), 2u);
 }
@@ -91,7 +92,8 @@ TEST_F(TopographyFile, GarbageAndHostileFilesLeavePointsUnchanged) {
     MeshState state;
     state.TopoPoints = {{1, 2, 3, 0, 0}, {4, 5, 6, 0, 0}};
     state.KrigingPoints.resize(2);
-    EXPECT_FALSE(ReadTopography(state, file.path));
+    EXPECT_FALSE(ReadTopography(state, file.path, error));
+    EXPECT_NE(error.find(file.path), std::string::npos) << error;
     EXPECT_EQ(state.TopoPoints.size(), 2u);
     EXPECT_EQ(state.KrigingPoints.size(), 2u);
   }
@@ -123,7 +125,7 @@ TEST_F(TopographyFile, WriteReadRoundTripKeepsFifteenDigitsAndOrder) {
   EXPECT_EQ(lines, state.TopoPoints.size());
 
   MeshState again;
-  ASSERT_TRUE(ReadTopography(again, path));
+  ASSERT_TRUE(ReadTopography(again, path, error));
   ASSERT_EQ(again.TopoPoints.size(), state.TopoPoints.size());
   for (std::size_t k = 0; k < state.TopoPoints.size(); ++k) {
     const float3d& a = state.TopoPoints[k];
@@ -153,7 +155,7 @@ TEST_F(TopographyFile, FewerThanTwoPointsWritesStationsWithHeights) {
   const std::string path = (dir_ / "stations.txt").string();
   ASSERT_TRUE(WriteTopography(state, path));
   MeshState again;
-  ASSERT_TRUE(ReadTopography(again, path));
+  ASSERT_TRUE(ReadTopography(again, path, error));
   const std::vector<float3d> expected{{10, 20, -50, 0, 0}, {50, 60, 7, 0, 0}};
   EXPECT_EQ(again.TopoPoints, expected);
 }
@@ -178,7 +180,8 @@ TEST_F(TopographyFile, TargetTakenByAFolderFailsAndLeavesNoTemporaryFile) {
 
 TEST(CheckTopography, FixtureWithOneSpike) {
   MeshState state;
-  ASSERT_TRUE(ReadTopography(state, std::string(PELVANOR_TEST_DATA) + "/topography_spike.txt"));
+  std::string error;
+  ASSERT_TRUE(ReadTopography(state, std::string(PELVANOR_TEST_DATA) + "/topography_spike.txt", error));
   ASSERT_EQ(state.TopoPoints.size(), 49u);
   const aroffloat3dM before = state.TopoPoints;
 

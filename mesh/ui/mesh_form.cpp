@@ -32,6 +32,7 @@
 #include "mesh/topography_picture.h"
 #include "platform/chart/chart_image_tool.h"
 #include "platform/chart/chart_series.h"
+#include "platform/widgets/message_boxes.h"
 #include "view3d/ui/view3d_widget.h"
 #include "platform/widgets/apply_by_button.h"
 #include "platform/widgets/file_dialogs.h"
@@ -78,7 +79,7 @@ Tmshfrm::Tmshfrm(Context context, QWidget* parent) : QDialog(parent), c_(std::mo
   resize(1000, 680);
   if (!c_.Ask) {
     c_.Ask = [this](const std::string& q) {
-      return QMessageBox::question(this, "", Q(q), QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+      return pelvanor::AskPlainQuestion(this, "", Q(q), QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     };
   }
   BuildChart();
@@ -331,6 +332,7 @@ void Tmshfrm::BuildControls() {
   // Why a build or an apply was refused shows above "Apply and close", never scrolled away.
   ErrorLabel = new QLabel(column);
   ErrorLabel->setWordWrap(true);
+  ErrorLabel->setTextFormat(Qt::PlainText);  // it shows file names
   ErrorLabel->setStyleSheet("color: darkred");
   columnLayout->addWidget(ErrorLabel);
   Button1 = new QPushButton("Apply and close", column);
@@ -435,8 +437,9 @@ void Tmshfrm::SpeedButton6Click() {
 }
 
 void Tmshfrm::ImportTopography(const QString& fileName) {
-  if (!mesh::ReadTopography(*c_.State, fileName.toStdString())) {
-    ShowError("The topography file could not be read.");
+  std::string error;
+  if (!mesh::ReadTopography(*c_.State, fileName.toStdString(), error)) {
+    ShowError("The topography file could not be read: " + error);
     return;
   }
   mesh::CheckTopography(*c_.State, c_.Ask);

@@ -45,6 +45,15 @@ std::string ReadText(const std::string& path) {
 
 void WriteText(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
+// The text without the line after the first line that holds marker.
+std::string WithoutLineAfter(const std::string& text, const std::string& marker) {
+  const std::size_t line = text.find("\r\n", text.find(marker)) + 2;
+  return text.substr(0, line) + text.substr(text.find("\r\n", line) + 2);
+}
+
+// The text without its last line.
+std::string WithoutLastLine(const std::string& text) { return text.substr(0, text.rfind("\r\n", text.size() - 3) + 2); }
+
 // A 3 x 2 x 4 model over a sloping surface with irregular depths (topography coefficient 0, so
 // node k lies D[k] below the surface) and values that need all 15 digits.
 struct Sample {
@@ -259,6 +268,10 @@ TEST_F(ModelFiles, BadMod3dFilesChangeNothing) {
            "xyt_grid: 3 2 2\r\n0 0 0 0 1 0\r\n1 0 0 1 1 0\r\n2 0 0 2 1 0\r\n"},
       {"value blocks of a grid declared again", boundless},
       {"cut before its second block", good.substr(0, good.find("paramname 2"))},
+      // The next heading would be read as the block's last column.
+      {"a line deleted inside a value block", WithoutLineAfter(good, "paramvalues 1")},
+      {"a line deleted inside the limits", WithoutLineAfter(good, "parammin 2")},
+      {"without its last line", WithoutLastLine(good)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -269,7 +282,7 @@ TEST_F(ModelFiles, BadMod3dFilesChangeNothing) {
     ModelViews views;
     error.clear();
     EXPECT_FALSE(ImportMod3d(s, mesh, options, {}, views, Path("bad.mod3d"), error));
-    EXPECT_EQ(error.rfind("The model file is damaged: ", 0), 0u) << error;
+    EXPECT_EQ(error.rfind("The model file is damaged: " + Path("bad.mod3d") + ": ", 0), 0u) << error;
     EXPECT_EQ(s.CellValues, m.s.CellValues);
     EXPECT_EQ(s.ModelNodes, m.s.ModelNodes);
     EXPECT_EQ(mesh.DepthList, m.mesh.DepthList);
@@ -422,6 +435,8 @@ TEST_F(ModelFiles, Mod2dCutShortIsNotImported) {
   const std::size_t whole = points.size();
   const std::pair<const char*, std::string> cases[] = {
       {"cut before its second block", text.substr(0, text.find("paramname 2"))},
+      {"a line deleted inside a value block", WithoutLineAfter(text, "paramvalues 2")},
+      {"without its last line", WithoutLastLine(text)},
       {"a folder", ""},
   };
   for (const auto& [name, cut] : cases) {
@@ -429,11 +444,16 @@ TEST_F(ModelFiles, Mod2dCutShortIsNotImported) {
     const std::string path = Path(name);
     if (cut.empty()) fs::create_directory(path);
     else WriteText(path, cut);
+    const std::string refusal = cut.empty() ? path : "The model file is damaged: " + path + ": ";
     for (int p : {0, 1}) {
       EXPECT_FALSE(ImportMod2d(m.s, {}, path, points, p, placeAll, error));
       EXPECT_EQ(points.size(), whole);
-      EXPECT_NE(error.find(cut.empty() ? path : "The model file is damaged: "), std::string::npos) << error;
+      EXPECT_NE(error.find(refusal), std::string::npos) << error;
     }
+    // The pictures of a section file are refused alike.
+    Mod2dContent c;
+    EXPECT_FALSE(ReadMod2d(path, c, error));
+    EXPECT_NE(error.find(refusal), std::string::npos) << error;
   }
 }
 

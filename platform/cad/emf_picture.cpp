@@ -32,24 +32,31 @@ int ConvertInChild(std::string& emf, int fd) {
 
 // libemf2svg over-reads on some damaged metafiles: it runs in a forked child, whose failure
 // leaves this program untouched and reads as "no picture".
-std::string EmfToSvg(const std::string& path) {
-  std::string emf, error;
-  if (!ReadFileBounded(path, LargestMetafile, emf, error) || emf.empty()) return {};
+std::string EmfToSvg(const std::string& path, std::string& error) {
+  std::string emf;
+  if (!ReadFileBounded(path, LargestMetafile, emf, error)) return {};
+  if (emf.empty()) {
+    error = "The metafile " + path + " is empty.";
+    return {};
+  }
   ForkedReadResult converted =
       ReadInForkedChild([&](int fd) { return ConvertInChild(emf, fd); }, ConversionTimeoutMs, kPictureFileBound);
   const bool ok = converted.Ended == ForkedReadResult::End::kExited && converted.ExitCode == 0;
+  if (!ok) error = "The metafile " + path + " cannot be converted: it is damaged or not an EMF metafile.";
   return ok ? std::move(converted.Bytes) : std::string();
 }
 
-QImage ReadEmfPicture(const std::string& path, QSize size) {
-  const std::string svg = EmfToSvg(path);
+QImage ReadEmfPicture(const std::string& path, std::string& error, QSize size) {
+  const std::string svg = EmfToSvg(path, error);
   if (svg.empty()) return {};
   QSvgRenderer renderer(QByteArray::fromStdString(svg));
-  if (!renderer.isValid()) return {};
+  if (!renderer.isValid()) {
+    error = "The metafile " + path + " cannot be drawn: its converted picture is not valid.";
+    return {};
+  }
   if (size.isEmpty()) size = renderer.defaultSize();
   // The size a metafile declares is outside input: bounded before the picture is made.
-  std::string error;
-  if (size.isEmpty() || !CheckPictureSize(size.width(), size.height(), path, error)) return {};
+  if (!CheckPictureSize(size.width(), size.height(), path, error)) return {};
   QImage image(size, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);

@@ -8,12 +8,13 @@
 
 namespace pelvanor::cad {
 
-// The metafile's SVG text; empty when the file cannot be read, is larger than 64 MiB or is not a
-// metafile libemf2svg converts.
-std::string EmfToSvg(const std::string& path);
+// The metafile's SVG text; empty, with error naming the file and why, when the file cannot be
+// read, is larger than 64 MiB or is not a metafile libemf2svg converts.
+std::string EmfToSvg(const std::string& path, std::string& error);
 
-// The metafile rendered on white at size (its own size when size is empty); a null image when it
-// cannot be read or rendered or its size exceeds kMaxPicturePixels.
-QImage ReadEmfPicture(const std::string& path, QSize size = {});
+// The metafile rendered on white at size (its own size when size is empty); a null image, with
+// error naming the file and why, when it cannot be read or rendered or its size exceeds
+// kMaxPicturePixels.
+QImage ReadEmfPicture(const std::string& path, std::string& error, QSize size = {});
 
 }  // namespace pelvanor::cad

@@ -14,6 +14,44 @@ bool CheckPictureSize(std::int64_t width, std::int64_t height, const std::string
   return false;
 }
 
+namespace {
+
+std::uint64_t LittleEndian(const std::string& bytes, std::size_t at, int n) {
+  std::uint64_t v = 0;
+  for (int k = n - 1; k >= 0; --k) v = v << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(k)]);
+  return v;
+}
+
+// Where a BMP's pixel data ends by its headers: the pixel offset plus its rows (uncompressed:
+// rows of width x bits rounded up to 4 bytes) or its declared image size (compressed); 0 when the
+// headers do not tell.
+std::uint64_t BmpPixelsEnd(const std::string& bytes) {
+  if (bytes.size() < 26) return 0;
+  const std::uint64_t offset = LittleEndian(bytes, 10, 4), header = LittleEndian(bytes, 14, 4);
+  std::int64_t width = 0, height = 0;
+  std::uint64_t bits = 0, compression = 0, imageSize = 0;
+  if (header == 12) {  // the OS/2 core header: 16-bit sizes
+    width = static_cast<std::int64_t>(LittleEndian(bytes, 18, 2));
+    height = static_cast<std::int64_t>(LittleEndian(bytes, 20, 2));
+    bits = LittleEndian(bytes, 24, 2);
+  } else if (header >= 40 && bytes.size() >= 38) {
+    width = static_cast<std::int32_t>(LittleEndian(bytes, 18, 4));
+    height = static_cast<std::int32_t>(LittleEndian(bytes, 22, 4));
+    bits = LittleEndian(bytes, 28, 2);
+    compression = LittleEndian(bytes, 30, 4);
+    imageSize = LittleEndian(bytes, 34, 4);
+  } else {
+    return 0;
+  }
+  height = height < 0 ? -height : height;  // negative: rows stored top down
+  if (width <= 0 || height <= 0 || width > kMaxPicturePixels / height || bits == 0 || bits > 64) return 0;
+  const bool uncompressed = compression == 0 || compression == 3 || compression == 6;  // plain rows or bit fields
+  if (uncompressed) return offset + (static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4 * static_cast<std::uint64_t>(height);
+  return imageSize > 0 ? offset + imageSize : 0;
+}
+
+}  // namespace
+
 QImage DecodePicture(const std::string& bytes, const std::string& name, std::string& error, const char* format) {
   QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
   QBuffer buffer(&data);
@@ -21,6 +59,14 @@ QImage DecodePicture(const std::string& bytes, const std::string& name, std::str
   QImageReader reader(&buffer, format);
   const QSize size = reader.size();
   if (size.isValid() && !CheckPictureSize(size.width(), size.height(), name, error)) return {};
+  // Qt reads a BMP cut short as a whole picture, the missing rows blank: its headers tell.
+  if (reader.format() == "bmp") {
+    if (const std::uint64_t end = BmpPixelsEnd(bytes); end > bytes.size()) {
+      error = "The picture " + name + " is cut short: its pixels need " + std::to_string(end) + " bytes, the file holds " +
+              std::to_string(bytes.size()) + ".";
+      return {};
+    }
+  }
   // The pixel bound as bytes of 32-bit pixels, for formats whose size shows only when decoded.
   reader.setAllocationLimit(static_cast<int>(kMaxPicturePixels * 4 / (1 << 20)));
   QImage image;

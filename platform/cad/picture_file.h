@@ -16,8 +16,9 @@ inline constexpr std::int64_t kMaxPicturePixels = 100'000'000;
 bool CheckPictureSize(std::int64_t width, std::int64_t height, const std::string& path, std::string& error);
 
 // The picture encoded in bytes (a file's content or a reply), named by name in the messages;
-// format as below. A null image with error set when it declares a size beyond kMaxPicturePixels
-// or cannot be decoded.
+// format as below. A null image with error set when it declares a size beyond kMaxPicturePixels,
+// is a BMP whose pixel rows its headers declare reach past its end (cut short), or cannot be
+// decoded.
 QImage DecodePicture(const std::string& bytes, const std::string& name, std::string& error, const char* format = nullptr);
 
 // The picture in path; format is Qt's format name ("BMP") or empty to go by the content. A null

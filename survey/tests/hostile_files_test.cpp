@@ -70,12 +70,23 @@ const std::vector<Reader>& Readers() {
       {"layered model", kDataFileBound, false,
        [](const std::string& path) {
          arcar list(1);
-         const bool read = ReadLayeredModelFile(path, list, [](const arofstrM&) { return 0; });
+         std::string error;
+         const bool read = ReadLayeredModelFile(path, list, [](const arofstrM&) { return 0; }, error);
          EXPECT_EQ(list.size(), 1u);
+         if (!read) {
+           EXPECT_NE(error.find(path), std::string::npos) << error;
+         }
          return read;
        }},
       {"section picture", kSmallTextBound, false,
-       [](const std::string& path) { return ReadSectionPictureFile(path).has_value(); }},
+       [](const std::string& path) {
+         std::string error;
+         const bool read = ReadSectionPictureFile(path, error).has_value();
+         if (!read) {
+           EXPECT_NE(error.find(path), std::string::npos) << error;
+         }
+         return read;
+       }},
   };
   return readers;
 }

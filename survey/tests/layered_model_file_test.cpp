@@ -19,13 +19,17 @@ class LayeredModelFileTest : public testing::Test {
   }
   // Reads text; the chooser records what it was offered and picks pick.
   bool Read(const std::string& text, arcar& list, int pick = 0) {
-    return ReadLayeredModelFile(Write(text), list, [&](const arofstrM& names) {
-      offered = names;
-      return pick;
-    });
+    return ReadLayeredModelFile(
+        Write(text), list,
+        [&](const arofstrM& names) {
+          offered = names;
+          return pick;
+        },
+        error);
   }
   TempFolder folder;
   arofstrM offered;
+  std::string error;
 };
 
 const char* const ThreeLayers =
@@ -83,21 +87,32 @@ TEST_F(LayeredModelFileTest, SeveralParametersOfferAChoice) {
   EXPECT_NEAR(list[0].ShownSamples[2].im, std::log(100.0), 1e-12);
 }
 
-TEST_F(LayeredModelFileTest, FilesThatChangeNothing) {
-  const char* const files[] = {
-      "sounding_number\ntitle\n_xyz 0 0\npar_thick 5\n",       // no parameter
-      "title\n_xyz 0 0\npar_vs 1 2\npar_thick 5\n",            // no sounding_number
-      "sounding_number\ntitle\npar_vs 1 2\npar_thick 5\n",     // first sounding without position
-      "sounding_number\ntitle\n_xyz 7\npar_vs 1 2\npar_thick 5\n",
+TEST_F(LayeredModelFileTest, FilesThatChangeNothingSayWhy) {
+  const std::string noPosition = "its first sounding has no position (\"_xyz\" line).";
+  const std::string whole = "sounding_number\ntitle a\n_xyz 0 0\npar_vs 1 2\npar_thick 5\n" + std::string(ThreeLayers);
+  const struct {
+    std::string text, says;
+  } files[] = {
+      {"sounding_number\ntitle\n_xyz 0 0\npar_thick 5\n", "no parameter line"},
+      {"title\n_xyz 0 0\npar_vs 1 2\npar_thick 5\n", "no \"sounding_number\" line."},
+      {"sounding_number\ntitle\npar_vs 1 2\npar_thick 5\n", noPosition},
+      {"sounding_number\ntitle\n_xyz 7\npar_vs 1 2\npar_thick 5\n", noPosition},
+      // Without its last line the last sounding loses its thicknesses, and with them its log.
+      {whole.substr(0, whole.rfind("Par_Thick")),
+       "its last sounding has 3 values for 0 thicknesses (the file may be cut short)."},
   };
-  for (const char* text : files) {
+  for (const auto& [text, says] : files) {
     SCOPED_TRACE(text);
     arcar list(1);
     list[0].Name = "kept";
     EXPECT_FALSE(Read(text, list));
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].Name, "kept");
+    EXPECT_EQ(error.rfind(folder.File("model.mod1d") + ": " + says, 0), 0u) << error;
   }
+  arcar list;
+  ASSERT_TRUE(Read(whole, list));
+  EXPECT_EQ(list.size(), 2u);
 }
 
 }  // namespace

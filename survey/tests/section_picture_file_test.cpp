@@ -18,6 +18,7 @@ protected:
     return path;
   }
   TempFolder folder;
+  std::string error;
 };
 
 TEST_F(SectionPictureFileTest, PlacementLine) {
@@ -39,7 +40,7 @@ TEST_F(SectionPictureFileTest, PlacementLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    const auto r = ReadSectionPictureFile(Write("a.sec", picture + "\n" + c.line + "\nignored 1 2\n"));
+    const auto r = ReadSectionPictureFile(Write("a.sec", picture + "\n" + c.line + "\nignored 1 2\n"), error);
     ASSERT_EQ(r.has_value(), c.read);
     if (!r) continue;
     EXPECT_EQ(r->PicturePath, picture);
@@ -54,17 +55,31 @@ TEST_F(SectionPictureFileTest, MissingPictureIsLookedForBesideTheFile) {
   const std::string beside = Write("seismic.bmp", "bmp");
   for (const char* named : {"/no/such/folder/seismic.bmp", "C:\\old\\data\\seismic.bmp", "seismic.bmp"}) {
     SCOPED_TRACE(named);
-    const auto r = ReadSectionPictureFile(Write("b.sec", std::string(named) + "\r\n1 2 3 4\r\n"));
+    const auto r = ReadSectionPictureFile(Write("b.sec", std::string(named) + "\r\n1 2 3 4\r\n"), error);
     ASSERT_TRUE(r.has_value());
     EXPECT_EQ(r->PicturePath, beside);
   }
 }
 
-TEST_F(SectionPictureFileTest, NothingWithoutPictureOrFile) {
-  EXPECT_FALSE(ReadSectionPictureFile(Write("c.sec", "/no/such/picture.png\n1 2 3 4\n")));
-  EXPECT_FALSE(ReadSectionPictureFile(Write("d.sec", "\n1 2 3 4\n")));
-  EXPECT_FALSE(ReadSectionPictureFile(Write("e.sec", folder.Path().string() + "\n1 2 3 4\n")));  // a folder
-  EXPECT_FALSE(ReadSectionPictureFile(folder.File("absent.sec")));
+TEST_F(SectionPictureFileTest, NothingWithoutPictureOrFileAndTheReasonNamesTheFile) {
+  const std::string picture = Write("section.png", "png");
+  const std::string notFound = ": the picture it places (line 1) is not found.";
+  const struct {
+    std::string name, text, says;
+  } cases[] = {
+      {"c.sec", "/no/such/picture.png\n1 2 3 4\n", notFound},
+      {"d.sec", "\n1 2 3 4\n", notFound},
+      {"e.sec", folder.Path().string() + "\n1 2 3 4\n", notFound},  // a folder
+      {"f.sec", picture + "\n1 2 3\n", ": line 2 holds 3 numbers instead of the picture's Left, Top, Right and Bottom."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Write(c.name, c.text);
+    EXPECT_FALSE(ReadSectionPictureFile(path, error));
+    EXPECT_EQ(error, path + c.says);
+  }
+  EXPECT_FALSE(ReadSectionPictureFile(folder.File("absent.sec"), error));
+  EXPECT_NE(error.find(folder.File("absent.sec")), std::string::npos) << error;
 }
 
 }  // namespace

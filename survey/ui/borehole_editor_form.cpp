@@ -28,11 +28,13 @@
 #include "numerics/interpolation.h"
 #include "numerics/missing_value.h"
 #include "numerics/number_text.h"
+#include "platform/cad/picture_file.h"
 #include "platform/chart/chart_image_tool.h"
 #include "platform/chart/chart_painter.h"
 #include "platform/chart/chart_series.h"
 #include "platform/chart/chart_widget.h"
 #include "platform/chart/image_file.h"
+#include "platform/widgets/message_boxes.h"
 #include "survey/borehole_editing.h"
 #include "survey/borehole_section.h"
 #include "survey/carotage_file.h"
@@ -107,7 +109,9 @@ Tbhfrm1::Tbhfrm1(QWidget* parent) : QDialog(parent) {
   InputQuery = [this](const QString& caption, const QString& prompt, QString& text) {
     return views2d::AskText(this, caption, prompt, text);
   };
-  ShowMessage = [this](const QString& text) { QMessageBox::information(this, "Pelvanor", text); };
+  ShowMessage = [this](const QString& text) {
+    pelvanor::ShowPlainMessage(this, QMessageBox::Information, "Pelvanor", text);
+  };
   EditSettings = [this](carotagedata& log, bool depthUnitFixed, double& depthFactor) {
     if (!crsett_) crsett_ = new Tcrsett(this);
     crsett_->FillFrom(log);
@@ -606,7 +610,8 @@ void Tbhfrm1::OpenFileCommand() {
   const QString name = OpenFile("Open project", "Carotage file (*.crt);;Section file (*.sec)", filter);
   if (name.isEmpty()) return;
   if (filter == 1) {
-    if (!LoadSectionFile(name.toStdString())) ShowMessage("Cannot read " + name);
+    std::string error;
+    if (!LoadSectionFile(name.toStdString(), error)) ShowMessage(QString::fromStdString(error));
     return;
   }
   std::string error;
@@ -636,10 +641,10 @@ void Tbhfrm1::SaveFileCommand() {
   if (!SaveCarotageFile(crt.toStdString(), Boreholes, error)) ShowMessage(QString::fromStdString(error));
 }
 
-bool Tbhfrm1::LoadSectionFile(const std::string& fileName) {
-  const std::optional<pelvanor::SectionPicture> placed = ReadSectionPictureFile(fileName);
+bool Tbhfrm1::LoadSectionFile(const std::string& fileName, std::string& error) {
+  const std::optional<pelvanor::SectionPicture> placed = ReadSectionPictureFile(fileName, error);
   if (!placed) return false;
-  QImage picture(QString::fromStdString(placed->PicturePath));
+  const QImage picture = pelvanor::cad::ReadPictureFile(placed->PicturePath, error);
   if (picture.isNull()) return false;
   SectionSeries->Clear();
   SectionSeries->AddXY(placed->Left, placed->Top);

@@ -87,7 +87,9 @@ class Tbhfrm1 : public QDialog {
   void SaveDefaultPalette();
   void OpenFileCommand();
   void SaveFileCommand();
-  bool LoadSectionFile(const std::string& fileName);
+  // Places the picture of a ".sec" file behind the columns; false with error naming the file and
+  // why when the file or its picture is refused.
+  bool LoadSectionFile(const std::string& fileName, std::string& error);
   // Every column picture as "<Name>.bmp" in folder (names kept inside it); false when one fails.
   bool SaveColumnPictures(const std::string& folder);
   // Table edits as the user types them; false when refused (the cell keeps its text).

@@ -28,6 +28,7 @@
 #include "platform/chart/chart_point_tools.h"
 #include "platform/chart/chart_widget.h"
 #include "platform/web_tasks.h"
+#include "platform/widgets/message_boxes.h"
 #include "survey/section_picture_file.h"
 #include "survey/ui/aerial_map_loader.h"
 #include "survey/ui/locations_form.h"
@@ -68,7 +69,9 @@ TFormsurv::TFormsurv(QWidget* parent) : QDialog(parent), web_(new WebTasks(this)
   ChooseBackgroundFile = [this] { return pelvanor::ChooseOpenFileName(this, "Map", "Pictures (*.bmp *.emf *.sec *.dxf)"); };
   ShowRectDialog = [](Trectfrm& f) { f.exec(); };
   ShowUtmDialog = [](Tutmfrm& f) { f.exec(); };
-  ShowMessage = [this](const QString& text) { QMessageBox::warning(this, "Pelvanor", text); };
+  ShowMessage = [this](const QString& text) {
+    pelvanor::ShowPlainMessage(this, QMessageBox::Warning, "Pelvanor", text);
+  };
   AskXYZ = [this](const QString& prompt, QString& answer) {
     bool ok = false;
     answer = QInputDialog::getText(this, "Pelvanor", prompt, QLineEdit::Normal, answer, &ok);
@@ -571,8 +574,11 @@ void TFormsurv::LoadBackgroundPicture(const QString& fileName) {
       PlacePicture(cad::DxfDrawingImage(drawing), x1, y1, x2, y2);
   } else if (ext == "bmp" || ext == "emf") {
     std::string error;
-    const QImage picture = ext == "bmp" ? cad::ReadPictureFile(path, error) : cad::ReadEmfPicture(path);
-    if (picture.isNull()) return;
+    const QImage picture = ext == "bmp" ? cad::ReadPictureFile(path, error) : cad::ReadEmfPicture(path, error);
+    if (picture.isNull()) {
+      ShowMessage(QString::fromStdString(error));
+      return;
+    }
     const TChartAxis &bottom = Chart1->BottomAxis, &left = Chart1->LeftAxis;
     const double offset = left.DisplayOffset, factor = left.DisplayFactor == 0 ? 1 : left.DisplayFactor;
     auto text = [](double v) { return QString::fromStdString(FormatNumber(v, 0, 1)); };
@@ -580,10 +586,14 @@ void TFormsurv::LoadBackgroundPicture(const QString& fileName) {
                      text((left.Maximum + offset) * factor), x1, y1, x2, y2))
       PlacePicture(picture, x1, y1 / factor - offset, x2, y2 / factor - offset);
   } else if (ext == "sec") {
-    const auto sec = ReadSectionPictureFile(path);
-    if (!sec) return;
-    const QImage picture(QString::fromStdString(sec->PicturePath));
-    if (!picture.isNull()) PlacePicture(picture, sec->Left, sec->Top, sec->Right, sec->Bottom);
+    std::string error;
+    const auto sec = ReadSectionPictureFile(path, error);
+    const QImage picture = sec ? cad::ReadPictureFile(sec->PicturePath, error) : QImage();
+    if (picture.isNull()) {
+      ShowMessage(QString::fromStdString(error));
+      return;
+    }
+    PlacePicture(picture, sec->Left, sec->Top, sec->Right, sec->Bottom);
   }
 }
 

@@ -44,7 +44,14 @@ TEST(Mod2dPictures, OneWindowPerParameterWithItsNameScaleAndValues) {
   EXPECT_EQ(ImportedColourBarTitle("res"), "<font name=arial>res<font name=arial size=-3>m");
 
   EXPECT_EQ(Read(Mod2d("")).size(), 1u);  // no "paramnumb": one window
-  EXPECT_EQ(Read(Mod2d("paramnumb: 1000\n")).size(), static_cast<std::size_t>(kMaxImportedWindows));
+  std::string blocks;
+  for (int n = 3; n <= kMaxImportedWindows + 8; ++n) blocks += "paramvalues " + std::to_string(n) + " :\n1 2\n3 4\n";
+  const std::string many = Mod2d("paramnumb: " + std::to_string(kMaxImportedWindows + 8) + "\n") + blocks;
+  EXPECT_EQ(Read(many).size(), static_cast<std::size_t>(kMaxImportedWindows));
+  // Blocks the file declares but does not hold: a file cut short.
+  std::string error;
+  EXPECT_TRUE(Read(Mod2d("paramnumb: 3\n"), &error).empty());
+  EXPECT_NE(error.find("\"paramnumb\" declares 3 value blocks, block 3 is missing"), std::string::npos) << error;
 }
 
 TEST(Mod2dPictures, NodesFollowTheTopographyAndFlattenWithTopoc) {

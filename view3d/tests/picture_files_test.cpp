@@ -75,13 +75,26 @@ TEST(LayFile, WithoutMarkerNothingToShowAndAbsurdCountsRefused) {
 TEST(LayFile, CutBeforeItsDeclaredLayersIsRefused) {
   TempFolder folder;
   const std::string cut = folder.File("cut.lay");
-  std::ofstream(cut) << "pelvanorlay\n\nm\n2\n0 0 500 0\nb\n0 1\n0 1\nrho 1\n";
-  LayModel model;
-  model.Bottom = 7;
-  std::string error;
-  EXPECT_FALSE(ReadLayFile(cut, model, error));
-  EXPECT_EQ(error, cut + ": the file ends before layer 2 of 2.");
-  EXPECT_EQ(model.Bottom, 7);
+  const std::string head = "pelvanorlay\n\nm\n2\n0 0 500 0\nb\n0 1\n0 1\nrho 1\n";
+  const std::string lacking = ": layer 2 of 2 lacks its z line or its parameter lines (the file may be cut short).";
+  const struct {
+    std::string text, error;
+  } cases[] = {
+      {head, ": the file ends before layer 2 of 2."},
+      {head + "bound 2\n0 1\n", lacking},                          // without its z line
+      {head + "bound 2\n0 1\n0 1\n", lacking},                    // without its last line, the values
+      {head + "bound 2\n0 1\n0 1\nsomething else\n", lacking},  // no parameter line at all
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::ofstream(cut) << c.text;
+    LayModel model;
+    model.Bottom = 7;
+    std::string error;
+    EXPECT_FALSE(ReadLayFile(cut, model, error));
+    EXPECT_EQ(error, cut + c.error);
+    EXPECT_EQ(model.Bottom, 7);
+  }
 }
 
 TEST(XyzvPoints, FourNumbersMakeAPoint) {

@@ -144,15 +144,17 @@ TEST(SegyPictureFromTraces, BoxMeansBilinearFillAndClipping) {
   EXPECT_EQ(Grey(b, 100, 100), 0);
 }
 
-TEST(ReadSegyTraces, ShortTracesPaddedTruncatedLastDroppedBadFilesRefused) {
+TEST(ReadSegyTraces, ShortTracesPaddedCutFilesAndBadFilesRefused) {
   TempFolder folder;
   std::string error;
   ararofdoubleM traces;
-  // Three traces, the last cut short by the file's end: two are kept.
+  // Three traces, the last cut short by the file's end (8 bytes, two samples, missing): refused
+  // rather than shown as two.
   std::string path = WriteSegy(folder, "cut.sgy", 3, 100, Ramp, 100, 0);
-  std::filesystem::resize_file(path, std::filesystem::file_size(path) - 10);
-  ASSERT_TRUE(ReadSegyTraces(path, traces, error)) << error;
-  EXPECT_EQ(traces.size(), 2u);
+  std::filesystem::resize_file(path, std::filesystem::file_size(path) - 8);
+  EXPECT_FALSE(ReadSegyTraces(path, traces, error));
+  EXPECT_EQ(error, "The SEG-Y file ends inside trace 3, which needs 640 bytes (a file cut short?): " + path);
+  EXPECT_TRUE(traces.empty());
 
   // A second trace of 30 samples after a first of 60: padded with zeros; the third, of 60 again,
   // is read at its own count.

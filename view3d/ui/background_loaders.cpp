@@ -14,6 +14,7 @@
 #include "numerics/number_text.h"
 #include "platform/chart/chart_image_tool.h"
 #include "platform/chart/chart_series.h"
+#include "platform/widgets/message_boxes.h"
 #include "survey/section_picture_file.h"
 #include "survey/ui/color_button.h"
 #include "survey/ui/rect_form.h"
@@ -67,7 +68,9 @@ TBackgroundLoaders::TBackgroundLoaders(model::ModelState& model, View3DState& vi
   Choose3DFile = [dialogParent] {
     return pelvanor::ChooseOpenFileName(dialogParent, "Load background", "Background files (*.sgy *.bmp *.png)");
   };
-  ShowMessage = [dialogParent](const QString& text) { QMessageBox::information(dialogParent, "Pelvanor", text); };
+  ShowMessage = [dialogParent](const QString& text) {
+    pelvanor::ShowPlainMessage(dialogParent, QMessageBox::Information, "Pelvanor", text);
+  };
   if (section) {
     auto series = std::make_unique<chart::TPointSeries>();
     series->Pointer.Visible = false;
@@ -111,8 +114,12 @@ void TBackgroundLoaders::LoadSectionBackground(const QString& fileName) {
   Trectfrm form(section_);
   QString picturePath = fileName;
   if (QFileInfo(fileName).suffix().toLower() == "sec") {
-    const auto sec = ReadSectionPictureFile(fileName.toStdString());
-    if (!sec) return;
+    std::string error;
+    const auto sec = ReadSectionPictureFile(fileName.toStdString(), error);
+    if (!sec) {
+      if (ShowMessage) ShowMessage(QString::fromStdString(error));
+      return;
+    }
     picturePath = QString::fromStdString(sec->PicturePath);
     form.Edit1->setText(Number(sec->Left));
     form.Edit2->setText(Number(Displayed(sec->Top)));

@@ -1,5 +1,7 @@
 #include "view3d/ui/video_recorder_form.h"
 
+#include "platform/widgets/message_boxes.h"
+
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -28,7 +30,7 @@ Tvidfrm::Tvidfrm(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTo
   abcToolbarButton2->setIconSize(QSize(32, 32));
   layout->addWidget(abcToolbarButton1);
   layout->addWidget(abcToolbarButton2);
-  ShowError = [this](const QString& text) { QMessageBox::critical(this, "Error", text); };
+  ShowError = [this](const QString& text) { pelvanor::ShowPlainMessage(this, QMessageBox::Critical, "Error", text); };
 
   CaptureTimer = new QTimer(this);
   CaptureTimer->setInterval(kFrameTimeMs);

@@ -2,6 +2,7 @@
 // change what it reads into.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 
 #include "numerics/bounded_file.h"
@@ -28,22 +29,34 @@ const std::vector<Reader>& Readers() {
        [](const std::string& path) {
          TGradPalette palette;
          palette.Colors = {1, 2};
-         const bool read = LoadPaletteFile(path, palette);
+         std::string error;
+         const bool read = LoadPaletteFile(path, palette, error);
          EXPECT_EQ(palette.Colors, (arofintM{1, 2}));
+         if (!read) {
+           EXPECT_NE(error.find(path), std::string::npos) << error;
+         }
          return read;
        }},
       {"level file", ".lvl", kSmallTextBound,
        [](const std::string& path) {
          structlev table;
          table.Levels = {5};
-         const bool read = LoadLevelFile(path, 1.0, table);
+         std::string error;
+         const bool read = LoadLevelFile(path, 1.0, table, error);
          EXPECT_EQ(table.Levels, (arofdoubleM{5}));
+         if (!read) {
+           EXPECT_NE(error.find(path), std::string::npos) << error;
+         }
          return read;
        }},
       {"xyz grey map", ".xyz", kDataFileBound,
        [](const std::string& path) {
          ar3d points(1);
-         const bool read = ReadXyzPoints(path, points);
+         std::string error;
+         const bool read = ReadXyzPoints(path, points, error);
+         if (!read) {
+           EXPECT_NE(error.find(path), std::string::npos) << error;
+         }
          return read && !points.empty();
        }},
   };
@@ -60,6 +73,50 @@ TEST(Views2dReaders, RefuseFoldersFifosOversizedEmptyAndFailingFiles) {
       file.path = renamed;
       EXPECT_FALSE(reader.read(file.path));
     }
+  }
+}
+
+// Files the readers refuse for what they hold are named with the reason, for the windows to show.
+TEST(Views2dReaders, RefusalsNameTheFileAndWhy) {
+  TempFolder folder;
+  const struct {
+    const char* name;
+    std::string text, says;
+    std::function<bool(const std::string& path, std::string& error)> read;
+  } cases[] = {
+      {"palette.txt", "0 1 2 3\n", " is not a palette file (.csf or .clr).",
+       [](const std::string& path, std::string& error) {
+         TGradPalette palette;
+         return LoadPaletteFile(path, palette, error);
+       }},
+      {"scale.csf", "3\n255 0\n", " is not a colour scale: its tick count or a tick line (colour and position) is missing.",
+       [](const std::string& path, std::string& error) {
+         TGradPalette palette;
+         return LoadPaletteFile(path, palette, error);
+       }},
+      {"spectrum.clr", "red green blue\n", " holds no colour line (position, red, green, blue).",
+       [](const std::string& path, std::string& error) {
+         TGradPalette palette;
+         return LoadPaletteFile(path, palette, error);
+       }},
+      {"levels.lev", "LVL2\n", " is not a level file (.lvl or .clr).",
+       [](const std::string& path, std::string& error) {
+         structlev table;
+         return LoadLevelFile(path, 1.0, table, error);
+       }},
+      {"levels.lvl", "LVL2\nLevel Flags LColor\n", " holds no contour level.",
+       [](const std::string& path, std::string& error) {
+         structlev table;
+         return LoadLevelFile(path, 1.0, table, error);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.File(c.name);
+    std::ofstream(path) << c.text;
+    std::string error;
+    EXPECT_FALSE(c.read(path, error));
+    EXPECT_EQ(error, path + c.says);
   }
 }
 

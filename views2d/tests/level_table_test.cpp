@@ -77,11 +77,12 @@ TEST(LevelTable, ColourTableFilesAndBadFilesAndExtensions) {
   std::filesystem::create_directories(dir);
   for (const char* name : {"a.lvl", "a.lev"}) std::ofstream(dir / name) << LevelTableFileText(Table(), 1.0);
   structlev t;
-  EXPECT_TRUE(LoadLevelFile((dir / "a.lvl").string(), 1.0, t));
+  std::string error;
+  EXPECT_TRUE(LoadLevelFile((dir / "a.lvl").string(), 1.0, t, error));
   EXPECT_EQ(t.LevelCount, 2);
   structlev lev = Table();
-  EXPECT_FALSE(LoadLevelFile((dir / "a.lev").string(), 1.0, lev));  // ".lev" reads nothing
-  EXPECT_FALSE(LoadLevelFile((dir / "missing.lvl").string(), 1.0, lev));
+  EXPECT_FALSE(LoadLevelFile((dir / "a.lev").string(), 1.0, lev, error));  // ".lev" reads nothing
+  EXPECT_FALSE(LoadLevelFile((dir / "missing.lvl").string(), 1.0, lev, error));
   std::filesystem::remove_all(dir);
 }
 

@@ -67,12 +67,12 @@ TEST(PaletteFiles, SaveAndLoadByExtension) {
   std::string error;
   ASSERT_TRUE(SavePaletteFile(dir / "a.csf", p, error)) << error;
   TGradPalette q;
-  ASSERT_TRUE(LoadPaletteFile(dir / "a.csf", q));
+  ASSERT_TRUE(LoadPaletteFile(dir / "a.csf", q, error));
   EXPECT_EQ(q.Colors, p.Colors);
   std::ofstream(dir / "b.CLR") << "0 1 2 3\n1 4 5 6\n";
-  ASSERT_TRUE(LoadPaletteFile(dir / "b.CLR", q));
+  ASSERT_TRUE(LoadPaletteFile(dir / "b.CLR", q, error));
   EXPECT_EQ(q.Colors, (arofintM{MakeTColor(1, 2, 3), MakeTColor(4, 5, 6)}));
-  EXPECT_FALSE(LoadPaletteFile(dir / "missing.csf", q));
+  EXPECT_FALSE(LoadPaletteFile(dir / "missing.csf", q, error));
   EXPECT_FALSE(SavePaletteFile(dir / "no" / "such.csf", p, error));
   fs::remove_all(dir);
 }

@@ -17,6 +17,7 @@
 
 #include "numerics/file_replace.h"
 #include "numerics/number_text.h"
+#include "platform/widgets/message_boxes.h"
 #include "views2d/ui/palette_form.h"
 #include "platform/widgets/file_dialogs.h"
 
@@ -103,6 +104,9 @@ Tcontsetfrm::Tcontsetfrm(QWidget* owner) : QDialog(owner) {
     return pelvanor::ChooseOpenFileName(this, {}, "Level files[*.lvl, *.clr] (*.lvl *.lev *.clr)");
   };
   SaveLevelFileName = [this] { return pelvanor::ChooseSaveFileName(this, {}, "Levels files (*.lvl)"); };
+  ShowMessage = [this](const QString& text) {
+    pelvanor::ShowPlainMessage(this, QMessageBox::Warning, "Edit levels", text);
+  };
   ShowAutomatic = [](Tmimalevfrm& form) { return form.exec() == QDialog::Accepted; };
   EditPalette = [this](TGradPalette& palette) {
     // The palette dialog edits the palette in place.
@@ -227,8 +231,8 @@ void Tcontsetfrm::AutomaticLevelsClick() {
   FillGrid();
 }
 
-bool Tcontsetfrm::LoadLevelFile(const QString& path) {
-  if (!views2d::LoadLevelFile(path.toStdString(), ValueFactor, Table)) return false;
+bool Tcontsetfrm::LoadLevelFile(const QString& path, std::string& error) {
+  if (!views2d::LoadLevelFile(path.toStdString(), ValueFactor, Table, error)) return false;
   PalettesFromColors(Table);
   FillGrid();
   return true;
@@ -241,7 +245,11 @@ bool Tcontsetfrm::SaveLevelFile(const QString& path, std::string& error) const {
 void Tcontsetfrm::SpeedButton2Click() {
   const QString name = OpenLevelFileName();
   if (name.isEmpty()) return;
-  LoadLevelFile(name);
+  std::string error;
+  if (!LoadLevelFile(name, error)) {
+    ShowMessage(QString::fromStdString(error));
+    return;
+  }
   UserEdited = true;
   AdvStringGrid1->viewport()->update();
 }
@@ -254,7 +262,7 @@ void Tcontsetfrm::SpeedButton1Click() {
     name = (dot > slash ? name.left(dot) : name) + ".lvl";
   }
   std::string error;
-  if (!SaveLevelFile(name, error)) QMessageBox::warning(this, "Edit levels", QString::fromStdString(error));
+  if (!SaveLevelFile(name, error)) ShowMessage(QString::fromStdString(error));
 }
 
 }  // namespace pelvanor::views2d

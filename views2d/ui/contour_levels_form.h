@@ -38,9 +38,11 @@ class Tcontsetfrm : public QDialog {
   QToolButton *SpeedButton1, *SpeedButton2;  // save, load
 
   // Dialogs; tests replace them. ChooseColor edits a colour (false: cancelled); the file hooks
-  // give a name (empty: cancelled); ShowAutomatic shows "Automatic" (true: "Apply").
+  // give a name (empty: cancelled); ShowAutomatic shows "Automatic" (true: "Apply"); ShowMessage
+  // tells the user (a file refused or not written).
   std::function<bool(TColor& colour)> ChooseColor;
   std::function<QString()> OpenLevelFileName, SaveLevelFileName;
+  std::function<void(const QString& text)> ShowMessage;
   std::function<bool(Tmimalevfrm&)> ShowAutomatic;
   std::function<void(TGradPalette&)> EditPalette;
 
@@ -57,7 +59,8 @@ class Tcontsetfrm : public QDialog {
   void AutomaticLevelsClick();
   void SpeedButton1Click();  // save
   void SpeedButton2Click();  // load
-  bool LoadLevelFile(const QString& path);
+  // False with error set (naming the file and why) when the file is refused; the table stays.
+  bool LoadLevelFile(const QString& path, std::string& error);
   bool SaveLevelFile(const QString& path, std::string& error) const;
 
  private:

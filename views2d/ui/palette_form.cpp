@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include "numerics/number_text.h"
+#include "platform/widgets/message_boxes.h"
 #include "views2d/palette_files.h"
 #include "platform/widgets/file_dialogs.h"
 
@@ -143,6 +144,7 @@ Tgradfrmsetup::Tgradfrmsetup(QWidget* parent) : QDialog(parent) {
     return pelvanor::ChooseSaveFileName(this, "Save", "Color scale files (*.csf)", nullptr,
                                         QFileDialog::DontUseNativeDialog);
   };
+  ShowMessage = [this](const QString& text) { pelvanor::ShowPlainMessage(this, QMessageBox::Warning, "Pelvanor", text); };
   connect(ComboBox1, &QComboBox::activated, this, &Tgradfrmsetup::ComboBox1Change);
   connect(AdvStringGrid1, &QTableWidget::cellClicked, this, &Tgradfrmsetup::AdvStringGrid1ClickCell);
   connect(CheckBox1, &QCheckBox::clicked, this, &Tgradfrmsetup::CheckBox1Click);
@@ -202,7 +204,8 @@ void Tgradfrmsetup::SpinEdit1Change() {
 void Tgradfrmsetup::SpeedButton1Click() {
   const QString name = ChooseOpenFile ? ChooseOpenFile() : QString();
   if (name.isEmpty() || !Palette) return;
-  LoadPaletteFile(name.toStdString(), *Palette);
+  std::string error;
+  if (!LoadPaletteFile(name.toStdString(), *Palette, error)) ShowMessage(QString::fromStdString(error));
   Image1->update();
 }
 
@@ -211,8 +214,7 @@ void Tgradfrmsetup::SpeedButton2Click() {
   if (name.isEmpty() || !Palette) return;
   if (!name.endsWith(".csf", Qt::CaseInsensitive)) name = name.left(name.lastIndexOf('.') > name.lastIndexOf('/') ? name.lastIndexOf('.') : name.size()) + ".csf";
   std::string error;
-  if (!SavePaletteFile(name.toStdString(), *Palette, error))
-    QMessageBox::warning(this, "Pelvanor", QString::fromStdString(error));
+  if (!SavePaletteFile(name.toStdString(), *Palette, error)) ShowMessage(QString::fromStdString(error));
 }
 
 void Tgradfrmsetup::keyPressEvent(QKeyEvent* event) {

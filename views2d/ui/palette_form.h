@@ -32,8 +32,10 @@ class Tgradfrmsetup : public QDialog {
   void SetValueAxis(double lo, double hi, bool logarithmic);
   // Fills the controls from the palette and redraws.
   void ShowPalette();
-  // File dialogs; tests replace them (empty: cancelled).
+  // File dialogs (empty: cancelled) and a message to the user (a file refused or not written);
+  // tests replace them.
   std::function<QString()> ChooseOpenFile, ChooseSaveFile;
+  std::function<void(const QString& text)> ShowMessage;
 
   void ComboBox1Change(int index);
   void AdvStringGrid1ClickCell(int row, int column);

@@ -59,6 +59,8 @@ struct TContourMapServices {
   // The map service's picture of a UTM rectangle (metres); null when there is none.
   std::function<QImage(int width, int height, int zone, double x1, double y1, double x2, double y2)> LoadAerialMap;
   std::function<void(TPseudoSection2d& source)> ShowPrintPreview;
+  // Tells the user something (a file refused and why); a plain warning box when unset.
+  std::function<void(const QString& text)> ShowMessage;
 };
 
 class TPseudoSection2d : public chart::TChart {
@@ -116,9 +118,13 @@ class TPseudoSection2d : public chart::TChart {
   // The picture tool half transparent over a background picture of a plan map, else opaque.
   void ApplyPictureTransparency();
 
+  // Shows text to the user through Services.ShowMessage.
+  void TellUser(const std::string& text);
+
   // --- background pictures ---
   // "Load background": a bitmap, metafile, DXF drawing, ".sec" picture or XYZ grey map placed
-  // by the user; recorded through Services.BackgroundRecorded. Unparsable corners change nothing.
+  // by the user; recorded through Services.BackgroundRecorded. Unparsable corners change nothing;
+  // a refused file is named with the reason (TellUser).
   void LoadBackgroundFromDialog();
   // Restores a recorded background; a missing file switches the background off.
   void LoadBackground(const bckg& record);

@@ -44,15 +44,18 @@ class BandCanvas : public ContourCanvas {
 };
 
 // A picture file as an image: metafiles through their converter, drawings through the DXF
-// reader, anything else through Qt. Null when it cannot be read.
-QImage ReadPicture(const QString& path) {
+// reader, anything else through Qt. Null, with error naming the file and why, when it cannot be
+// read.
+QImage ReadPicture(const QString& path, std::string& error) {
   const QString extension = QFileInfo(path).suffix().toLower();
-  if (extension == "emf") return cad::ReadEmfPicture(path.toStdString());
+  if (extension == "emf") return cad::ReadEmfPicture(path.toStdString(), error);
   if (extension == "dxf") {
     cad::DxfDrawing drawing;
-    return cad::ReadDxfDrawing(path.toStdString(), drawing) ? cad::DxfDrawingImage(drawing) : QImage();
+    std::string why;
+    if (cad::ReadDxfDrawing(path.toStdString(), drawing, &why)) return cad::DxfDrawingImage(drawing);
+    error = "The drawing " + path.toStdString() + " cannot be shown: " + why + ".";
+    return {};
   }
-  std::string error;
   return cad::ReadPictureFile(path.toStdString(), error);
 }
 
@@ -139,33 +142,40 @@ void TPseudoSection2d::LoadBackgroundFromDialog() {
   if (path.isEmpty()) return;
   const QString extension = QFileInfo(path).suffix().toLower();
   QString pictureFile = path;
+  std::string error;
   if (extension == "dat") {
     ar3d points;
-    if (!ReadXyzPoints(path.toStdString(), points) || points.size() < kMinXyzBackgroundPoints) return;
+    if (!ReadXyzPoints(path.toStdString(), points, error)) return TellUser(error);
+    if (points.size() < kMinXyzBackgroundPoints)
+      return TellUser(path.toStdString() + " holds " + std::to_string(points.size()) + " points; a grey map needs " +
+                      std::to_string(kMinXyzBackgroundPoints) + " (lines of x, y and value).");
     DrawXyzBackground(points);
   } else {
     QImage picture;
     std::array<double, 4> corners{};
     if (extension == "sec") {
-      const auto sec = ReadSectionPictureFile(path.toStdString());
-      if (!sec) return;
+      const auto sec = ReadSectionPictureFile(path.toStdString(), error);
+      if (!sec) return TellUser(error);
       pictureFile = QString::fromStdString(sec->PicturePath);
       corners = {sec->Left, sec->Top, sec->Right, sec->Bottom};
-      picture = ReadPicture(pictureFile);
+      picture = ReadPicture(pictureFile, error);
     } else if (extension == "dxf" || extension == "bmp" || extension == "emf") {
       if (!Services.AskRectangle) return;
       std::array<QString, 4> edits;
       const double yFactor = LeftAxis.DisplayFactor, yOffset = LeftAxis.DisplayOffset;
       if (extension == "dxf") {
         cad::DxfDrawing drawing;
-        if (!cad::ReadDxfDrawing(path.toStdString(), drawing)) return;
+        std::string why;
+        if (!cad::ReadDxfDrawing(path.toStdString(), drawing, &why))
+          return TellUser("The drawing " + path.toStdString() + " cannot be shown: " + why + ".");
         picture = cad::DxfDrawingImage(drawing);
         // The drawing's extents in the units the rectangle dialog shows them.
         const cad::DxfExtents& e = drawing.extents;
         for (int i = 0; i < 4; ++i)
           edits[i] = QString::fromStdString(FormatNumber(std::array{e.Left, e.Top, e.Right, e.Bottom}[i] / 10000, 0, 1));
       } else {
-        picture = ReadPicture(path);
+        picture = ReadPicture(path, error);
+        if (picture.isNull()) return TellUser(error);
         edits = {QString::fromStdString(FormatNumber(BottomAxis.Minimum, 0, 1)),
                  QString::fromStdString(FormatNumber((LeftAxis.Minimum + yOffset) * yFactor, 0, 1)),
                  QString::fromStdString(FormatNumber(BottomAxis.Maximum, 0, 1)),
@@ -182,7 +192,7 @@ void TPseudoSection2d::LoadBackgroundFromDialog() {
     } else {
       return;
     }
-    if (picture.isNull()) return;
+    if (picture.isNull()) return TellUser(error);
     PlaceBackground(picture, corners[0], corners[1], corners[2], corners[3]);
   }
   if (!Services.BackgroundRecorded) return;
@@ -208,12 +218,13 @@ void TPseudoSection2d::LoadBackground(const bckg& record) {
     Repaint();
     return;
   }
+  std::string error;
   if (QFileInfo(path).suffix().toLower() == "dat") {
     ar3d points;
-    if (ReadXyzPoints(path.toStdString(), points)) DrawXyzBackground(points);
+    if (ReadXyzPoints(path.toStdString(), points, error)) DrawXyzBackground(points);
     return;
   }
-  const QImage picture = ReadPicture(path);
+  const QImage picture = ReadPicture(path, error);
   if (picture.isNull()) return;
   PlaceBackground(picture, record.Rect[0], record.Rect[1], record.Rect[2], record.Rect[3]);
 }

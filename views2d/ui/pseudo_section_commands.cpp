@@ -16,6 +16,7 @@
 #include "numerics/file_replace.h"
 #include "platform/chart/image_file.h"
 #include "platform/chart/chart_series.h"
+#include "platform/widgets/message_boxes.h"
 #include "survey/utm.h"
 #include "views2d/contour_handoff.h"
 #include "views2d/contour_levels.h"
@@ -55,11 +56,12 @@ QString AskFileName(bool save, const QString& filter, int* filterIndex) {
   return name;
 }
 
-void ShowMessage(QWidget* owner, const std::string& text) {
-  QMessageBox::warning(owner, "Pelvanor", QString::fromStdString(text));
-}
-
 }  // namespace
+
+void TPseudoSection2d::TellUser(const std::string& text) {
+  if (Services.ShowMessage) Services.ShowMessage(QString::fromStdString(text));
+  else pelvanor::ShowPlainMessage(this, QMessageBox::Warning, "Pelvanor", QString::fromStdString(text));
+}
 
 void TPseudoSection2d::BuildPopupMenu() {
   PopupMenu = new QMenu(this);
@@ -138,7 +140,7 @@ void TPseudoSection2d::MenuClick(int item) {
     case piSaveXyz: {
       const QString name = Services.SaveFileName("XYZ files [*.dat]|*.dat", nullptr);
       std::string error;
-      if (!name.isEmpty() && !SaveXyzFile(WithExtension(name, ".dat"), error)) ShowMessage(this, error);
+      if (!name.isEmpty() && !SaveXyzFile(WithExtension(name, ".dat"), error)) TellUser(error);
       break;
     }
     case piEqualScale:
@@ -172,13 +174,13 @@ void TPseudoSection2d::SavePicture() {
   // The chart is written as a bitmap; a PNG rewrites it under the same name.
   std::string error;
   if (!chart::SaveImageFile(TeeCreateBitmap(), name, "BMP", error)) {
-    ShowMessage(this, error);
+    TellUser(error);
     return;
   }
   try {
     if (filter == 1) chartext::ConvertBmpFileToPng(name);
   } catch (const std::exception& e) {
-    ShowMessage(this, e.what());
+    TellUser(e.what());
   }
 }
 
@@ -222,7 +224,7 @@ void TPseudoSection2d::DrawInSurfer() {
   handoff.Levels = {Map.Levels, Map.LineColors, Map.LineVisible, Map.FillColors, Map.ValueFactor, Map.IsolinesVisible};
   std::string script;
   if (!WriteContourHandoff(folder.toStdString(), handoff, script, error)) {
-    ShowMessage(this, error);
+    TellUser(error);
     return;
   }
   Services.RunSurferScript(script);
@@ -239,7 +241,7 @@ void TPseudoSection2d::ExportKmlFromDialog() {
   if (!BackgroundTool || !BackgroundTool->Active) return;
   const QString name = Services.SaveFileName("kml files|*.kml", nullptr);
   std::string error;
-  if (!name.isEmpty() && !ExportKml(name, error)) ShowMessage(this, error);
+  if (!name.isEmpty() && !ExportKml(name, error)) TellUser(error);
 }
 
 bool TPseudoSection2d::ExportKml(const QString& chosenName, std::string& error) {

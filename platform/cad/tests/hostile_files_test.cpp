@@ -1,6 +1,7 @@
 // The picture and drawing readers against the files that must not hang, crash or exhaust memory.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -29,7 +30,15 @@ const std::vector<Reader>& Readers() {
          EXPECT_EQ(drawing.extents.Right, 7);
          return read;
        }},
-      {"EMF metafile", 64 * kMegabyte, [](const std::string& path) { return !ReadEmfPicture(path).isNull(); }},
+      {"EMF metafile", 64 * kMegabyte,
+       [](const std::string& path) {
+         std::string error;
+         const bool read = !ReadEmfPicture(path, error).isNull();
+         if (!read) {
+           EXPECT_NE(error.find(path), std::string::npos) << error;
+         }
+         return read;
+       }},
       {"picture", kPictureFileBound,
        [](const std::string& path) {
          std::string error;
@@ -86,6 +95,36 @@ TEST(ReadPictureFile, PicturesWithinTheBoundAreRead) {
     const QImage read = ReadPictureFile(path, error);
     ASSERT_FALSE(read.isNull()) << error;
     EXPECT_EQ(read.size(), QSize(30, 20));
+  }
+}
+
+// A BMP cut short is refused by the sizes its headers declare (Qt alone reads it whole with blank
+// rows); a BMP written by Qt ends where its pixel rows do.
+TEST(ReadPictureFile, ABmpCutShortIsRefused) {
+  TempFolder folder;
+  QImage rgb(30, 20, QImage::Format_RGB32);
+  rgb.fill(Qt::blue);
+  const struct {
+    const char* name;
+    QImage picture;
+  } cases[] = {
+      {"24-bit", rgb},
+      {"8-bit indexed", rgb.convertToFormat(QImage::Format_Indexed8)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.File("cut.bmp");
+    ASSERT_TRUE(c.picture.save(QString::fromStdString(path), "BMP"));
+    const std::uint64_t size = std::filesystem::file_size(path);
+    std::string error;
+    ASSERT_FALSE(ReadPictureFile(path, error).isNull()) << error;
+    for (const std::uint64_t cut : {size / 2, size - 1}) {
+      SCOPED_TRACE(cut);
+      std::filesystem::resize_file(path, cut);
+      EXPECT_TRUE(ReadPictureFile(path, error).isNull());
+      EXPECT_EQ(error, "The picture " + path + " is cut short: its pixels need " + std::to_string(size) +
+                           " bytes, the file holds " + std::to_string(cut) + ".");
+    }
   }
 }
 

@@ -275,9 +275,13 @@ TEST(ContourCommands, XyzBackgroundNeedsSevenDistinctPoints) {
     for (int i = 1; i < count; ++i) out << i * 10 << ' ' << (i * 37) % 50 << ' ' << i << '\n';
   };
   map.Services.OpenFileName = [&](const QString&, int*) { return dir.filePath("g.dat"); };
+  std::vector<std::string> messages;
+  map.Services.ShowMessage = [&](const QString& text) { messages.push_back(text.toStdString()); };
   write(6);
   map.MenuClick(piLoadBackground);
   EXPECT_EQ(map.BackgroundTool, nullptr);
+  EXPECT_EQ(messages, std::vector<std::string>{dir.filePath("g.dat").toStdString() +
+                                               " holds 6 points; a grey map needs 7 (lines of x, y and value)."});
   write(7);
   map.MenuClick(piLoadBackground);
   ASSERT_NE(map.BackgroundTool, nullptr);

@@ -62,8 +62,12 @@ TEST(PaletteForm, PredefinedSwatchSteppingAndFiles) {
   ASSERT_TRUE(std::filesystem::exists(dir / "saved.csf"));
   std::ofstream(dir / "bad.csf") << "9\n255 0\n";
   form.ChooseOpenFile = [&] { return QString::fromStdString((dir / "bad.csf").string()); };
+  std::vector<std::string> messages;
+  form.ShowMessage = [&](const QString& text) { messages.push_back(text.toStdString()); };
   form.SpeedButton1Click();
-  EXPECT_EQ(palette.Colors[1], MakeTColor(255, 0, 0));  // refused, unchanged
+  EXPECT_EQ(palette.Colors[1], MakeTColor(255, 0, 0));  // refused, unchanged, and named with the reason
+  EXPECT_EQ(messages, std::vector<std::string>{(dir / "bad.csf").string() + " is not a colour scale: its tick count "
+                                               "or a tick line (colour and position) is missing."});
   std::filesystem::remove_all(dir);
 }
 
