@@ -3,10 +3,13 @@
 // columns line, x, y, z (elevation), mag (nT), grav (mGal), one header row).
 // Usage: make_sample_project <output.pvn> [<table.csv>]
 //
-// Survey: 10 lines 20 m apart (y 0..180 m), 21 stations each 10 m apart (x 0..200 m), sensors on
-// flat ground. Block: x 80..120 m, y 70..110 m, depth 20..60 m, density contrast 0.5 g/cm^3 and
+// Survey: 10 lines 20 m apart (y 0..180 m), 21 stations each 10 m apart (x 0..200 m), on flat ground
+// at 0 m, each sensor at the height the observation settings give (gravimeter 0.1 m, magnetometer
+// 2 m). Block: x 80..120 m, y 80..120 m, depth 20..60 m, density contrast 0.5 g/cm^3 and
 // susceptibility 0.01 SI, magnetised by the vertical field of 50000 nT (inclination 90 degrees).
-// The responses sum the block's 8 x 8 x 8 sub-cubes as point masses and vertical dipoles.
+// The mesh's cell faces run along the block's faces, so the stored model is the block itself and
+// the stored data, observed and calculated, are its response: "Forward" reproduces them. The
+// responses sum the block's 16 x 16 x 16 sub-cubes as point masses and vertical dipoles.
 
 #include <cmath>
 #include <cstdio>
@@ -32,23 +35,25 @@ constexpr double kG = 6.674e-11;        // m^3 / (kg s^2)
 constexpr double kDensity = 500.0;      // kg/m^3
 constexpr double kSusceptibility = 0.01;  // SI
 constexpr double kField = 50000.0;      // nT
-constexpr double kBlock[6] = {80, 120, 70, 110, 20, 60};  // x, y, depth ranges (m)
-constexpr int kSub = 8;
+constexpr double kBlock[6] = {80, 120, 80, 120, 20, 60};  // x, y, depth ranges (m)
+constexpr int kSub = 16;
 
-// Vertical gravity (mGal) and vertical magnetic anomaly (nT) of the block at (x, y) on the surface.
-void BlockResponse(double x, double y, double& gravity, double& magnetic) {
+// Vertical gravity (mGal) and vertical magnetic anomaly (nT) of the block at (x, y, z), z the depth
+// of the sensor (negative above the ground).
+double BlockResponse(int field, double x, double y, double z) {
   const double dx = (kBlock[1] - kBlock[0]) / kSub, dy = (kBlock[3] - kBlock[2]) / kSub,
                dz = (kBlock[5] - kBlock[4]) / kSub, volume = dx * dy * dz;
-  gravity = magnetic = 0;
+  double gravity = 0, magnetic = 0;
   for (int i = 0; i < kSub; ++i)
     for (int j = 0; j < kSub; ++j)
       for (int k = 0; k < kSub; ++k) {
         const double rx = kBlock[0] + (i + 0.5) * dx - x, ry = kBlock[2] + (j + 0.5) * dy - y,
-                     rz = kBlock[4] + (k + 0.5) * dz;
+                     rz = kBlock[4] + (k + 0.5) * dz - z;
         const double r2 = rx * rx + ry * ry + rz * rz, r = std::sqrt(r2);
         gravity += kG * kDensity * volume * rz / (r2 * r) * 1e5;
         magnetic += kSusceptibility * kField * volume / (4 * M_PI) * (3 * rz * rz / r2 - 1) / (r2 * r);
       }
+  return field == data::kGravityField ? gravity : magnetic;
 }
 
 // Two borehole logs on the plane the section opens on (node row y): a lithology column west of the
@@ -110,19 +115,14 @@ int main(int argc, char** argv) {
   data::ProjectExtras extras;
 
   for (int line = 0; line < 10; ++line)
-    for (int s = 0; s <= 20; ++s) {
-      const double x = 10.0 * s, y = 20.0 * line;
-      double gravity, magnetic;
-      BlockResponse(x, y, gravity, magnetic);
+    for (int s = 0; s <= 20; ++s)
       for (int field = 0; field < 2; ++field) {
-        data::obspoint p = data::NewObsPoint(x, y);
-        p[data::kSlotObserved] = p[data::kSlotFirstObserved] = p[data::kSlotCalculated] = field ? gravity : magnetic;
+        data::obspoint p = data::NewObsPoint(10.0 * s, 20.0 * line);
         p[data::kSlotZ] = p[data::kSlotSurface] = 0;
-        p[data::kSlotPosition] = x;
+        p[data::kSlotPosition] = p[data::kSlotX];
         p.SetLineNumber(line);
         data.ObsPoints[static_cast<std::size_t>(field)].push_back(p);
       }
-    }
   for (int f = 0; f < 2; ++f)
     for (int line = 0; line < 10; ++line) {
       extras.Window.LineNumbers[static_cast<std::size_t>(f)].push_back(line);
@@ -133,8 +133,12 @@ int main(int argc, char** argv) {
   data.ObsSettings[data::kObsDeclination] = 0;
   data.ObsSettings[data::kObsIncidentField] = kField;
   data.ObsSettings[data::kObsAddIncidentField] = 0;
+  for (int field = 0; field < 2; ++field)
+    for (data::obspoint& p : data.ObsPoints[static_cast<std::size_t>(field)])
+      p[data::kSlotObserved] = p[data::kSlotFirstObserved] = p[data::kSlotCalculated] =
+          BlockResponse(field, p[data::kSlotX], p[data::kSlotY], data::SensorDepth(p, field, data.ObsSettings));
 
-  // XY mesh every 20 m over the survey; depth rows growing from 5 m.
+  // XY mesh every 20 m over the survey; 16 depth rows 5 m apart.
   for (int i = 0; i <= 10; ++i) {
     meshState.MeshNodesXY.emplace_back();
     for (int j = 0; j <= 9; ++j) meshState.MeshNodesXY.back().push_back({20.0 * i, 20.0 * j});
@@ -146,8 +150,8 @@ int main(int argc, char** argv) {
   meshState.BasicDirection2 = 900;  // along y
   mesh::MeshOptions options;
   options.startHeightText = "5";
-  options.incrementText = "1.1";
-  options.zRows = 10;
+  options.incrementText = "1";
+  options.zRows = 16;
   LDLState solver;
   std::string error;
   if (!mesh::BuildNodeMesh3D(meshState, options, data.ObsSettings, solver, error)) {

@@ -425,3 +425,26 @@ TEST_F(MainProgramTest, TheStationsHeightsReachTheMeshAndTheSensorDepths) {
     EXPECT_GT(difference, 0.1 * largest);
   }
 }
+
+// The sample's stored model is the one that made its data: "Forward" on the freshly opened sample
+// gives, for both fields, the calculated values it opens with (its data carry no noise; the engine's
+// prism integrals and the sample's sums over small cubes agree to 0.1 % of the largest value).
+TEST_F(MainProgramTest, ForwardOnTheSampleReproducesItsStoredCalculatedValues) {
+  for (const int field : {data::kMagneticField, data::kGravityField}) {
+    SCOPED_TRACE(field);
+    ASSERT_TRUE(program->files.OpenDataFile(PELVANOR_SAMPLE_PROJECT));
+    ProjectState& project = program->project;
+    const data::tdata stored = project.Data.ObsPoints[field];
+    project.Model.ActiveParameter = field;
+    program->run.SpeedButton6Click();
+    ASSERT_TRUE(messages.empty()) << messages.front();
+    const data::tdata& computed = project.Data.ObsPoints[field];
+    ASSERT_EQ(computed.size(), stored.size());
+    double largest = 0;
+    for (const data::obspoint& p : stored) largest = std::max(largest, std::abs(p[data::kSlotCalculated]));
+    ASSERT_GT(largest, 0.0);
+    for (std::size_t i = 0; i < stored.size(); ++i)
+      EXPECT_NEAR(computed[i][data::kSlotCalculated], stored[i][data::kSlotCalculated], 0.001 * largest)
+          << stored[i][data::kSlotX] << " " << stored[i][data::kSlotY];
+  }
+}

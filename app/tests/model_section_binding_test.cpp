@@ -71,7 +71,8 @@ TEST_F(ModelSectionBindingTest, ASwitchOfParameterRecoloursThe3DViewAsTheSection
 }
 
 TEST_F(ModelSectionBindingTest, SetRangeAndLogScaleRecolourThe3DViewAndTheModelsRange) {
-  const int blueBefore = PixelsInColourOf(0);
+  // Cells of 0 at the bottom of the scale (blue), the block's at its top (red).
+  const int blueBefore = PixelsInColourOf(0), redBefore = PixelsInColourOf(project.Model.ColorRange[1].im);
   Section().InputMinMax = [](const QString&, double& lo, double& hi, bool, complexM) {
     lo = -1, hi = 0;
     return true;
@@ -80,7 +81,9 @@ TEST_F(ModelSectionBindingTest, SetRangeAndLogScaleRecolourThe3DViewAndTheModels
   EXPECT_EQ(project.Model.ColorRange[1], (complexM{-1, 0}));
   EXPECT_EQ(view->View3D.Colours.ColorMin, -1);
   EXPECT_EQ(Section().Model.ValueToColor(0), pelvanor::MakeTColor(255, 0, 0));
-  EXPECT_NEAR(PixelsInColourOf(0), blueBefore, blueBefore / 10 + 10);  // the same faces, now red
+  // The faces of 0, now red, beside the block's faces, red still (its values lie above the range).
+  const int redAfter = PixelsInColourOf(0);
+  EXPECT_NEAR(redAfter, blueBefore + redBefore, (blueBefore + redBefore) / 10 + 10);
   EXPECT_FALSE(Section().LogScaleAllowed());  // the item is offered to no parameter
   Section().ColorBarMenuClick(4);             // "Log scale"
   EXPECT_TRUE(project.Model.ColorScaleLog[1]);

@@ -301,8 +301,10 @@ TEST(ProjectLayout, RecordsFollowTheTableInOrder) {
 }
 
 // The shipped sample opens as a project with both fields, a mesh and the block's model, and its data
-// are the block's response: at (100, 80) the volume integrals of G rho z / r^3 and of the vertical
-// dipole field over the block, by scipy.integrate.tplquad, are 0.117447303 mGal and 60.2287928 nT.
+// are the block's response at the sensors: at (100, 100), with the gravimeter 0.1 m and the
+// magnetometer 2 m above the ground, the volume integrals of G rho z / r^3 and of the vertical dipole
+// field over the block (x, y 80..120 m, depth 20..60 m), by scipy.integrate.tplquad, are
+// 0.125307867 mGal and 59.7090918 nT.
 TEST(SampleProject, HoldsTheResponseOfTheBuriedBlock) {
   test::ProjectFixture p;
   std::string error;
@@ -317,8 +319,8 @@ TEST(SampleProject, HoldsTheResponseOfTheBuriedBlock) {
       if (q[kSlotX] == x && q[kSlotY] == y) return q[kSlotObserved];
     return MissingValue;
   };
-  EXPECT_NEAR(at(p.Data.ObsPoints[1], 100, 80), 0.117447303, 0.117447303 * 0.01);
-  EXPECT_NEAR(at(p.Data.ObsPoints[0], 100, 80), 60.2287928, 60.2287928 * 0.01);
+  EXPECT_NEAR(at(p.Data.ObsPoints[1], 100, 100), 0.125307867, 0.125307867 * 0.01);
+  EXPECT_NEAR(at(p.Data.ObsPoints[0], 100, 100), 59.7090918, 59.7090918 * 0.01);
 }
 
 }  // namespace
