@@ -92,6 +92,8 @@ void RunEngineLoop(EngineContext& context, const TaskRunners& runners) {
       std::filesystem::remove(term, ignored);
       return;
     }
+    // An idle engine writes nothing, so only a look at the pipe tells that its reader is gone.
+    if (context.status.ReaderGone()) return;
   }
 }
 

@@ -24,7 +24,8 @@ void RunTaskFile(const std::filesystem::path& path, EngineContext& context, cons
 
 // DoRun after start-up: loops until "term.bin" appears in state.ExchangeFolder while the engine is
 // idle, then deletes it and returns. Each pass yields, runs a waiting task, or else sleeps 100 ms
-// and looks for the end request.
+// and looks for the end request. It also returns, leaving "term.bin" alone, when the reader of the
+// status lines is gone (the pipe's read end closed).
 void RunEngineLoop(EngineContext& context, const TaskRunners& runners);
 
 // The folder of the running executable (from /proc/self/exe); empty when it cannot be found.

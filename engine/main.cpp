@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 #include "engine/engine_loop.h"
@@ -12,8 +13,19 @@
 #include "engine/status_lines.h"
 #include "engine/worker_pool.h"
 
+namespace {
+
+// A status line found the main program's end of the pipe closed: nobody will read a result or
+// send a stop request, so the running task is dropped and the engine ends at once, leaving the
+// exchange folder to the next engine.
+[[noreturn]] void EndWithoutReader() {
+  std::_Exit(0);
+}
+
+}  // namespace
+
 int main() {
-  // A closed pipe must not kill the engine: the main program may be gone while it finishes a task.
+  // A closed pipe is seen by the failing write (EPIPE), which ends the engine its own way.
   std::signal(SIGPIPE, SIG_IGN);
   try {
     engine::EngineState state;
@@ -25,7 +37,7 @@ int main() {
       std::fputs("pelvanor64: cannot find the folder of its own executable\n", stderr);
       return 1;
     }
-    engine::StatusLines status;
+    engine::StatusLines status(1, EndWithoutReader);
     engine::ReportAvxSupport(status);
     engine::EngineContext context{state, pool, status};
     engine::RunEngineLoop(context, engine::BuiltInTaskRunners());

@@ -51,6 +51,7 @@ void StatusLines::EndCalculation() {
 }
 
 bool StatusLines::ReaderGone() const {
+  if (writeFoundReaderGone_) return true;
   if (fd_ < 0) return false;
   // A pipe whose read end is closed reports an error condition to poll, requested or not.
   pollfd output{fd_, 0, 0};
@@ -64,6 +65,7 @@ void StatusLines::WriteLine(std::string line) {
   while (done < line.size()) {
     const ssize_t n = ::write(fd_, line.data() + done, line.size() - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EPIPE && !writeFoundReaderGone_.exchange(true) && onReaderGone_) onReaderGone_();
     if (n <= 0) return;
     done += static_cast<std::size_t>(n);
   }

@@ -4,9 +4,12 @@
 // Each line ends with "\n" and is written with one system call, so it reaches the pipe at once and
 // lines of different threads never mix.
 
+#include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace engine {
 
@@ -19,10 +22,13 @@ namespace engine {
 std::string FormatStatusNumber(double x, int decimals, bool extra);
 
 // Writer of status lines to one file descriptor (standard output by default). Thread-safe.
-// Write errors (a closed pipe) are ignored: the reader is gone and nobody can be told.
+// A line that finds the pipe's read end closed (EPIPE; SIGPIPE must be ignored) calls onReaderGone
+// once, from the writing thread: the reader is gone and nobody can be told anything more. Other
+// write errors are ignored.
 class StatusLines {
  public:
-  explicit StatusLines(int fd = 1) : fd_(fd) {}
+  explicit StatusLines(int fd = 1, std::function<void()> onReaderGone = {})
+      : fd_(fd), onReaderGone_(std::move(onReaderGone)) {}
 
   // "[[status]" + text.
   void Status(std::string_view text);
@@ -33,13 +39,16 @@ class StatusLines {
   // "[[endcalculation]": the task is finished.
   void EndCalculation();
   // True when the lines can no longer reach anyone: the read end of the pipe has been closed (the
-  // main program is gone). False for other kinds of output and for no output at all.
+  // main program is gone), whether or not a line has been written since. False for other kinds of
+  // output and for no output at all.
   bool ReaderGone() const;
 
  private:
   void WriteLine(std::string line);
 
   int fd_;
+  std::function<void()> onReaderGone_;
+  std::atomic<bool> writeFoundReaderGone_{false};
   std::mutex mutex_;
 };
 

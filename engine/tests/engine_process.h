@@ -40,8 +40,9 @@ class EngineProcess {
 
   const std::filesystem::path& Folder() const { return folder_; }
 
-  // Starts the engine with no arguments, in its folder, with standard output and error on a pipe.
-  bool Start() {
+  // Starts the engine with no arguments, in its folder, with standard output and error on a pipe;
+  // without a reader, the pipe's read end is closed before the engine starts.
+  bool Start(bool withReader = true) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return false;
     posix_spawn_file_actions_t actions;
@@ -55,7 +56,15 @@ class EngineProcess {
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     fd_ = fds[0];
+    if (!withReader) CloseReader();
     return rc == 0;
+  }
+
+  // Closes the read end of the engine's pipe, as a reader that has gone does.
+  void CloseReader() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    closed_ = true;
   }
 
   // Reads complete lines until `count` lines have arrived, the pipe closes, or `timeout` passes.

@@ -103,5 +103,27 @@ TEST(EngineProcessTest, KeepsPollingAfterAMalformedTask) {
   EXPECT_FALSE(engine.Has("term.bin"));
 }
 
+// With nobody reading its lines the engine ends by itself, so no orphan engine takes a task meant
+// for the next one; "term.bin" is left to the one who wrote it.
+TEST(EngineProcessTest, EndsWhenTheReaderOfItsLinesIsGone) {
+  {
+    SCOPED_TRACE("reader leaves an idle engine");
+    EngineProcess engine;
+    ASSERT_TRUE(engine.Start());
+    ASSERT_EQ(engine.ReadLines(2, kLineWait), StartupLines());
+    engine.CloseReader();
+    EXPECT_EQ(engine.WaitForExit(kExitWait), 0);
+  }
+  {
+    SCOPED_TRACE("reader gone before the first line, a task waiting");
+    EngineProcess engine;
+    PlaceTask(engine, TaskRecords(0));
+    ASSERT_TRUE(engine.Start(false));
+    EXPECT_EQ(engine.WaitForExit(kExitWait), 0);
+    EXPECT_TRUE(engine.Has("calc64.bin"));
+    EXPECT_FALSE(engine.Has("resp64.bin"));
+  }
+}
+
 }  // namespace
 }  // namespace engine

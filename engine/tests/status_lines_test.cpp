@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <limits>
 #include <sstream>
@@ -90,12 +91,20 @@ TEST(StatusLinesTest, ReaderGoneOnlyWhenThePipesReadEndIsClosed) {
   EXPECT_FALSE(StatusLines(-1).ReaderGone());
   int lines[2];
   ASSERT_EQ(::pipe(lines), 0);
-  StatusLines status(lines[1]);
+  int readerGoneCalls = 0;
+  StatusLines status(lines[1], [&readerGoneCalls] { ++readerGoneCalls; });
   EXPECT_FALSE(status.ReaderGone());
   status.Status("unread");  // lines waiting in the pipe do not count as a reader gone
   EXPECT_FALSE(status.ReaderGone());
   ::close(lines[0]);
   EXPECT_TRUE(status.ReaderGone());
+  EXPECT_EQ(readerGoneCalls, 0);
+  // The engine ignores SIGPIPE, so a line written now fails with EPIPE; only the first one reports.
+  const auto previous = std::signal(SIGPIPE, SIG_IGN);
+  status.Status("lost");
+  status.EndCalculation();
+  std::signal(SIGPIPE, previous);
+  EXPECT_EQ(readerGoneCalls, 1);
   ::close(lines[1]);
 
   const std::string file = testing::TempDir() + "status_lines_file.txt";
