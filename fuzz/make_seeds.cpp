@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -276,6 +277,20 @@ void DxfSeeds() {
            {10, "20"}, {20, "-30"}, {40, "12.5"}, {1, "Well 1"}, {0, "ENDSEC"}, {0, "EOF"}})
     group(code, value);
   Seed("dxf", dxf);
+  // A text line longer than dxflib's line buffer, in a TEXT (refused) and an MTEXT (cut into chunks).
+  for (const char* entity : {"TEXT", "MTEXT"}) {
+    dxf.clear();
+    for (const auto& [code, value] : std::vector<std::pair<int, std::string>>{
+             {0, "SECTION"}, {2, "ENTITIES"}, {0, entity}, {8, "0"}, {10, "5"}, {20, "6"}, {40, "2"},
+             {1, std::string(3000, 'w')}, {0, "ENDSEC"}, {0, "EOF"}})
+      group(code, value);
+    Seed("dxf", dxf);
+  }
+  // 64 KiB of random bytes, long lines among them.
+  std::mt19937 random(53);
+  std::string noise(64 * 1024, '\0');
+  for (char& c : noise) c = static_cast<char>(random() & 0xFF);
+  Seed("dxf", noise);
 }
 
 // The import's tables: text and CSV made by hand (the first four bytes choose the tokeniser and

@@ -33,6 +33,9 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 # memory file system when there is one (a disk costs milliseconds per input).
 scratch=$(mktemp -d -p "$([ -d /dev/shm ] && echo /dev/shm || echo "$build")" pelvanor_fuzz.XXXXXX)
 trap 'rm -rf "$scratch"' EXIT
+# libFuzzer lets inputs grow to the largest seed (at least 4096 bytes); the DXF target may grow
+# past its 64 KiB random seed, so that mutated inputs keep lines longer than dxflib's buffer.
+declare -A max_len=([dxf]=131072)
 failed=()
 summary=()
 for t in "${targets[@]}"; do
@@ -43,7 +46,9 @@ for t in "${targets[@]}"; do
   started="$build/run/$t.started"
   touch "$started"
   status=0
-  (cd "$work" && "$build/fuzz/${t}_fuzz" -max_total_time="$seconds" -timeout=30 -report_slow_units=30 -rss_limit_mb=2048 \
+  length=()
+  if [ -n "${max_len[$t]:-}" ]; then length=(-max_len="${max_len[$t]}"); fi
+  (cd "$work" && "$build/fuzz/${t}_fuzz" -max_total_time="$seconds" "${length[@]}" -timeout=30 -report_slow_units=30 -rss_limit_mb=2048 \
      -print_final_stats=1 -artifact_prefix="$build/crashes/$t-" "$corpus" "$seeds/$t") >"$log" 2>&1 || status=$?
   mapfile -t left < <(find "$build/crashes" -maxdepth 1 -type f -name "$t-*" -newer "$started")
   if [ "$status" -eq 0 ] && [ ${#left[@]} -ne 0 ]; then

@@ -9,6 +9,7 @@
 #include <memory>
 #include <numbers>
 #include <sstream>
+#include <string_view>
 
 #include "numerics/text_lines.h"
 
@@ -22,6 +23,11 @@ constexpr int ColorByLayer = 256;
 // bytes of file into any number of entities, so a larger drawing is refused.
 constexpr std::size_t MaxElements = 4'000'000;
 constexpr std::uint64_t kDxfFileBound = 256 * kMegabyte;
+// dxflib reads each line into a buffer of DL_DXF_MAXLINE bytes and never gets past a longer line
+// (it reads empty lines without end). The longest line it takes, a carriage return included:
+constexpr std::size_t kLongestDxfLine = DL_DXF_MAXLINE - 1;
+// Size of the chunks (group 3) a long MTEXT text is cut into, as DXF writers do.
+constexpr std::size_t kMTextChunk = 250;
 
 // The first colours of the AutoCAD colour index; 7 (white on a dark screen) is drawn black, as are
 // the colours past this table.
@@ -76,7 +82,12 @@ public:
   }
   void endSequence() override { openPolyline_ = false; }
   void addText(const DL_TextData& d) override { AddText({d.ipx, d.ipy}, d.height, d.text); }
-  void addMText(const DL_MTextData& d) override { AddText({d.ipx, d.ipy}, d.height, d.text); }
+  // A long MTEXT text comes as chunks (group 3) before the entity, which holds its last part.
+  void addMTextChunk(const std::string& chunk) override { mtextChunks_ += chunk; }
+  void addMText(const DL_MTextData& d) override {
+    AddText({d.ipx, d.ipy}, d.height, mtextChunks_ + d.text);
+    mtextChunks_.clear();
+  }
 
   void addInsert(const DL_InsertData& d) override {
     openPolyline_ = false;
@@ -149,7 +160,71 @@ private:
   Entities* block_ = nullptr;
   bool openPolyline_ = false;
   std::size_t elements_ = 0;
+  std::string mtextChunks_;
 };
+
+std::string_view Trimmed(std::string_view s) {
+  const auto first = s.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
+}
+
+// Appends a long MTEXT text as group 3 chunks and its last part under code (1 or 3), each cut
+// between two characters that are not blanks (dxflib strips blanks at both ends of a value).
+void AppendMTextChunks(std::string_view code, std::string_view value, std::string& out) {
+  while (value.size() > kMTextChunk) {
+    std::size_t cut = kMTextChunk;
+    while (cut > 1 && (value[cut - 1] == ' ' || value[cut] == ' ')) --cut;
+    if (cut == 1) cut = kMTextChunk;
+    out.append("3\n").append(value.substr(0, cut)).append("\n");
+    value.remove_prefix(cut);
+  }
+  out.append(code).append("\n").append(value).append("\n");
+}
+
+// The line of text that starts at start, without its "\n"; start moves past it.
+std::string_view NextLine(std::string_view text, std::size_t& start) {
+  const std::size_t end = std::min(text.find('\n', start), text.size());
+  const std::string_view line = text.substr(start, end - start);
+  start = end + 1;
+  return line;
+}
+
+// Makes every line of text (group code and value lines in turn) short enough for dxflib. The text
+// of an MTEXT entity (groups 1 and 3) is cut into chunks that the reader joins again; any other
+// line longer than kLongestDxfLine is refused (false, error names the line).
+bool FitLinesToDxflib(std::string& text, std::string& error) {
+  bool anyLong = false;
+  for (std::size_t start = 0; start < text.size() && !anyLong;) anyLong = NextLine(text, start).size() > kLongestDxfLine;
+  if (!anyLong) return true;
+  std::string fitted;
+  fitted.reserve(text.size() + text.size() / kMTextChunk * 4);
+  std::string_view entity;
+  std::size_t lineNumber = 0;
+  for (std::size_t start = 0; start < text.size();) {
+    const std::string_view code = NextLine(text, start);
+    const bool hasValue = start < text.size();
+    const std::string_view value = hasValue ? NextLine(text, start) : std::string_view();
+    lineNumber += 2;
+    const std::string_view group = Trimmed(code);
+    if (group == "0") entity = Trimmed(value);
+    const bool mtext = entity == "MTEXT" && (group == "1" || group == "3");
+    if (code.size() > kLongestDxfLine || (value.size() > kLongestDxfLine && !mtext)) {
+      error = "line " + std::to_string(code.size() > kLongestDxfLine ? lineNumber - 1 : lineNumber) +
+              " is longer than " + std::to_string(kLongestDxfLine) +
+              " characters (only the text of an MTEXT entity may be longer)";
+      return false;
+    }
+    if (value.size() > kLongestDxfLine) {
+      AppendMTextChunks(group, value.substr(0, value.find_last_not_of('\r') + 1), fitted);
+    } else {
+      fitted.append(code).append("\n");
+      if (hasValue) fitted.append(value).append("\n");
+    }
+  }
+  text = std::move(fitted);
+  return true;
+}
 
 // The box over every point of the paths and every text position; false when there is none.
 bool Extents(const Entities& e, DxfExtents& box) {
@@ -180,6 +255,7 @@ bool ReadDxfDrawing(const std::string& path, DxfDrawing& drawing, std::string* e
   // file whose read fails.
   std::string text, readError;
   if (!ReadTextFile(path, kDxfFileBound, text, readError)) return fail("the file cannot be read (" + readError + ")");
+  if (std::string lineError; !FitLinesToDxflib(text, lineError)) return fail("the file cannot be read: " + lineError);
   std::stringstream stream(std::move(text));
   DxfReader reader;
   DL_Dxf dxf;

@@ -106,6 +106,50 @@ TEST(ReadDxfDrawing, NestedInsertsBeyondTheLimitAreRefused) {
   EXPECT_EQ(d.extents.Right, 7);
 }
 
+// dxflib cannot take a line of more than 1023 characters (the line end's CR included): an MTEXT
+// text is cut into chunks it joins again, any other long line is refused by its number.
+TEST(ReadDxfDrawing, LongTextLinesReadOrAreRefusedByTheirNumber) {
+  std::string words;
+  for (int k = 0; words.size() < 5000; ++k) words += "word" + std::to_string(k) + " ";
+  words.pop_back();
+  const struct {
+    const char* name;
+    const char* entity;
+    std::size_t length;
+    const char* end;
+    bool read;
+  } cases[] = {
+      {"TEXT of 1023 characters", "TEXT", 1023, "\n", true},
+      {"TEXT of 1022 characters and CR LF", "TEXT", 1022, "\r\n", true},
+      {"TEXT of 1024 characters", "TEXT", 1024, "\n", false},
+      {"TEXT of 1023 characters and CR LF", "TEXT", 1023, "\r\n", false},
+      {"MTEXT of 1024 characters", "MTEXT", 1024, "\n", true},
+      {"MTEXT of 4999 characters and CR LF", "MTEXT", 4999, "\r\n", true},
+  };
+  TempFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = words.substr(0, c.length);
+    while (text.back() == ' ') text.back() = 'x';  // dxflib strips blanks at a value's ends
+    const std::string file = folder.File("long.dxf");
+    const std::string eol = c.end;
+    std::ofstream(file, std::ios::binary) << "0" << eol << "SECTION" << eol << "2" << eol << "ENTITIES" << eol << "0"
+                                          << eol << c.entity << eol << "8" << eol << "0" << eol << "10" << eol << "5"
+                                          << eol << "20" << eol << "6" << eol << "40" << eol << "2" << eol << "1" << eol
+                                          << text << eol << "0" << eol << "ENDSEC" << eol << "0" << eol << "EOF" << eol;
+    DxfDrawing d;
+    std::string error;
+    ASSERT_EQ(ReadDxfDrawing(file, d, &error), c.read) << error;
+    if (c.read) {
+      ASSERT_EQ(d.texts.size(), 1u);
+      EXPECT_EQ(d.texts[0].text, text);
+    } else {
+      EXPECT_EQ(error, "the file cannot be read: line 16 is longer than 1023 characters (only the text of an MTEXT "
+                       "entity may be longer)");
+    }
+  }
+}
+
 // True when a pixel within one of (x, y) matches.
 template <class Test>
 bool Near(const QImage& image, int x, int y, Test test) {

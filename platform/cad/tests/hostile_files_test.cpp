@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 
 #include "numerics/bounded_file.h"
 #include "platform/cad/dxf_drawing.h"
@@ -135,6 +136,25 @@ TEST(CheckPictureSize, TheBoundIsOneHundredMegapixels) {
   EXPECT_FALSE(CheckPictureSize(0, 5, "p", error));
   EXPECT_FALSE(CheckPictureSize(5, -1, "p", error));
   EXPECT_EQ(error, "The picture p declares 5 x -1 pixels; at most 100 megapixels are read.");
+}
+
+
+// 64 KiB of random bytes hold lines longer than dxflib's line buffer, which it never got past; the
+// drawing is now refused, by the number of such a line.
+TEST(CadReaders, RandomBytesAreRefusedAsADrawing) {
+  TempFolder folder;
+  for (unsigned seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    std::string noise(64 * 1024, '\0');
+    for (char& c : noise) c = static_cast<char>(random() & 0xFF);
+    const std::string path = folder.File("noise.dxf");
+    std::ofstream(path, std::ios::binary) << noise;
+    DxfDrawing drawing;
+    std::string error;
+    EXPECT_FALSE(ReadDxfDrawing(path, drawing, &error));
+    EXPECT_NE(error.find("is longer than 1023 characters"), std::string::npos) << error;
+  }
 }
 
 }  // namespace
