@@ -1,6 +1,5 @@
 #include "survey/carotage_file.h"
 
-#include <cstring>
 
 #include "exchange/double_record.h"
 #include "exchange/record_file.h"
@@ -235,14 +234,17 @@ bool SaveCarotageFile(const std::string& fileName, arcar& list, std::string& err
 }
 
 bool LoadCarotageFile(const std::string& fileName, arcar& list, bool listForm, std::string& error) {
-  std::string bytes;
-  if (!ReadFileBounded(fileName, kDataFileBound, bytes, error)) return false;
-  std::vector<double> records(bytes.size() / sizeof(double));
-  if (!records.empty()) std::memcpy(records.data(), bytes.data(), records.size() * sizeof(double));
-  if (bytes.size() % sizeof(double) != 0 || records.empty() || records[0] != FileMarker) {
+  // The size and the marker are checked before the records are read, straight into place.
+  BoundedFile file;
+  if (!file.Open(fileName, kDataFileBound, error)) return false;
+  double marker = 0;
+  if (!file.ReadAt(0, &marker, sizeof marker, error)) return false;
+  if (file.Size() % sizeof(double) != 0 || marker != FileMarker) {
     error = "not a borehole-log file";
     return false;
   }
+  std::vector<double> records(file.Size() / sizeof(double));
+  if (!file.ReadAt(0, records.data(), file.Size(), error)) return false;
   CrtReader r(std::span<const double>(records).subspan(1));
   r.Skip(HeaderReserved);
   const double unit = r.Double();
