@@ -257,7 +257,7 @@ void LoadSeriesStyle(const std::filesystem::path& settingsFile, const std::strin
   if (disabled) return;
   std::vector<std::string> lines;
   std::string error;
-  if (!ReadTextLines(settingsFile.string(), lines, error, kSmallTextBound)) return;
+  if (!ReadTextLines(settingsFile.string(), lines, error, kSmallTextBound, kMaxSmallTextLines)) return;
   const std::string section = Lower(group + "_serie"), key = Lower("ser_" + series.TypeName());
   bool inSection = false;
   for (const std::string& line : lines) {

@@ -12,7 +12,9 @@ bool ReadImportTable(const std::filesystem::path& path, TextTable& table, std::s
   if (extension == ".xls") return ReadXlsTable(path, table, error, progress, notes);
   if (extension == ".xlsx") return ReadXlsxTable(path, table, error, progress, notes);
   std::string text;
-  if (!ReadTextFile(path.string(), kMaxImportFileBytes, text, error)) return false;
+  if (!ReadTextFile(path.string(), kMaxImportFileBytes, text, error) ||
+      !CheckTextLineCount(text, kMaxTextLines, path.string(), error))
+    return false;
   return extension == ".csv" ? CsvTable(text, table, error, progress) : TextFileTable(text, table, error, progress);
 }
 

@@ -25,6 +25,9 @@ constexpr const char* kEol = "\r\n";
 
 std::vector<std::string> LowerLines(std::string_view text, std::vector<std::string>& original) {
   std::vector<std::string> lower;
+  const std::size_t count = CountTextLines(text);  // at least the lines below
+  lower.reserve(count);
+  original.reserve(count);
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
@@ -250,7 +253,9 @@ bool ReadTextData(std::string_view text, DataState& data, std::array<bool, 2>& p
 bool ReadTextDataFile(const std::filesystem::path& path, DataState& data, std::array<bool, 2>& parameterEnabled,
                       std::string& error, std::string* damage) {
   std::string text;
-  if (!ReadTextFile(path.string(), kDataFileBound, text, error)) return false;
+  if (!ReadTextFile(path.string(), kDataFileBound, text, error) ||
+      !CheckTextLineCount(text, kMaxTextLines, path.string(), error))
+    return false;
   std::string unended;
   if (!ReadTextData(text, data, parameterEnabled, &unended)) {
     error = unended.empty() ? "no complete data block in " + path.string() : path.string() + " is damaged: " + unended + ".";

@@ -1,6 +1,23 @@
 #include "numerics/text_lines.h"
 
 namespace pelvanor {
+namespace {
+
+// Calls line(begin, end) for every line of text, as SplitTextLines cuts them.
+template <class Line>
+void ForEachLine(std::string_view text, Line line) {
+  std::size_t start = 0;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const char c = text[k];
+    if (c != '\r' && c != '\n') continue;
+    line(start, k);
+    if (c == '\r' && k + 1 < text.size() && text[k + 1] == '\n') ++k;
+    start = k + 1;
+  }
+  if (start < text.size()) line(start, text.size());
+}
+
+}  // namespace
 
 bool ReadTextFile(const std::string& fileName, std::uint64_t maxBytes, std::string& text, std::string& error) {
   std::string bytes;
@@ -11,24 +28,30 @@ bool ReadTextFile(const std::string& fileName, std::uint64_t maxBytes, std::stri
   return true;
 }
 
+std::size_t CountTextLines(std::string_view text) {
+  std::size_t count = 0;
+  ForEachLine(text, [&count](std::size_t, std::size_t) { ++count; });
+  return count;
+}
+
+bool CheckTextLineCount(std::string_view text, std::size_t maxLines, const std::string& fileName, std::string& error) {
+  if (CountTextLines(text) <= maxLines) return true;
+  error = "Cannot read " + fileName + ": more than " + std::to_string(maxLines) + " lines";
+  return false;
+}
+
 std::vector<std::string> SplitTextLines(std::string_view text) {
   std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t k = 0; k < text.size(); ++k) {
-    const char c = text[k];
-    if (c != '\r' && c != '\n') continue;
-    lines.emplace_back(text.substr(start, k - start));
-    if (c == '\r' && k + 1 < text.size() && text[k + 1] == '\n') ++k;
-    start = k + 1;
-  }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
+  lines.reserve(CountTextLines(text));
+  ForEachLine(text, [&](std::size_t begin, std::size_t end) { lines.emplace_back(text.substr(begin, end - begin)); });
   return lines;
 }
 
 bool ReadTextLines(const std::string& fileName, std::vector<std::string>& lines, std::string& error,
-                   std::uint64_t maxBytes) {
+                   std::uint64_t maxBytes, std::size_t maxLines) {
   std::string text;
-  if (!ReadTextFile(fileName, maxBytes, text, error)) return false;
+  if (!ReadTextFile(fileName, maxBytes, text, error) || !CheckTextLineCount(text, maxLines, fileName, error))
+    return false;
   lines = SplitTextLines(text);
   return true;
 }

@@ -92,7 +92,7 @@ IniFile::IniFile(std::string path) : path_(std::move(path)) {}
 std::vector<std::string> IniFile::LoadLines() const {
   std::vector<std::string> lines;
   std::string error;
-  pelvanor::ReadTextLines(path_, lines, error, pelvanor::kSmallTextBound);
+  pelvanor::ReadTextLines(path_, lines, error, pelvanor::kSmallTextBound, pelvanor::kMaxSmallTextLines);
   return lines;
 }
 
@@ -100,7 +100,7 @@ bool IniFile::LoadLinesToChange(std::vector<std::string>& lines) const {
   std::error_code absent;
   if (!std::filesystem::exists(path_, absent)) return !absent;
   std::string error;
-  return pelvanor::ReadTextLines(path_, lines, error, pelvanor::kSmallTextBound);
+  return pelvanor::ReadTextLines(path_, lines, error, pelvanor::kSmallTextBound, pelvanor::kMaxSmallTextLines);
 }
 
 std::string IniFile::ReadError() const {

@@ -22,7 +22,7 @@ std::string PlainFileName(const std::string& name) {
 
 bool LoadPatternPalette(const std::string& fileName, PatternPalette& palette, std::string& error) {
   std::vector<std::string> lines;
-  if (!ReadTextLines(fileName, lines, error, kSmallTextBound)) return false;
+  if (!ReadTextLines(fileName, lines, error, kSmallTextBound, kMaxSmallTextLines)) return false;
   PatternPalette read = palette;
   arofintM numbers;
   for (std::size_t k = 0; k < read.size() && k < lines.size(); ++k) {

@@ -28,7 +28,7 @@ std::string LocatePictureFile(const std::string& named, const std::filesystem::p
 
 std::optional<SectionPicture> ReadSectionPictureFile(const std::string& secPath, std::string& error) {
   std::vector<std::string> lines;
-  if (!ReadTextLines(secPath, lines, error, kSmallTextBound)) return std::nullopt;
+  if (!ReadTextLines(secPath, lines, error, kSmallTextBound, kMaxSmallTextLines)) return std::nullopt;
   const std::string named = lines.size() > 0 ? lines[0] : std::string();
   const std::string place = lines.size() > 1 ? lines[1] : std::string();
   SectionPicture result;

@@ -169,7 +169,8 @@ bool LoadLevelFile(const std::string& path, double valueFactor, structlev& table
     return false;
   }
   std::string text;
-  if (!ReadTextFile(path, kSmallTextBound, text, error)) return false;
+  if (!ReadTextFile(path, kSmallTextBound, text, error) || !CheckTextLineCount(text, kMaxSmallTextLines, path, error))
+    return false;
   if (ReadLevelText(text, !levels, valueFactor, table)) return true;
   error = path + " holds no contour level.";
   return false;

@@ -82,7 +82,8 @@ bool LoadPaletteFile(const std::filesystem::path& path, TGradPalette& palette, s
     return false;
   }
   std::string text;
-  if (!ReadTextFile(name, kSmallTextBound, text, error)) return false;
+  if (!ReadTextFile(name, kSmallTextBound, text, error) || !CheckTextLineCount(text, kMaxSmallTextLines, name, error))
+    return false;
   if (extension == ".csf" && !ReadCsfText(text, palette)) {
     error = name + " is not a colour scale: its tick count or a tick line (colour and position) is missing.";
     return false;

@@ -99,6 +99,19 @@ TEST_F(TopographyFile, GarbageAndHostileFilesLeavePointsUnchanged) {
   }
 }
 
+// 200 MB of bare line ends are refused within seconds holding little more than the file's text; a
+// string made of every line would pass the address limit.
+TEST_F(TopographyFile, LineEndsAreRefusedHoldingLittleMoreThanTheirText) {
+  TempFolder folder;
+  const std::string lineEnds = LineEndsFile(folder, "line-ends.txt", kLineEndsBytes);
+  const testing::ChildEnd end = testing::RunUnderLimits(kLineEndsGrowthBytes, kLineEndsSeconds, [&] {
+    MeshState state;
+    std::string error;
+    return !ReadTopography(state, lineEnds, error);
+  });
+  EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
+}
+
 TEST_F(TopographyFile, WriteReadRoundTripKeepsFifteenDigitsAndOrder) {
   std::mt19937 rng(3);
   std::uniform_real_distribution<double> u(-1, 1);

@@ -32,5 +32,31 @@ TEST(TextLines, AByteOrderMarkIsSkippedOnlyAtTheStart) {
   EXPECT_EQ(lines, (std::vector<std::string>{"1 2", "\xEF\xBB\xBF" "3"}));
 }
 
+// Lines are counted before any is made, by the same rule that splits them, so a file of bare line
+// ends is refused with the bound named instead of costing a std::string per byte.
+TEST(TextLines, AFileWithMoreLinesThanTheBoundIsRefusedBeforeItIsSplit) {
+  const struct {
+    const char* text;
+    std::size_t lines;  // as Python's str.splitlines() counts them
+  } cases[] = {{"", 0}, {"a", 1}, {"a\n", 1}, {"\n\n\n", 3}, {"a\r\nb\rc\n\r", 4}, {"\r\n\r\n", 2}, {"\n\r", 2}};
+  TempFolder folder;
+  const std::string file = folder.File("lines.txt");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(c.text)));
+    EXPECT_EQ(CountTextLines(c.text), c.lines);
+    EXPECT_EQ(SplitTextLines(c.text).size(), c.lines);
+    std::ofstream(file, std::ios::binary) << c.text;
+    std::vector<std::string> lines{"kept"};
+    std::string error;
+    EXPECT_TRUE(ReadTextLines(file, lines, error, kSmallTextBound, c.lines)) << error;
+    EXPECT_EQ(lines.size(), c.lines);
+    if (c.lines == 0) continue;
+    lines = {"kept"};
+    EXPECT_FALSE(ReadTextLines(file, lines, error, kSmallTextBound, c.lines - 1));
+    EXPECT_EQ(error, "Cannot read " + file + ": more than " + std::to_string(c.lines - 1) + " lines");
+    EXPECT_EQ(lines, (std::vector<std::string>{"kept"}));
+  }
+}
+
 }  // namespace
 }  // namespace pelvanor

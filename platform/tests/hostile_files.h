@@ -1,8 +1,10 @@
 #pragma once
 // Files that a reader of outside input must refuse without hanging, crashing or touching what it
 // reads into: a folder, a FIFO with no writer, an empty file, a file beyond the reader's size
-// bound (sparse, so it costs no disk) and a file whose read fails with an I/O error; and picture
-// headers that declare any size in a few bytes.
+// bound (sparse, so it costs no disk) and a file whose read fails with an I/O error; picture
+// headers that declare any size in a few bytes; and a large file of bare line ends, to be read
+// under RunUnderLimits (memory_limited_child.h), so that a reader that splits it into a string per
+// line fails there instead of taking the machine's memory.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/tests/memory_limited_child.h"
 #include "platform/tests/temp_folder.h"
 
 struct HostileFile {
@@ -34,6 +37,22 @@ inline std::vector<HostileFile> HostileFiles(const TempFolder& folder, std::uint
           {"empty", folder.File("empty.txt")},
           {"oversized", folder.File("oversized.txt")},
           {"io error", folder.File("io-error.txt")}};
+}
+
+// Size of the file of bare line ends, and how far a child reading it may grow its address space
+// (a reader holds the file's text and little more) and how long it may take.
+inline constexpr std::uint64_t kLineEndsBytes = std::uint64_t{200} << 20;
+inline constexpr std::size_t kLineEndsGrowthBytes = 3 * kLineEndsBytes / 2;
+inline constexpr unsigned kLineEndsSeconds = 60;
+
+// A file of bytes "\n" named name in folder; its path.
+inline std::string LineEndsFile(const TempFolder& folder, const std::string& name, std::uint64_t bytes) {
+  const std::string path = folder.File(name);
+  std::ofstream out(path, std::ios::binary);
+  const std::string block(1 << 20, '\n');
+  for (std::uint64_t left = bytes; left > 0; left -= std::min<std::uint64_t>(left, block.size()))
+    out.write(block.data(), static_cast<std::streamsize>(std::min<std::uint64_t>(left, block.size())));
+  return path;
 }
 
 // A PNG of width x height, 8-bit RGB, whose pixel data is an empty zlib stream: the header

@@ -69,5 +69,21 @@ TEST(View3dReaders, RefuseFoldersFifosOversizedAndFailingFiles) {
   }
 }
 
+// A file of 200 MB of bare line ends is refused within seconds by every reader, holding little more
+// than the file's text; one that made a string of every line would pass the address limit.
+TEST(View3dReaders, LineEndsAreRefusedHoldingLittleMoreThanTheirText) {
+  TempFolder folder;
+  const std::string lineEnds = LineEndsFile(folder, "line-ends", kLineEndsBytes);
+  for (const Reader& reader : Readers()) {
+    SCOPED_TRACE(reader.name);
+    if (std::string(reader.name) == "SEG-Y") continue;  // read trace by trace, bounded by its own test
+    const testing::ChildEnd end = testing::RunUnderLimits(kLineEndsGrowthBytes, kLineEndsSeconds, [&] {
+      std::string error;
+      return !reader.read(lineEnds, error);
+    });
+    EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
+  }
+}
+
 }  // namespace
 }  // namespace pelvanor

@@ -120,5 +120,20 @@ TEST(Views2dReaders, RefusalsNameTheFileAndWhy) {
   }
 }
 
+// A file of 200 MB of bare line ends is refused within seconds by every reader, holding little more
+// than the file's text; one that made a string of every line would pass the address limit.
+TEST(Views2dReaders, LineEndsAreRefusedHoldingLittleMoreThanTheirText) {
+  TempFolder folder;
+  const std::string lineEnds = LineEndsFile(folder, "line-ends", kLineEndsBytes);
+  for (const Reader& reader : Readers()) {
+    SCOPED_TRACE(reader.name);
+    const std::string named = lineEnds + reader.extension;
+    std::filesystem::create_symlink(lineEnds, named);
+    const testing::ChildEnd end =
+        testing::RunUnderLimits(kLineEndsGrowthBytes, kLineEndsSeconds, [&] { return !reader.read(named); });
+    EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
+  }
+}
+
 }  // namespace
 }  // namespace pelvanor::views2d
