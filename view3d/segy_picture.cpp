@@ -130,7 +130,8 @@ bool ReadSegyTraces(const std::string& fileName, ararofdoubleM& traces, std::str
     if (n == 0) n = fileSamples;
     if (read.empty()) S = n;
     if (S < 2) break;
-    // Every trace is held with the first trace's sample count, whatever its own count.
+    // Every trace is given the first trace's sample count, whatever its own count, once the whole
+    // file has passed: until then a trace holds only the samples the file has for it.
     if ((read.size() + 1) * S > SegyMaxSamples) {
       error = "The SEG-Y file holds more than " + std::to_string(SegyMaxSamples / 1'000'000) +
               " million samples, the most a picture is made of: " + fileName;
@@ -145,8 +146,8 @@ bool ReadSegyTraces(const std::string& fileName, ararofdoubleM& traces, std::str
                 std::to_string(kTraceHeader + dataBytes) + " bytes (a file cut short?): " + fileName;
       break;
     }
-    arofdoubleM trace(S, 0.0);
-    for (std::size_t k = 0; k < std::min<std::size_t>(n, S); ++k) {
+    arofdoubleM trace(std::min<std::size_t>(n, S));
+    for (std::size_t k = 0; k < trace.size(); ++k) {
       trace[k] = SampleValue(bytes.data() + k * sampleSize, format, swap);
       if (!std::isfinite(trace[k])) {
         error = "The SEG-Y file holds a sample that is not a finite number (trace " +
@@ -165,6 +166,7 @@ bool ReadSegyTraces(const std::string& fileName, ararofdoubleM& traces, std::str
     error = "The SEG-Y file holds fewer than two traces of two samples: " + fileName;
     return false;
   }
+  for (arofdoubleM& trace : read) trace.resize(S, 0.0);
   traces = std::move(read);
   return true;
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/tests/hostile_files.h"
 #include "platform/tests/temp_folder.h"
 
 namespace pelvanor {
@@ -228,6 +229,13 @@ TEST(ReadSegyTraces, FilesNeedingMoreSamplesThanTheBoundAreRefused) {
   EXPECT_FALSE(ReadSegyTraces(path, traces, error));
   EXPECT_EQ(error, "The SEG-Y file holds more than 50 million samples, the most a picture is made of: " + path);
   EXPECT_EQ(traces, (ararofdoubleM{{1, 2}, {3, 4}}));
+  // The file (a quarter of a megabyte) is refused before its short traces are padded: the reader
+  // holds what the file holds, not the 400 MB of the padded traces.
+  const auto end = testing::RunUnderLimits(32 << 20, 10, [&] {
+    ararofdoubleM read;
+    return !ReadSegyTraces(path, read, error);
+  });
+  EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
   // One trace fewer stays within the bound.
   EXPECT_TRUE(ReadSegyTraces(file(needed - 1), traces, error)) << error;
   EXPECT_EQ(traces.size(), static_cast<std::size_t>(needed - 1));
