@@ -80,6 +80,11 @@ bool TooManyCells(std::string& error) {
   return false;
 }
 
+bool TooManyColumns(std::string& error) {
+  error = "a row of the table holds more than " + std::to_string(kMaxImportTableColumns) + " cells";
+  return false;
+}
+
 // The delimiter of a CSV text: ";" when its first record holds no "," outside quoted fields and at
 // least one ";", else ",". A quote opens a quoted field at the start of a line or after either
 // delimiter.
@@ -154,6 +159,7 @@ private:
 
   bool EndField(std::string& error) {
     if (++cells_ > kMaxImportTableCells) return TooManyCells(error);
+    if (row_.size() == kMaxImportTableColumns) return TooManyColumns(error);
     row_.push_back(std::move(field_));
     field_.clear();
     state_ = kFieldStart;
@@ -315,6 +321,7 @@ bool TextFileTable(std::string_view text, TextTable& table, std::string& error, 
     auto words = Words(lines[i]);
     if (words.size() == 1) words = Words(CommasAsBlanks(words[0]));
     if (words.size() < 2) continue;
+    if (words.size() > kMaxImportTableColumns) return TooManyColumns(error);
     if ((cells += words.size()) > kMaxImportTableCells) return TooManyCells(error);
     read.push_back(std::move(words));
   }

@@ -25,8 +25,10 @@ using ReadProgress = std::function<bool(double done)>;
 inline constexpr const char* kReadCancelled = "the read was cancelled";
 // Reports done (0..1) to progress; false with error kReadCancelled when it asks to stop.
 bool ContinueRead(const ReadProgress& progress, double done, std::string& error);
-// Text and CSV tables hold at most this many cells (about 1.5 GB in memory at that size).
+// Text and CSV tables hold at most this many cells (about 1.5 GB in memory at that size), and a
+// row at most as many cells as a spreadsheet has columns.
 inline constexpr std::size_t kMaxImportTableCells = 20'000'000;
+inline constexpr std::size_t kMaxImportTableColumns = 16'384;
 
 // The column roles, in the order the role list shows them.
 enum ImportRole : int {

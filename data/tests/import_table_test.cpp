@@ -171,6 +171,30 @@ TEST(ImportTable, CsvFilesReadAsPythonsCsvModule) {
 }
 
 // A byte-order mark at the start of a text file is not part of its first cell.
+// A row may hold as many cells as a spreadsheet has columns; a longer one (a CSV of one row of
+// millions of fields) is refused as it is read, before its cells pile up.
+TEST(ImportTable, RowsOfMoreCellsThanASpreadsheetHasColumnsAreRefused) {
+  const std::string error = "a row of the table holds more than 16384 cells";
+  for (const bool csv : {true, false}) {
+    SCOPED_TRACE(csv ? "CSV" : "text");
+    for (const std::size_t cells : {kMaxImportTableColumns, kMaxImportTableColumns + 1}) {
+      std::string row;
+      for (std::size_t k = 0; k < cells; ++k) row += (k ? "," : "") + std::to_string(k % 10);
+      TextTable table{{"kept"}};
+      std::string why;
+      const bool read = csv ? CsvTable(row + "\n", table, why) : TextFileTable(row + "\n", table, why);
+      if (cells == kMaxImportTableColumns) {
+        ASSERT_TRUE(read) << why;
+        EXPECT_EQ(table.at(0).size(), cells);
+      } else {
+        EXPECT_FALSE(read);
+        EXPECT_EQ(why, error);
+        EXPECT_EQ(table, (TextTable{{"kept"}}));
+      }
+    }
+  }
+}
+
 TEST(ImportTable, TextFilesDropAByteOrderMark) {
   const Folder folder;
   TextTable table;
