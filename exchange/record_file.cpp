@@ -24,7 +24,8 @@ struct FileDescriptor {
 
 }  // namespace
 
-bool ReadRecordFile(const std::filesystem::path& path, std::vector<double>& records, std::string& error) {
+bool ReadRecordFile(const std::filesystem::path& path, std::uint64_t maxBytes, std::vector<double>& records,
+                    std::string& error) {
   // O_NONBLOCK: a FIFO planted at the name is opened without waiting for a writer, then refused.
   FileDescriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
   if (file.fd < 0) {
@@ -34,6 +35,10 @@ bool ReadRecordFile(const std::filesystem::path& path, std::vector<double>& reco
   struct stat info {};
   if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     error = "not a regular file: " + path.string();
+    return false;
+  }
+  if (static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+    error = "larger than " + std::to_string(maxBytes) + " bytes: " + path.string();
     return false;
   }
   if (info.st_size % static_cast<off_t>(sizeof(double)) != 0) {

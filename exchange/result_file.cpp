@@ -1,6 +1,7 @@
 #include "exchange/result_file.h"
 
 #include "exchange/record_file.h"
+#include "exchange/task_file.h"
 
 namespace exchange {
 namespace {
@@ -71,10 +72,19 @@ bool DecodeResult(std::span<const double> records, const std::array<std::size_t,
   return true;
 }
 
+std::uint64_t ResultFileBound(const std::array<std::size_t, 2>& dataPoints, bool jointActive) {
+  // Mode and field, a tag and a value per active point (either field may be the active one), a
+  // value per other point, and two models.
+  const std::uint64_t points = std::uint64_t{dataPoints[0]} + dataPoints[1];
+  const std::uint64_t records = 2 + kResultPairRecords * points + (jointActive ? 2 : 1) * Array3Records(kMaxModelCells, 1);
+  return records * sizeof(double);
+}
+
 bool LoadResultFile(const std::filesystem::path& path, const std::array<std::size_t, 2>& dataPoints,
                     bool jointActive, ResultFileData& result, std::string& error) {
   std::vector<double> records;
-  return ReadRecordFile(path, records, error) && DecodeResult(records, dataPoints, jointActive, result, error);
+  return ReadRecordFile(path, ResultFileBound(dataPoints, jointActive), records, error) &&
+         DecodeResult(records, dataPoints, jointActive, result, error);
 }
 
 }  // namespace exchange

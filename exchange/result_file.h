@@ -65,7 +65,12 @@ bool WriteResultFile(const std::filesystem::path& path, const ResultFileData& re
 bool DecodeResult(std::span<const double> records, const std::array<std::size_t, 2>& dataPoints,
                   bool jointActive, ResultFileData& result, std::string& error);
 
-// Reads and decodes the result file at path (the file stays). As DecodeResult on failure.
+// The largest result file for dataPoints and jointActive (see DecodeResult): its points and the
+// models of the largest task (kMaxModelCells cells each).
+std::uint64_t ResultFileBound(const std::array<std::size_t, 2>& dataPoints, bool jointActive);
+
+// Reads and decodes the result file at path (the file stays). As DecodeResult on failure; a file
+// larger than ResultFileBound is refused before it is read.
 bool LoadResultFile(const std::filesystem::path& path, const std::array<std::size_t, 2>& dataPoints,
                     bool jointActive, ResultFileData& result, std::string& error);
 

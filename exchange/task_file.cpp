@@ -240,7 +240,7 @@ bool DecodeTask(std::span<const double> records, TaskFileData& task, std::string
 
 bool LoadTaskFile(const std::filesystem::path& path, TaskFileData& task, std::string& error) {
   std::vector<double> records;
-  return ReadRecordFile(path, records, error) && DecodeTask(records, task, error);
+  return ReadRecordFile(path, kMaxTaskFileBytes, records, error) && DecodeTask(records, task, error);
 }
 
 }  // namespace exchange

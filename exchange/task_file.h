@@ -43,6 +43,25 @@ inline constexpr int kLayeredWindowMin = 1;
 inline constexpr int kLayeredWindowMax = 5;
 inline constexpr int kIterationLimitMin = 1;
 inline constexpr int kIterationLimitMax = 150;
+// The largest task the programs exchange: a model of kMaxModelCells cells (the largest a model
+// file may describe) and kMaxFieldRows observation rows per field (derivative rows included).
+// Readers of task and result files refuse larger files before reading them.
+inline constexpr std::uint64_t kMaxModelCells = 10'000'000;
+inline constexpr std::uint64_t kMaxFieldRows = 4'000'000;
+// Records of a 3-level array of c cells whose innermost rows hold two cells or more: the values
+// (recordsPerCell each) and at most c + 1 counts.
+constexpr std::uint64_t Array3Records(std::uint64_t cells, std::uint64_t recordsPerCell) {
+  return cells * recordsPerCell + cells + 1;
+}
+// Records of the largest task: values and limits of both fields, the a-priori mask, the group ids,
+// the mesh (a node per cell and a fifth more for its padding ring and bottom row), the points of
+// both fields, and a margin for the single items and the settings.
+inline constexpr std::uint64_t kMaxTaskRecords =
+    kFieldCount * (Array3Records(kMaxModelCells, 1) + Array3Records(kMaxModelCells, kLimitRecords)) +
+    2 * Array3Records(kMaxModelCells, 1) + Array3Records(kMaxModelCells + kMaxModelCells / 5, kNodeRecords) +
+    kFieldCount * (1 + kMaxFieldRows * kTaskRowRecords) + 4096;
+inline constexpr std::uint64_t kMaxTaskFileBytes = kMaxTaskRecords * 8;
+
 // Node counts of the mesh beyond the model's cell counts: one padding ring around x and y (plus
 // the closing node) and one extra bottom row.
 inline constexpr Dims3 kMeshExtraNodes{3, 3, 2};
@@ -141,7 +160,8 @@ bool WriteTaskFile(const std::filesystem::path& path, const TaskFileData& task, 
 // left over. On failure returns false with error set and leaves task unchanged.
 bool DecodeTask(std::span<const double> records, TaskFileData& task, std::string& error);
 
-// Reads and decodes the task file at path (the file stays). As DecodeTask on failure.
+// Reads and decodes the task file at path (the file stays). As DecodeTask on failure; a file larger
+// than kMaxTaskFileBytes is refused before it is read.
 bool LoadTaskFile(const std::filesystem::path& path, TaskFileData& task, std::string& error);
 
 }  // namespace exchange

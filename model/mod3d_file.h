@@ -17,6 +17,7 @@
 #include <map>
 #include <string>
 
+#include "exchange/task_file.h"
 #include "mesh/mesh_options.h"
 #include "mesh/mesh_state.h"
 #include "model/model_state.h"
@@ -25,8 +26,9 @@
 
 namespace pelvanor::model {
 
-// Largest model a file may describe (cells); keeps a damaged count from exhausting memory.
-inline constexpr long long kMaxFileModelCells = 10'000'000;
+// Largest model a file may describe (cells), the largest the programs exchange; keeps a damaged
+// count from exhausting memory.
+inline constexpr long long kMaxFileModelCells = static_cast<long long>(exchange::kMaxModelCells);
 // Largest number of values all value blocks of a file may hold together (two full parameters).
 inline constexpr long long kMaxFileModelValues = 2 * kMaxFileModelCells;
 

@@ -32,7 +32,7 @@ class ResultOutputTest : public testing::Test {
   std::vector<double> PublishedRecords() {
     std::vector<double> records;
     std::string error;
-    EXPECT_TRUE(exchange::ReadRecordFile(state_.ExchangeFolder / "resp64.bin", records, error)) << error;
+    EXPECT_TRUE(exchange::ReadRecordFile(state_.ExchangeFolder / "resp64.bin", 1 << 20, records, error)) << error;
     EXPECT_FALSE(std::filesystem::exists(state_.ExchangeFolder / "resp64.bi1"));
     return records;
   }
@@ -124,7 +124,7 @@ TEST_F(ResultOutputTest, AnInversionStepWaitsUntilTheLastResultIsTaken) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::filesystem::rename(folder_ / "resp64.bin", folder_ / "resp64.rd");
     std::string readError;
-    EXPECT_TRUE(exchange::ReadRecordFile(folder_ / "resp64.rd", taken, readError)) << readError;
+    EXPECT_TRUE(exchange::ReadRecordFile(folder_ / "resp64.rd", 1 << 20, taken, readError)) << readError;
   });
   state_.ModelValues[0] = {{{2.0}}};
   const bool published = PublishModelUpdate(state_, status, error);

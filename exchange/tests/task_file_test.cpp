@@ -5,11 +5,14 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <random>
 
+#include "exchange/result_file.h"
 #include "exchange/tests/task_samples.h"
+#include "platform/tests/hostile_files.h"
 
 namespace exchange {
 namespace {
@@ -142,6 +145,56 @@ TEST(TaskFileTest, RandomlyCorruptedRecordsNeverBreakTheReader) {
         EXPECT_EQ(EncodeTask(task).size(), records.size());
       }
     }
+  }
+}
+
+// Task and result files larger than the largest task or result are refused before they are read:
+// a 3 GB sparse file costs no memory, and one byte past a bound is refused as well.
+TEST(TaskFileTest, TaskAndResultFilesBeyondTheirBoundAreRefusedBeforeReading) {
+  const std::array<std::size_t, 2> points{100, 200};
+  const std::uint64_t resultBound = ResultFileBound(points, true);
+  const struct {
+    const char* name;
+    std::uint64_t size;
+    std::uint64_t bound;
+    std::function<bool(const std::string& path, std::string& error)> read;
+  } cases[] = {
+      {"3 GB task", 3'000'000'000, kMaxTaskFileBytes,
+       [](const std::string& path, std::string& error) {
+         TaskFileData task;
+         return LoadTaskFile(path, task, error);
+       }},
+      {"task past its bound", kMaxTaskFileBytes + 8, kMaxTaskFileBytes,
+       [](const std::string& path, std::string& error) {
+         TaskFileData task;
+         return LoadTaskFile(path, task, error);
+       }},
+      {"3 GB result", 3'000'000'000, resultBound,
+       [points](const std::string& path, std::string& error) {
+         ResultFileData result;
+         return LoadResultFile(path, points, true, result, error);
+       }},
+      {"result past its bound", resultBound + 8, resultBound,
+       [points](const std::string& path, std::string& error) {
+         ResultFileData result;
+         return LoadResultFile(path, points, true, result, error);
+       }},
+  };
+  TempFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.File("records.bin");
+    std::ofstream(path).close();
+    std::filesystem::resize_file(path, c.size);
+    const auto end = pelvanor::testing::RunUnderLimits(16 << 20, 10, [&] {
+      std::string error;
+      return !c.read(path, error);
+    });
+    // The read below is safe only once the child has shown it bounded.
+    ASSERT_EQ(end, pelvanor::testing::ChildEnd::WorkSucceeded) << pelvanor::testing::Describe(end);
+    std::string error;
+    EXPECT_FALSE(c.read(path, error));
+    EXPECT_EQ(error, "larger than " + std::to_string(c.bound) + " bytes: " + path);
   }
 }
 
