@@ -352,8 +352,10 @@ std::vector<double> EncodeProject(const ProjectRefs& project, bool withCalculate
   return out.Take();
 }
 
+bool IsProjectVersion(double first) { return first >= kProjectVersionBase && first <= kProjectVersionLast; }
+
 ProjectReadResult DecodeProject(std::span<const double> records, const ProjectRefs& target, std::string& error) {
-  if (records.empty() || !(records[0] >= kProjectVersionBase && records[0] <= kProjectVersionLast)) {
+  if (records.empty() || !IsProjectVersion(records[0])) {
     error = "not a project file";
     return ProjectReadResult::kNotProject;
   }
@@ -384,13 +386,16 @@ ProjectReadResult DecodeProject(std::span<const double> records, const ProjectRe
 }
 
 ProjectReadResult ReadProjectFile(const std::filesystem::path& path, const ProjectRefs& target, std::string& error) {
-  std::string bytes;
-  if (!ReadFileBounded(path.string(), kMaxInflatedProjectBytes, bytes, error)) return ProjectReadResult::kNotProject;
-  std::vector<double> records;
-  if (!RecordsFromBytes(bytes, records) || records.empty()) {
+  BoundedFile file;
+  if (!file.Open(path.string(), kMaxInflatedProjectBytes, error)) return ProjectReadResult::kNotProject;
+  double first = 0;
+  if (!file.ReadAt(0, &first, sizeof first, error)) return ProjectReadResult::kNotProject;
+  if (file.Size() % sizeof(double) != 0 || !IsProjectVersion(first)) {
     error = "not a project file";
     return ProjectReadResult::kNotProject;
   }
+  std::vector<double> records(file.Size() / sizeof(double));
+  if (!file.ReadAt(0, records.data(), file.Size(), error)) return ProjectReadResult::kNotProject;
   return DecodeProject(records, target, error);
 }
 
@@ -398,13 +403,6 @@ std::string ProjectBytes(std::span<const double> records) {
   std::string bytes(records.size() * sizeof(double), '\0');
   if (!records.empty()) std::memcpy(bytes.data(), records.data(), bytes.size());
   return bytes;
-}
-
-bool RecordsFromBytes(std::string_view bytes, std::vector<double>& records) {
-  if (bytes.size() % sizeof(double) != 0) return false;
-  records.resize(bytes.size() / sizeof(double));
-  if (!bytes.empty()) std::memcpy(records.data(), bytes.data(), bytes.size());
-  return true;
 }
 
 }  // namespace pelvanor::data

@@ -65,6 +65,9 @@ enum class ProjectReadResult {
   kCorrupt,     // a version in range but the content is truncated or malformed
 };
 
+// True when first, a file's first record, is a version in the range the reader accepts.
+bool IsProjectVersion(double first);
+
 // Decodes records into copies of the target states, which are assigned only when every record
 // was read; on any other result nothing changes and error names the problem. Every count is
 // checked against the records left before anything is allocated. After reading, own sensor heights
@@ -73,13 +76,12 @@ enum class ProjectReadResult {
 ProjectReadResult DecodeProject(std::span<const double> records, const ProjectRefs& target, std::string& error);
 
 // Reads the file at path (see DecodeProject). A file that cannot be read, is shorter than one
-// record or whose size is no multiple of 8 bytes is kNotProject.
+// record, whose size is no multiple of 8 bytes or larger than kMaxInflatedProjectBytes, or whose
+// first record is no version (looked at before the rest is read) is kNotProject.
 ProjectReadResult ReadProjectFile(const std::filesystem::path& path, const ProjectRefs& target,
                                   std::string& error);
 
 // The file's bytes: the records as little-endian doubles.
 std::string ProjectBytes(std::span<const double> records);
-// The records of bytes; false when the size is no multiple of 8 bytes.
-bool RecordsFromBytes(std::string_view bytes, std::vector<double>& records);
 
 }  // namespace pelvanor::data

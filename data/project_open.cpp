@@ -22,10 +22,14 @@ OpenedAs ReadZippedProject(const std::filesystem::path& path, const ProjectRefs&
   std::string compressed;
   std::vector<double> records;
   // A zlib stream inflates at most about 1032 times its size; a larger file cannot be in bounds
-  // unless the bound itself is that large.
-  if (!ReadFileBounded(path.string(), maxInflatedBytes, compressed, error) ||
-      !InflateProjectRecords(compressed, maxInflatedBytes, records, error))
+  // unless the bound itself is that large. A stream that does not start as a project is refused
+  // after its first block.
+  if (!ReadFileBounded(path.string(), maxInflatedBytes, compressed, error)) return OpenedAs::kNothing;
+  if (double first = 0; !InflateFirstRecord(compressed, first) || !IsProjectVersion(first)) {
+    error = "not a zipped project: " + path.string();
     return OpenedAs::kNothing;
+  }
+  if (!InflateProjectRecords(compressed, maxInflatedBytes, records, error)) return OpenedAs::kNothing;
   std::string().swap(compressed);  // not needed while the records are decoded
   return DecodeProject(records, target, error) == ProjectReadResult::kRead ? OpenedAs::kProject : OpenedAs::kNothing;
 }

@@ -44,7 +44,7 @@ namespace {
 
 // Inflates one complete zlib stream, handing every inflated block to append(bytes, count). Refuses
 // a damaged or incomplete stream, bytes after its end, and output beyond maxBytes (inflation stops
-// at the bound).
+// at the bound). When append returns false, inflation stops there and succeeds.
 template <class Append>
 bool Inflate(std::string_view compressed, std::size_t maxBytes, Append append, std::string& error) {
   z_stream z{};
@@ -55,8 +55,8 @@ bool Inflate(std::string_view compressed, std::size_t maxBytes, Append append, s
   unsigned char block[kZipBlockBytes];
   std::size_t offset = 0, total = 0;
   int status = Z_OK;
-  bool tooLarge = false;
-  while (status == Z_OK && !tooLarge) {
+  bool tooLarge = false, stopped = false;
+  while (status == Z_OK && !tooLarge && !stopped) {
     if (z.avail_in == 0) {
       const std::size_t take = std::min(kZipBlockBytes, compressed.size() - offset);
       if (take == 0) break;
@@ -70,11 +70,12 @@ bool Inflate(std::string_view compressed, std::size_t maxBytes, Append append, s
     if (status != Z_OK && status != Z_STREAM_END) break;
     const std::size_t produced = sizeof block - z.avail_out;
     tooLarge = total + produced > maxBytes;
-    if (!tooLarge) append(block, produced);
+    if (!tooLarge) stopped = !append(block, produced);
     total += produced;
   }
   const bool trailing = z.avail_in != 0 || offset < compressed.size();
   inflateEnd(&z);
+  if (stopped) return true;
   if (tooLarge) {
     error = "zipped project is larger than " + std::to_string(maxBytes) + " bytes";
     return false;
@@ -90,7 +91,10 @@ bool Inflate(std::string_view compressed, std::size_t maxBytes, Append append, s
 
 bool InflateProjectBytes(std::string_view compressed, std::size_t maxBytes, std::string& inflated, std::string& error) {
   std::string out;
-  const auto append = [&](const unsigned char* bytes, std::size_t n) { out.append(reinterpret_cast<const char*>(bytes), n); };
+  const auto append = [&](const unsigned char* bytes, std::size_t n) {
+    out.append(reinterpret_cast<const char*>(bytes), n);
+    return true;
+  };
   if (!Inflate(compressed, maxBytes, append, error)) return false;
   inflated = std::move(out);
   return true;
@@ -98,20 +102,36 @@ bool InflateProjectBytes(std::string_view compressed, std::size_t maxBytes, std:
 
 bool InflateProjectRecords(std::string_view compressed, std::size_t maxBytes, std::vector<double>& records,
                            std::string& error) {
-  std::vector<double> out;
-  std::size_t bytes = 0;
-  const auto append = [&](const unsigned char* block, std::size_t n) {
-    if (n == 0) return;
-    out.resize((bytes + n + sizeof(double) - 1) / sizeof(double));
-    std::memcpy(reinterpret_cast<unsigned char*>(out.data()) + bytes, block, n);
-    bytes += n;
+  std::size_t size = 0;
+  const auto measure = [&size](const unsigned char*, std::size_t n) {
+    size += n;
+    return true;
   };
-  if (!Inflate(compressed, maxBytes, append, error)) return false;
-  if (bytes % sizeof(double) != 0) {
+  if (!Inflate(compressed, maxBytes, measure, error)) return false;
+  if (size % sizeof(double) != 0) {
     error = "zipped project is damaged";
     return false;
   }
+  std::vector<double> out(size / sizeof(double));
+  std::size_t at = 0;
+  const auto copy = [&](const unsigned char* block, std::size_t n) {
+    std::memcpy(reinterpret_cast<unsigned char*>(out.data()) + at, block, n);
+    at += n;
+    return true;
+  };
+  if (!Inflate(compressed, size, copy, error)) return false;
   records = std::move(out);
+  return true;
+}
+
+bool InflateFirstRecord(std::string_view compressed, double& first) {
+  std::string bytes, error;
+  const auto take = [&bytes](const unsigned char* block, std::size_t n) {
+    bytes.append(reinterpret_cast<const char*>(block), n);
+    return bytes.size() < sizeof(double);
+  };
+  if (!Inflate(compressed, kMaxInflatedProjectBytes, take, error) || bytes.size() < sizeof(double)) return false;
+  std::memcpy(&first, bytes.data(), sizeof(double));
   return true;
 }
 

@@ -1,7 +1,10 @@
 // Every reader of outside files in this folder against the files that must not hang, crash or
 // empty what it reads into.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <cstring>
+#include <fstream>
 #include <functional>
 
 #include "data/import_files.h"
@@ -133,6 +136,88 @@ TEST(DataReaders, TextDataFileCutShortIsRefused) {
   std::string error;
   ASSERT_TRUE(ReadTextDataFile(folder.File("whole.txt"), data, enabled, error)) << error;
   EXPECT_EQ(data.ObsPoints[0].size(), 9u);
+}
+
+// A file of 200 MB of bare line ends is refused within seconds by every reader, holding little more
+// than the file's text; one that made a string of every line would pass the address limit.
+TEST(DataReaders, LineEndsAreRefusedHoldingLittleMoreThanTheirText) {
+  TempFolder folder;
+  const std::string lineEnds = LineEndsFile(folder, "line-ends", kLineEndsBytes);
+  for (const Reader& reader : Readers()) {
+    SCOPED_TRACE(reader.name);
+    const testing::ChildEnd end = testing::RunUnderLimits(kLineEndsGrowthBytes, kLineEndsSeconds, [&] {
+      std::string error;
+      return !reader.read(lineEnds, error);
+    });
+    EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
+  }
+}
+
+// A zlib stream of head followed by zeros zero bytes, compressed a block at a time.
+std::string ZeroStream(const std::string& head, std::uint64_t zeros) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit(&z, Z_BEST_COMPRESSION), Z_OK);
+  const std::string block(1 << 20, '\0');
+  std::string out(1 << 16, '\0'), stream;
+  auto feed = [&](const std::string& in, std::size_t n, int flush) {
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    z.avail_in = static_cast<uInt>(n);
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(out.data());
+      z.avail_out = static_cast<uInt>(out.size());
+      deflate(&z, flush);
+      stream.append(out.data(), out.size() - z.avail_out);
+    } while (z.avail_out == 0);
+  };
+  feed(head, head.size(), Z_NO_FLUSH);
+  for (std::uint64_t left = zeros; left > 0;) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));
+    left -= n;
+    feed(block, n, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+  }
+  deflateEnd(&z);
+  return stream;
+}
+
+// A megabyte that inflates to a gigabyte is refused without holding what it inflates: zeros at
+// their first record, which is no version; a version and zeros once the inflation, only measured,
+// passes the bound.
+TEST(DataReaders, ZippedProjectsThatInflateFarAreRefusedWithoutHoldingTheirOutput) {
+  double version = kProjectVersion;
+  std::string versionBytes(sizeof version, '\0');
+  std::memcpy(versionBytes.data(), &version, sizeof version);
+  const struct {
+    const char* name;
+    std::string head;
+    std::size_t bound;
+    std::string error;  // followed by the path when it ends in ": "
+  } cases[] = {
+      {"a gigabyte of zeros", "", kMaxInflatedProjectBytes, "not a zipped project: "},
+      {"a version and a gigabyte of zeros", versionBytes, 64 << 20, "zipped project is larger than 67108864 bytes"},
+  };
+  constexpr std::size_t kGrowthBytes = 32 << 20;
+  TempFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.File("bomb.pvnz");
+    std::ofstream(path, std::ios::binary) << ZeroStream(c.head, std::uint64_t{1} << 30);
+    auto read = [&](std::string& error) {
+      test::ProjectFixture open;
+      open.Extras.UtmZone = 11;
+      const OpenedAs opened = ReadDataFile(path, open.Refs(), error, c.bound);
+      EXPECT_EQ(open.Extras.UtmZone, 11);
+      return opened;
+    };
+    const testing::ChildEnd end = testing::RunUnderLimits(kGrowthBytes, 10, [&] {
+      std::string error;
+      return read(error) == OpenedAs::kNothing;
+    });
+    // The read below is safe only once the child has shown it bounded.
+    ASSERT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
+    std::string error;
+    EXPECT_EQ(read(error), OpenedAs::kNothing);
+    EXPECT_EQ(error, c.error.ends_with(": ") ? c.error + path : c.error);
+  }
 }
 
 }  // namespace
