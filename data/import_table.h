@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "survey/utm.h"
+
 namespace pelvanor::data {
 
 // Rows of cell texts; rows may differ in length.
@@ -51,7 +53,7 @@ std::span<const char* const> ImportRoleNames();
 std::span<const char* const> ImportRoleUnits(int role);
 
 // UtmZone while no geographic coordinate has been projected in an import.
-inline constexpr int kZoneNotFixed = -10000;
+using pelvanor::kZoneNotFixed;
 
 // The import grid: row 0 holds the column roles ("Type" in the corner), row 1 their units
 // ("Units"), the rows from 2 the table; column 0 holds row numbers from 1, the columns from 1 the

@@ -9,6 +9,7 @@
 #include "data/project_zip.h"
 #include "exchange/double_record.h"
 #include "numerics/bounded_file.h"
+#include "survey/utm.h"
 
 namespace pelvanor::data {
 namespace {
@@ -378,6 +379,8 @@ ProjectReadResult DecodeProject(std::span<const double> records, const ProjectRe
     }
   if (data.ObsSettings.empty()) LoadObsSettings(data.ObsSettings, data.ObsPoints[kMagneticField]);
   else NormaliseObsSettings(data.ObsSettings);
+  // A stored value that names no zone (a damaged or foreign file) leaves the zone to be asked.
+  if (!IsUtmZone(extras.UtmZone)) extras.UtmZone = kZoneNotFixed;
   target.Data = std::move(data);
   target.Model = std::move(model);
   target.Mesh = std::move(mesh);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "numerics/arrays.h"
+#include "survey/utm.h"
 
 namespace pelvanor::data {
 
@@ -143,7 +144,7 @@ struct ProjectExtras {
   bckg Background3D;
   bckg DataMapBackground;
   arcar CarotageList;
-  int32_t UtmZone = 30;
+  int32_t UtmZone = kZoneNotFixed;  // signed zone; stored as it is, kZoneNotFixed included
   double SurveyRotationUndo = 0;
   bool operator==(const ProjectExtras&) const = default;
 };

@@ -21,6 +21,10 @@ struct UtmPoint {
 // Whether a signed zone names a zone: its magnitude is 1..60.
 constexpr bool IsUtmZone(int zone) { return zone != 0 && zone >= -60 && zone <= 60; }
 
+// A project's zone while none is fixed: no coordinate was projected into it, no zone was chosen
+// for it and none was stored with it. A conversion asks for the zone first.
+inline constexpr int kZoneNotFixed = -10000;
+
 // Central meridian of a zone in degrees: 6 |zone| - 183.
 double CentralMeridian(int zone);
 

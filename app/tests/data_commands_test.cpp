@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,6 +29,7 @@
 #include "app/ui/survey_lines_binding.h"
 #include "app/loaded_data.h"
 #include "survey/ui/survey_lines_form.h"
+#include "survey/ui/utm_form.h"
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTimer>
@@ -35,6 +37,7 @@
 #include <fstream>
 #include "data/import_table.h"
 #include "data/ui/data_filter_form.h"
+#include "data/ui/field_lookup_form.h"
 #include "data/ui/import_form.h"
 #include "data/ui/synthetic_survey_form.h"
 #include "mesh/ui/mesh_form.h"
@@ -168,6 +171,73 @@ TEST_F(DataCommandsTest, AnImportInZone33IsInZone33ForTheWindowsOfTheOpen) {
   EXPECT_EQ(zoneSeenByTheMesh, 33);
   EXPECT_EQ(files->Extras.UtmZone, 33);
   EXPECT_FALSE(files->ZoneOfNextOpen);
+}
+
+// A survey imported in easting and northing projects no coordinate: it has no zone, whatever the
+// project open before it had, so that nothing converts it in a zone nobody chose.
+TEST_F(DataCommandsTest, AnImportInMetresHasNoZone) {
+  const std::string table = folder.File("metres.csv");
+  {
+    std::ofstream out(table);
+    out << "line,x,y,z,grav\n";
+    for (int line = 0; line < 3; ++line)
+      for (int i = 0; i < 8; ++i) out << line << "," << 400000 + 150 * i << "," << 5500000 + 200 * line << ",0," << i << "\n";
+  }
+  commands->ChooseImportFile = [&] { return QString::fromStdString(table); };
+  answer = [](QDialog& dialog) {
+    auto& expdfrm = dynamic_cast<Texpdfrm&>(dialog);
+    const char* roles[] = {"line", "X/Longitude", "Y/Latitude", "Z", "Grav"};
+    for (int c = 1; c <= 5; ++c) expdfrm.AdvStringGrid1ComboChange(c, 0, roles[c - 1]);
+    expdfrm.AdvStringGrid1->setCurrentCell(3, 1);
+    expdfrm.SpeedButton2Click();
+    return true;
+  };
+  files->Extras.UtmZone = 30;  // the project open before
+  commands->Datatextexcel1Click();
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  ASSERT_EQ(project.Data.ObsPoints[1].size(), 24u);
+  EXPECT_EQ(files->Extras.UtmZone, pelvanor::kZoneNotFixed);
+}
+
+// "www" of "Observation settings" places the magnetic stations on the globe: a project without a
+// zone is asked for one first ("UTM zone"); Cancel there ends the command, an answer becomes the
+// project's zone. Stations on zone 33's central meridian lie at longitude 15 degrees.
+TEST_F(DataCommandsTest, TheFieldLookupAsksForAZoneNotFixedFirst) {
+  data::obspoint station{};
+  station[data::kSlotX] = 500000;
+  station[data::kSlotY] = 5500000;
+  project.Data.ObsPoints[data::kMagneticField] = {station, station};
+  struct Case {
+    const char* name;
+    int zone;
+    int answer;  // 0: "UTM zone" is cancelled
+    std::string shown;  // the windows shown, in order
+    int zoneAfter;
+  };
+  const Case cases[] = {
+      {"cancelled", pelvanor::kZoneNotFixed, 0, "utmfrm", pelvanor::kZoneNotFixed},
+      {"answered", pelvanor::kZoneNotFixed, 33, "utmfrm magfrm", 33},
+      {"fixed", 33, 0, "magfrm", 33},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    files->Extras.UtmZone = c.zone;
+    commands->magfrm->Edit2->setText("0");
+    QStringList shown;
+    answer = [&](QDialog& dialog) {
+      shown << dialog.objectName();
+      if (auto* zone = dynamic_cast<Tutmfrm*>(&dialog)) {
+        EXPECT_EQ(zone->SpinEdit1->value(), 30);  // a zone not fixed shows the dialog's first value
+        if (c.answer == 0) return false;
+        zone->SpinEdit1->setValue(c.answer);
+      }
+      return true;
+    };
+    commands->FMsetupSpeedButton1Click();
+    EXPECT_EQ(shown.join(' ').toStdString(), c.shown);
+    EXPECT_EQ(files->Extras.UtmZone, c.zoneAfter);
+    if (shown.contains("magfrm")) EXPECT_NEAR(commands->magfrm->Edit2->text().toDouble(), 15, 1e-5);
+  }
 }
 
 TEST_F(DataCommandsTest, TheSyntheticSurveyLaysOutBothFieldsAndBuildsAMesh) {

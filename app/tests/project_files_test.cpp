@@ -5,6 +5,7 @@
 #include "data/project_open.h"
 #include "platform/process_scan.h"
 #include "platform/widgets/file_dialogs.h"
+#include "survey/utm.h"
 #include "../../platform/tests/temp_folder.h"
 
 #include <QAction>
@@ -227,7 +228,7 @@ TEST_F(ProjectFilesTest, CommandLineOpensAProjectButNotAZippedOne) {
     const std::string path = WriteProject(name, 35);
     Make(QString::fromStdString(path));
     Spin(1300);  // the timer fires once, a second after the window's creation
-    EXPECT_EQ(files->Extras.UtmZone, std::string(name) == "start.pvn" ? 35 : 30);
+    EXPECT_EQ(files->Extras.UtmZone, std::string(name) == "start.pvn" ? 35 : pelvanor::kZoneNotFixed);  // none opened
     form.reset();
     TerminateProcessesByExecutable(folder.File("pelvanor64"), 3, 500);
     std::filesystem::remove(folder.Path() / "pelvanor64");

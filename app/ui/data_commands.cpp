@@ -35,8 +35,9 @@
 #include "numerics/number_text.h"
 #include "platform/ini_file.h"
 #include "platform/widgets/message_boxes.h"
-#include "survey/utm.h"
 #include "platform/widgets/file_dialogs.h"
+#include "survey/ui/utm_form.h"
+#include "survey/utm.h"
 
 namespace data = pelvanor::data;
 
@@ -136,12 +137,13 @@ void TpvDataCommands::Datatextexcel1Click() {
   }
   // The window comes back, as the user left it, until its table gives a survey: each refusal says
   // what to change. Cancel leaves the project as it is.
-  int zone = files_.Extras.UtmZone;
+  // The zone is the one the import projects into, none when it projects no coordinate.
+  int zone = pelvanor::kZoneNotFixed;
   std::string text;
   std::map<std::int32_t, std::string> lines;
   while (true) {
     if (!ShowModal(*expdfrm)) return;
-    zone = files_.Extras.UtmZone;
+    zone = pelvanor::kZoneNotFixed;
     const std::string refusal = ConvertImportGrid(zone, text, lines);
     if (refusal.empty()) break;
     ShowMessage(Text(refusal));
@@ -286,15 +288,22 @@ void TpvDataCommands::Smoothdata1Click() {
 }
 
 void TpvDataCommands::FMsetupSpeedButton1Click() {
-  magfrm->SpinEdit1->setValue(QDate::currentDate().year());
   const data::tdata& points = project_.Data.ObsPoints[data::kMagneticField];
+  int& zone = files_.Extras.UtmZone;
+  // The stations' place needs the project's zone: asked first when none is fixed.
+  if (!points.empty() && !pelvanor::IsUtmZone(zone)) {
+    Tutmfrm zoneForm(&form_);
+    if (!ShowModal(zoneForm)) return;
+    zone = zoneForm.SpinEdit1->value();
+  }
+  magfrm->SpinEdit1->setValue(QDate::currentDate().year());
   if (!points.empty()) {
     double x = 0, y = 0;
     for (const data::obspoint& p : points) {
       x += p[data::kSlotX];
       y += p[data::kSlotY];
     }
-    const auto position = pelvanor::UtmToLatLon(files_.Extras.UtmZone, x / points.size(), y / points.size());
+    const auto position = pelvanor::UtmToLatLon(zone, x / points.size(), y / points.size());
     magfrm->Edit1->setText(Text(pelvanor::FormatNumber(position.Latitude, 5, 1)));
     magfrm->Edit2->setText(Text(pelvanor::FormatNumber(position.Longitude, 5, 1)));
   }

@@ -65,7 +65,10 @@ public:
   void Subtractuserfield1Click();
   void Returntooriginaldata1Click();
   void Copycalctomeasured1Click();
-  void FMsetupSpeedButton1Click();  // "www" of "Observation settings"
+  // "www" of "Observation settings": the field lookup at the magnetic stations' mean place, whose
+  // latitude and longitude need the project's zone (asked first when none is fixed; Cancel there
+  // ends the command).
+  void FMsetupSpeedButton1Click();
 
   // The filter step of a load: when "Show data filter" is checked and the points hold observed
   // values, the dialog's points and polygon are emptied once and each field (magnetic, then

@@ -132,7 +132,7 @@ void TpvMainWiring::FillContourMapServices(views2d::TContourMapServices& s) cons
   };
   s.AskUtmZone = [&form](int& zone) {
     Tutmfrm dialog(&form);
-    dialog.SpinEdit1->setValue(zone);
+    dialog.SetZone(zone);
     dialog.exec();
     if (dialog.Cancelled()) return false;
     zone = dialog.SpinEdit1->value();

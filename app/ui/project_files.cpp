@@ -18,6 +18,7 @@
 #include "data/project_open.h"
 #include "data/text_data_file.h"
 #include "platform/widgets/message_boxes.h"
+#include "survey/utm.h"
 #include "view3d/model_tables.h"
 #include "numerics/number_text.h"
 #include "platform/widgets/file_dialogs.h"
@@ -170,7 +171,8 @@ bool TpvProjectFiles::OpenOver(const QString& fileName, const OpenSnapshot& befo
     return false;
   }
   OpenedAsProject = opened == pelvanor::data::OpenedAs::kProject;
-  if (ZoneOfNextOpen) Extras.UtmZone = *ZoneOfNextOpen;
+  // A new survey does not inherit the zone of the project open before it.
+  if (!OpenedAsProject) Extras.UtmZone = ZoneOfNextOpen.value_or(pelvanor::kZoneNotFixed);
   ZoneOfNextOpen.reset();
   pelvanor::model::ModelViews noViews;
   pelvanor::model::ModelViews& views = Views ? *Views : noViews;

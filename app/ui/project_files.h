@@ -74,7 +74,8 @@ public:
   // whether the survey was taken; the caller then shows it.
   bool OpenNewSurvey(const std::function<void()>& layOut, const std::function<void()>& beforeMeshStep);
   // The UTM zone of an import: in force as soon as the imported file is read, so that the windows
-  // the open goes on to show (survey lines, mesh constructor) see it. Cleared by every open.
+  // the open goes on to show (survey lines, mesh constructor) see it. A text file carries no zone:
+  // opened without one, its survey has none fixed (kZoneNotFixed). Cleared by every open.
   std::optional<int> ZoneOfNextOpen;
   // "Open file" / "Open data": the open dialog, then OpenDataFile; a name that does not exist is
   // reported as such.

@@ -117,6 +117,26 @@ TEST_F(ProjectFileTest, OlderVersionsReadTheRecordsTheirVersionHas) {
   }
 }
 
+// The zone comes back as stored, a zone not fixed included; older files, which always stored one
+// (30 unless set), keep theirs; a stored value that names no zone reads as none fixed.
+TEST_F(ProjectFileTest, TheZoneComesBackAsStoredAndAValueNamingNoZoneAsNone) {
+  EXPECT_EQ(ProjectExtras{}.UtmZone, kZoneNotFixed);  // a new project has none
+  struct Case {
+    int32_t stored, read;
+  };
+  for (const Case c : {Case{kZoneNotFixed, kZoneNotFixed}, Case{33, 33}, Case{-37, -37}, Case{30, 30},
+                       Case{0, kZoneNotFixed}, Case{61, kZoneNotFixed}, Case{-61, kZoneNotFixed}})
+    for (int32_t version : {1200, kProjectVersion}) {
+      SCOPED_TRACE(testing::Message() << c.stored << " in version " << version);
+      rich_.Extras.UtmZone = c.stored;
+      ProjectFixture open;
+      open.Extras.UtmZone = 11;
+      std::string error;
+      ASSERT_EQ(DecodeProject(EncodeProject(rich_.Refs(), false, version), open.Refs(), error), ProjectReadResult::kRead);
+      EXPECT_EQ(open.Extras.UtmZone, c.read);
+    }
+}
+
 TEST_F(ProjectFileTest, VersionRangeDecidesWhetherAFileIsAProject) {
   std::vector<double> records = EncodeProject(rich_.Refs(), false);
   for (auto [first, expected] : {std::pair{1199.0, ProjectReadResult::kNotProject},
@@ -293,7 +313,7 @@ TEST(ProjectLayout, RecordsFollowTheTableInOrder) {
   zeros(3 * 4);                                         // 57 isosurfaces and cut planes
   zeros(4 * 6);                                         // 58 stored models
   zeros(20);                                            // 59 view strings
-  add({0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 30, 0});           // 60-70
+  add({0, 0, 1, 0, 0, 0, 0, 0, 0, 0, kZoneNotFixed, 0});  // 60-70 (69: a new project's zone is not fixed)
   add({1, 0, 0, 0, 0, 0, 0});                           // 71-74
   zeros(7 + 2);                                         // 75, 76 style texts
   add({0, 0, 0, 0, 0, 0, M, M, 1, 1, 1, 0});            // 77-85

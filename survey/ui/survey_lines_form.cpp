@@ -599,7 +599,7 @@ void TFormsurv::LoadBackgroundPicture(const QString& fileName) {
 
 void TFormsurv::SpeedButton10MouseDown() {
   Tutmfrm dialog(this);
-  if (UtmZone) dialog.SpinEdit1->setValue(*UtmZone);
+  if (UtmZone) dialog.SetZone(*UtmZone);
   ShowUtmDialog(dialog);
   if (dialog.Cancelled()) return;
   if (UtmZone) *UtmZone = dialog.SpinEdit1->value();

@@ -14,6 +14,7 @@
 #include "platform/chart/chart_image_tool.h"
 #include "platform/chart/chart_widget.h"
 #include "survey/ui/utm_world_picture.h"
+#include "survey/utm.h"
 #include "survey/utm_zone_table.h"
 
 using namespace pelvanor;
@@ -71,6 +72,10 @@ Tutmfrm::Tutmfrm(QWidget* parent) : OkCancelDialog(parent) {
   connect(SpinEdit1, &QSpinBox::valueChanged, Chart1, [this] { Chart1->Repaint(); });
   connect(ComboBox1, &QComboBox::currentIndexChanged, this, &Tutmfrm::ComboBox1Change);
   Chart1->OnMouseDown = [this](TMouseButton button, TShiftState, int x, int y) { Chart1MouseDown(button, x, y); };
+}
+
+void Tutmfrm::SetZone(int zone) {
+  if (IsUtmZone(zone)) SpinEdit1->setValue(zone);
 }
 
 void Tutmfrm::ComboBox1Change(int index) {

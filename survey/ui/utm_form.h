@@ -1,6 +1,6 @@
 #pragma once
 // "UTM zone" (`Tutmfrm`): sets the project's signed UTM zone with a spin, a country list or a right
-// click on a world picture. Callers put the zone into SpinEdit1, show the window modally and,
+// click on a world picture. Callers put the zone in with SetZone, show the window modally and,
 // unless Cancelled(), take the spin's value afterwards. The chosen zone is marked on the picture
 // (its column in its hemisphere).
 
@@ -19,6 +19,10 @@ class Tutmfrm : public OkCancelDialog {
   Q_OBJECT
 public:
   explicit Tutmfrm(QWidget* parent = nullptr);
+
+  // Shows the project's zone in SpinEdit1; a zone not fixed (kZoneNotFixed, or any value that
+  // names no zone) leaves the spin as it is (30 in a new window).
+  void SetZone(int zone);
 
   QSpinBox* SpinEdit1;               // the zone, -60..60, negative in the southern hemisphere
   QComboBox* ComboBox1;              // "Not available" and the countries

@@ -278,7 +278,7 @@ void TBackgroundLoaders::Load3DBackground(const QString& fileName) {
 
 void TBackgroundLoaders::LoadMapBackground() {
   Tutmfrm zoneForm(section_);
-  zoneForm.SpinEdit1->setValue(UtmZone);
+  zoneForm.SetZone(UtmZone);
   ShowUtmForm(zoneForm);
   if (zoneForm.Cancelled()) return;
   UtmZone = zoneForm.SpinEdit1->value();

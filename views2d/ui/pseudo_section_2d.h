@@ -135,7 +135,8 @@ class TPseudoSection2d : public chart::TChart {
   // The XYZ points as a white-to-black map (at least seven points; fewer draw nothing).
   void DrawXyzBackground(const ar3d& points);
   void RemoveBackground();
-  // "Export to kml file" to the chosen name: name.png (1000 x 1000, north up) and name.kml.
+  // "Export to kml file" to the chosen name: name.png (1000 x 1000, north up) and name.kml, the
+  // corners converted in the project's zone; refused when that names no zone.
   bool ExportKml(const QString& chosenName, std::string& error);
   // "Draw in Surfer": the exchange files and script in the program folder, then the runner.
   void DrawInSurfer();
@@ -167,6 +168,9 @@ class TPseudoSection2d : public chart::TChart {
   void SavePicture();
   void CopyModelBackground();
   void ExportKmlFromDialog();
+  // The project's zone fixed for a conversion: when none is (kZoneNotFixed), "UTM zone" asks
+  // first and the answer becomes the project's. False when the question was cancelled.
+  bool FixUtmZone();
   void UpdatePlottedCoordinates();
   void ApplyMargins();
   void ReadMargins();

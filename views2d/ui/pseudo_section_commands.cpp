@@ -237,8 +237,16 @@ void TPseudoSection2d::CopyModelBackground() {
   PlaceBackground(picture, extent[0], extent[1], extent[2], extent[3]);
 }
 
+bool TPseudoSection2d::FixUtmZone() {
+  int zone = Services.UtmZone ? Services.UtmZone() : kZoneNotFixed;
+  if (IsUtmZone(zone)) return true;
+  if (!Services.AskUtmZone || !Services.AskUtmZone(zone)) return false;
+  if (Services.SetUtmZone) Services.SetUtmZone(zone);
+  return true;
+}
+
 void TPseudoSection2d::ExportKmlFromDialog() {
-  if (!BackgroundTool || !BackgroundTool->Active) return;
+  if (!BackgroundTool || !BackgroundTool->Active || !FixUtmZone()) return;
   const QString name = Services.SaveFileName("kml files|*.kml", nullptr);
   std::string error;
   if (!name.isEmpty() && !ExportKml(name, error)) TellUser(error);
@@ -250,7 +258,7 @@ bool TPseudoSection2d::ExportKml(const QString& chosenName, std::string& error) 
     return false;
   }
   const QString png = WithExtension(chosenName, ".png"), kml = WithExtension(chosenName, ".kml");
-  const int zone = Services.UtmZone ? Services.UtmZone() : 30;
+  const int zone = Services.UtmZone ? Services.UtmZone() : kZoneNotFixed;
   if (!IsUtmZone(zone)) {
     error = "The UTM zone " + std::to_string(zone) + " is not a zone from 1 to 60: set the zone of the project first.";
     return false;

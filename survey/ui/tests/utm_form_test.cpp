@@ -6,6 +6,7 @@
 #include "platform/chart/chart_widget.h"
 #include "survey/ui/utm_form.h"
 #include "survey/ui/utm_world_picture.h"
+#include "survey/utm.h"
 
 namespace {
 
@@ -31,6 +32,21 @@ TEST_F(TutmfrmTest, RightClickOnThePicturePicksTheZone) {
   EXPECT_EQ(form.SpinEdit1->value(), 7);
   QTest::mouseClick(form.Chart1, Qt::LeftButton, {}, At(50, 45));
   EXPECT_EQ(form.SpinEdit1->value(), 7);
+}
+
+// The project's zone goes into the spin; a zone not fixed (or a value that names no zone) leaves
+// the spin as it was instead of clamping it to -60 or 60.
+TEST_F(TutmfrmTest, SetZoneShowsAZoneAndLeavesTheSpinWithoutOne) {
+  struct Case {
+    int zone, shown;
+  };
+  for (const Case c : {Case{33, 33}, Case{-21, -21}, Case{pelvanor::kZoneNotFixed, -21}, Case{0, -21},
+                       Case{61, -21}}) {
+    SCOPED_TRACE(c.zone);
+    form.SetZone(c.zone);
+    EXPECT_EQ(form.SpinEdit1->value(), c.shown);
+  }
+  EXPECT_EQ(Tutmfrm().SpinEdit1->value(), 30);
 }
 
 TEST_F(TutmfrmTest, CountryListSetsTheZone) {

@@ -17,6 +17,7 @@
 
 #include "numerics/number_text.h"
 #include "platform/chart/chart_image_tool.h"
+#include "survey/utm.h"
 #include "views2d/contour_popup.h"
 #include "views2d/ui/contour_levels_form.h"
 #include "views2d/ui/pseudo_section_2d.h"
@@ -179,6 +180,59 @@ TEST(ContourCommands, KmlExportRefusesAZoneOutsideOneToSixty) {
     EXPECT_EQ(QFile::exists(name), c.accepted);
     EXPECT_EQ(QFile::exists(dir.filePath(QString("zone%1.png").arg(c.zone))), c.accepted);
     if (!c.accepted) EXPECT_NE(error.find("1 to 60"), std::string::npos) << error;
+  }
+}
+
+// "Export to kml file" in a project whose zone was never fixed asks for it with "UTM zone" before
+// anything else: Cancel writes nothing and leaves the zone unset; an answer becomes the project's.
+// A fixed zone is used without a question. The box is checked against pyproj.
+TEST(ContourCommands, KmlExportAsksForAZoneNotFixedFirst) {
+  QTemporaryDir dir;
+  TPseudoSection2d map;
+  ShowPlan(map);
+  QImage picture(10, 10, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  map.PlaceBackground(picture, 400000, 5500500, 401200, 5500000);
+  struct Case {
+    const char* name;
+    int zone;
+    int answer;  // 0: the question is cancelled
+    int asked, zoneAfter;
+    bool written;
+  };
+  for (const Case c : {Case{"cancelled", kZoneNotFixed, 0, 1, kZoneNotFixed, false},
+                       Case{"answered", kZoneNotFixed, 33, 1, 33, true}, Case{"fixed", 33, 0, 0, 33, true}}) {
+    SCOPED_TRACE(c.name);
+    int zone = c.zone, asked = 0, saveDialogs = 0;
+    map.Services.UtmZone = [&] { return zone; };
+    map.Services.SetUtmZone = [&](int z) { zone = z; };
+    map.Services.AskUtmZone = [&](int& z) {
+      ++asked;
+      if (c.answer == 0) return false;
+      z = c.answer;
+      return true;
+    };
+    const QString kml = dir.filePath(QString(c.name) + ".kml");
+    map.Services.SaveFileName = [&](const QString&, int*) { return ++saveDialogs, kml; };
+    map.MenuClick(piExportKml);
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(zone, c.zoneAfter);
+    EXPECT_EQ(saveDialogs, c.written ? 1 : 0);
+    ASSERT_EQ(QFile::exists(kml), c.written);
+    if (!c.written) continue;
+    const QString check =
+        "import sys, xml.etree.ElementTree as ET\n"
+        "from pyproj import Transformer\n"
+        "ns = {'k': 'http://www.opengis.net/kml/2.2'}\n"
+        "root = ET.parse(sys.argv[1]).getroot()\n"
+        "box = {t: float(root.find('.//k:' + t, ns).text) for t in ('north', 'south', 'east', 'west')}\n"
+        "inv = Transformer.from_crs('EPSG:32633', 'EPSG:4326', always_xy=True)\n"
+        "lon0, lat0 = inv.transform(400000, 5500500)\n"
+        "lon1, lat1 = inv.transform(401200, 5500000)\n"
+        "want = {'north': max(lat0, lat1), 'south': min(lat0, lat1), 'east': max(lon0, lon1), 'west': min(lon0, lon1)}\n"
+        "for k in want: assert abs(box[k] - want[k]) < 1e-6, (k, box[k], want[k])\n"
+        "print('ok')\n";
+    EXPECT_EQ(Python(check, {kml}), "ok");
   }
 }
 
