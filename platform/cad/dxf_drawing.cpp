@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <sstream>
 #include <string_view>
 
@@ -52,6 +53,7 @@ class DxfReader : public DL_CreationAdapter {
 public:
   Entities drawing;
   bool tooLarge = false;  // more than MaxElements were met; the drawing is incomplete
+  std::optional<DxfPoint> headerMin, headerMax;  // the header's extents ($EXTMIN, $EXTMAX), if given
 
   void addLayer(const DL_LayerData& data) override { layerColors_[data.name] = ColorOf(attributes); }
   // A polyline left open belongs to the entities it was opened in: a new target ends it.
@@ -87,6 +89,10 @@ public:
   void addMText(const DL_MTextData& d) override {
     AddText({d.ipx, d.ipy}, d.height, mtextChunks_ + d.text);
     mtextChunks_.clear();
+  }
+  void setVariableVector(const std::string& key, double x, double y, double, int) override {
+    if (key == "$EXTMIN") headerMin = {x, y};
+    else if (key == "$EXTMAX") headerMax = {x, y};
   }
 
   void addInsert(const DL_InsertData& d) override {
@@ -244,6 +250,17 @@ bool Extents(const Entities& e, DxfExtents& box) {
   return any;
 }
 
+// The header's extents when they hold a box: both corners given, finite, inside the +-1e20 that
+// marks them unset, the lower corner below and left of the upper one.
+std::optional<DxfExtents> HeaderExtents(const std::optional<DxfPoint>& min, const std::optional<DxfPoint>& max) {
+  if (!min || !max) return std::nullopt;
+  constexpr double Unset = 1e20;
+  for (double v : {min->x, min->y, max->x, max->y})
+    if (!(std::abs(v) < Unset)) return std::nullopt;
+  if (!(min->x < max->x && min->y < max->y)) return std::nullopt;
+  return DxfExtents{min->x, max->y, max->x, min->y};
+}
+
 }  // namespace
 
 bool ReadDxfDrawing(const std::string& path, DxfDrawing& drawing, std::string* error) {
@@ -265,6 +282,7 @@ bool ReadDxfDrawing(const std::string& path, DxfDrawing& drawing, std::string* e
   DxfDrawing read;
   if (!Extents(reader.drawing, read.extents))
     return fail("the drawing holds nothing that is shown (lines, polylines, circles, arcs, points or texts)");
+  if (const auto header = HeaderExtents(reader.headerMin, reader.headerMax)) read.extents = *header;
   read.paths = std::move(reader.drawing.paths);
   read.texts = std::move(reader.drawing.texts);
   drawing = std::move(read);

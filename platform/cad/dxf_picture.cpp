@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numerics/number_text.h"
+
 namespace pelvanor::cad {
 namespace {
 
@@ -74,6 +76,12 @@ QImage DxfDrawingImage(const DxfDrawing& drawing, int longerSide) {
   // Half a pixel inside, so that lines on the extents stay in the picture.
   PaintDxfDrawing(painter, drawing, QRectF(0.5, 0.5, width - 1.0, height - 1.0));
   return image;
+}
+
+std::array<QString, 4> DxfPlacementTexts(const DxfDrawing& drawing) {
+  const DxfExtents& e = drawing.extents;
+  auto text = [](double v) { return QString::fromStdString(FormatNumber(v, 0, 1)); };
+  return {text(e.Left), text(e.Top), text(e.Right), text(e.Bottom)};
 }
 
 }  // namespace pelvanor::cad

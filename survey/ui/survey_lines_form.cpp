@@ -567,10 +567,8 @@ void TFormsurv::LoadBackgroundPicture(const QString& fileName) {
       ShowMessage("The drawing " + fileName + " cannot be shown: " + QString::fromStdString(error) + ".");
       return;
     }
-    // The reader gives the drawing in its own units, those of the survey: its extents are proposed.
-    const auto& e = drawing.extents;
-    auto text = [](double v) { return QString::fromStdString(FormatNumber(v, 0, 1)); };
-    if (AskRectangle({}, text(e.Left), text(e.Top), text(e.Right), text(e.Bottom), x1, y1, x2, y2))
+    const auto corners = cad::DxfPlacementTexts(drawing);
+    if (AskRectangle({}, corners[0], corners[1], corners[2], corners[3], x1, y1, x2, y2))
       PlacePicture(cad::DxfDrawingImage(drawing), x1, y1, x2, y2);
   } else if (ext == "bmp" || ext == "emf") {
     std::string error;

@@ -169,10 +169,7 @@ void TPseudoSection2d::LoadBackgroundFromDialog() {
         if (!cad::ReadDxfDrawing(path.toStdString(), drawing, &why))
           return TellUser("The drawing " + path.toStdString() + " cannot be shown: " + why + ".");
         picture = cad::DxfDrawingImage(drawing);
-        // The drawing's extents in the units the rectangle dialog shows them.
-        const cad::DxfExtents& e = drawing.extents;
-        for (int i = 0; i < 4; ++i)
-          edits[i] = QString::fromStdString(FormatNumber(std::array{e.Left, e.Top, e.Right, e.Bottom}[i] / 10000, 0, 1));
+        edits = cad::DxfPlacementTexts(drawing);
       } else {
         picture = ReadPicture(path, error);
         if (picture.isNull()) return TellUser(error);

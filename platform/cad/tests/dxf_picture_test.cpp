@@ -46,6 +46,46 @@ TEST(ReadDxfDrawing, ExtentsAndEntities) {
   EXPECT_EQ(d.texts[0].text, "Survey");
 }
 
+// The extents are the header's when it holds a box; a header left unset (+-1e20, as CAD programs
+// write a drawing whose extents were never computed), a turned-over or partial one leaves them to
+// the entities (a line from (400000, 5500000) to (401200, 5500500)).
+TEST(ReadDxfDrawing, ExtentsFromTheHeaderWhenItHoldsThemElseFromTheEntities) {
+  TempFolder folder;
+  const std::string entities = "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n400000\n20\n5500000\n"
+                               "11\n401200\n21\n5500500\n0\nENDSEC\n0\nEOF\n";
+  const auto header = [](const std::string& min, const std::string& max) {
+    std::string text = "0\nSECTION\n2\nHEADER\n";
+    if (!min.empty()) text += "9\n$EXTMIN\n" + min;
+    if (!max.empty()) text += "9\n$EXTMAX\n" + max;
+    return text + "0\nENDSEC\n";
+  };
+  struct Case {
+    const char* name;
+    std::string header;
+    DxfExtents want;
+  };
+  const DxfExtents drawn{400000, 5500500, 401200, 5500000};
+  const Case cases[] = {
+      {"none", "", drawn},
+      {"unset", header("10\n1e+20\n20\n1e+20\n30\n1e+20\n", "10\n-1e+20\n20\n-1e+20\n30\n-1e+20\n"), drawn},
+      {"turned over", header("10\n401200\n20\n5500500\n", "10\n400000\n20\n5500000\n"), drawn},
+      {"only a minimum", header("10\n399000\n20\n5499000\n", ""), drawn},
+      {"a box", header("10\n399000\n20\n5499000\n30\n0\n", "10\n402000\n20\n5501000\n30\n0\n"),
+       {399000, 5501000, 402000, 5499000}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = folder.File(std::string(c.name) + ".dxf");
+    std::ofstream(file) << c.header << entities;
+    DxfDrawing d;
+    ASSERT_TRUE(ReadDxfDrawing(file, d));
+    EXPECT_EQ(d.extents.Left, c.want.Left);
+    EXPECT_EQ(d.extents.Top, c.want.Top);
+    EXPECT_EQ(d.extents.Right, c.want.Right);
+    EXPECT_EQ(d.extents.Bottom, c.want.Bottom);
+  }
+}
+
 TEST(ReadDxfDrawing, FailureLeavesTheDrawingUnchanged) {
   TempFolder folder;
   const std::string empty = folder.File("empty.dxf");

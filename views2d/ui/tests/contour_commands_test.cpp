@@ -261,6 +261,31 @@ TEST(ContourCommands, BackgroundFromDialogKeepsTheBackgroundOnAnUnparsableCorner
   EXPECT_EQ(map.PictureTool->Transparency, 0);
 }
 
+// A DXF drawing is proposed at its extents in its own units (the survey's metres), taken from its
+// entities when the header's extents are unset (+-1e20) or absent, and placed where the dialog says.
+TEST(ContourCommands, DxfBackgroundIsProposedAtTheDrawingsExtents) {
+  QTemporaryDir dir;
+  const std::string line = "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n400000\n20\n5500000\n30\n0\n"
+                           "11\n401200\n21\n5500500\n31\n0\n0\nENDSEC\n0\nEOF\n";
+  const std::string unsetHeader = "0\nSECTION\n2\nHEADER\n9\n$EXTMIN\n10\n1e+20\n20\n1e+20\n30\n1e+20\n"
+                                  "9\n$EXTMAX\n10\n-1e+20\n20\n-1e+20\n30\n-1e+20\n0\nENDSEC\n";
+  for (const auto& [name, text] : {std::pair{"unset.dxf", unsetHeader + line}, std::pair{"bare.dxf", line}}) {
+    SCOPED_TRACE(name);
+    TPseudoSection2d map;
+    ShowPlan(map);
+    const QString path = dir.filePath(name);
+    std::ofstream(path.toStdString()) << text;
+    std::array<QString, 4> proposed;
+    map.Services.OpenFileName = [&](const QString&, int*) { return path; };
+    map.Services.AskRectangle = [&](std::array<QString, 4>& edits) { proposed = edits; };
+    map.MenuClick(piLoadBackground);
+    EXPECT_EQ(proposed, (std::array<QString, 4>{"400000.0", "5500500.0", "401200.0", "5500000.0"}));
+    ASSERT_NE(map.BackgroundTool, nullptr);
+    EXPECT_EQ(map.BackgroundExtent->XValues, (std::vector<double>{400000, 401200}));
+    EXPECT_EQ(map.BackgroundExtent->YValues, (std::vector<double>{5500500, 5500000}));
+  }
+}
+
 // The map service's background: the zone goes through "UTM zone"; Cancel there keeps the zone and
 // fetches no picture.
 TEST(ContourCommands, MapServiceBackgroundAsksTheZoneAndCancelChangesNothing) {
