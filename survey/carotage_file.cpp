@@ -1,5 +1,8 @@
 #include "survey/carotage_file.h"
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 
 #include "exchange/double_record.h"
 #include "exchange/record_file.h"
@@ -216,6 +219,19 @@ void ToListForm(arcar& list) {
   }
 }
 
+// Why fileName is refused as a borehole-log file; a LAS well-log file is pointed to where its
+// curves are imported.
+std::string NotACarotageFile(const std::string& fileName) {
+  std::string why = "\"" + fileName + "\" is not a borehole-log file (.crt).";
+  std::string extension = std::filesystem::path(fileName).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension == ".las")
+    why += " LAS well logs are imported as curves in the borehole editor: Boreholes > \"Create/Edit borehole "
+           "data\", then \"Logging mode(graphic)\" on a lithology column.";
+  return why;
+}
+
 }  // namespace
 
 bool SaveCarotageFile(const std::string& fileName, arcar& list, std::string& error) {
@@ -240,7 +256,7 @@ bool LoadCarotageFile(const std::string& fileName, arcar& list, bool listForm, s
   double marker = 0;
   if (!file.ReadAt(0, &marker, sizeof marker, error)) return false;
   if (file.Size() % sizeof(double) != 0 || marker != FileMarker) {
-    error = "not a borehole-log file";
+    error = NotACarotageFile(fileName);
     return false;
   }
   std::vector<double> records(file.Size() / sizeof(double));
@@ -252,7 +268,7 @@ bool LoadCarotageFile(const std::string& fileName, arcar& list, bool listForm, s
   arcar read(r.Count(MinBlockRecords));
   for (carotagedata& log : read) log = ReadBlock(r);
   if (r.Failed()) {
-    error = "damaged borehole-log file: " + r.Error();
+    error = "\"" + fileName + "\" is a damaged borehole-log file: " + r.Error();
     return false;
   }
   for (carotagedata& log : read) ScaleLengths(log, factor);

@@ -18,7 +18,8 @@ bool SaveCarotageFile(const std::string& fileName, arcar& list, std::string& err
 // Reads the file into list, which then holds exactly the file's logs with their display values
 // prepared. listForm turns column logs written per layer into the list form (false while the
 // borehole editor holds the logs). A file that is not a borehole-log file, or is cut short, or
-// holds counts or character codes that cannot be, is refused: false with error set, list unchanged.
+// holds counts or character codes that cannot be, is refused: false, list unchanged, error naming
+// the file and why (for a ".las" file also where LAS curves are imported).
 bool LoadCarotageFile(const std::string& fileName, arcar& list, bool listForm, std::string& error);
 
 }  // namespace pelvanor::survey

@@ -125,7 +125,8 @@ TEST_F(BoreholeBindingTest, LoadingALogFileShowsItsLogsAndABadFileChangesNothing
   std::filesystem::copy_file(PELVANOR_SAMPLE_PROJECT, bad);
   boreholes->LoadBoreholeData(QString::fromStdString(bad));
   EXPECT_EQ(boreholes->CarotageList.size(), 1u);
-  EXPECT_EQ(messages.size(), 1);
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains(QString::fromStdString(bad))) << messages[0].toStdString();
 }
 
 // The mouse moved down the sample's lithology column hints every layer once, with its thickness;

@@ -146,8 +146,26 @@ TEST(CarotageFile, DamagedFilesAreRefusedAndTheListKept) {
     arcar list = before;
     std::string error;
     EXPECT_FALSE(LoadCarotageFile(path, list, true, error));
-    EXPECT_FALSE(error.empty());
+    EXPECT_NE(error.find(path), std::string::npos) << error;  // the message names the file
     EXPECT_EQ(list, before);
+  }
+}
+
+// A LAS well-log file given as a borehole-log file is refused with its name and pointed to the
+// borehole editor, where LAS curves are imported; another file is not.
+TEST(CarotageFile, ALasFileIsPointedToTheLogImport) {
+  TempFolder folder;
+  const std::string las = "~VERSION INFORMATION\n VERS. 2.0 :\n~A DEPTH GR\n100.0 45.2\n";
+  for (const auto& [name, pointed] : {std::pair{"well7.las", true}, std::pair{"WELL7.LAS", true},
+                                      std::pair{"well7.txt", false}}) {
+    SCOPED_TRACE(name);
+    const std::string path = folder.File(name);
+    std::ofstream(path) << las;
+    arcar list;
+    std::string error;
+    EXPECT_FALSE(LoadCarotageFile(path, list, true, error));
+    EXPECT_NE(error.find("\"" + path + "\" is not a borehole-log file"), std::string::npos) << error;
+    EXPECT_EQ(error.find("\"Logging mode(graphic)\"") != std::string::npos, pointed) << error;
   }
 }
 
