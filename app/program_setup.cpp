@@ -34,9 +34,9 @@ std::vector<BoundedValue> BoundedValues(const SetupView& v, InversionSettings& s
   return {
       {"Threshold", v.Threshold, 1e-10, 5000, "1e-10", "5000", s.FocusingThreshold[f]},
       {"Sharpness", v.Sharpness, 0, 1, "0", "1", s.FocusingSharpness},
-      {gravity ? "Min density" : "Min susceptiability", v.MinParameter, gravity ? -100 : -10000, 0,
+      {gravity ? "Min density" : "Min susceptiability", v.MinParameter, gravity ? -100.0 : -10000.0, 0,
        gravity ? "-100" : "-10000", "0", gravity ? s.DensityMin : s.SusceptibilityMin},
-      {gravity ? "Max density" : "Max susceptiability", v.MaxParameter, 0, gravity ? 100 : 10000, "0",
+      {gravity ? "Max density" : "Max susceptiability", v.MaxParameter, 0, gravity ? 100.0 : 10000.0, "0",
        gravity ? "100" : "10000", gravity ? s.DensityMax : s.SusceptibilityMax},
       {"Smoothing factor", v.SmoothingFactor, 0.0001, 500, "0.0001", "500", s.SmoothingFactor},
       {"Smoothness ratio", v.SmoothnessRatio, 0.1, 10, "0.1", "10", s.SmoothnessRatio},
