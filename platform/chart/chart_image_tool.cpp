@@ -68,7 +68,13 @@ void TChartImageTool::Draw(QPainter& painter, const TChartModel& chart) const {
   const TRectI& plot = chart.ChartRect;
   if (plot.Width() > 0 && plot.Height() > 0) painter.setClipRect(QRect(plot.Left, plot.Top, plot.Width() + 1, plot.Height() + 1));
   painter.setOpacity(1.0 - std::clamp(Transparency, 0, 100) / 100.0);
-  painter.drawImage(QRect(r.Left, r.Top, r.Width(), r.Height()), picture);
+  const QRect target(r.Left, r.Top, r.Width(), r.Height());
+  // A picture shrunk by painting samples single pixels and drops thin lines (a drawing's 1-pixel
+  // strokes); shrinking it first averages every pixel into the smaller picture.
+  if (target.width() > 0 && target.height() > 0 &&
+      (picture.width() > 2 * target.width() || picture.height() > 2 * target.height()))
+    picture = picture.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  painter.drawImage(target, picture);
   painter.restore();
   if (OnAfterPaint) OnAfterPaint(painter);
 }

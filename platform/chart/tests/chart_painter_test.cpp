@@ -420,6 +420,39 @@ TEST(ChartImageTool, PaintingThroughPicturePixelLandsUnderTheData) {
     }
 }
 
+// A picture far larger than its place (a drawing rendered at 2048 pixels on a map of a few hundred)
+// keeps its 1-pixel lines: each one darkens the columns it falls in instead of vanishing between
+// sampled pixels.
+TEST(ChartImageTool, AShrunkPictureKeepsItsThinLines) {
+  TChartModel chart;
+  chart.Legend.Visible = false;
+  chart.BottomAxis.SetMinMax(0, 10);
+  chart.LeftAxis.SetMinMax(0, 10);
+  auto& carrier = chart.AddSeries(std::make_unique<TLineSeries>());
+  carrier.Active = false;
+  carrier.AddXY(0, 0);
+  carrier.AddXY(10, 10);
+  auto& tool = chart.AddTool(std::make_unique<TChartImageTool>());
+  tool.Series = &carrier;
+  tool.Picture = QImage(2048, 2048, QImage::Format_RGB32);
+  tool.Picture.fill(Qt::white);
+  constexpr int kLines = 9;
+  for (int k = 1; k <= kLines; ++k)  // black columns at odd places, between any regular sampling
+    for (int y = 0; y < 2048; ++y) tool.Picture.setPixel(k * 204 + k % 3, y, qRgb(0, 0, 0));
+  const QImage image = RenderChart(chart, QSize(400, 300));
+  const TRectI r = tool.Rect(chart);
+  ASSERT_GT(r.Width(), 100);
+  const int y = (r.Top + r.Bottom) / 2;
+  int darkened = 0;
+  for (int k = 1; k <= kLines; ++k) {
+    const int x = r.Left + (k * 204 + k % 3) * r.Width() / 2048;
+    int darkest = 255;
+    for (int dx = -1; dx <= 1; ++dx) darkest = std::min(darkest, qGray(image.pixel(x + dx, y)));
+    darkened += darkest < 230;
+  }
+  EXPECT_EQ(darkened, kLines);
+}
+
 // Sends one mouse event to the chart.
 void SendMouse(TChart& chart, QEvent::Type type, QPoint p, Qt::MouseButton button = Qt::LeftButton) {
   const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
