@@ -81,17 +81,25 @@ protected:
   std::vector<std::string> messages;
 };
 
-// The sample table, marked up as a user would, opens as the sample survey.
-TEST_F(DataCommandsTest, TheSampleTableImportsAsTheSampleSurvey) {
-  commands->ChooseImportFile = [] { return QString(PELVANOR_EXAMPLES "/buried_block.csv"); };
-  answer = [](QDialog& dialog) {
+// Answers "Import text data" as a user would: the roles from column 1 on, the degree unit for the
+// coordinate columns when given, the rows from below the header line, then the import.
+std::function<bool(QDialog&)> ImportWithRoles(std::vector<std::string> roles, bool degrees = false) {
+  return [roles = std::move(roles), degrees](QDialog& dialog) {
     auto& expdfrm = dynamic_cast<Texpdfrm&>(dialog);
-    const char* roles[] = {"line", "X/Longitude", "Y/Latitude", "Z", "Mag", "Grav"};
-    for (int c = 1; c <= 6; ++c) expdfrm.AdvStringGrid1ComboChange(c, 0, roles[c - 1]);
+    for (int c = 1; c <= static_cast<int>(roles.size()); ++c)
+      expdfrm.AdvStringGrid1ComboChange(c, 0, QString::fromStdString(roles[c - 1]));
+    if (degrees)
+      for (int c : {2, 3}) expdfrm.AdvStringGrid1ComboChange(c, 1, "degree");
     expdfrm.AdvStringGrid1->setCurrentCell(3, 1);  // below the header line
     expdfrm.SpeedButton2Click();
     return true;
   };
+}
+
+// The sample table, marked up as a user would, opens as the sample survey.
+TEST_F(DataCommandsTest, TheSampleTableImportsAsTheSampleSurvey) {
+  commands->ChooseImportFile = [] { return QString(PELVANOR_EXAMPLES "/buried_block.csv"); };
+  answer = ImportWithRoles({"line", "X/Longitude", "Y/Latitude", "Z", "Mag", "Grav"});
   commands->Datatextexcel1Click();
   EXPECT_TRUE(messages.empty()) << messages.front();
   EXPECT_EQ(form->windowTitle(), "Pelvanor - [Imported data]");
@@ -150,15 +158,7 @@ TEST_F(DataCommandsTest, AnImportInZone33IsInZone33ForTheWindowsOfTheOpen) {
       for (int i = 0; i < 8; ++i) out << line << "," << 15.0 + 0.002 * i << "," << 48.0 + 0.002 * line << ",0," << i << "\n";
   }
   commands->ChooseImportFile = [&] { return QString::fromStdString(table); };
-  answer = [](QDialog& dialog) {
-    auto& expdfrm = dynamic_cast<Texpdfrm&>(dialog);
-    const char* roles[] = {"line", "X/Longitude", "Y/Latitude", "Z", "Grav"};
-    for (int c = 1; c <= 5; ++c) expdfrm.AdvStringGrid1ComboChange(c, 0, roles[c - 1]);
-    for (int c : {2, 3}) expdfrm.AdvStringGrid1ComboChange(c, 1, "degree");
-    expdfrm.AdvStringGrid1->setCurrentCell(3, 1);
-    expdfrm.SpeedButton2Click();
-    return true;
-  };
+  answer = ImportWithRoles({"line", "X/Longitude", "Y/Latitude", "Z", "Grav"}, true);
   files->Extras.UtmZone = 30;
   int zoneSeenByTheMesh = 0;
   windows->ShowMeshConstructor = [&](Tmshfrm& w) {
@@ -184,14 +184,7 @@ TEST_F(DataCommandsTest, AnImportInMetresHasNoZone) {
       for (int i = 0; i < 8; ++i) out << line << "," << 400000 + 150 * i << "," << 5500000 + 200 * line << ",0," << i << "\n";
   }
   commands->ChooseImportFile = [&] { return QString::fromStdString(table); };
-  answer = [](QDialog& dialog) {
-    auto& expdfrm = dynamic_cast<Texpdfrm&>(dialog);
-    const char* roles[] = {"line", "X/Longitude", "Y/Latitude", "Z", "Grav"};
-    for (int c = 1; c <= 5; ++c) expdfrm.AdvStringGrid1ComboChange(c, 0, roles[c - 1]);
-    expdfrm.AdvStringGrid1->setCurrentCell(3, 1);
-    expdfrm.SpeedButton2Click();
-    return true;
-  };
+  answer = ImportWithRoles({"line", "X/Longitude", "Y/Latitude", "Z", "Grav"});
   files->Extras.UtmZone = 30;  // the project open before
   commands->Datatextexcel1Click();
   EXPECT_TRUE(messages.empty()) << messages.front();

@@ -350,17 +350,24 @@ TEST(ChartPainter, MisfitChartAtItsDefaultSizeKeepsItsBottomLabelsApart) {
   for (size_t i = 1; i < bottom.size(); ++i) EXPECT_LT(bottom[i - 1].To, bottom[i].From);
 }
 
-TEST(ChartImageTool, PictureSpansTheCarrierAndFollowsInversion) {
-  TChartModel chart;
+// A chart of 0..10 on both axes with an image tool whose picture spans the hidden carrier series
+// from (low, low) to (high, high).
+TChartImageTool& ImageToolOverCarrier(TChartModel& chart, double low, double high) {
   chart.Legend.Visible = false;
   chart.BottomAxis.SetMinMax(0, 10);
   chart.LeftAxis.SetMinMax(0, 10);
   auto& carrier = chart.AddSeries(std::make_unique<TLineSeries>());
   carrier.Active = false;
-  carrier.AddXY(2, 2);
-  carrier.AddXY(8, 8);
+  carrier.AddXY(low, low);
+  carrier.AddXY(high, high);
   auto& tool = chart.AddTool(std::make_unique<TChartImageTool>());
   tool.Series = &carrier;
+  return tool;
+}
+
+TEST(ChartImageTool, PictureSpansTheCarrierAndFollowsInversion) {
+  TChartModel chart;
+  auto& tool = ImageToolOverCarrier(chart, 2, 8);
   tool.Picture = QImage(2, 1, QImage::Format_RGB32);
   tool.Picture.setPixel(0, 0, qRgb(0, 0, 255));  // left half blue
   tool.Picture.setPixel(1, 0, qRgb(0, 255, 0));  // right half green
@@ -425,15 +432,7 @@ TEST(ChartImageTool, PaintingThroughPicturePixelLandsUnderTheData) {
 // sampled pixels.
 TEST(ChartImageTool, AShrunkPictureKeepsItsThinLines) {
   TChartModel chart;
-  chart.Legend.Visible = false;
-  chart.BottomAxis.SetMinMax(0, 10);
-  chart.LeftAxis.SetMinMax(0, 10);
-  auto& carrier = chart.AddSeries(std::make_unique<TLineSeries>());
-  carrier.Active = false;
-  carrier.AddXY(0, 0);
-  carrier.AddXY(10, 10);
-  auto& tool = chart.AddTool(std::make_unique<TChartImageTool>());
-  tool.Series = &carrier;
+  auto& tool = ImageToolOverCarrier(chart, 0, 10);
   tool.Picture = QImage(2048, 2048, QImage::Format_RGB32);
   tool.Picture.fill(Qt::white);
   constexpr int kLines = 9;
