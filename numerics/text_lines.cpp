@@ -1,9 +1,13 @@
 #include "numerics/text_lines.h"
 
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
 namespace pelvanor {
 namespace {
 
-// Calls line(begin, end) for every line of text, as SplitTextLines cuts them.
+// Calls line(begin, end) for every line of text, as TextLines cuts them.
 template <class Line>
 void ForEachLine(std::string_view text, Line line) {
   std::size_t start = 0;
@@ -18,6 +22,17 @@ void ForEachLine(std::string_view text, Line line) {
 }
 
 }  // namespace
+
+TextLines::TextLines(std::string text) : text_(std::move(text)) {
+  if (text_.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("text too long to index");
+  starts_.reserve(CountTextLines(text_));
+  ForEachLine(text_, [this](std::size_t begin, std::size_t) { starts_.push_back(static_cast<std::uint32_t>(begin)); });
+}
+
+std::string_view TextLines::operator[](std::size_t i) const {
+  const std::string_view rest = std::string_view(text_).substr(starts_[i]);
+  return rest.substr(0, rest.find_first_of("\r\n"));
+}
 
 bool ReadTextFile(const std::string& fileName, std::uint64_t maxBytes, std::string& text, std::string& error) {
   std::string bytes;
@@ -38,6 +53,15 @@ bool CheckTextLineCount(std::string_view text, std::size_t maxLines, const std::
   if (CountTextLines(text) <= maxLines) return true;
   error = "Cannot read " + fileName + ": more than " + std::to_string(maxLines) + " lines";
   return false;
+}
+
+bool ReadTextLines(const std::string& fileName, TextLines& lines, std::string& error, std::uint64_t maxBytes,
+                   std::size_t maxLines) {
+  std::string text;
+  if (!ReadTextFile(fileName, maxBytes, text, error) || !CheckTextLineCount(text, maxLines, fileName, error))
+    return false;
+  lines = TextLines(std::move(text));
+  return true;
 }
 
 std::vector<std::string> SplitTextLines(std::string_view text) {

@@ -3,10 +3,13 @@
 // ends with a line end; a UTF-8 byte-order mark at the start is skipped. GUI-free; thread-safe
 // for different files.
 //
-// Every line becomes a std::string (32 bytes beside its text), so a file of bare line ends would
-// cost 32 times its size: the lines are counted before any is made, and a file with more lines
-// than its reader takes is refused.
+// The text is held once: a line is a view into it, found through the offset of its start (four
+// bytes a line), so a file of bare line ends costs at most five times its size. The lines are
+// still counted before they are indexed, and a file with more lines than its reader takes is
+// refused.
 
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,29 +19,86 @@
 namespace pelvanor {
 
 // The most lines a reader of data (kDataFileBound) takes: more than an import table can give
-// (kMaxImportTableCells of two or more per row) or a model file of the largest model needs; their
-// line objects take at most 512 MB. Palette, level and setting files (kSmallTextBound) take at
-// most kMaxSmallTextLines.
+// (kMaxImportTableCells of two or more per row) or a model file of the largest model needs.
+// Palette, level and setting files (kSmallTextBound) take at most kMaxSmallTextLines.
 inline constexpr std::size_t kMaxTextLines = 16'000'000;
 inline constexpr std::size_t kMaxSmallTextLines = 1'000'000;
+
+// The lines of one text, as views into the text it owns. Moving keeps the views valid; a copy
+// is deep. Texts of up to 4 GB are indexed.
+class TextLines {
+ public:
+  class const_iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = std::string_view;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = std::string_view;
+
+    const_iterator() = default;
+    const_iterator(const TextLines* lines, std::size_t index) : lines_(lines), index_(index) {}
+    std::string_view operator*() const { return (*lines_)[index_]; }
+    std::string_view operator[](difference_type n) const { return (*lines_)[index_ + n]; }
+    const_iterator& operator++() { ++index_; return *this; }
+    const_iterator operator++(int) { const_iterator old = *this; ++index_; return old; }
+    const_iterator& operator--() { --index_; return *this; }
+    const_iterator operator--(int) { const_iterator old = *this; --index_; return old; }
+    const_iterator& operator+=(difference_type n) { index_ += n; return *this; }
+    const_iterator& operator-=(difference_type n) { index_ -= n; return *this; }
+    friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
+    friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
+    friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
+    friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
+      return static_cast<difference_type>(a.index_) - static_cast<difference_type>(b.index_);
+    }
+    friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.index_ == b.index_; }
+    friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.index_ <=> b.index_; }
+
+   private:
+    const TextLines* lines_ = nullptr;
+    std::size_t index_ = 0;
+  };
+
+  TextLines() = default;
+  // Takes text and indexes its lines (a leading byte-order mark is kept: see ReadTextFile).
+  explicit TextLines(std::string text);
+
+  std::size_t size() const { return starts_.size(); }
+  bool empty() const { return starts_.empty(); }
+  // Line i without its line end.
+  std::string_view operator[](std::size_t i) const;
+  std::string_view front() const { return (*this)[0]; }
+  std::string_view back() const { return (*this)[size() - 1]; }
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size()}; }
+  // The whole text.
+  const std::string& Text() const { return text_; }
+
+ private:
+  std::string text_;
+  std::vector<std::uint32_t> starts_;
+};
 
 // The text of fileName without a leading UTF-8 byte-order mark, read through BoundedFile with the
 // bound maxBytes; its errors. text is unchanged on failure.
 bool ReadTextFile(const std::string& fileName, std::uint64_t maxBytes, std::string& text, std::string& error);
 
-// The number of lines SplitTextLines makes of text.
+// The number of lines TextLines makes of text.
 std::size_t CountTextLines(std::string_view text);
 
 // False with error "Cannot read <file>: more than <maxLines> lines" when text has more lines
 // than maxLines.
 bool CheckTextLineCount(std::string_view text, std::size_t maxLines, const std::string& fileName, std::string& error);
 
-// The lines of text without their line ends.
-std::vector<std::string> SplitTextLines(std::string_view text);
-
 // The lines of fileName without their line ends. False with error set ("Cannot open <file>",
 // "Cannot read <file>: ...") when the file cannot be read, is larger than maxBytes or has more
-// than maxLines lines (counted before they are split); lines is then unchanged.
+// than maxLines lines (counted before they are indexed); lines is then unchanged.
+bool ReadTextLines(const std::string& fileName, TextLines& lines, std::string& error,
+                   std::uint64_t maxBytes = kDataFileBound, std::size_t maxLines = kMaxTextLines);
+
+// Until every reader holds TextLines: the lines as strings (one more copy of the text).
+std::vector<std::string> SplitTextLines(std::string_view text);
 bool ReadTextLines(const std::string& fileName, std::vector<std::string>& lines, std::string& error,
                    std::uint64_t maxBytes = kDataFileBound, std::size_t maxLines = kMaxTextLines);
 

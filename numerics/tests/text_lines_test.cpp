@@ -13,23 +13,37 @@ TEST(TextLines, EveryLineEndAndNoEmptyLastLine) {
   TempFolder folder;
   const std::string file = folder.File("mixed.txt");
   std::ofstream(file, std::ios::binary) << "a\r\nb\nc\rd\n\ne\n";
-  std::vector<std::string> lines{"old"};
+  TextLines lines;
   std::string error;
   ASSERT_TRUE(ReadTextLines(file, lines, error)) << error;
-  EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "d", "", "e"}));
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end()),
+            (std::vector<std::string>{"a", "b", "c", "d", "", "e"}));
   EXPECT_FALSE(ReadTextLines(folder.File("missing.txt"), lines, error));
   EXPECT_EQ(error, "Cannot open " + folder.File("missing.txt"));
   EXPECT_EQ(lines.size(), 6u);
+}
+
+// A line is a view found through its start, so a moved or copied text (short ones live inside
+// the string object) must still give every line.
+TEST(TextLines, MovedAndCopiedLinesStillViewTheirText) {
+  TextLines lines(std::string("ab\r\ncd\n"));
+  const TextLines copy = lines;
+  const TextLines moved = std::move(lines);
+  for (const TextLines* each : {&copy, &moved}) {
+    ASSERT_EQ(each->size(), 2u);
+    EXPECT_EQ((*each)[0], "ab");
+    EXPECT_EQ(each->back(), "cd");
+  }
 }
 
 TEST(TextLines, AByteOrderMarkIsSkippedOnlyAtTheStart) {
   TempFolder folder;
   const std::string file = folder.File("bom.txt");
   std::ofstream(file, std::ios::binary) << "\xEF\xBB\xBF" "1 2\r\n\xEF\xBB\xBF" "3\n";
-  std::vector<std::string> lines;
+  TextLines lines;
   std::string error;
   ASSERT_TRUE(ReadTextLines(file, lines, error)) << error;
-  EXPECT_EQ(lines, (std::vector<std::string>{"1 2", "\xEF\xBB\xBF" "3"}));
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end()), (std::vector<std::string>{"1 2", "\xEF\xBB\xBF" "3"}));
 }
 
 // Lines are counted before any is made, by the same rule that splits them, so a file of bare line
@@ -44,17 +58,18 @@ TEST(TextLines, AFileWithMoreLinesThanTheBoundIsRefusedBeforeItIsSplit) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(std::string(c.text)));
     EXPECT_EQ(CountTextLines(c.text), c.lines);
-    EXPECT_EQ(SplitTextLines(c.text).size(), c.lines);
+    EXPECT_EQ(TextLines(c.text).size(), c.lines);
     std::ofstream(file, std::ios::binary) << c.text;
-    std::vector<std::string> lines{"kept"};
+    TextLines lines(std::string("kept"));
     std::string error;
     EXPECT_TRUE(ReadTextLines(file, lines, error, kSmallTextBound, c.lines)) << error;
     EXPECT_EQ(lines.size(), c.lines);
     if (c.lines == 0) continue;
-    lines = {"kept"};
+    lines = TextLines(std::string("kept"));
     EXPECT_FALSE(ReadTextLines(file, lines, error, kSmallTextBound, c.lines - 1));
     EXPECT_EQ(error, "Cannot read " + file + ": more than " + std::to_string(c.lines - 1) + " lines");
-    EXPECT_EQ(lines, (std::vector<std::string>{"kept"}));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "kept");
   }
 }
 
