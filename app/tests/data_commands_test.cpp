@@ -229,7 +229,9 @@ TEST_F(DataCommandsTest, TheFieldLookupAsksForAZoneNotFixedFirst) {
     commands->FMsetupSpeedButton1Click();
     EXPECT_EQ(shown.join(' ').toStdString(), c.shown);
     EXPECT_EQ(files->Extras.UtmZone, c.zoneAfter);
-    if (shown.contains("magfrm")) EXPECT_NEAR(commands->magfrm->Edit2->text().toDouble(), 15, 1e-5);
+    if (shown.contains("magfrm")) {
+      EXPECT_NEAR(commands->magfrm->Edit2->text().toDouble(), 15, 1e-5);
+    }
   }
 }
 
@@ -483,7 +485,9 @@ TEST_F(DataCommandsTest, ASyntheticSurveyBacksOutWhenCancelledAtAnyStep) {
     messages.clear();
     commands->SpeedButton1Click();
     ASSERT_EQ(messages.size(), c.says ? 1u : 0u) << (messages.empty() ? "" : messages.front());
-    if (c.says) EXPECT_NE(messages.front().find(c.says), std::string::npos) << messages.front();
+    if (c.says) {
+      EXPECT_NE(messages.front().find(c.says), std::string::npos) << messages.front();
+    }
     EXPECT_EQ(form->windowTitle(), caption);
     EXPECT_EQ(files->CurrentDataFile, fileBefore);
     EXPECT_TRUE(files->Extras == extrasBefore);

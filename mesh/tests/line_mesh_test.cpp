@@ -25,12 +25,12 @@ TEST(RelieveCrowdedCells, OneStationMovesIntoTheNearestEmptyNeighbourWithinItsWi
     std::vector<int> expectedY;    // along y, when it differs
   };
   const Case cases[] = {
-      {"0.4 towards +x moves", {0, 1, 1.6, 3}, {0, 1, 1, 3}, {0, 1, 2, 3}},
-      {"0.6 or more stays", {0, 1, 1.35, 3}, {0, 1, 1, 3}, {0, 1, 1, 3}},
-      {"0.1 or less towards +x stays", {0, 1, 1.95, 3}, {0, 1, 1, 3}, {0, 1, 1, 3}},
+      {"0.4 towards +x moves", {0, 1, 1.6, 3}, {0, 1, 1, 3}, {0, 1, 2, 3}, {}},
+      {"0.6 or more stays", {0, 1, 1.35, 3}, {0, 1, 1, 3}, {0, 1, 1, 3}, {}},
+      {"0.1 or less towards +x stays", {0, 1, 1.95, 3}, {0, 1, 1, 3}, {0, 1, 1, 3}, {}},
       {"0.05 moves towards -x only", {1, 0.05, 2}, {1, 1, 2}, {1, 0, 2}, {1, 1, 2}},
-      {"two empty neighbours: nothing moves", {1, 1.6, 3}, {1, 1, 3}, {1, 1, 3}},
-      {"the nearest of two candidates moves", {0, 1.55, 1.7, 3}, {0, 1, 1, 3}, {0, 1, 2, 3}},
+      {"two empty neighbours: nothing moves", {1, 1.6, 3}, {1, 1, 3}, {1, 1, 3}, {}},
+      {"the nearest of two candidates moves", {0, 1.55, 1.7, 3}, {0, 1, 1, 3}, {0, 1, 2, 3}, {}},
   };
   for (const bool alongY : {false, true})
     for (const Case& c : cases) {

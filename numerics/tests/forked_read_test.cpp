@@ -49,7 +49,9 @@ TEST(ReadInForkedChild, EveryWayAChildCanEnd) {
     const ForkedReadResult r = ReadInForkedChild(c.child, silenceMs, 64);
     EXPECT_EQ(r.Ended, c.ended);
     EXPECT_EQ(r.ExitCode, c.exitCode);
-    if (c.ended != End::kTooLarge) EXPECT_EQ(r.Bytes, c.bytes);
+    if (c.ended != End::kTooLarge) {
+      EXPECT_EQ(r.Bytes, c.bytes);
+    }
   }
 }
 
