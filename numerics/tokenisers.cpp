@@ -1,6 +1,5 @@
 #include "numerics/tokenisers.h"
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -9,10 +8,8 @@
 namespace pelvanor {
 namespace {
 
-bool IsSeparator(char c) { return c == ' ' || c == '\t'; }
-
 // Parses one token for the number splitters; false when it is left out.
-bool ParseToken(const std::string& token, bool loneDotIsZero, double& value) {
+bool ParseToken(std::string_view token, bool loneDotIsZero, double& value) {
   if (!loneDotIsZero && (token == "." || token == ",")) return false;
   return TryParseNumber(token, value);
 }
@@ -21,47 +18,41 @@ bool ParseToken(const std::string& token, bool loneDotIsZero, double& value) {
 
 arofstrM Tokenise(std::string_view line) {
   arofstrM tokens;
-  size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && IsSeparator(line[i])) ++i;
-    const size_t begin = i;
-    while (i < line.size() && !IsSeparator(line[i])) ++i;
-    if (i > begin) tokens.emplace_back(line.substr(begin, i - begin));
-  }
-  size_t trailing = 0;
-  while (trailing < line.size() && IsSeparator(line[line.size() - 1 - trailing])) ++trailing;
-  const bool onlySeparators = !line.empty() && trailing == line.size();
-  if (onlySeparators || (!tokens.empty() && trailing >= 2)) tokens.emplace_back();
+  ForEachToken(line, [&tokens](std::size_t, std::string_view token) {
+    tokens.emplace_back(token);
+    return true;
+  });
   return tokens;
 }
 
-void SplitNumbers(std::string_view line, int skip, arofdoubleM& values) {
-  const arofstrM tokens = Tokenise(line);
-  arofdoubleM result;
-  for (size_t i = 0; i < tokens.size(); ++i) {
+void SplitNumbers(std::string_view line, int skip, arofdoubleM& values, std::size_t most) {
+  values.clear();
+  if (most == 0) return;
+  ForEachToken(line, [&](std::size_t number, std::string_view token) {
     double v = 0.0;
-    if (ParseToken(tokens[i], false, v) && static_cast<long long>(i) >= skip) result.push_back(v);
-  }
-  values = std::move(result);
+    if (static_cast<long long>(number) >= skip && ParseToken(token, false, v)) values.push_back(v);
+    return values.size() < most;
+  });
 }
 
 void SplitInts(std::string_view line, int skip, arofintM& values) {
-  const arofstrM tokens = Tokenise(line);
-  arofintM result;
-  for (size_t i = 0; i < tokens.size(); ++i) {
+  values.clear();
+  ForEachToken(line, [&](std::size_t number, std::string_view token) {
     double v = 0.0;
-    if (!ParseToken(tokens[i], true, v) || static_cast<long long>(i) < skip) continue;
+    if (static_cast<long long>(number) < skip || !ParseToken(token, true, v)) return true;
     const double rounded = std::nearbyint(v);
-    if (!(rounded >= std::numeric_limits<int32_t>::min() && rounded <= std::numeric_limits<int32_t>::max())) continue;
-    result.push_back(static_cast<int32_t>(rounded));
-  }
-  values = std::move(result);
+    if (rounded >= std::numeric_limits<int32_t>::min() && rounded <= std::numeric_limits<int32_t>::max())
+      values.push_back(static_cast<int32_t>(rounded));
+    return true;
+  });
 }
 
 void SplitWords(std::string_view line, int skip, arofstrM& words) {
-  arofstrM tokens = Tokenise(line);
-  const size_t first = std::min(tokens.size(), static_cast<size_t>(std::max(skip, 0)));
-  words.assign(std::make_move_iterator(tokens.begin() + first), std::make_move_iterator(tokens.end()));
+  words.clear();
+  ForEachToken(line, [&](std::size_t number, std::string_view token) {
+    if (static_cast<long long>(number) >= skip) words.emplace_back(token);
+    return true;
+  });
 }
 
 std::string JoinInts(const arofintM& values, std::string_view prefix) {

@@ -5,6 +5,8 @@
 // empty line holds none. skip drops the tokens numbered below it (dropped tokens count).
 // Outputs are replaced, never appended to. Pure functions, thread-safe.
 
+#include <cstddef>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -12,12 +14,32 @@
 
 namespace pelvanor {
 
+// Calls token(number, text) for every token of line by the rule above, in order, as long as it
+// returns true. The texts are views into line; nothing is copied.
+template <class Visit>
+void ForEachToken(std::string_view line, Visit&& token) {
+  const auto separator = [](char c) { return c == ' ' || c == '\t'; };
+  std::size_t i = 0, number = 0;
+  while (i < line.size()) {
+    while (i < line.size() && separator(line[i])) ++i;
+    const std::size_t begin = i;
+    while (i < line.size() && !separator(line[i])) ++i;
+    if (i > begin && !token(number++, line.substr(begin, i - begin))) return;
+  }
+  std::size_t trailing = 0;
+  while (trailing < line.size() && separator(line[line.size() - 1 - trailing])) ++trailing;
+  const bool onlySeparators = !line.empty() && trailing == line.size();
+  if (onlySeparators || (number > 0 && trailing >= 2)) token(number, std::string_view{});
+}
+
 // The tokens of a line by the rule above.
 arofstrM Tokenise(std::string_view line);
 
 // The numbers of a line: each token read by ParseNumber (first "," as "."), no range test;
-// tokens that do not parse, and a lone ".", are left out ("*" is left out too).
-void SplitNumbers(std::string_view line, int skip, arofdoubleM& values);
+// tokens that do not parse, and a lone ".", are left out ("*" is left out too). At most the first
+// most numbers are read; the rest of the line is not looked at.
+void SplitNumbers(std::string_view line, int skip, arofdoubleM& values,
+                  std::size_t most = std::numeric_limits<std::size_t>::max());
 
 // As SplitNumbers, but a lone "." reads as 0 and each number is rounded to the nearest integer,
 // halves to even. Numbers outside the 32-bit range are left out.
