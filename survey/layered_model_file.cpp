@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <optional>
+#include <string_view>
 
 #include "numerics/text_lines.h"
 #include "numerics/tokenisers.h"
@@ -30,19 +31,20 @@ constexpr std::array<ParameterSlot, 6> Slots{{
     {{"par_mag", nullptr}, "mag", 3, 0, false},
 }};
 
-bool Has(const std::string& line, const char* key) { return key && line.find(key) != std::string::npos; }
+bool Has(std::string_view line, const char* key) { return key && line.find(key) != std::string_view::npos; }
 
-bool HasKey(const std::string& line, const ParameterSlot& slot) {
+bool HasKey(std::string_view line, const ParameterSlot& slot) {
   return !Has(line, "range") && (Has(line, slot.keys[0]) || Has(line, slot.keys[1]));
 }
 
-std::optional<std::vector<std::string>> LowerCaseLines(const std::string& fileName, std::string& error) {
-  std::vector<std::string> lines;
-  if (!ReadTextLines(fileName, lines, error, kDataFileBound)) return std::nullopt;
-  for (std::string& line : lines)
-    std::transform(line.begin(), line.end(), line.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lines;
+// The file's lines in lower case: the text is lowered once, before it is cut into lines.
+std::optional<TextLines> LowerCaseLines(const std::string& fileName, std::string& error) {
+  std::string text;
+  if (!ReadTextFile(fileName, kDataFileBound, text, error) || !CheckTextLineCount(text, kMaxTextLines, fileName, error))
+    return std::nullopt;
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return TextLines(std::move(text));
 }
 
 struct Sounding {
@@ -83,7 +85,7 @@ bool ReadLayeredModelFile(const std::string& fileName, arcar& list, const Parame
   };
   std::vector<std::size_t> present;
   for (std::size_t k = 0; k < Slots.size(); ++k)
-    if (std::any_of(lines->begin(), lines->end(), [&](const std::string& l) { return HasKey(l, Slots[k]); }))
+    if (std::any_of(lines->begin(), lines->end(), [&](std::string_view l) { return HasKey(l, Slots[k]); }))
       present.push_back(k);
   if (present.empty())
     return refuse("no parameter line (\"par_vs\", \"par_vp\", \"par_rho\", \"par_eta\", \"par_grav\" or \"par_mag\").");
@@ -109,7 +111,7 @@ bool ReadLayeredModelFile(const std::string& fileName, arcar& list, const Parame
   while (i < lines->size()) {
     Sounding s;
     for (++i; i < lines->size() && !Has((*lines)[i], "title"); ++i) {
-      const std::string& line = (*lines)[i];
+      const std::string_view line = (*lines)[i];
       if (Has(line, "_xyz")) SplitNumbers(line, 0, s.position);
       else if (HasKey(line, slot)) SplitNumbers(line, 0, s.values);
       else if (Has(line, "par_thick")) SplitNumbers(line, 0, s.thicknesses);

@@ -5,6 +5,7 @@
 #include <map>
 #include <numeric>
 #include <sstream>
+#include <unordered_map>
 
 #include "numerics/number_text.h"
 #include "numerics/tokenisers.h"
@@ -81,26 +82,53 @@ std::vector<std::pair<int, int>> PasteLocationCells(adata& stations, const arofi
   return taken;
 }
 
-int ReadLocationsText(adata& stations, const std::vector<std::string>& lines) {
+int ReadLocationsText(adata& stations, const TextLines& lines) {
+  // Each lower-cased name leads to the first station of that name: a later one never gets a line
+  // the first one could not take.
+  std::unordered_map<std::string, int> stationOf;
+  std::size_t longest = 0;
+  for (int k = static_cast<int>(stations.size()) - 1; k >= 0; --k) {
+    const fdata& s = stations[static_cast<std::size_t>(k)];
+    if (s.name.empty()) continue;
+    stationOf[Lower(s.name)] = k;
+    longest = std::max(longest, s.name.size());
+  }
+  struct Number {
+    std::size_t token;
+    double value;
+  };
   int taken = 0;
-  for (const std::string& line : lines) {
-    const arofstrM tokens = Tokenise(Lower(line));
-    for (auto& s : stations) {
-      if (s.name.empty()) continue;
-      const std::string name = Lower(s.name);
-      const auto at = std::find(tokens.begin(), tokens.end(), name);
-      if (at == tokens.end()) continue;
-      arofdoubleM numbers;
-      for (auto t = tokens.begin(); t != tokens.end(); ++t) {
-        if (t == at) continue;
-        arofdoubleM v;
-        SplitNumbers(*t, 0, v);
-        numbers.insert(numbers.end(), v.begin(), v.end());
-      }
-      if (numbers.size() < 2) continue;
-      s.x = numbers[0];
-      s.y = numbers[1];
-      if (numbers.size() > 2) s.elevation = numbers[2];
+  std::string lower;
+  std::vector<std::pair<int, std::size_t>> named;  // (station, its name's first token)
+  std::vector<Number> first;                       // the line's first four numbers
+  arofdoubleM v;
+  for (std::string_view line : lines) {
+    named.clear();
+    first.clear();
+    std::size_t numbers = 0;
+    ForEachToken(line, [&](std::size_t token, std::string_view text) {
+      SplitNumbers(text, 0, v, 1);
+      if (!v.empty() && numbers++ < 4) first.push_back({token, v[0]});
+      if (text.empty() || text.size() > longest) return true;
+      lower = Lower(std::string(text));
+      const auto station = stationOf.find(lower);
+      if (station != stationOf.end() &&
+          std::none_of(named.begin(), named.end(), [&](const auto& n) { return n.first == station->second; }))
+        named.emplace_back(station->second, token);
+      return true;
+    });
+    std::sort(named.begin(), named.end());
+    for (const auto& [station, at] : named) {
+      // The numbers of the line's other tokens.
+      arofdoubleM others;
+      for (const Number& n : first)
+        if (n.token != at && others.size() < 3) others.push_back(n.value);
+      const bool nameIsNumber = std::any_of(first.begin(), first.end(), [at](const Number& n) { return n.token == at; });
+      if (numbers - (nameIsNumber ? 1 : 0) < 2) continue;
+      fdata& s = stations[static_cast<std::size_t>(station)];
+      s.x = others[0];
+      s.y = others[1];
+      if (others.size() > 2) s.elevation = others[2];
       ++taken;
       break;
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "numerics/arrays.h"
+#include "numerics/text_lines.h"
 #include "survey/survey_stations.h"
 
 namespace pelvanor::survey {
@@ -35,7 +36,7 @@ std::vector<std::pair<int, int>> PasteLocationCells(adata& stations, const arofi
 // first of them gets the numbers of the line's other tokens, when there are at least two, as x
 // and y, and a third as elevation. Later lines overwrite earlier ones. Returns the number of lines
 // taken.
-int ReadLocationsText(adata& stations, const std::vector<std::string>& lines);
+int ReadLocationsText(adata& stations, const TextLines& lines);
 
 // For each station whether another station has exactly the same x and y.
 std::vector<bool> SharedPositions(const adata& stations);

@@ -11,9 +11,16 @@
 namespace pelvanor::survey {
 namespace {
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
+// lower := text in lower case (its storage is reused from line to line).
+void AssignLower(std::string_view text, std::string& lower) {
+  lower.assign(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+}
+
+// The words of a line: its tokens without the empty one after trailing blanks.
+template <class Visit>
+void ForEachWord(std::string_view line, Visit&& word) {
+  ForEachToken(line, [&word](std::size_t, std::string_view token) { return token.empty() || word(token); });
 }
 
 // "WRAP.   YES : One line per depth step" in the version section.
@@ -39,12 +46,12 @@ double DepthUnitFactor(int unitIndex) {
 }
 
 bool ReadDepthValueRows(const std::string& fileName, arofcomplexM& rows, std::string& error) {
-  std::vector<std::string> lines;
+  TextLines lines;
   if (!ReadTextLines(fileName, lines, error)) return false;
   arofcomplexM read;
   arofdoubleM numbers;
-  for (const std::string& line : lines) {
-    SplitNumbers(line, 0, numbers);
+  for (std::string_view line : lines) {
+    SplitNumbers(line, 0, numbers, 2);
     if (numbers.size() >= 2) read.push_back({numbers[0], numbers[1]});
   }
   rows = read.size() < 4 ? arofcomplexM{} : std::move(read);
@@ -53,14 +60,15 @@ bool ReadDepthValueRows(const std::string& fileName, arofcomplexM& rows, std::st
 
 namespace {
 
-LasHeader LasHeaderOfLines(const std::vector<std::string>& lines) {
+LasHeader LasHeaderOfLines(const TextLines& lines) {
   LasHeader header{MissingValue};
   bool haveNull = false;
   arofdoubleM numbers;
-  for (const std::string& line : lines) {
-    const std::string lower = Lower(line);
+  std::string lower;
+  for (std::string_view line : lines) {
+    AssignLower(line, lower);
     if (!haveNull && lower.find("null") != std::string::npos) {
-      SplitNumbers(lower, 0, numbers);
+      SplitNumbers(lower, 0, numbers, 1);
       if (!numbers.empty()) {
         header.NullValue = numbers.front();
         haveNull = true;
@@ -75,7 +83,7 @@ LasHeader LasHeaderOfLines(const std::vector<std::string>& lines) {
 }  // namespace
 
 LasHeader ReadLasHeader(const std::string& fileName) {
-  std::vector<std::string> lines;
+  TextLines lines;
   std::string error;
   return ReadTextLines(fileName, lines, error) ? LasHeaderOfLines(lines) : LasHeader{MissingValue};
 }
@@ -98,56 +106,81 @@ const arofstrM& LasUnitNames(int role) {
 }
 
 void LasTable::Reset() {
-  cells_ = {{"N", "", ""}, {"", "", ""}};
+  heads_ = {std::vector<std::string>{"N", "", ""}, std::vector<std::string>(3)};
+  lines_ = TextLines();
+  rowLines_.clear();
+  markerRow_ = -1;
   columns_ = 3;
   FirstRow = -1;
   LastRow = -1;
 }
 
-const std::string& LasTable::Cell(int column, int row) const {
-  static const std::string empty;
-  if (row < 0 || row >= RowCount() || column < 0 || column >= columns_) return empty;
-  return cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+std::string_view LasTable::Word(int column, int row) const {
+  std::string_view found;
+  int left = column - 1 + (row == markerRow_ ? 1 : 0);
+  ForEachWord(lines_[rowLines_[static_cast<std::size_t>(row - 2)]], [&](std::string_view word) {
+    if (left-- > 0) return true;
+    found = word;
+    return false;
+  });
+  return found;
+}
+
+std::string LasTable::Cell(int column, int row) const {
+  if (row < 0 || row >= RowCount() || column < 0 || column >= columns_) return {};
+  if (row < 2) return heads_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+  return column == 0 ? std::to_string(row - 1) : std::string(Word(column, row));
 }
 
 void LasTable::SetCell(int column, int row, const std::string& text) {
-  if (row < 0 || row >= RowCount() || column < 0 || column >= columns_) return;
-  cells_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = text;
+  if (row < 0 || row >= 2 || column < 0 || column >= columns_) return;
+  heads_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = text;
 }
 
 bool LasTable::Load(const std::string& fileName, std::string& error) {
-  std::vector<std::string> lines;
+  TextLines lines;
   if (!ReadTextLines(fileName, lines, error)) return false;
   if (LasHeaderOfLines(lines).Wrapped) {
     error = "Wrapped LAS files are not supported";
     return false;
   }
-  Reset();
-  std::vector<arofstrM> rows;
+  std::vector<std::uint32_t> rowLines;
   std::size_t widest = 0;
-  for (const std::string& line : lines) {
-    arofstrM words = Tokenise(line);
-    words.erase(std::remove(words.begin(), words.end(), std::string{}), words.end());
-    if (words.empty()) continue;
-    widest = std::max(widest, words.size());
-    rows.push_back(std::move(words));
+  int markerRow = -1, firstRow = 2;
+  std::string lower;
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    std::size_t words = 0;
+    std::string_view first;
+    ForEachWord(lines[l], [&](std::string_view word) {
+      if (words++ == 0) first = word;
+      return words <= kMaxLasColumns;
+    });
+    if (words > kMaxLasColumns) {
+      error = "Cannot read " + fileName + ": line " + std::to_string(l + 1) + " holds more than " +
+              std::to_string(kMaxLasColumns) + " words";
+      return false;
+    }
+    if (words == 0) continue;
+    const int row = static_cast<int>(rowLines.size()) + 2;
+    rowLines.push_back(static_cast<std::uint32_t>(l));
+    AssignLower(first, lower);
+    if (firstRow == 2 && lower.find("~a") != std::string::npos) {
+      firstRow = row + 1;
+      // Curve names after the data marker ("~A  DEPTH  GR") stand over the columns they name.
+      if (words > 1) markerRow = row;
+    }
+    widest = std::max(widest, words);
   }
-  if (rows.empty()) return true;
+  Reset();
+  if (rowLines.empty()) return true;
   columns_ = static_cast<int>(widest) + 1;
-  cells_.assign(rows.size() + 2, std::vector<std::string>(widest + 1));
-  for (std::size_t c = 1; c <= widest; ++c) cells_[0][c] = LasRoleNames()[0];
-  cells_[0][0] = "Type";
-  cells_[1][0] = "Units";
-  FirstRow = 2;
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    auto& row = cells_[r + 2];
-    row[0] = std::to_string(r + 1);
-    const bool marker = FirstRow == 2 && Lower(rows[r][0]).find("~a") != std::string::npos;
-    // Curve names after the data marker ("~A  DEPTH  GR") stand over the columns they name.
-    const auto first = rows[r].begin() + (marker && rows[r].size() > 1 ? 1 : 0);
-    std::copy(first, rows[r].end(), row.begin() + 1);
-    if (marker) FirstRow = static_cast<int>(r) + 3;
-  }
+  heads_ = {std::vector<std::string>(widest + 1, LasRoleNames()[0]), std::vector<std::string>(widest + 1)};
+  heads_[0][0] = "Type";
+  heads_[1][0] = "Units";
+  lines_ = std::move(lines);
+  rowLines_ = std::move(rowLines);
+  markerRow_ = markerRow;
+  FirstRow = firstRow;
   LastRow = RowCount() - 1;
   return true;
 }
@@ -181,10 +214,10 @@ LasCurves LasTable::ParseCurves(int currentRow, double nullValue) const {
   const double factor = DepthUnitFactor(depthUnit);
   for (int r = std::max(first, 2); r <= last && r < RowCount(); ++r) {
     double depth = 0;
-    if (!TryParseNumber(Cell(depthColumn, r), depth)) continue;
+    if (!TryParseNumber(Word(depthColumn, r), depth)) continue;
     for (int k : result.CurveRoles) {
       double value = 0;
-      if (!TryParseNumber(Cell(curveColumn[static_cast<std::size_t>(k)], r), value)) continue;
+      if (!TryParseNumber(Word(curveColumn[static_cast<std::size_t>(k)], r), value)) continue;
       if (value == -9999.0 || std::fabs(value - nullValue) <= 0.01) continue;
       result.Curves[static_cast<std::size_t>(result.CurveIndex[static_cast<std::size_t>(k)])].push_back(
           {std::fabs(depth) * factor, value});

@@ -4,10 +4,13 @@
 // column a role and a unit. Samples are (depth, value) pairs: re the depth, im the value.
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "numerics/arrays.h"
+#include "numerics/text_lines.h"
 
 namespace pelvanor::survey {
 
@@ -40,21 +43,26 @@ struct LasCurves {
   arofintM CurveRoles;                     // the curve roles used (0..2), in role order
 };
 
+// The most words a line of a LAS table may hold: each column gets its own role and unit boxes.
+inline constexpr std::size_t kMaxLasColumns = 16'384;
+
 // The LAS table: row 0 the role of every column (cell (0, 0) "Type"), row 1 its unit (cell (0, 1)
 // "Units"), then one row per non-empty line of the file, column 0 holding its line number. On the
 // data marker's line ("~A DEPTH GR ...") the names that follow the marker stand in columns 1 on,
-// over the values they name; a marker alone stays in column 1.
+// over the values they name; a marker alone stays in column 1. The file's text is held once: a
+// data cell is a word of its line, found when asked for.
 class LasTable {
  public:
   LasTable() { Reset(); }
   void Reset();
   // Fills the table from a file. False with error set (table unchanged) when the file cannot be
-  // read or is wrapped.
+  // read, is wrapped or has a line of more than kMaxLasColumns words.
   bool Load(const std::string& fileName, std::string& error);
 
-  int RowCount() const { return static_cast<int>(cells_.size()); }
+  int RowCount() const { return static_cast<int>(rowLines_.size()) + 2; }
   int ColumnCount() const { return columns_; }
-  const std::string& Cell(int column, int row) const;
+  std::string Cell(int column, int row) const;
+  // Sets a cell of the role or the unit row (rows 0 and 1); the data rows are the file's.
   void SetCell(int column, int row, const std::string& text);
 
   // Table rows of the first and last data line; -1 means the row current at ParseCurves.
@@ -66,7 +74,13 @@ class LasTable {
   LasCurves ParseCurves(int currentRow, double nullValue) const;
 
  private:
-  std::vector<std::vector<std::string>> cells_;  // [row][column]
+  // The word in column (1 on) of data row row (2 on); empty past the line's last word.
+  std::string_view Word(int column, int row) const;
+
+  std::array<std::vector<std::string>, 2> heads_;  // the role and the unit row
+  TextLines lines_;
+  std::vector<std::uint32_t> rowLines_;  // per data row, the line it shows
+  int markerRow_ = -1;                   // the data row whose first word, the marker, is left out
   int columns_ = 0;
 };
 

@@ -21,11 +21,16 @@ std::string PlainFileName(const std::string& name) {
 }  // namespace
 
 bool LoadPatternPalette(const std::string& fileName, PatternPalette& palette, std::string& error) {
-  std::vector<std::string> lines;
+  TextLines lines;
   if (!ReadTextLines(fileName, lines, error, kSmallTextBound, kMaxSmallTextLines)) return false;
   PatternPalette read = palette;
+  if (lines.size() < read.size()) {
+    error = fileName + ": a palette file holds " + std::to_string(read.size()) + " lines, one per entry; this one holds " +
+            std::to_string(lines.size()) + ".";
+    return false;
+  }
   arofintM numbers;
-  for (std::size_t k = 0; k < read.size() && k < lines.size(); ++k) {
+  for (std::size_t k = 0; k < read.size(); ++k) {
     PaletteEntry& entry = read[k];
     SplitInts(lines[k], 0, numbers);
     if (numbers.size() >= 2) entry = {numbers[0], numbers[1]};

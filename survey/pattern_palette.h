@@ -19,7 +19,7 @@ using PatternPalette = std::array<PaletteEntry, 11>;
 
 // The palette file: 11 lines, each the pattern and colour of one entry as two integers. A line
 // that does not hold two integers leaves its entry unchanged. False with error set (palette
-// unchanged) when the file cannot be read or written.
+// unchanged) when the file cannot be read or written, or holds fewer than 11 lines.
 bool LoadPatternPalette(const std::string& fileName, PatternPalette& palette, std::string& error);
 bool SavePatternPalette(const std::string& fileName, const PatternPalette& palette, std::string& error);
 

@@ -1,6 +1,7 @@
 #include "survey/section_picture_file.h"
 
 #include <filesystem>
+#include <string_view>
 
 #include "numerics/text_lines.h"
 #include "numerics/tokenisers.h"
@@ -27,10 +28,10 @@ std::string LocatePictureFile(const std::string& named, const std::filesystem::p
 }
 
 std::optional<SectionPicture> ReadSectionPictureFile(const std::string& secPath, std::string& error) {
-  std::vector<std::string> lines;
+  TextLines lines;
   if (!ReadTextLines(secPath, lines, error, kSmallTextBound, kMaxSmallTextLines)) return std::nullopt;
-  const std::string named = lines.size() > 0 ? lines[0] : std::string();
-  const std::string place = lines.size() > 1 ? lines[1] : std::string();
+  const std::string named(lines.size() > 0 ? lines[0] : std::string_view());
+  const std::string_view place = lines.size() > 1 ? lines[1] : std::string_view();
   SectionPicture result;
   result.PicturePath = LocatePictureFile(named, std::filesystem::path(secPath).parent_path());
   if (result.PicturePath.empty()) {
@@ -44,7 +45,7 @@ std::optional<SectionPicture> ReadSectionPictureFile(const std::string& secPath,
             " numbers instead of the picture's Left, Top, Right and Bottom.";
     return std::nullopt;
   }
-  const double scale = place.find("km") != std::string::npos ? MetresPerKilometre : 1.0;
+  const double scale = place.find("km") != std::string_view::npos ? MetresPerKilometre : 1.0;
   result.Left = numbers[0] * scale;
   result.Top = numbers[1] * scale;
   result.Right = numbers[2] * scale;

@@ -19,11 +19,11 @@ struct LayModel {
   double Shift = 0;   // elevation shift
 };
 
-// Reads a ".lay" file. A file without the "pelvanorlay" marker on its first line, or with fewer
-// than four numbers on line 5, gives a model without slot names (nothing to show). False with
-// error set when the file cannot be read, declares more layers than a file can hold, ends before
-// its declared layers or has a layer block without its z line or without a parameter line (as a
-// file without its last line has).
+// Reads a ".lay" file. False with error naming the file and why when the file cannot be read, its
+// first line lacks the "pelvanorlay" marker, line 5 holds fewer than four numbers, it declares more
+// layers than a file can hold or ends before its declared layers, or a layer block lacks its depth
+// line, holds fewer depths than x positions or has no parameter line (what a file cut short, or
+// without one of its lines, leaves).
 bool ReadLayFile(const std::string& fileName, LayModel& model, std::string& error);
 
 // The points of an XYZV table: every line with at least four numbers gives (x, y, z, value) from

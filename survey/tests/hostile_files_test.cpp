@@ -26,7 +26,7 @@ struct Reader {
 
 const std::vector<Reader>& Readers() {
   static const std::vector<Reader> readers{
-      {"pattern palette", kSmallTextBound, true,
+      {"pattern palette", kSmallTextBound, false,
        [](const std::string& path) {
          PatternPalette palette;
          palette[0] = {7, 8};

@@ -110,9 +110,18 @@ TEST_F(LayeredModelFileTest, FilesThatChangeNothingSayWhy) {
     EXPECT_EQ(list[0].Name, "kept");
     EXPECT_EQ(error.rfind(folder.File("model.mod1d") + ": " + says, 0), 0u) << error;
   }
-  arcar list;
-  ASSERT_TRUE(Read(whole, list));
-  EXPECT_EQ(list.size(), 2u);
+  // A sounding that does not add up is where a file cut short breaks off only when it is the last:
+  // in the middle it is skipped.
+  const std::string badMiddle = "sounding_number\ntitle a\n_xyz 0 0\npar_vs 1 2\npar_thick 5\n"
+                                "title b\n_xyz 1 1\npar_vs 1 2 3\npar_thick 5\n" + std::string(ThreeLayers);
+  for (const std::string& text : {whole, badMiddle}) {
+    SCOPED_TRACE(text);
+    arcar list;
+    ASSERT_TRUE(Read(text, list)) << error;
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_DOUBLE_EQ(list[0].X, 0);
+    EXPECT_DOUBLE_EQ(list[1].X, 100);
+  }
 }
 
 }  // namespace

@@ -44,14 +44,13 @@ TEST(LocationsTable, RowsAddressTheirStationsAfterTheSort) {
 
 TEST(LocationsTable, CoordinatesFileMatchesWholeNames) {
   adata st = Named({{"1", {0, 0}}, {"10", {0, 0}}, {"", {0, 0}}, {"P7", {0, 0}}});
-  const std::vector<std::string> lines = {
-      "10 100.5 200.5 3",  // the name of station "10" is not a coordinate, nor station "1"'s name
-      "p7  5 6",           // case is ignored
-      "1\t11 12",
-      "unknown 1 2",
-      "p7 8",              // one number: left
-      "P7 9 10",           // a later line overwrites
-  };
+  const TextLines lines(
+      "10 100.5 200.5 3\n"  // the name of station "10" is not a coordinate, nor station "1"'s name
+      "p7  5 6\n"           // case is ignored
+      "1\t11 12\n"
+      "unknown 1 2\n"
+      "p7 8\n"              // one number: left
+      "P7 9 10\n");         // a later line overwrites
   EXPECT_EQ(ReadLocationsText(st, lines), 4);
   EXPECT_EQ(st[1].x, 100.5);
   EXPECT_EQ(st[1].y, 200.5);

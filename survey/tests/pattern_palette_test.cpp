@@ -23,8 +23,8 @@ TEST(PatternPaletteFile, RoundTripAndMalformedLines) {
   ASSERT_TRUE(LoadPatternPalette(file, read, error)) << error;
   EXPECT_EQ(read, palette);
 
-  std::ofstream(file) << "3 255\nabc\n\n7\n";
-  ASSERT_TRUE(LoadPatternPalette(file, read, error));
+  std::ofstream(file) << "3 255\nabc\n\n7\n" << std::string(7, '\n');
+  ASSERT_TRUE(LoadPatternPalette(file, read, error)) << error;
   EXPECT_EQ(read[0], (PaletteEntry{3, 255}));
   EXPECT_EQ(read[1], palette[1]);
   EXPECT_EQ(read[3], palette[3]);
@@ -32,6 +32,29 @@ TEST(PatternPaletteFile, RoundTripAndMalformedLines) {
 
   EXPECT_FALSE(LoadPatternPalette(folder.File("none.txt"), read, error));
   EXPECT_EQ(read[0], (PaletteEntry{3, 255}));
+}
+
+// A palette file of fewer than 11 lines is refused with its reason, the palette kept.
+TEST(PatternPaletteFile, FewerThanElevenLinesAreRefused) {
+  TempFolder folder;
+  const std::string file = folder.File("palette.txt");
+  std::string whole;
+  for (int i = 0; i < 11; ++i) whole += std::to_string(i) + " 255\r\n";
+  const struct {
+    const char* name;
+    std::string text;
+    int lines;
+  } cases[] = {{"empty", "", 0}, {"one line", "3 255\r\n", 1}, {"without its last line", whole.substr(0, whole.rfind("10 ")), 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(file, std::ios::binary) << c.text;
+    PatternPalette palette;
+    palette[0] = {7, 8};
+    std::string error;
+    EXPECT_FALSE(LoadPatternPalette(file, palette, error));
+    EXPECT_EQ(error, file + ": a palette file holds 11 lines, one per entry; this one holds " + std::to_string(c.lines) + ".");
+    EXPECT_EQ(palette[0], (PaletteEntry{7, 8}));
+  }
 }
 
 TEST(ColumnPictureNames, StayInsideTheFolderAndApart) {

@@ -114,7 +114,7 @@ void Tlocfrm::AdvStringGrid1CellValidate(int row, int column) {
 }
 
 void Tlocfrm::ReadCoordinatesFile(const QString& fileName) {
-  std::vector<std::string> lines;
+  TextLines lines;
   std::string error;
   if (!stations_ || !ReadTextLines(fileName.toStdString(), lines, error, kDataFileBound)) return;
   ReadLocationsText(*stations_, lines);

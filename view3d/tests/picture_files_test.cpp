@@ -56,45 +56,60 @@ TEST(LayFile, ReadsLayersAndTheSlotsTheirLinesName) {
   EXPECT_EQ(model.SlotNames, (std::array<std::string, 6>{"rho", "", "", "grav", "vp", ""}));
 }
 
-TEST(LayFile, WithoutMarkerNothingToShowAndAbsurdCountsRefused) {
-  TempFolder folder;
-  const std::string plain = folder.File("plain.lay"), huge = folder.File("huge.lay"), shortLine = folder.File("short.lay");
-  std::ofstream(plain) << "layers\n\nm\n1\n0 0 500 0\nb\n0 1\n0 1\nrho 1\n";
-  std::ofstream(huge) << "pelvanorlay\n\nm\n1e9\n0 0 500 0\n";
-  std::ofstream(shortLine) << "pelvanorlay\n\nm\n1\n0 0 500\nb\n0 1\n0 1\nrho 1\n";
-  LayModel model;
-  std::string error;
-  ASSERT_TRUE(ReadLayFile(plain, model, error));
-  EXPECT_EQ(model.SlotNames, (std::array<std::string, 6>{}));
-  ASSERT_TRUE(ReadLayFile(shortLine, model, error));
-  EXPECT_TRUE(model.Layers.empty());
-  EXPECT_FALSE(ReadLayFile(huge, model, error));
-  EXPECT_FALSE(ReadLayFile(folder.File("missing.lay"), model, error));
+// The lines of text without line n (from 1).
+std::string WithoutLine(const std::string& text, int n) {
+  std::size_t begin = 0;
+  for (int k = 1; k < n; ++k) begin = text.find('\n', begin) + 1;
+  return text.substr(0, begin) + text.substr(text.find('\n', begin) + 1);
 }
 
-TEST(LayFile, CutBeforeItsDeclaredLayersIsRefused) {
+// Every damaged file is refused naming the file and what is missing, and the model is kept.
+TEST(LayFile, DamagedOrCutShortIsRefusedWithItsReason) {
   TempFolder folder;
-  const std::string cut = folder.File("cut.lay");
-  const std::string head = "pelvanorlay\n\nm\n2\n0 0 500 0\nb\n0 1\n0 1\nrho 1\n";
-  const std::string lacking = ": layer 2 of 2 lacks its z line or its parameter lines (the file may be cut short).";
+  const std::string whole =
+      "PelvanorLay file\nmade by hand\nunits m\n2\n0 0 500 -20\nboundary 1\n0 100 200\n10 12 14\nrho 100 200\n"
+      "grav 0.1 0.2 0.3\nboundary 2\n0 200\n40 60\nvp 1500 1800\n";
+  const std::string lacksMarker = ": line 1 lacks the \"pelvanorlay\" marker of a layered model.";
+  const std::string cutShort = " (the file may be cut short).";
   const struct {
+    const char* name;
     std::string text, error;
   } cases[] = {
-      {head, ": the file ends before layer 2 of 2."},
-      {head + "bound 2\n0 1\n", lacking},                          // without its z line
-      {head + "bound 2\n0 1\n0 1\n", lacking},                    // without its last line, the values
-      {head + "bound 2\n0 1\n0 1\nsomething else\n", lacking},  // no parameter line at all
+      {"empty", "", lacksMarker},
+      {"random bytes", "\x17\x9c\x02pel\xff\n\n1\n", lacksMarker},
+      {"without its marker line", WithoutLine(whole, 1), lacksMarker},
+      {"cut to its first tenth", whole.substr(0, whole.size() / 10),
+       ": line 5 holds 0 numbers instead of four (two ignored, the model's bottom and its elevation shift)."},
+      {"a short line 5", "pelvanorlay\n\nm\n1\n0 0 500\nb\n0 1\n0 1\nrho 1\n",
+       ": line 5 holds 3 numbers instead of four (two ignored, the model's bottom and its elevation shift)."},
+      {"an absurd layer count", "pelvanorlay\n\nm\n1e9\n0 0 500 0\n",
+       ": the layer count is not a number from 0 to 10000."},
+      {"boundary 1's depth line deleted", WithoutLine(whole, 8), ": layer 1 of 2 lacks its depth line" + cutShort},
+      {"boundary 1's depth line cut short", std::string(whole).replace(whole.find("10 12 14"), 8, "10 12"),
+       ": layer 1 of 2 has 2 depths for 3 x positions (line 8)" + cutShort},
+      {"ending after boundary 2's x line", whole.substr(0, whole.find("40 60")),
+       ": layer 2 of 2 lacks its depth line" + cutShort},
+      {"without its last line, the values", WithoutLine(whole, 14), ": layer 2 of 2 lacks its parameter lines" + cutShort},
+      {"no parameter line at all", WithoutLine(whole, 14) + "something else\n",
+       ": layer 2 of 2 lacks its parameter lines" + cutShort},
+      {"ending before layer 2", whole.substr(0, whole.find("boundary 2")), ": the file ends before layer 2 of 2."},
   };
+  const std::string file = folder.File("model.lay");
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.text);
-    std::ofstream(cut) << c.text;
+    SCOPED_TRACE(c.name);
+    std::ofstream(file, std::ios::binary) << c.text;
     LayModel model;
     model.Bottom = 7;
     std::string error;
-    EXPECT_FALSE(ReadLayFile(cut, model, error));
-    EXPECT_EQ(error, cut + c.error);
+    EXPECT_FALSE(ReadLayFile(file, model, error));
+    EXPECT_EQ(error, file + c.error);
     EXPECT_EQ(model.Bottom, 7);
   }
+  std::ofstream(file, std::ios::binary) << whole;
+  LayModel model;
+  std::string error;
+  EXPECT_TRUE(ReadLayFile(file, model, error)) << error;
+  EXPECT_FALSE(ReadLayFile(folder.File("missing.lay"), model, error));
 }
 
 TEST(XyzvPoints, FourNumbersMakeAPoint) {
