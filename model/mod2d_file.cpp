@@ -120,6 +120,7 @@ bool ParseMod2d(const std::vector<std::string>& lines, Mod2dContent& c, std::str
   for (const auto& [n, block] : c.blocks)
     if (block.size() != c.xGrid.size() - 1 || block.front().size() != c.zGrid.size() - 1)
       return FailBecause(error, "value block " + std::to_string(n) + " does not match \"x_grid\" and \"z_grid\".");
+  if (c.blocks.empty()) return FailBecause(error, "it holds no value block (\"paramvalues\").");
   return EveryDeclaredBlockPresent(c.hasParamCount, c.paramCount, c.blocks, error);
 }
 

@@ -74,12 +74,28 @@ TEST_F(ImportedModelsTest, AMod2dFileOpensLockedWindowsPerParameterUntilTheViews
 }
 
 TEST_F(ImportedModelsTest, RefusedAndUnreadableFilesOpenNoWindowAndSaySo) {
-  chosen = WriteFile("short.mod2d", "x_grid:\n0 50 100\nz_grid:\n0 100 300\nparamvalues 1 :\n1 2\n3\n");
-  imported->Load2Dmodel1Click();
-  chosen = QString::fromStdString(folder.File("missing.lay"));
-  imported->Load2Dmodel1Click();
-  EXPECT_TRUE(imported->Windows().empty());
-  EXPECT_EQ(messages.size(), 2u);
+  const std::string twoParameters = kTwoParameters;
+  const struct {
+    const char* file;
+    std::string text, says;
+  } cases[] = {
+      {"short.mod2d", "x_grid:\n0 50 100\nz_grid:\n0 100 300\nparamvalues 1 :\n1 2\n3\n", "column 2"},
+      {"header.mod2d", twoParameters.substr(0, twoParameters.find("paramvalues 1")), "no value block"},
+      {"one of two.mod2d", twoParameters.substr(0, twoParameters.find("paramvalues 2")), "block 2 is missing"},
+      {"no depths.lay", "pelvanorlay\n\nm\n1\n0 0 500 0\nb\n0 1\nrho 1\n", "lacks its depth line"},
+      {"plain.lay", "layers\n", "marker"},
+      {"missing.lay", "", "missing.lay"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    messages.clear();
+    chosen = c.text.empty() ? QString::fromStdString(folder.File(c.file)) : WriteFile(c.file, c.text);
+    imported->Load2Dmodel1Click();
+    EXPECT_TRUE(imported->Windows().empty());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(c.file), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find(c.says), std::string::npos) << messages[0];
+  }
 }
 
 TEST_F(ImportedModelsTest, ALayFileOpensAWindowPerNamedSlotWithRhoLogarithmic) {

@@ -434,6 +434,7 @@ TEST_F(ModelFiles, Mod2dCutShortIsNotImported) {
   ASSERT_TRUE(ImportMod2d(m.s, {}, Path("cut.mod2d"), points, 1, placeAll, error)) << error;
   const std::size_t whole = points.size();
   const std::pair<const char*, std::string> cases[] = {
+      {"cut to its header", text.substr(0, text.find("paramnumb"))},
       {"cut before its second block", text.substr(0, text.find("paramname 2"))},
       {"a line deleted inside a value block", WithoutLineAfter(text, "paramvalues 2")},
       {"without its last line", WithoutLastLine(text)},
