@@ -55,6 +55,37 @@ inline std::string LineEndsFile(const TempFolder& folder, const std::string& nam
   return path;
 }
 
+// How far a reader's address space may grow: eight times the bytes it reads and 64 MB, besides
+// what it decodes.
+inline std::size_t ReaderGrowthBytes(std::uint64_t fileBytes) { return 8 * fileBytes + (std::size_t{64} << 20); }
+
+// A file of count copies of text named name in folder; its path.
+inline std::string RepeatedTextFile(const TempFolder& folder, const std::string& name, const std::string& text,
+                                    std::uint64_t count) {
+  const std::string path = folder.File(name);
+  std::ofstream out(path, std::ios::binary);
+  std::string block;
+  for (int k = 0; k < 4096; ++k) block += text;
+  for (; count >= 4096; count -= 4096) out << block;
+  for (; count > 0; --count) out << text;
+  return path;
+}
+
+struct LargeTextFile {
+  std::string kind;
+  std::string path;
+  std::uint64_t bytes;
+};
+
+// The large texts a line reader reads or refuses within ReaderGrowthBytes: lines bare line ends,
+// lines rows of "1 2 3" and one line of 50 MB ("1 1 1 ...").
+inline std::vector<LargeTextFile> LargeTextFiles(const TempFolder& folder, std::uint64_t lines) {
+  const std::uint64_t longLine = std::uint64_t{50} << 20;
+  return {{"line ends", RepeatedTextFile(folder, "line-ends.txt", "\n", lines), lines},
+          {"rows of 1 2 3", RepeatedTextFile(folder, "rows.txt", "1 2 3\n", lines), 6 * lines},
+          {"one long line", RepeatedTextFile(folder, "long-line.txt", "1 ", longLine / 2), longLine}};
+}
+
 // A PNG of width x height, 8-bit RGB, whose pixel data is an empty zlib stream: the header
 // readers take it, the pixels are missing.
 inline std::string PngHeader(std::uint32_t width, std::uint32_t height) {

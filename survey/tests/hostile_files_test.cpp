@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "numerics/bounded_file.h"
+#include "numerics/text_lines.h"
 #include "platform/tests/hostile_files.h"
 #include "survey/carotage_file.h"
 #include "survey/layered_model_file.h"
@@ -113,6 +114,21 @@ TEST(SurveyReaders, LineEndsAreRefusedHoldingLittleMoreThanTheirText) {
         testing::RunUnderLimits(kLineEndsGrowthBytes, kLineEndsSeconds, [&] { return !reader.read(lineEnds); });
     EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
   }
+}
+
+// Line ends and rows up to the line bound and one line of 50 MB are read or refused within the
+// memory rule: the text held once, not a string per line or word.
+TEST(SurveyReaders, LargeTextsAreReadHoldingLittleMoreThanTheirText) {
+  TempFolder folder;
+  for (const LargeTextFile& file : LargeTextFiles(folder, kMaxTextLines))
+    for (const Reader& reader : Readers()) {
+      SCOPED_TRACE(std::string(reader.name) + ": " + file.kind);
+      const testing::ChildEnd end = testing::RunUnderLimits(ReaderGrowthBytes(file.bytes), kLineEndsSeconds, [&] {
+        reader.read(file.path);
+        return true;
+      });
+      EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "numerics/bounded_file.h"
+#include "numerics/text_lines.h"
 #include "platform/tests/hostile_files.h"
 #include "view3d/imported_model_files.h"
 #include "view3d/segy_picture.h"
@@ -83,6 +84,22 @@ TEST(View3dReaders, LineEndsAreRefusedHoldingLittleMoreThanTheirText) {
     });
     EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
   }
+}
+
+// Line ends and rows up to the line bound and one line of 50 MB are read or refused within the
+// memory rule: the text held once, not a string per line or word.
+TEST(View3dReaders, LargeTextsAreReadHoldingLittleMoreThanTheirText) {
+  TempFolder folder;
+  for (const LargeTextFile& file : LargeTextFiles(folder, kMaxTextLines))
+    for (const Reader& reader : Readers()) {
+      SCOPED_TRACE(std::string(reader.name) + ": " + file.kind);
+      const testing::ChildEnd end = testing::RunUnderLimits(ReaderGrowthBytes(file.bytes), kLineEndsSeconds, [&] {
+        std::string error;
+        reader.read(file.path, error);
+        return true;
+      });
+      EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
+    }
 }
 
 }  // namespace
