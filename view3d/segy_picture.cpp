@@ -111,10 +111,12 @@ bool ReadSegyTraces(const std::string& fileName, ararofdoubleM& traces, std::str
   SegyFile file;
   if (!file.Open(fileName, error)) return false;
   uint16_t format = 0, fileSamples = 0;
-  if (!file.U16(kFormatOffset, false, format)) {
-    error = "Not a SEG-Y file: " + fileName;
+  if (file.Size() < kFirstTrace) {
+    error = "The SEG-Y file ends inside its " + std::to_string(kFirstTrace) + "-byte file header (it holds " +
+            std::to_string(file.Size()) + " bytes): " + fileName;
     return false;
   }
+  file.U16(kFormatOffset, false, format);
   const bool swap = format < 1 || format > 8;
   if (swap) format = Swap16(format);
   file.U16(kSamplesOffset, swap, fileSamples);
@@ -123,8 +125,16 @@ bool ReadSegyTraces(const std::string& fileName, ararofdoubleM& traces, std::str
   ararofdoubleM read;
   std::size_t S = 0;
   std::vector<unsigned char> bytes;
-  std::string cutShort;
-  for (std::uint64_t at = kFirstTrace; at + 300 < file.Size() && read.size() < SegyMaxTraces;) {
+  // The file is whole traces up to its end, each as long as its own header says: a trace the
+  // file does not hold whole is a file cut short, refused rather than shown a trace short.
+  for (std::uint64_t at = kFirstTrace; at < file.Size() && read.size() < SegyMaxTraces;) {
+    const std::string trace = "trace " + std::to_string(read.size() + 1);
+    const std::uint64_t held = file.Size() - at;
+    if (held < kTraceHeader) {
+      error = "The SEG-Y file ends inside the header of " + trace + ", which needs " + std::to_string(kTraceHeader) +
+              " bytes; the file holds " + std::to_string(held) + " of them: " + fileName;
+      return false;
+    }
     uint16_t n = 0;
     if (!file.U16(at + kTraceSamplesOffset, swap, n)) break;
     if (n == 0) n = fileSamples;
@@ -138,28 +148,27 @@ bool ReadSegyTraces(const std::string& fileName, ararofdoubleM& traces, std::str
       return false;
     }
     const std::uint64_t dataBytes = n * sampleSize;
-    bytes.resize(static_cast<std::size_t>(dataBytes));
-    if (!file.Read(at + kTraceHeader, bytes.data(), bytes.size())) {
-      // A trace starting this far before the end whose samples the file does not hold: the file
-      // was cut short, and the picture would lose its last trace without a word.
-      cutShort = "The SEG-Y file ends inside trace " + std::to_string(read.size() + 1) + ", which needs " +
-                std::to_string(kTraceHeader + dataBytes) + " bytes (a file cut short?): " + fileName;
-      break;
+    if (held < kTraceHeader + dataBytes) {
+      error = "The SEG-Y file ends inside " + trace + ", which needs " + std::to_string(kTraceHeader + dataBytes) +
+              " bytes for its " + std::to_string(n) + " samples; the file holds " + std::to_string(held) +
+              " of them: " + fileName;
+      return false;
     }
-    arofdoubleM trace(std::min<std::size_t>(n, S));
-    for (std::size_t k = 0; k < trace.size(); ++k) {
-      trace[k] = SampleValue(bytes.data() + k * sampleSize, format, swap);
-      if (!std::isfinite(trace[k])) {
-        error = "The SEG-Y file holds a sample that is not a finite number (trace " +
-                std::to_string(read.size() + 1) + "): " + fileName;
+    bytes.resize(static_cast<std::size_t>(dataBytes));
+    if (!file.Read(at + kTraceHeader, bytes.data(), bytes.size())) break;
+    arofdoubleM samples(std::min<std::size_t>(n, S));
+    for (std::size_t k = 0; k < samples.size(); ++k) {
+      samples[k] = SampleValue(bytes.data() + k * sampleSize, format, swap);
+      if (!std::isfinite(samples[k])) {
+        error = "The SEG-Y file holds a sample that is not a finite number (" + trace + "): " + fileName;
         return false;
       }
     }
-    read.push_back(std::move(trace));
+    read.push_back(std::move(samples));
     at += kTraceHeader + dataBytes;
   }
-  if (!file.Error().empty() || !cutShort.empty()) {
-    error = file.Error().empty() ? cutShort : file.Error();
+  if (!file.Error().empty()) {
+    error = file.Error();
     return false;
   }
   if (read.size() < 2 || S < 2) {

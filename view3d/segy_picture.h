@@ -30,11 +30,12 @@ uint32_t ByteSwap32(uint32_t word);
 float IbmToIeeeSingle(uint32_t word, bool swap, bool convert = true);
 
 // The traces of a SEG-Y file, [trace][sample], every trace as long as the first: shorter traces
-// padded with zeros, longer ones cut. False, with error set and traces unchanged, when the file
-// cannot be read (BoundedFile), ends inside a trace read (one starting more than 300 bytes before
-// the end, as a file cut short has), needs more than SegyMaxSamples
-// samples, or holds fewer than two traces or fewer than two samples per trace (a sample count of 0
-// in both places included).
+// padded with zeros, longer ones cut. The file must be its 3600-byte header followed by whole
+// traces (240-byte header and the samples its count declares) up to its end, or up to trace
+// SegyMaxTraces. False, with error set and traces unchanged, when the file cannot be read
+// (BoundedFile), ends inside its header or a trace (the message names the trace and the bytes it
+// needs), needs more than SegyMaxSamples samples, or holds fewer than two traces or fewer than two
+// samples per trace (a sample count of 0 in both places included).
 bool ReadSegyTraces(const std::string& fileName, ararofdoubleM& traces, std::string& error);
 
 // The grey picture of traces [trace][sample] (at least 2 x 2): boxes averaged down to at most 200

@@ -145,17 +145,50 @@ TEST(SegyPictureFromTraces, BoxMeansBilinearFillAndClipping) {
   EXPECT_EQ(Grey(b, 100, 100), 0);
 }
 
-TEST(ReadSegyTraces, ShortTracesPaddedCutFilesAndBadFilesRefused) {
+// Three traces of 100 samples (640 bytes each, the last from byte 4880) cut anywhere after the
+// file header: refused naming what is missing, never read as a file of fewer traces.
+TEST(ReadSegyTraces, FilesCutShortAreRefusedNamingWhatIsMissing) {
+  TempFolder folder;
+  const std::string whole = WriteSegy(folder, "whole.sgy", 3, 100, Ramp, 100, 0);
+  const std::string path = folder.File("cut.sgy");
+  const auto trace3 = [](int held) {
+    return "ends inside trace 3, which needs 640 bytes for its 100 samples; the file holds " + std::to_string(held) +
+           " of them: ";
+  };
+  const struct {
+    std::uint64_t size;
+    std::string reason;
+  } cases[] = {
+      {3500, "ends inside its 3600-byte file header (it holds 3500 bytes): "},
+      {3900, "ends inside trace 1, which needs 640 bytes for its 100 samples; the file holds 300 of them: "},
+      {4880 + 100, "ends inside the header of trace 3, which needs 240 bytes; the file holds 100 of them: "},
+      {4880 + 241, trace3(241)},  // one byte of the samples
+      {4880 + 280, trace3(280)},
+      {4880 + 600, trace3(600)},
+      {4880 + 639, trace3(639)},  // one byte short
+      {5520 + 1, "ends inside the header of trace 4, which needs 240 bytes; the file holds 1 of them: "},  // a byte more
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    std::filesystem::copy_file(whole, path, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::resize_file(path, c.size);
+    ararofdoubleM traces{{7, 7}};
+    std::string error;
+    EXPECT_FALSE(ReadSegyTraces(path, traces, error));
+    EXPECT_EQ(error, "The SEG-Y file " + c.reason + path);
+    EXPECT_EQ(traces, (ararofdoubleM{{7, 7}}));
+  }
+  ararofdoubleM traces;
+  std::string error;
+  ASSERT_TRUE(ReadSegyTraces(whole, traces, error)) << error;
+  EXPECT_EQ(traces.size(), 3u);
+}
+
+TEST(ReadSegyTraces, ShortTracesPaddedAndBadFilesRefused) {
   TempFolder folder;
   std::string error;
   ararofdoubleM traces;
-  // Three traces, the last cut short by the file's end (8 bytes, two samples, missing): refused
-  // rather than shown as two.
-  std::string path = WriteSegy(folder, "cut.sgy", 3, 100, Ramp, 100, 0);
-  std::filesystem::resize_file(path, std::filesystem::file_size(path) - 8);
-  EXPECT_FALSE(ReadSegyTraces(path, traces, error));
-  EXPECT_EQ(error, "The SEG-Y file ends inside trace 3, which needs 640 bytes (a file cut short?): " + path);
-  EXPECT_TRUE(traces.empty());
+  std::string path;
 
   // A second trace of 30 samples after a first of 60: padded with zeros; the third, of 60 again,
   // is read at its own count.
