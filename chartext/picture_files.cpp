@@ -94,7 +94,9 @@ void WriteRgb16Png(const QImage& picture, bool blackTransparent, const QString& 
 // this program writes them (libpng would take them as linear and brighten them).
 QImage DecodePng(const QString& path) {
   std::string data, error;
-  if (!ReadFileBounded(path.toStdString(), kPictureFileBound, data, error)) throw std::runtime_error(error);
+  if (!ReadFileBounded(path.toStdString(), kPictureFileBound, data, error) ||
+      !cad::CheckPictureWhole(data, path.toStdString(), error))
+    throw std::runtime_error(error);
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, data.data(), static_cast<png_size_t>(data.size())))

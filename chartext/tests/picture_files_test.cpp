@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "numerics/bounded_file.h"
+#include "platform/tests/cut_pictures.h"
 #include "platform/tests/hostile_files.h"
 #include "platform/tests/python_output.h"
 
@@ -192,6 +193,29 @@ TEST(LoadPngToBitmap, HugeDeclaredSizesAndHostileFilesAreRefused) {
       }
     }
     EXPECT_EQ(bitmap.size(), QSize(50, 40));
+  }
+}
+
+// Cut pictures are refused with the reason every reader gives (the file and the bitmap kept):
+// BMP files by the conversion to PNG, PNG files by the bitmap loader.
+TEST(PictureFiles, CutBmpAndPngFilesAreRefusedWithTheirReason) {
+  TempFolder folder;
+  for (const CutPicture& cut : CutPictures()) {
+    SCOPED_TRACE(cut.name);
+    const std::string path = folder.File("cut." + cut.extension);
+    std::ofstream(path, std::ios::binary) << cut.bytes;
+    QImage bitmap(50, 40, QImage::Format_RGB32);
+    try {
+      if (cut.extension == "bmp")
+        ConvertBmpFileToPng(QString::fromStdString(path));
+      else
+        LoadPngToBitmap(bitmap, QString::fromStdString(path));
+      ADD_FAILURE() << "read";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), "The picture " + path + " is cut short: " + cut.reason);
+    }
+    EXPECT_EQ(bitmap.size(), QSize(50, 40));
+    EXPECT_EQ(ReadAll(QString::fromStdString(path)).toStdString(), cut.bytes);
   }
 }
 

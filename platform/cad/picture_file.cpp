@@ -2,6 +2,8 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <algorithm>
+#include <cctype>
 
 #include "numerics/bounded_file.h"
 
@@ -50,7 +52,44 @@ std::uint64_t BmpPixelsEnd(const std::string& bytes) {
   return imageSize > 0 ? offset + imageSize : 0;
 }
 
+std::uint64_t BigEndian32(const std::string& bytes, std::size_t at) {
+  std::uint64_t v = 0;
+  for (int k = 0; k < 4; ++k) v = v << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(k)]);
+  return v;
+}
+
+const std::string kPngSignature("\x89PNG\r\n\x1a\n", 8);
+
+// Why a PNG is not whole: a chunk (length, type, data, CRC) that runs past the end, or no IEND
+// chunk closing it; empty when it is whole. Bytes after IEND are not looked at.
+std::string PngCutShort(const std::string& bytes) {
+  std::size_t at = kPngSignature.size();
+  while (bytes.size() - at >= 8) {
+    const std::uint64_t length = BigEndian32(bytes, at);
+    const std::string type = bytes.substr(at + 4, 4);
+    if (length + 12 > bytes.size() - at)
+      return "its " + (std::all_of(type.begin(), type.end(), [](unsigned char c) { return std::isalpha(c) != 0; }) ? type + " chunk" : "chunk") + " at byte " + std::to_string(at) + " needs " + std::to_string(at + length + 12) +
+             " bytes, the file holds " + std::to_string(bytes.size()) + ".";
+    if (type == "IEND") return {};
+    at += static_cast<std::size_t>(length) + 12;
+  }
+  return "it ends after " + std::to_string(bytes.size()) + " bytes without the IEND chunk that closes a PNG.";
+}
+
 }  // namespace
+
+bool CheckPictureWhole(const std::string& bytes, const std::string& name, std::string& error) {
+  std::string missing;
+  if (bytes.compare(0, 2, "BM") == 0) {
+    if (const std::uint64_t end = BmpPixelsEnd(bytes); end > bytes.size())
+      missing = "its pixels need " + std::to_string(end) + " bytes, the file holds " + std::to_string(bytes.size()) + ".";
+  } else if (bytes.compare(0, kPngSignature.size(), kPngSignature) == 0) {
+    missing = PngCutShort(bytes);
+  }
+  if (missing.empty()) return true;
+  error = "The picture " + name + " is cut short: " + missing;
+  return false;
+}
 
 QImage DecodePicture(const std::string& bytes, const std::string& name, std::string& error, const char* format) {
   QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
@@ -59,14 +98,7 @@ QImage DecodePicture(const std::string& bytes, const std::string& name, std::str
   QImageReader reader(&buffer, format);
   const QSize size = reader.size();
   if (size.isValid() && !CheckPictureSize(size.width(), size.height(), name, error)) return {};
-  // Qt reads a BMP cut short as a whole picture, the missing rows blank: its headers tell.
-  if (reader.format() == "bmp") {
-    if (const std::uint64_t end = BmpPixelsEnd(bytes); end > bytes.size()) {
-      error = "The picture " + name + " is cut short: its pixels need " + std::to_string(end) + " bytes, the file holds " +
-              std::to_string(bytes.size()) + ".";
-      return {};
-    }
-  }
+  if (!CheckPictureWhole(bytes, name, error)) return {};
   // The pixel bound as bytes of 32-bit pixels, for formats whose size shows only when decoded.
   reader.setAllocationLimit(static_cast<int>(kMaxPicturePixels * 4 / (1 << 20)));
   QImage image;

@@ -15,10 +15,16 @@ inline constexpr std::int64_t kMaxPicturePixels = 100'000'000;
 // kMaxPicturePixels pixels in all. Else false with error naming the file and the bound.
 bool CheckPictureSize(std::int64_t width, std::int64_t height, const std::string& path, std::string& error);
 
+// Whether the bytes hold a whole picture as far as its format tells, whatever format a caller
+// names: a BMP (starting "BM") whose headers' pixel rows, top-down or bottom-up, end within the
+// bytes; a PNG (its signature) whose chunks are whole up to its IEND chunk. Other contents pass.
+// Else false with error "The picture <name> is cut short: " and what is missing. Qt and libpng read
+// some such files as whole pictures with blank rows; every reader of these formats asks here first.
+bool CheckPictureWhole(const std::string& bytes, const std::string& name, std::string& error);
+
 // The picture encoded in bytes (a file's content or a reply), named by name in the messages;
 // format as below. A null image with error set when it declares a size beyond kMaxPicturePixels,
-// is a BMP whose pixel rows its headers declare reach past its end (cut short), or cannot be
-// decoded.
+// is not whole (CheckPictureWhole), or cannot be decoded.
 QImage DecodePicture(const std::string& bytes, const std::string& name, std::string& error, const char* format = nullptr);
 
 // The picture in path; format is Qt's format name ("BMP") or empty to go by the content. A null

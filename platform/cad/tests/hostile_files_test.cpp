@@ -10,6 +10,7 @@
 #include "platform/cad/dxf_drawing.h"
 #include "platform/cad/emf_picture.h"
 #include "platform/cad/picture_file.h"
+#include "platform/tests/cut_pictures.h"
 #include "platform/tests/hostile_files.h"
 
 namespace pelvanor::cad {
@@ -99,32 +100,39 @@ TEST(ReadPictureFile, PicturesWithinTheBoundAreRead) {
   }
 }
 
-// A BMP cut short is refused by the sizes its headers declare (Qt alone reads it whole with blank
-// rows); a BMP written by Qt ends where its pixel rows do.
-TEST(ReadPictureFile, ABmpCutShortIsRefused) {
+// Whole pictures read as drawn, a top-down BMP included, whether the format is named or not.
+TEST(ReadPictureFile, WholeBmpAndPngFilesReadAsDrawn) {
   TempFolder folder;
-  QImage rgb(30, 20, QImage::Format_RGB32);
-  rgb.fill(Qt::blue);
-  const struct {
-    const char* name;
-    QImage picture;
-  } cases[] = {
-      {"24-bit", rgb},
-      {"8-bit indexed", rgb.convertToFormat(QImage::Format_Indexed8)},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string path = folder.File("cut.bmp");
-    ASSERT_TRUE(c.picture.save(QString::fromStdString(path), "BMP"));
-    const std::uint64_t size = std::filesystem::file_size(path);
-    std::string error;
-    ASSERT_FALSE(ReadPictureFile(path, error).isNull()) << error;
-    for (const std::uint64_t cut : {size / 2, size - 1}) {
-      SCOPED_TRACE(cut);
-      std::filesystem::resize_file(path, cut);
-      EXPECT_TRUE(ReadPictureFile(path, error).isNull());
-      EXPECT_EQ(error, "The picture " + path + " is cut short: its pixels need " + std::to_string(size) +
-                           " bytes, the file holds " + std::to_string(cut) + ".");
+  for (const WholePicture& whole : WholePictures()) {
+    SCOPED_TRACE(whole.name);
+    if (whole.extension == "png") {
+      const std::size_t idat = whole.bytes.find("IDAT");
+      ASSERT_EQ(idat, whole.bytes.rfind("IDAT"));  // one IDAT chunk, as CutPictures takes
+      ASSERT_LT(idat, whole.bytes.size() / 10);
+    }
+    const std::string path = folder.File("whole." + whole.extension);
+    std::ofstream(path, std::ios::binary) << whole.bytes;
+    for (const char* format : {static_cast<const char*>(nullptr), whole.format.c_str()}) {
+      std::string error;
+      const QImage read = ReadPictureFile(path, error, format);
+      ASSERT_FALSE(read.isNull()) << error;
+      EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32), whole.picture);
+    }
+  }
+}
+
+// A picture cut short is refused by what its structure declares (Qt alone reads a cut BMP whole
+// with blank rows, and a PNG without its IEND chunk), whether its format is named or found.
+TEST(ReadPictureFile, CutBmpAndPngFilesAreRefusedWhateverFormatIsNamed) {
+  TempFolder folder;
+  for (const CutPicture& cut : CutPictures()) {
+    SCOPED_TRACE(cut.name);
+    const std::string path = folder.File("cut." + cut.extension);
+    std::ofstream(path, std::ios::binary) << cut.bytes;
+    for (const char* format : {static_cast<const char*>(nullptr), cut.format.c_str()}) {
+      std::string error;
+      EXPECT_TRUE(ReadPictureFile(path, error, format).isNull());
+      EXPECT_EQ(error, "The picture " + path + " is cut short: " + cut.reason);
     }
   }
 }

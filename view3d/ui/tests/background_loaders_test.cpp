@@ -12,6 +12,8 @@
 #include "data/project_open.h"
 #include "mesh/mesh_state.h"
 #include "platform/chart/chart_image_tool.h"
+#include "numerics/bounded_file.h"
+#include "platform/tests/cut_pictures.h"
 #include "platform/tests/local_web_server.h"
 #include "survey/ui/aerial_map_loader.h"
 #include "survey/ui/color_button.h"
@@ -167,6 +169,42 @@ void Corners(Fixture& f, bool drape, bool transparent, const QString& firstX = {
     form.dfsColorButton1->SetColor(QColor(1, 2, 3));
     if (!firstX.isNull()) form.Edit1->setText(firstX);
   };
+}
+
+// Cut pictures and SEG-Y files, given to the section's and the 3D view's loaders: each refused
+// with the reader's reason, nothing placed. The SEG-Y fixture holds 12 traces of 20 IEEE samples
+// (320 bytes each) after its 3600-byte header.
+TEST(Backgrounds, CutFilesAreRefusedWithTheirReasonByBothLoaders) {
+  Fixture f;
+  std::vector<CutPicture> cuts = CutPictures();
+  std::string segy, error;
+  ASSERT_TRUE(ReadFileBounded(Data + "/be_ieee.sgy", 1 << 20, segy, error)) << error;
+  ASSERT_EQ(segy.size(), 3600u + 12 * 320);
+  for (const std::size_t held : {280u, 319u})
+    cuts.push_back({"SEG-Y", "sgy", "", segy.substr(0, 3600 + 11 * 320 + held),
+                    "ends inside trace 12, which needs 320 bytes for its 20 samples; the file holds " + std::to_string(held) +
+                        " of them: "});
+  f.Rect("0", "0", "100", "50", false);
+  Corners(f, false, false);
+  QString message;
+  f.loaders.ShowMessage = [&](const QString& m) { message = m; };
+  for (const CutPicture& cut : cuts) {
+    SCOPED_TRACE(cut.name);
+    const std::string path = f.folder.File("cut." + cut.extension);
+    std::ofstream(path, std::ios::binary) << cut.bytes;
+    const std::string reason = cut.extension == "sgy" ? "The SEG-Y file " + cut.reason + path
+                                                      : "The picture " + path + " is cut short: " + cut.reason;
+    for (const bool section : {true, false}) {
+      message.clear();
+      if (section)
+        f.loaders.LoadSectionBackground(QString::fromStdString(path));
+      else
+        f.loaders.Load3DBackground(QString::fromStdString(path));
+      EXPECT_EQ(message.toStdString(), reason);
+    }
+    EXPECT_TRUE(f.loaders.Pictures.SectionBackgrounds.empty());
+    EXPECT_TRUE(f.loaders.Pictures.Background3DBitmap.Empty());
+  }
 }
 
 TEST(Background3D, CornersDrapeAndAFailedLoadKeepsTheOldPicture) {
