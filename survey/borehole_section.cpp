@@ -91,7 +91,7 @@ std::vector<ColumnRow> ColumnRows(const carotagedata& log, complexM limits, cons
                                   const ColumnColouring& colouring) {
   std::vector<ColumnRow> rows(rowDepths.size());
   const arofcomplexM& samples = log.ShownSamples;
-  const bool modelColours = log.Kind == 3 && log.DataIndex == colouring.ActiveParameter && colouring.ModelColor;
+  const bool modelColours = log.Kind == 3 && colouring.IsActiveParameter(log.DataIndex) && colouring.ModelColor;
   int previousPattern = -1;
   for (std::size_t y = 0; y < rowDepths.size(); ++y) {
     const double e = rowDepths[y];

@@ -37,6 +37,9 @@ struct ColumnColouring {
   int ActiveParameter = 0;
   // The section's own colour of a model value (kind 3 columns of the active parameter).
   std::function<int32_t(double)> ModelColor;
+
+  // Whether the model parameter index (0 magnetic susceptibility, 1 density) is the active one.
+  bool IsActiveParameter(int index) const { return index == ActiveParameter; }
 };
 
 // One pixel row of a column picture.
