@@ -42,6 +42,9 @@ class GLBackend {
   // Light 0 on, positional at (x, y, z) in OpenGL space, with the shininess; light 1 off;
   // two-sided lighting; vertex colours drive the material.
   virtual void SetLights(double x, double y, double z, float shininess) = 0;
+  // After SetLights: shows or hides each of the two lights (the second shines from the viewer's
+  // side, as bright as the first). A backend that draws without lighting ignores it.
+  virtual void ShowLights(bool /*first*/, bool /*second*/) {}
 };
 
 }  // namespace pelvanor

@@ -143,6 +143,11 @@ void Options3DController::PageChanged(int page) {
   Redraw();
 }
 
+void Options3DController::SetOpenGLSettings(const View3DOpenGL& settings) {
+  view_.OpenGL = settings;
+  Redraw();
+}
+
 void Options3DController::OkClicked() {
   if (view_.View3DMode == 3) model::CallHook(Hooks.RebuildIsosurfaces);
   Redraw();

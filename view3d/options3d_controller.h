@@ -140,6 +140,8 @@ class Options3DController {
   // "Smooth/raster": runDialog edits the active parameter's values in place and tells whether it
   // ended with OK; otherwise the values are restored from a copy and the section re-shown.
   void SmoothRaster(const std::function<bool(arararofdoubleM& values)>& runDialog);
+  // "OpenGL settings": the canvas's lights and material replaced, then a redraw.
+  void SetOpenGLSettings(const View3DOpenGL& settings);
   // The paste button: the plane buffer into the rows of PasteOption, then the re-show.
   void PasteSectionToRows();
   // The section shows its plane again without writing its old values into the model.

@@ -73,7 +73,10 @@ SceneFrame Draw3DScene(TGLCanvas& canvas, View3DState& state, const View3DModel&
   if (cells.nx == 0 || proj.Viewport[2] <= 0 || !(proj.BoxRight > proj.BoxLeft)) return SceneFrame{};
   canvas.Projection = &proj;
   GLBackend& gl = canvas.GL;
-  gl.SetLights(proj.Viewport[2] / 2.0, -proj.CanvasHeight / 2.0, 10000.0, 0.05f);
+  const View3DOpenGL& lights = state.OpenGL;
+  gl.SetLights(proj.Viewport[2] / 2.0 + lights.FirstLightX, -(proj.CanvasHeight / 2.0 + lights.FirstLightY),
+               -lights.FirstLightZ, static_cast<float>(lights.Shininess));
+  gl.ShowLights(lights.FirstLightVisible, lights.SecondLightVisible);
 
   SceneContext ctx{canvas, state, model, colours, proj, cells, ComputeSceneFrame(proj, model, state)};
   ctx.Frame.Drawn = true;

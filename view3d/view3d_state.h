@@ -59,6 +59,18 @@ struct BoreholePictureSet {
   std::vector<CanvasBitmap> Pictures;
 };
 
+// The lights and material of the 3D chart's OpenGL canvas, set at every drawing: the first light
+// (positional) at the canvas's centre moved by FirstLightX and FirstLightY and at FirstLightZ, in
+// canvas pixels (y down, z away from the viewer); the second light from the viewer's side; the
+// shininess of the material (OpenGL's 0..128).
+struct View3DOpenGL {
+  bool FirstLightVisible = true;
+  double FirstLightX = 0.0, FirstLightY = 0.0, FirstLightZ = -10000.0;
+  bool SecondLightVisible = false;
+  double Shininess = 0.05;
+  friend bool operator==(const View3DOpenGL&, const View3DOpenGL&) = default;
+};
+
 inline constexpr int OpacityTablePoints = 20;
 inline constexpr double EqualScaleDepthLimit = 30000.0;
 
@@ -112,6 +124,8 @@ struct View3DState {
   // "X:Y:Z = 1:1:1": the depth and left axes take the bottom axis's pixels per metre (the depth
   // at most EqualScaleDepthLimit pixels).
   bool EqualAxisScales = false;
+  // The canvas's lights and material ("OpenGL settings" of the 3D popup).
+  View3DOpenGL OpenGL;
   // Ask the canvas for a multisampled context (8 samples; the driver may give fewer).
   bool MultiSample = true;
   // Set by Init3DView: the canvas starts its next drawing with empty texture caches.

@@ -152,6 +152,37 @@ TEST(CrossPlanes, BlankedColumnPairRemovesOnlyThatXZQuad) {
   EXPECT_EQ(FilledQuads(s.gl).size(), (6u - 2) + 9 + 6);
 }
 
+// The lights of every drawing come from the OpenGL settings: at start one light at the canvas
+// centre, 10000 pixels behind the screen (OpenGL z = 10000), shininess 0.05, the second light off.
+TEST(Scene, LightsFollowTheOpenGLSettings) {
+  SmallModel m(2, 2, 2, [](int, int, int) { return 0.0; });
+  Scene s;
+  Init3DView(s.state);
+  FitAxesToMesh(s.state, m.Nodes, nullptr);
+  const SceneProjection p = MakeSceneProjection(s.state, 400, 300);
+  const double cx = p.Viewport[2] / 2.0, cy = p.CanvasHeight / 2.0;
+  auto lights = [&] {
+    s.gl.Calls.clear();
+    Draw3DScene(s.canvas, s.state, m.View, s.colours, p);
+    std::vector<testing::GLCall> calls;
+    for (const testing::GLCall& c : s.gl.Calls)
+      if (c.Op == "Lights" || c.Op == "ShowLights") calls.push_back(c);
+    return calls;
+  };
+  auto calls = lights();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(std::vector<double>({calls[0].A, calls[0].B, calls[0].C}), std::vector<double>({cx, -cy, 10000}));
+  EXPECT_FLOAT_EQ(static_cast<float>(calls[0].D), 0.05f);
+  EXPECT_EQ(std::vector<double>({calls[1].A, calls[1].B}), std::vector<double>({1, 0}));
+
+  s.state.OpenGL = View3DOpenGL{false, 30, -20, 500, true, 20};
+  calls = lights();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(std::vector<double>({calls[0].A, calls[0].B, calls[0].C, calls[0].D}),
+            std::vector<double>({cx + 30, -(cy - 20), -500, 20}));
+  EXPECT_EQ(std::vector<double>({calls[1].A, calls[1].B}), std::vector<double>({0, 1}));
+}
+
 TEST(Scene, EmptyModelAndOtherModesDrawNoModel) {
   SmallModel empty(1, 1, 1, [](int, int, int) { return 0.0; });
   empty.Nodes.clear();

@@ -42,6 +42,7 @@ class RecordingBackend : public GLBackend {
   void BindTexture(bool oneD, unsigned name) override { Add("Bind", oneD, name); }
   void DeleteTextures(const std::vector<unsigned>& names) override { Add("Delete", double(names.size())); }
   void SetLights(double x, double y, double z, float s) override { Add("Lights", x, y, z, s); }
+  void ShowLights(bool first, bool second) override { Add("ShowLights", first, second); }
 
   int Count(const std::string& op) const {
     int n = 0;

@@ -251,6 +251,8 @@ void Tfrm3dset::BuildMenu() {
   pm1->setObjectName("pm1");
   pm1->setToolTipsVisible(true);
   N3Dsettings1 = Item(pm1, "N3Dsettings1", "3D view settings", "Show 3D plotting main dialogue");
+  OpenGLsettings1 = Item(pm1, "OpenGLsettings1", "OpenGL settings", "");
+  OpenGLsettings1->setVisible(false);
   Printpreview1 = Item(pm1, "Printpreview1", "Print preview", "");
   Planecut1 = pm1->addMenu("Plane cut");
   Planecut1->setObjectName("Planecut1");
@@ -288,6 +290,7 @@ void Tfrm3dset::BuildMenu() {
 
   auto& c = Controller;
   connect(N3Dsettings1, &QAction::triggered, this, &Tfrm3dset::N3Dsettings1Click);
+  connect(OpenGLsettings1, &QAction::triggered, this, &Tfrm3dset::OpenGLsettings1Click);
   connect(Printpreview1, &QAction::triggered, this, [this] { model::CallHook(ShowPrintPreview); });
   connect(Planecut1, &QMenu::aboutToShow, this, [this] {
     const int k = model_.SectionPlaneKind;
@@ -427,6 +430,15 @@ void Tfrm3dset::SpeedButton1Click() {
   gipstrans->Curve = &view_.OpacityTable[p];
   gipstrans->Fill(histogram, log);
   gipstrans->exec();
+}
+
+void Tfrm3dset::OpenGLsettings1Click() {
+  TOpenGLSettingsForm editor(view_.OpenGL, this);
+  if (ShowOpenGLSettings)
+    ShowOpenGLSettings(editor);
+  else
+    editor.exec();
+  if (editor.result() == QDialog::Accepted) Controller.SetOpenGLSettings(editor.Settings());
 }
 
 void Tfrm3dset::TabSheet4Show() {

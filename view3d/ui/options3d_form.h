@@ -18,6 +18,7 @@
 #include "platform/chart/chart_widget.h"
 #include "view3d/options3d_controller.h"
 #include "view3d/ui/opacity_editor_form.h"
+#include "view3d/ui/opengl_settings_form.h"
 
 class QAction;
 class QCheckBox;
@@ -46,6 +47,8 @@ class Tfrm3dset : public QDialog {
   std::function<void()> AskHalfspaceValue;
   std::function<std::optional<arofcomplexM>(const arofcomplexM&)> EditBlankingPolygon;
   std::function<bool(arararofdoubleM&)> RunSmoothing;
+  // Shows the "OpenGL settings" editor modally (exec unless a test replaces it).
+  std::function<void(TOpenGLSettingsForm&)> ShowOpenGLSettings;
 
   // Fills every control from the state (under the guard): the cut sliders' ranges and
   // positions, the isosurface range, values and edits, the page of View3DMode.
@@ -83,7 +86,7 @@ class Tfrm3dset : public QDialog {
   // The 3D view's popup and the paste options.
   QMenu* pm1;
   QMenu *Planecut1, *Model1, *A1, *Show1;
-  QAction *N3Dsettings1, *Printpreview1, *XZ1, *YZ1, *XY1, *Halfspacevalue1, *Clear1, *Clearlimits1, *MinMaxauto1,
+  QAction *N3Dsettings1, *OpenGLsettings1, *Printpreview1, *XZ1, *YZ1, *XY1, *Halfspacevalue1, *Clear1, *Clearlimits1, *MinMaxauto1,
       *Smoothraster1, *Xaxis1, *Yaxis1, *Zaxis1, *Cuttingplane1, *Survey1, *Colored1, *Boreholes1, *Background1,
       *Blankdata1, *Blankingpolygon1, *Synchronouscut1, *XYZ1111;
   QMenu* PopupMenu1;
@@ -91,6 +94,9 @@ class Tfrm3dset : public QDialog {
 
   // Handlers that tests call as the user would.
   void SpeedButton1Click();
+  // "OpenGL settings" (a hidden item): the canvas's lights and material edited; an accepted
+  // editor's settings replace them and the view is redrawn.
+  void OpenGLsettings1Click();
   void TabSheet4Show();
 
  private:

@@ -116,4 +116,16 @@ void QtGLBackend::SetLights(double x, double y, double z, float shininess) {
   glEnable(GL_NORMALIZE);
 }
 
+void QtGLBackend::ShowLights(bool first, bool second) {
+  const GLfloat fromViewer[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+  const GLfloat diffuse[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+  const GLfloat none[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  glLightfv(GL_LIGHT1, GL_POSITION, fromViewer);
+  glLightfv(GL_LIGHT1, GL_AMBIENT, none);
+  glLightfv(GL_LIGHT1, GL_DIFFUSE, diffuse);
+  glLightfv(GL_LIGHT1, GL_SPECULAR, none);
+  first ? glEnable(GL_LIGHT0) : glDisable(GL_LIGHT0);
+  second ? glEnable(GL_LIGHT1) : glDisable(GL_LIGHT1);
+}
+
 }  // namespace pelvanor

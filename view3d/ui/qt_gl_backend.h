@@ -27,6 +27,7 @@ class QtGLBackend : public GLBackend {
   void BindTexture(bool oneD, unsigned name) override;
   void DeleteTextures(const std::vector<unsigned>& names) override;
   void SetLights(double x, double y, double z, float shininess) override;
+  void ShowLights(bool first, bool second) override;
 };
 
 }  // namespace pelvanor

@@ -2,7 +2,9 @@
 // and recording hooks (no OpenGL needed).
 #include "view3d/ui/options3d_form.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <QLineEdit>
 #include <QSlider>
 #include <QSpinBox>
@@ -104,6 +106,56 @@ TEST_F(Options3DFormTest, PopupChecksFollowTheState) {
   form.Synchronouscut1->trigger();
   EXPECT_TRUE(model.SynchronousCut);
   EXPECT_EQ(redraws, 1);  // "Synchronous cut" does not redraw
+}
+
+// "OpenGL settings" is built hidden; its editor's settings reach the canvas's settings and redraw,
+// and a refused field (named) takes nothing and keeps the editor open.
+TEST_F(Options3DFormTest, HiddenOpenGLSettingsEditTheCanvasLights) {
+  EXPECT_EQ(form.pm1->findChild<QAction*>("OpenGLsettings1"), form.OpenGLsettings1);
+  EXPECT_FALSE(form.OpenGLsettings1->isVisible());
+  EXPECT_EQ(form.OpenGLsettings1->text(), "OpenGL settings");
+
+  std::vector<std::string> refusals;
+  const struct {
+    const char* field;
+    const char* text;
+    const char* refusal;  // empty: taken
+  } cases[] = {
+      {"Shininess", "abc", "\"Shininess\" must lie between 0 and 128."},
+      {"Shininess", "129", "\"Shininess\" must lie between 0 and 128."},
+      {"FirstLightZ", "-100001", "\"Z\" must lie between -100000 and 100000."},
+      {"FirstLightX", "", "\"X from the centre\" must lie between -100000 and 100000."},
+      {"Shininess", "12,5", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + c.text);
+    const View3DOpenGL before = view.OpenGL;
+    const int redrawsBefore = redraws;
+    bool stayedOpen = false;
+    form.ShowOpenGLSettings = [&](TOpenGLSettingsForm& editor) {
+      editor.ShowError = [&](const std::string& text) { refusals.push_back(text); };
+      editor.FirstLight->setChecked(false);
+      editor.SecondLight->setChecked(true);
+      editor.FirstLightY->setText("-20");
+      editor.findChild<QLineEdit*>(c.field)->setText(c.text);
+      editor.open();
+      editor.OkClick();
+      stayedOpen = editor.isVisible();
+      if (stayedOpen) editor.reject();  // the user gives up
+    };
+    refusals.clear();
+    form.OpenGLsettings1->trigger();
+    if (*c.refusal) {
+      EXPECT_EQ(refusals, std::vector<std::string>{c.refusal});
+      EXPECT_TRUE(stayedOpen);
+      EXPECT_EQ(view.OpenGL, before);
+      EXPECT_EQ(redraws, redrawsBefore);
+    } else {
+      EXPECT_TRUE(refusals.empty());
+      EXPECT_EQ(view.OpenGL, (View3DOpenGL{false, 0, -20, -10000, true, 12.5}));
+      EXPECT_EQ(redraws, redrawsBefore + 1);
+    }
+  }
 }
 
 class OpacityEditorTest : public ::testing::Test {
