@@ -67,9 +67,10 @@ std::string PngCutShort(const std::string& bytes) {
   while (bytes.size() - at >= 8) {
     const std::uint64_t length = BigEndian32(bytes, at);
     const std::string type = bytes.substr(at + 4, 4);
+    const bool named = std::all_of(type.begin(), type.end(), [](unsigned char c) { return std::isalpha(c) != 0; });
     if (length + 12 > bytes.size() - at)
-      return "its " + (std::all_of(type.begin(), type.end(), [](unsigned char c) { return std::isalpha(c) != 0; }) ? type + " chunk" : "chunk") + " at byte " + std::to_string(at) + " needs " + std::to_string(at + length + 12) +
-             " bytes, the file holds " + std::to_string(bytes.size()) + ".";
+      return "its " + (named ? type + " chunk" : std::string("chunk")) + " at byte " + std::to_string(at) + " needs " +
+             std::to_string(at + length + 12) + " bytes, the file holds " + std::to_string(bytes.size()) + ".";
     if (type == "IEND") return {};
     at += static_cast<std::size_t>(length) + 12;
   }
