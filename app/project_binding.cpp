@@ -130,6 +130,37 @@ bool AskSaveProject(bool changed, const std::function<SaveAnswer()>& ask, const 
   return false;
 }
 
+namespace {
+
+// The views' own settings in the model (section, data map, graphs, colour scales), taken out for
+// as long as it lives and put back on every way out, an exception's included.
+class ViewSettingsSetAside {
+public:
+  explicit ViewSettingsSetAside(pelvanor::model::ModelState& model)
+      : model_(model),
+        views_(std::exchange(model.SavedViewSettings, {})),
+        colours_(std::exchange(model.ColorRange, {})),
+        cursors_(std::exchange(model.CursorValue, {})),
+        logScales_(std::exchange(model.ColorScaleLog, {})) {}
+  ~ViewSettingsSetAside() {
+    model_.SavedViewSettings = std::move(views_);
+    model_.ColorRange = colours_;
+    model_.CursorValue = cursors_;
+    model_.ColorScaleLog = logScales_;
+  }
+  ViewSettingsSetAside(const ViewSettingsSetAside&) = delete;
+  ViewSettingsSetAside& operator=(const ViewSettingsSetAside&) = delete;
+
+private:
+  pelvanor::model::ModelState& model_;
+  decltype(pelvanor::model::ModelState::SavedViewSettings) views_;
+  decltype(pelvanor::model::ModelState::ColorRange) colours_;
+  decltype(pelvanor::model::ModelState::CursorValue) cursors_;
+  decltype(pelvanor::model::ModelState::ColorScaleLog) logScales_;
+};
+
+}  // namespace
+
 std::size_t ProjectWorkFingerprint(ProjectState& project, const pelvanor::data::ProjectExtras& extras) {
   pelvanor::data::ProjectExtras work = extras;
   work.View3D = {};
@@ -142,19 +173,9 @@ std::size_t ProjectWorkFingerprint(ProjectState& project, const pelvanor::data::
   w.DataMapAxisEqualScale = {};
   // The section places every log's drawn edges from its own range each time it draws.
   for (auto& log : work.CarotageList) log.LeftEdge = log.RightEdge = 0;
-  // The views' own settings (section, data map, graphs, colour scales) are left out for the
-  // encoding only.
-  auto& m = project.Model;
-  auto views = std::exchange(m.SavedViewSettings, {});
-  const auto colours = std::exchange(m.ColorRange, {});
-  const auto cursors = std::exchange(m.CursorValue, {});
-  const auto logScales = std::exchange(m.ColorScaleLog, {});
+  const ViewSettingsSetAside aside(project.Model);
   const std::vector<double> records =
       pelvanor::data::EncodeProject({project.Data, project.Model, project.Mesh, work}, false);
-  m.SavedViewSettings = std::move(views);
-  m.ColorRange = colours;
-  m.CursorValue = cursors;
-  m.ColorScaleLog = logScales;
   return std::hash<std::string_view>{}(
       std::string_view(reinterpret_cast<const char*>(records.data()), records.size() * sizeof(double)));
 }
