@@ -47,12 +47,15 @@ void PrepareTextOpen(ProjectState& project, pelvanor::data::ProjectWindowValues&
 
 enum class SaveAnswer { kYes, kNo, kCancel };
 
-// Outcome of the save command.
-enum class SaveOutcome { kSaved, kNothingToSave, kCancelled, kFailed };
+// Outcome of the save command: kSaved for the whole project ("Project file", zipped or not),
+// kExported for any other type (with calculated values as data, a data table, a model table),
+// which leaves the work unsaved.
+enum class SaveOutcome { kSaved, kExported, kNothingToSave, kCancelled, kFailed };
 
 // The closing question "Save changes to project?": asked only when changed. Yes saves (the user
-// still picks the file); the window may close only when that saved or there was nothing to save,
-// so cancelling the file dialog keeps it open. No closes; Cancel keeps the window open.
+// still picks the file); the window may close only when that saved the project or there was
+// nothing to save, so cancelling the file dialog or choosing an export type keeps it open. No
+// closes; Cancel keeps the window open.
 bool AskSaveProject(bool changed, const std::function<SaveAnswer()>& ask, const std::function<SaveOutcome()>& save);
 
 inline constexpr const char* kSaveChangesQuestion = "Save changes to project?";

@@ -13,13 +13,17 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iomanip>
 #include <memory>
+#include <new>
 #include <sstream>
+#include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "../../platform/tests/temp_folder.h"
 #include "app/task_builder.h"
@@ -40,10 +44,17 @@ namespace {
 
 namespace data = pelvanor::data;
 
+// The constructor rebuilt with three more layers of cells.
+void ThreeMoreLayers(Tmshfrm& w) {
+  w.SpinEdit5->setValue(w.SpinEdit5->value() + 3);
+  w.SpeedButton1Click();
+}
+
 class MainProgramTest : public ::testing::Test {
 protected:
   void SetUp() override {
     MainFormEnvironment environment = EngineFolderEnvironment(folder, dataHome);
+    environment.ShowMessage = [this](const QString& m) { messages.push_back(m.toStdString()); };
     environment.CommandLineProject = PELVANOR_SAMPLE_PROJECT;  // opened only when a test runs Timer1
     program = std::make_unique<TpvMainProgram>(environment);
     program->form.Timer1->stop();
@@ -116,6 +127,45 @@ protected:
     QApplication::processEvents();
   }
 
+  void OpenTheSample() {
+    ASSERT_TRUE(program->files.OpenDataFile(PELVANOR_SAMPLE_PROJECT));
+    QApplication::processEvents();
+    ASSERT_FALSE(program->files.HasUnsavedWork());
+  }
+  void PaintACell() {
+    auto& model = program->project.Model;
+    model.CellValues[model.ActiveParameter == 1 ? 1 : 0][0][0][0] += 1;
+  }
+  std::size_t Work() { return ProjectWorkFingerprint(program->project, program->files.Extras); }
+
+  // Every command that replaces the project's data, mesh or model, with what it opens or imports:
+  // the sample, the import table, a synthetic survey, the sample's mesh and model as a ".mod3d"
+  // file (written here), a new mesh from the constructor.
+  using Command = std::pair<const char*, std::function<void()>>;
+  std::vector<Command> ReplacingCommands() {
+    OpenTheSample();
+    const QString mod3d = QString::fromStdString(folder.File("sample.mod3d"));
+    program->modelFiles.ChooseSaveFile = [mod3d](const QString&, const QString&) { return mod3d; };
+    program->modelFiles.Exportmod3d1Click();
+    program->modelFiles.ChooseMod3dImport = [mod3d] {
+      return std::pair{mod3d, TpvModelFileCommands::Mod3dKind::MeshAndModel};
+    };
+    program->files.ChooseOpenFile = [] { return QString(PELVANOR_SAMPLE_PROJECT); };
+    return {
+        {"Open file", [this] { program->files.Openfile1Click(); }},
+        {"a recent file", [this] { program->form.FileMenuOpens1Action(program->form.Recent1->actions().front()); }},
+        {"the command line", [this] { program->form.Timer1Timer(); }},
+        {"Data (text/excel)", [this] { program->dataCommands.Datatextexcel1Click(); }},
+        {"Create survey", [this] { program->dataCommands.SpeedButton1Click(); }},
+        {"Build-in mod3d as a new mesh", [this] { program->modelFiles.Importmod3d1Click(); }},
+        {"Mesh constructor", [this] {
+           beforeApply = ThreeMoreLayers;  // a mesh unlike the model's
+           program->meshWindows.Newmodel2Click();
+           beforeApply = nullptr;
+         }},
+    };
+  }
+
   TempFolder folder, dataHome;
   std::unique_ptr<TpvMainProgram> program;
   std::vector<std::string> messages;
@@ -182,10 +232,7 @@ TEST_F(MainProgramTest, TheSectionFollowsAnImportAndTheMeshConstructor) {
                       nodes.empty() || nodes[0].empty() ? 0 : nodes[0][0].size()};
   };
   const auto before = shape();
-  beforeApply = [](Tmshfrm& w) {
-    w.SpinEdit5->setValue(w.SpinEdit5->value() + 3);  // three more layers of cells
-    w.SpeedButton1Click();
-  };
+  beforeApply = ThreeMoreLayers;
   program->meshWindows.Newmodel2Click();
   EXPECT_EQ(constructorShown, 2);
   ASSERT_TRUE(messages.empty()) << messages.front();
@@ -284,10 +331,7 @@ TEST_F(MainProgramTest, TheSectionDropsTheZoomOfTheFormerMeshForANewOne) {
   ExpectTheSectionShowsTheModelsPlane();
 
   zoomIntoACorner();
-  beforeApply = [](Tmshfrm& w) {
-    w.SpinEdit5->setValue(w.SpinEdit5->value() + 3);  // other divisions
-    w.SpeedButton1Click();
-  };
+  beforeApply = ThreeMoreLayers;
   program->meshWindows.Newmodel2Click();
   ASSERT_TRUE(messages.empty()) << messages.front();
   ExpectTheSectionShowsTheModelsPlane();
@@ -295,55 +339,46 @@ TEST_F(MainProgramTest, TheSectionDropsTheZoomOfTheFormerMeshForANewOne) {
 
 // Every command that replaces the project's data, mesh or model asks "Save changes to project?"
 // first while the project holds work not saved, and only then: Cancel leaves the project, the
-// caption and the section as they were; without unsaved work the command goes ahead unasked; Yes
-// saves before the command goes on.
+// caption and the section as they were; No goes on without a save; Yes saves the project as it was
+// before the command (the mesh constructor's mesh with its model) and then goes on; without unsaved
+// work the command goes ahead unasked.
 TEST_F(MainProgramTest, CommandsThatReplaceTheProjectAskToSaveUnsavedWorkFirst) {
   auto& form = program->form;
   auto& files = program->files;
-  // The sample's mesh and model as a ".mod3d" file, for "Build-in mod3d" as a new mesh.
-  ASSERT_TRUE(files.OpenDataFile(PELVANOR_SAMPLE_PROJECT));
-  const QString mod3d = QString::fromStdString(folder.File("sample.mod3d"));
-  program->modelFiles.ChooseSaveFile = [&](const QString&, const QString&) { return mod3d; };
-  program->modelFiles.Exportmod3d1Click();
-  program->modelFiles.ChooseMod3dImport = [&] {
-    return std::pair{mod3d, TpvModelFileCommands::Mod3dKind::MeshAndModel};
-  };
-  files.ChooseOpenFile = [] { return QString(PELVANOR_SAMPLE_PROJECT); };
-  const std::pair<const char*, std::function<void()>> commands[] = {
-      {"Open file", [&] { files.Openfile1Click(); }},
-      {"a recent file", [&] { form.FileMenuOpens1Action(form.Recent1->actions().front()); }},
-      {"the command line", [&] { form.Timer1Timer(); }},
-      {"Data (text/excel)", [&] { program->dataCommands.Datatextexcel1Click(); }},
-      {"Create survey", [&] { program->dataCommands.SpeedButton1Click(); }},
-      {"Build-in mod3d as a new mesh", [&] { program->modelFiles.Importmod3d1Click(); }},
-      {"Mesh constructor", [&] { program->meshWindows.Newmodel2Click(); }},
-  };
-  const auto openTheSample = [&] {
-    ASSERT_TRUE(files.OpenDataFile(PELVANOR_SAMPLE_PROJECT));
-    QApplication::processEvents();
-    ASSERT_FALSE(files.HasUnsavedWork());
-  };
-  const auto paintACell = [this] {
-    auto& model = program->project.Model;
-    model.CellValues[model.ActiveParameter == 1 ? 1 : 0][0][0][0] += 1;
-  };
+  const std::filesystem::path saved = folder.Path() / "painted.pvn";
+  files.ChooseSaveFile = [&](int&, bool&) { return QString::fromStdString(saved.string()); };
   auto& section = *program->modelSection.ActiveSection;
-  for (const auto& [name, command] : commands) {
+  for (const auto& [name, command] : ReplacingCommands()) {
     SCOPED_TRACE(name);
-    openTheSample();
-    paintACell();
-    const std::size_t work = ProjectWorkFingerprint(program->project, files.Extras);
-    const QString caption = form.windowTitle();
-    const auto shownNodes = section.Model.Nodes;
-    saveQuestions = 0;
-    saveAnswer = SaveAnswer::kCancel;
-    command();
-    EXPECT_EQ(saveQuestions, 1);
-    EXPECT_EQ(ProjectWorkFingerprint(program->project, files.Extras), work);
-    EXPECT_EQ(form.windowTitle(), caption);
-    EXPECT_TRUE(section.Model.Nodes == shownNodes);
+    for (const SaveAnswer answer : {SaveAnswer::kCancel, SaveAnswer::kNo, SaveAnswer::kYes}) {
+      SCOPED_TRACE(answer == SaveAnswer::kYes ? "Yes" : answer == SaveAnswer::kNo ? "No" : "Cancel");
+      OpenTheSample();
+      PaintACell();
+      const std::size_t work = Work();
+      const QString caption = form.windowTitle();
+      const auto shownNodes = section.Model.Nodes;
+      std::filesystem::remove(saved);
+      saveQuestions = 0;
+      saveAnswer = answer;
+      messages.clear();
+      command();
+      EXPECT_EQ(saveQuestions, 1);
+      EXPECT_TRUE(messages.empty()) << messages.front();
+      EXPECT_EQ(std::filesystem::exists(saved), answer == SaveAnswer::kYes);
+      if (answer == SaveAnswer::kCancel) {
+        EXPECT_EQ(Work(), work);
+        EXPECT_EQ(form.windowTitle(), caption);
+        EXPECT_TRUE(section.Model.Nodes == shownNodes);
+        continue;
+      }
+      EXPECT_NE(Work(), work) << "the command went on";
+      if (answer == SaveAnswer::kYes) {
+        ASSERT_TRUE(files.OpenDataFile(QString::fromStdString(saved.string())));
+        EXPECT_EQ(Work(), work) << "the saved file holds the project before the command";
+      }
+    }
 
-    openTheSample();
+    OpenTheSample();
     saveQuestions = 0;
     messages.clear();
     command();
@@ -351,15 +386,65 @@ TEST_F(MainProgramTest, CommandsThatReplaceTheProjectAskToSaveUnsavedWorkFirst) 
     EXPECT_TRUE(messages.empty()) << messages.front();
   }
 
-  openTheSample();
-  paintACell();
-  const std::filesystem::path saved = folder.Path() / "painted.pvn";
-  files.ChooseSaveFile = [&](int&, bool&) { return QString::fromStdString(saved.string()); };
+  OpenTheSample();
+  PaintACell();
   saveAnswer = SaveAnswer::kYes;
   files.Openfile1Click();
   EXPECT_TRUE(std::filesystem::exists(saved));
   EXPECT_EQ(form.windowTitle(), "Pelvanor - [buried_block.pvn]");
   EXPECT_FALSE(files.HasUnsavedWork());
+}
+
+// A command stopped by an exception once it has begun to replace the project (here out of memory
+// as the views take the new mesh) is named as stopped and leaves the project, its caption and its
+// unsaved work as they were.
+TEST_F(MainProgramTest, AReplacingCommandStoppedByAnExceptionLeavesTheProjectAsItWas) {
+  auto& fitAxes = program->modelSection.Views.hooks.FitAxesToMesh;
+  bool armed = false;
+  fitAxes = [&armed, fit = fitAxes] {
+    if (std::exchange(armed, false)) throw std::bad_alloc();
+    fit();
+  };
+  saveAnswer = SaveAnswer::kNo;
+  for (const auto& [name, command] : ReplacingCommands()) {
+    SCOPED_TRACE(name);
+    OpenTheSample();
+    PaintACell();
+    const std::size_t work = Work();
+    const QString caption = program->form.windowTitle();
+    armed = true;
+    messages.clear();
+    program->form.RunCommand(name, command);
+    EXPECT_FALSE(armed) << "the command reached the views";
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(messages[0].ends_with(" stopped: there was not enough memory to complete it.")) << messages[0];
+    EXPECT_EQ(Work(), work);
+    EXPECT_EQ(program->form.windowTitle(), caption);
+    EXPECT_TRUE(program->files.HasUnsavedWork());
+  }
+}
+
+// Only a save of the whole project saves the work: after a save as any other type (an export) the
+// next import asks again, and a Yes answered with such a save keeps the project.
+TEST_F(MainProgramTest, ExportsLeaveTheWorkToSave) {
+  auto& files = program->files;
+  for (int filter = 2; filter <= 6; ++filter) {
+    SCOPED_TRACE(filter);
+    OpenTheSample();
+    PaintACell();
+    const QString exported = QString::fromStdString(folder.File("export" + std::to_string(filter) + ".pvn"));
+    EXPECT_EQ(files.SaveAs(exported, filter, false), SaveOutcome::kExported);
+    const std::size_t work = Work();
+    files.ChooseSaveFile = [&](int& chosen, bool&) {
+      chosen = filter;
+      return exported;
+    };
+    saveQuestions = 0;
+    saveAnswer = SaveAnswer::kYes;
+    program->dataCommands.Datatextexcel1Click();
+    EXPECT_EQ(saveQuestions, 1);
+    EXPECT_EQ(Work(), work);
+  }
 }
 
 // The stations' heights are the ground when no topography is imported: after the import of a survey

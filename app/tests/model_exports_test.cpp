@@ -68,7 +68,7 @@ TEST_F(ModelExportsTest, SaveFiltersFiveAndSixWriteTheModelTables) {
       filter = c.filter;
       return QString::fromStdString(name);
     };
-    EXPECT_EQ(files->Savefile1Click(), SaveOutcome::kSaved);
+    EXPECT_EQ(files->Savefile1Click(), SaveOutcome::kExported);
     EXPECT_EQ(Content(name + ".dat").rfind(c.header, 0), 0u);
   }
   files->ChooseSaveFile = [&](int& filter, bool&) {
@@ -136,7 +136,7 @@ TEST_F(ModelExportsTest, TheSampleModelOpensInVtkAndNumpy) {
     filter = 5;
     return QString::fromStdString(Target("sample.dat"));
   };
-  ASSERT_EQ(files->Savefile1Click(), SaveOutcome::kSaved);
+  ASSERT_EQ(files->Savefile1Click(), SaveOutcome::kExported);
   // VTK's reader and numpy count the points and rows of the files.
   const std::string command = "/usr/bin/python3 -c \"import sys, vtk, numpy\n"
                               "r = vtk.vtkStructuredGridReader(); r.SetFileName(sys.argv[1]); r.Update()\n"

@@ -17,7 +17,7 @@ using Kind = TpvModelFileCommands::Mod3dKind;
 class ModelFileCommandsTest : public SampleSectionFixture {
 protected:
   void AddBindings() override {
-    commands = std::make_unique<TpvModelFileCommands>(*form, project, *section);
+    commands = std::make_unique<TpvModelFileCommands>(*form, project, *files, *section);
     commands->ChooseMod3dImport = [this] { return std::pair{chosen, kind}; };
     commands->ChooseMod2dImports = [this] { return chosenList; };
     commands->ChooseSaveFile = [this](const QString&, const QString&) { return chosen; };

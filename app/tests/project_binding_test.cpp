@@ -4,8 +4,11 @@
 
 #include <array>
 #include <functional>
+#include <new>
 
+#include "../../platform/tests/memory_limited_child.h"
 #include "app/project_state.h"
+#include "data/obs_point.h"
 #include "numerics/missing_value.h"
 
 TEST(ProjectBinding, SaveQuestionKeepsTheWindowOpenUnlessSavedOrDeclined) {
@@ -21,6 +24,7 @@ TEST(ProjectBinding, SaveQuestionKeepsTheWindowOpenUnlessSavedOrDeclined) {
       {true, SaveAnswer::kYes, SaveOutcome::kSaved, true, true, true},
       {true, SaveAnswer::kYes, SaveOutcome::kCancelled, false, true, true},  // file dialog cancelled
       {true, SaveAnswer::kYes, SaveOutcome::kFailed, false, true, true},
+      {true, SaveAnswer::kYes, SaveOutcome::kExported, false, true, true},  // saved as a table only
       {true, SaveAnswer::kYes, SaveOutcome::kNothingToSave, true, true, true},
   };
   for (const Case& c : cases) {
@@ -74,7 +78,8 @@ TEST(ProjectBinding, WorkFingerprintFollowsEditsNotTheViews) {
 }
 
 // The fingerprint sets the model's view settings aside only while it encodes the work: the log
-// colour scales, colour ranges, cursor values and saved view settings are as they were after it.
+// colour scales, colour ranges, cursor values and saved view settings are as they were after it,
+// also when the encoding runs out of memory.
 TEST(ProjectBinding, WorkFingerprintLeavesTheModelsViewSettingsAsTheyWere) {
   ProjectState project;
   auto& m = project.Model;
@@ -85,11 +90,25 @@ TEST(ProjectBinding, WorkFingerprintLeavesTheModelsViewSettingsAsTheyWere) {
   m.SavedViewSettings[0][2] = "section settings";
   m.SavedViewSettings[1][9] = "map settings";
   const pelvanor::model::ModelState before = m;
+  const auto kept = [&] {
+    return m.ColorScaleLog == before.ColorScaleLog && m.ColorRange == before.ColorRange &&
+           m.CursorValue == before.CursorValue && m.SavedViewSettings == before.SavedViewSettings;
+  };
   ProjectWorkFingerprint(project, {});
-  EXPECT_EQ(m.ColorScaleLog, before.ColorScaleLog);
-  EXPECT_EQ(m.ColorRange, before.ColorRange);
-  EXPECT_EQ(m.CursorValue, before.CursorValue);
-  EXPECT_EQ(m.SavedViewSettings, before.SavedViewSettings);
+  EXPECT_TRUE(kept());
+#ifndef PELVANOR_ADDRESS_SANITIZER
+  // 200000 points encode to 25 MB of records; the child may grow by 8 MB.
+  project.Data.ObsPoints[0].assign(200000, pelvanor::data::NewObsPoint(1, 2));
+  const auto end = pelvanor::testing::RunUnderLimits(8u << 20, 20, [&] {
+    try {
+      ProjectWorkFingerprint(project, {});
+      return false;  // the encoding was expected to run out of memory
+    } catch (const std::bad_alloc&) {
+      return kept();
+    }
+  });
+  EXPECT_EQ(end, pelvanor::testing::ChildEnd::WorkSucceeded) << pelvanor::testing::Describe(end);
+#endif
 }
 
 TEST(ProjectBinding, CaptionRecentListAndCommandLineRules) {

@@ -396,13 +396,13 @@ TEST_F(ProjectFilesTest, TheCloseQuestionFollowsUnsavedWork) {
   EXPECT_FALSE(askedOnClose()) << "only looked at otherwise";
   files->Extras.CarotageList.emplace_back();
   EXPECT_TRUE(askedOnClose()) << "a borehole added";
-  ASSERT_EQ(files->SaveAs(saved, 2, true), SaveOutcome::kSaved);
-  EXPECT_FALSE(askedOnClose()) << "saved zipped, with calculated";
+  ASSERT_EQ(files->SaveAs(saved, 1, true), SaveOutcome::kSaved);
+  EXPECT_FALSE(askedOnClose()) << "saved zipped";
   auto& points = project.Data.ObsPoints[project.Data.ObsPoints[1].empty() ? 0 : 1];
   ASSERT_FALSE(points.empty());
   points.front()[pelvanor::data::kSlotObserved] += 1;
   const QString table = QString::fromStdString((data.Path() / "observed.pvn").string());
-  ASSERT_EQ(files->SaveAs(table, 3, false), SaveOutcome::kSaved);
+  ASSERT_EQ(files->SaveAs(table, 3, false), SaveOutcome::kExported);
   EXPECT_TRUE(askedOnClose()) << "a data value edited, saved only as a table";
   ASSERT_TRUE(files->OpenDataFile(table));
   EXPECT_TRUE(askedOnClose()) << "text data read: an import is unsaved";

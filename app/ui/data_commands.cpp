@@ -197,20 +197,22 @@ void TpvDataCommands::SpeedButton1Click() {
     options.separateDirections = options.useDivisions1 = options.useDivisions2 = false;
     options.divideType = pelvanor::mesh::DivideType::Automatic;
   };
-  // The road of a text data open, backed out when cancelled; then the window shows calculated
-  // values of a survey without observations.
-  if (!files_.OpenNewSurvey(layOut, freshMeshOptions)) return;
-  pelvanor::model::ModelViews noViews;
-  pelvanor::model::ModelViews& views = files_.Views ? *files_.Views : noViews;
-  FinishOpen(project_, window, views);
-  window.HasObservedData = form_.HasObservedData = false;
-  window.HasCalculatedData = form_.HasCalculatedData = project_.Exchange.HasCalculatedData = true;
-  window.DataViewKind = 1;
-  files_.ShowFieldModeButtons();
-  form_.setWindowTitle("Pelvanor - [Synthetic survey]");
-  pelvanor::SetProjectFolder({});  // no project is open: dialogs start where the user went last
-  for (const char* name : {"Buffer1", "Options1", "Operations1"}) form_.RequiredMenuItem(name)->setEnabled(true);
-  if (files_.AfterOpen) files_.AfterOpen(false);
+  // The window shows calculated values of a survey without observations.
+  const auto show = [&] {
+    pelvanor::model::ModelViews noViews;
+    pelvanor::model::ModelViews& views = files_.Views ? *files_.Views : noViews;
+    FinishOpen(project_, window, views);
+    window.HasObservedData = form_.HasObservedData = false;
+    window.HasCalculatedData = form_.HasCalculatedData = project_.Exchange.HasCalculatedData = true;
+    window.DataViewKind = 1;
+    files_.ShowFieldModeButtons();
+    form_.setWindowTitle("Pelvanor - [Synthetic survey]");
+    pelvanor::SetProjectFolder({});  // no project is open: dialogs start where the user went last
+    for (const char* name : {"Buffer1", "Options1", "Operations1"}) form_.RequiredMenuItem(name)->setEnabled(true);
+    if (files_.AfterOpen) files_.AfterOpen(false);
+  };
+  // The road of a text data open, backed out when cancelled.
+  files_.OpenNewSurvey(layOut, freshMeshOptions, show);
 }
 
 void TpvDataCommands::Operations1Click() {

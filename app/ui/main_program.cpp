@@ -23,7 +23,7 @@ TpvMainProgram::TpvMainProgram(MainFormEnvironment environment)
       euler(form, project, files, modelSection, modelView),
       layers(form, project, run, files, dataCommands, modelView),
       pictures(form, project, modelView),
-      modelFiles(form, project, modelSection),
+      modelFiles(form, project, files, modelSection),
       importedModels(form, modelSection),
       wiring({form, project, files, modelView, smallWindows, boreholes, dataViews, backgrounds, surveyLines,
               outsidePrograms, dataCommands}),

@@ -68,39 +68,50 @@ bool TpvMeshWindows::TextOpenMeshStep(std::string& error) {
   return ok;
 }
 
+namespace {
+
+// The constructor's rotation is offered only while a new survey is meshed: hidden for as long as
+// this lives, on every way out.
+class RotationHidden {
+public:
+  explicit RotationHidden(Tmshfrm& window) : window_(window) { window_.SetRotationControlsVisible(false); }
+  ~RotationHidden() { window_.SetRotationControlsVisible(true); }
+  RotationHidden(const RotationHidden&) = delete;
+  RotationHidden& operator=(const RotationHidden&) = delete;
+
+private:
+  Tmshfrm& window_;
+};
+
+}  // namespace
+
 void TpvMeshWindows::Newmodel2Click() {
   if (project_.Data.ObsPoints[0].empty() && project_.Data.ObsPoints[1].empty() && project_.Data.ExternalPoints.empty())
     return;
-  mshfrm->SetRotationControlsVisible(false);
   // "Apply and close" refills the model: values it holds beyond the half-space are offered for
-  // saving first, and a cancel puts back what the constructor changed.
-  const bool holdsValues = model::HoldsValuesBeyondHalfspace(project_.Model);
-  const mesh::MeshState meshBefore = project_.Mesh;
-  const mesh::MeshOptions optionsBefore = project_.MeshOptions;
-  const data::DataState dataBefore = project_.Data;
-  bool saveCancelled = false;
-  const auto applied = [&] {
-    if (!ShowConstructor()) return false;
-    saveCancelled = holdsValues && !form_.MayReplaceProject();
-    return !saveCancelled;
-  };
-  pelvanor::model::ModelViews noViews;
+  // saving before the constructor changes anything, so that a save keeps the mesh with its model.
+  if (model::HoldsValuesBeyondHalfspace(project_.Model) && !form_.MayReplaceProject()) return;
   std::string error;
-  const bool built = RunMeshConstructor(project_, files_.Extras, files_.Views ? *files_.Views : noViews, applied,
-                                        run_.Numerics.LDL, error, FitViews);
-  mshfrm->SetRotationControlsVisible(true);
-  if (saveCancelled) {
-    project_.Mesh = meshBefore;
-    project_.MeshOptions = optionsBefore;
-    project_.Data = dataBefore;
-  }
+  files_.ReplaceProject([&](const TpvProjectFiles::ProjectSnapshot& before) {
+    const auto applied = [this] {
+      const RotationHidden hidden(*mshfrm);
+      return ShowConstructor();
+    };
+    pelvanor::model::ModelViews noViews;
+    if (!RunMeshConstructor(project_, files_.Extras, files_.Views ? *files_.Views : noViews, applied,
+                            run_.Numerics.LDL, error, FitViews)) {
+      // Closed without "Apply and close" or not built: the constructor edits the mesh in place.
+      files_.Restore(before);
+      return false;
+    }
+    // The misfit and its curve belonged to the former model.
+    const int field = project_.Model.ActiveParameter == 1 ? 1 : 0;
+    form_.SetPanelText(6, QString::fromStdString(FormatNumber(project_.Exchange.MisfitPercent[field], 0, 1)));
+    if (auto* rms = form_.findChild<Trmsiter*>()) rms->ClearSeries();
+    if (AfterNewModel) AfterNewModel();
+    return true;
+  });
   if (!error.empty()) form_.SetPanelText(7, QString::fromStdString(error));
-  if (!built) return;
-  // The misfit and its curve belonged to the former model.
-  const int field = project_.Model.ActiveParameter == 1 ? 1 : 0;
-  form_.SetPanelText(6, QString::fromStdString(FormatNumber(project_.Exchange.MisfitPercent[field], 0, 1)));
-  if (auto* rms = form_.findChild<Trmsiter*>()) rms->ClearSeries();
-  if (AfterNewModel) AfterNewModel();
 }
 
 void TpvMeshWindows::Setaprioriboundaries1Click() {

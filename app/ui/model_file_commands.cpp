@@ -7,6 +7,7 @@
 #include "app/ui/line_placement_dialog.h"
 #include "app/ui/main_form.h"
 #include "app/ui/model_section_binding.h"
+#include "app/ui/project_files.h"
 #include "model/model_fills.h"
 #include "model/section_handoff.h"
 #include "platform/widgets/message_boxes.h"
@@ -20,8 +21,9 @@ namespace {
 constexpr std::size_t kFewestXyzvPoints = 5;
 }  // namespace
 
-TpvModelFileCommands::TpvModelFileCommands(TpvMainForm& form, ProjectState& project, TpvModelSectionBinding& section)
-    : QObject(&form), form_(form), project_(project), section_(section) {
+TpvModelFileCommands::TpvModelFileCommands(TpvMainForm& form, ProjectState& project, TpvProjectFiles& files,
+                                           TpvModelSectionBinding& section)
+    : QObject(&form), form_(form), project_(project), files_(files), section_(section) {
   ChooseMod3dImport = [this] {
     const QStringList filters{"MOD3D model files (*.mod3d)", "MOD3D mesh&mod files (*.mod3d)", "XYZV model files (*)"};
     QString selected = filters[0];
@@ -78,9 +80,12 @@ void TpvModelFileCommands::Importmod3d1Click() {
   std::string error;
   if (kind == Mod3dKind::MeshAndModel) {
     if (!form_.MayReplaceProject()) return;  // a new mesh and model replace the project's
-    Failed(model::ImportMod3d(m, project_.Mesh, project_.MeshOptions, project_.Data.ObsSettings, section_.Views, file,
-                              error),
-           error);
+    files_.ReplaceProject([&](const TpvProjectFiles::ProjectSnapshot&) {
+      const bool imported = model::ImportMod3d(m, project_.Mesh, project_.MeshOptions, project_.Data.ObsSettings,
+                                               section_.Views, file, error);
+      Failed(imported, error);
+      return imported;
+    });
     return;
   }
   const int p = m.ActiveParameter;

@@ -17,6 +17,7 @@
 
 class TpvMainForm;
 class TpvModelSectionBinding;
+class TpvProjectFiles;
 
 class TpvModelFileCommands : public QObject {
   Q_OBJECT
@@ -24,8 +25,9 @@ public:
   // The kinds of "Build-in mod3d", by the filter chosen in its dialog.
   enum class Mod3dKind { IntoMesh = 1, MeshAndModel = 2, XyzvPoints = 3 };
 
-  // Wires the four menu items. form, project and section must outlive this object.
-  TpvModelFileCommands(TpvMainForm& form, ProjectState& project, TpvModelSectionBinding& section);
+  // Wires the four menu items. form, project, files and section must outlive this object.
+  TpvModelFileCommands(TpvMainForm& form, ProjectState& project, TpvProjectFiles& files,
+                       TpvModelSectionBinding& section);
 
   // Dialogs and messages; tests replace them. Empty names: cancelled.
   std::function<std::pair<QString, Mod3dKind>()> ChooseMod3dImport;
@@ -52,5 +54,6 @@ private:
 
   TpvMainForm& form_;
   ProjectState& project_;
+  TpvProjectFiles& files_;
   TpvModelSectionBinding& section_;
 };

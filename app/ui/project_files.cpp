@@ -132,37 +132,43 @@ private:
 
 }  // namespace
 
-TpvProjectFiles::OpenSnapshot TpvProjectFiles::TakeSnapshot() {
+TpvProjectFiles::ProjectSnapshot TpvProjectFiles::TakeSnapshot() {
   GatherWindowValues();
-  return {project_, Extras, form_.CurrentLine, OpenedAsProject, CurrentDataFile, form_.windowTitle()};
+  return {project_, Extras, form_.CurrentLine, OpenedAsProject, CurrentDataFile, form_.windowTitle(),
+          resultsSinceSave_, savedWork_};
 }
 
-void TpvProjectFiles::Restore(const OpenSnapshot& before) {
+void TpvProjectFiles::Restore(const ProjectSnapshot& before) {
   project_ = before.Project;
   Extras = before.Extras;
   form_.CurrentLine = before.CurrentLine;
   OpenedAsProject = before.OpenedAsProject;
   CurrentDataFile = before.DataFile;
   form_.setWindowTitle(before.Caption);
+  resultsSinceSave_ = before.ResultsSinceSave;
+  savedWork_ = before.SavedWork;
   ShowFieldModeButtons();
   ApplyWindowValues();
   // The views take the project back as from its file.
   if (AfterOpen) AfterOpen(true);
 }
 
-bool TpvProjectFiles::OpenDataFile(const QString& fileName) {
-  const OpenSnapshot before = TakeSnapshot();
-  // An open stopped by an exception (out of memory on a huge file) leaves the project before it;
-  // the command's runner tells the user.
+bool TpvProjectFiles::ReplaceProject(const std::function<bool(const ProjectSnapshot& before)>& work) {
+  const ProjectSnapshot before = TakeSnapshot();
+  // A command stopped by an exception (out of memory on a huge file) leaves the project before it.
   try {
-    return OpenOver(fileName, before);
+    return work(before);
   } catch (...) {
     Restore(before);
     throw;
   }
 }
 
-bool TpvProjectFiles::OpenOver(const QString& fileName, const OpenSnapshot& before) {
+bool TpvProjectFiles::OpenDataFile(const QString& fileName) {
+  return ReplaceProject([&](const ProjectSnapshot& before) { return OpenOver(fileName, before); });
+}
+
+bool TpvProjectFiles::OpenOver(const QString& fileName, const ProjectSnapshot& before) {
   std::string error, damage;
   const auto opened =
       pelvanor::data::ReadDataFile(PathOf(fileName), Refs(), error, pelvanor::data::kMaxInflatedProjectBytes, &damage);
@@ -200,7 +206,7 @@ bool TpvProjectFiles::OpenOver(const QString& fileName, const OpenSnapshot& befo
   return true;
 }
 
-bool TpvProjectFiles::BuildNewSurvey(const OpenSnapshot& before, const std::function<void()>& beforeMeshStep) {
+bool TpvProjectFiles::BuildNewSurvey(const ProjectSnapshot& before, const std::function<void()>& beforeMeshStep) {
   pelvanor::model::ModelViews noViews;
   pelvanor::model::ModelViews& views = Views ? *Views : noViews;
   HeldViews held(form_.centralWidget());
@@ -215,10 +221,14 @@ bool TpvProjectFiles::BuildNewSurvey(const OpenSnapshot& before, const std::func
   return false;
 }
 
-bool TpvProjectFiles::OpenNewSurvey(const std::function<void()>& layOut, const std::function<void()>& beforeMeshStep) {
-  const OpenSnapshot before = TakeSnapshot();
-  layOut();
-  return BuildNewSurvey(before, beforeMeshStep);
+bool TpvProjectFiles::OpenNewSurvey(const std::function<void()>& layOut, const std::function<void()>& beforeMeshStep,
+                                    const std::function<void()>& show) {
+  return ReplaceProject([&](const ProjectSnapshot& before) {
+    layOut();
+    if (!BuildNewSurvey(before, beforeMeshStep)) return false;
+    show();
+    return true;
+  });
 }
 
 void TpvProjectFiles::RememberSavedWork() {
@@ -295,11 +305,11 @@ SaveOutcome TpvProjectFiles::SaveAs(const QString& fileName, int filter, bool zi
   if (filter == 1 || filter == 2) {
     const auto written = pelvanor::data::SaveProjectFile(PathOf(fileName), Refs(), filter == 2, zipped, error);
     saved = !written.empty();
-    if (saved) {
+    // Only the project as it is saves the work; one with the calculated values as its data is an
+    // export, after which the work is still to be saved.
+    if (saved && filter == 1) {
       RememberSavedWork();
       pelvanor::SetProjectFolder(QFileInfo(QString::fromStdString(written.string())).absolutePath());
-    }
-    if (saved && filter == 1) {
       std::filesystem::path shown = PathOf(fileName);
       form_.setWindowTitle(QString::fromStdString(ProjectCaption(shown.replace_extension(".pvn"))));
     }
@@ -318,7 +328,7 @@ SaveOutcome TpvProjectFiles::SaveAs(const QString& fileName, int filter, bool zi
     ShowMessage(QString::fromStdString(error));
     return SaveOutcome::kFailed;
   }
-  return SaveOutcome::kSaved;
+  return filter == 1 ? SaveOutcome::kSaved : SaveOutcome::kExported;
 }
 
 void TpvProjectFiles::Editfile1Click() {

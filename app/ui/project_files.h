@@ -70,9 +70,28 @@ public:
   bool OpenDataFile(const QString& fileName);
   // The open of a survey made in the program ("Create survey"): layOut puts its points and lines
   // into the project, then it goes the road of a text data file, taken whole or not at all as
-  // there; beforeMeshStep runs just before the line editor and the mesh constructor. Returns
-  // whether the survey was taken; the caller then shows it.
-  bool OpenNewSurvey(const std::function<void()>& layOut, const std::function<void()>& beforeMeshStep);
+  // there; beforeMeshStep runs just before the line editor and the mesh constructor, show once the
+  // survey is taken (both under ReplaceProject). Returns whether the survey was taken.
+  bool OpenNewSurvey(const std::function<void()>& layOut, const std::function<void()>& beforeMeshStep,
+                     const std::function<void()>& show);
+
+  // What a command that replaces the project may change, taken before it.
+  struct ProjectSnapshot {
+    ProjectState Project;
+    pelvanor::data::ProjectExtras Extras;
+    int CurrentLine;
+    bool OpenedAsProject;
+    QString DataFile, Caption;
+    bool ResultsSinceSave;
+    std::optional<std::size_t> SavedWork;
+  };
+  // Every command that replaces the project (an open, an import, a new survey, a new mesh and
+  // model) runs its work through this: work gets the project as it was before it, which Restore
+  // puts back when the command backs out, and whatever escapes work puts it back too before it
+  // goes on to the command's runner (which tells the user). Returns what work returned.
+  bool ReplaceProject(const std::function<bool(const ProjectSnapshot& before)>& work);
+  // Puts the project of before back, with its views, caption and unsaved-work state.
+  void Restore(const ProjectSnapshot& before);
   // The UTM zone of an import: in force as soon as the imported file is read, so that the windows
   // the open goes on to show (survey lines, mesh constructor) see it. A text file carries no zone:
   // opened without one, its survey has none fixed (kZoneNotFixed). Cleared by every open.
@@ -82,7 +101,8 @@ public:
   void Openfile1Click();
   // "Save file" / "Save data": only with a mesh; the save dialog, then the chosen form.
   SaveOutcome Savefile1Click();
-  // Saves in the form filter (1-6) to fileName (see ChooseSaveFile).
+  // Saves in the form filter (1-6) to fileName (see ChooseSaveFile). Only a project file (1)
+  // saves the work; the other types are exports (kExported) and leave it unsaved.
   SaveOutcome SaveAs(const QString& fileName, int filter, bool zipped);
   // "Edit file": the current data file in the desktop's text editor.
   void Editfile1Click();
@@ -107,23 +127,14 @@ public:
   int SaveFilter = 1;
 
 private:
-  // What an open may change, taken before it.
-  struct OpenSnapshot {
-    ProjectState Project;
-    pelvanor::data::ProjectExtras Extras;
-    int CurrentLine;
-    bool OpenedAsProject;
-    QString DataFile, Caption;
-  };
-  OpenSnapshot TakeSnapshot();
+  ProjectSnapshot TakeSnapshot();
   // OpenDataFile's work over the project taken in before.
-  bool OpenOver(const QString& fileName, const OpenSnapshot& before);
-  void Restore(const OpenSnapshot& before);
+  bool OpenOver(const QString& fileName, const ProjectSnapshot& before);
   // The road of new survey data put into the project, with the main window's views held: the data
   // views' preparation, the reset for a new model, the line editor, the mesh constructor and the
   // model over the mesh. When one is cancelled or the model cannot be built (said with the reason),
   // before comes back with its views and the result is false.
-  bool BuildNewSurvey(const OpenSnapshot& before, const std::function<void()>& beforeMeshStep = {});
+  bool BuildNewSurvey(const ProjectSnapshot& before, const std::function<void()>& beforeMeshStep = {});
   pelvanor::data::ProjectRefs Refs();
   void GatherWindowValues();
   void ApplyWindowValues();
