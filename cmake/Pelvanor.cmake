@@ -10,12 +10,18 @@ function(pelvanor_library folder)
   target_link_libraries(pelvanor_${folder} PUBLIC ${ARG_DEPENDS} Threads::Threads)
 endfunction()
 
-# pelvanor_tests(<name> SOURCES ... DEPENDS ... [LABELS ...] [ENVIRONMENT VAR=value ...])
+# pelvanor_tests(<name> SOURCES ... DEPENDS ... [LABELS ...] [ENVIRONMENT VAR=value ...]
+#                [TIMEOUT seconds])
 # One GoogleTest program per folder; every test case becomes a CTest test, run with the given
-# environment (e.g. QT_QPA_PLATFORM=offscreen for window tests).
+# environment (e.g. QT_QPA_PLATFORM=offscreen for window tests) and stopped after TIMEOUT seconds.
+# A program that drives windows must give TIMEOUT: a fault that leaves a modal window open then
+# fails its case instead of stalling the run.
 # Tests find their fixtures through PELVANOR_TEST_DATA (the folder's tests/data).
 function(pelvanor_tests name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;LABELS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPENDS;LABELS;ENVIRONMENT" ${ARGN})
+  if(ARG_ENVIRONMENT MATCHES "QT_QPA_PLATFORM" AND NOT ARG_TIMEOUT)
+    message(FATAL_ERROR "${name} drives windows: give it a TIMEOUT")
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gtest_main)
@@ -26,6 +32,9 @@ function(pelvanor_tests name)
   set(properties LABELS "${labels}")
   if(ARG_ENVIRONMENT)
     list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
+  endif()
+  if(ARG_TIMEOUT)
+    list(APPEND properties TIMEOUT ${ARG_TIMEOUT})
   endif()
   gtest_discover_tests(${name} PROPERTIES ${properties} DISCOVERY_TIMEOUT 60)
 endfunction()
