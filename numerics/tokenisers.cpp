@@ -12,7 +12,7 @@ namespace {
 bool IsSeparator(char c) { return c == ' ' || c == '\t'; }
 
 // Parses one token for the number splitters; false when it is left out.
-bool ParseToken(const std::string& token, bool loneDotIsZero, double& value) {
+bool ParseToken(std::string_view token, bool loneDotIsZero, double& value) {
   if (!loneDotIsZero && (token == "." || token == ",")) return false;
   return TryParseNumber(token, value);
 }
@@ -21,13 +21,10 @@ bool ParseToken(const std::string& token, bool loneDotIsZero, double& value) {
 
 arofstrM Tokenise(std::string_view line) {
   arofstrM tokens;
-  size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && IsSeparator(line[i])) ++i;
-    const size_t begin = i;
-    while (i < line.size() && !IsSeparator(line[i])) ++i;
-    if (i > begin) tokens.emplace_back(line.substr(begin, i - begin));
-  }
+  ForEachToken(line, [&tokens](std::string_view token, size_t) {
+    tokens.emplace_back(token);
+    return true;
+  });
   size_t trailing = 0;
   while (trailing < line.size() && IsSeparator(line[line.size() - 1 - trailing])) ++trailing;
   const bool onlySeparators = !line.empty() && trailing == line.size();
@@ -36,13 +33,21 @@ arofstrM Tokenise(std::string_view line) {
 }
 
 void SplitNumbers(std::string_view line, int skip, arofdoubleM& values) {
-  const arofstrM tokens = Tokenise(line);
-  arofdoubleM result;
-  for (size_t i = 0; i < tokens.size(); ++i) {
+  values.clear();
+  ForEachToken(line, [&](std::string_view token, size_t number) {
     double v = 0.0;
-    if (ParseToken(tokens[i], false, v) && static_cast<long long>(i) >= skip) result.push_back(v);
-  }
-  values = std::move(result);
+    if (ParseToken(token, false, v) && static_cast<long long>(number) >= skip) values.push_back(v);
+    return true;
+  });
+}
+
+void FirstNumbers(std::string_view line, size_t count, arofdoubleM& values) {
+  values.clear();
+  ForEachToken(line, [&](std::string_view token, size_t) {
+    double v = 0.0;
+    if (values.size() < count && ParseToken(token, false, v)) values.push_back(v);
+    return values.size() < count;
+  });
 }
 
 void SplitInts(std::string_view line, int skip, arofintM& values) {

@@ -5,6 +5,7 @@
 // empty line holds none. skip drops the tokens numbered below it (dropped tokens count).
 // Outputs are replaced, never appended to. Pure functions, thread-safe.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,9 +16,28 @@ namespace pelvanor {
 // The tokens of a line by the rule above.
 arofstrM Tokenise(std::string_view line);
 
+// Calls token(text, number) for each token of line but the extra empty one, in order, until it
+// returns false. The tokens are views into line, so a line of millions of them is never held as a
+// list of strings.
+template <class Token>
+void ForEachToken(std::string_view line, Token token) {
+  const auto separator = [](char c) { return c == ' ' || c == '\t'; };
+  std::size_t i = 0;
+  for (std::size_t number = 0; i < line.size(); ++number) {
+    while (i < line.size() && separator(line[i])) ++i;
+    const std::size_t begin = i;
+    while (i < line.size() && !separator(line[i])) ++i;
+    if (i > begin && !token(line.substr(begin, i - begin), number)) return;
+  }
+}
+
 // The numbers of a line: each token read by ParseNumber (first "," as "."), no range test;
 // tokens that do not parse, and a lone ".", are left out ("*" is left out too).
 void SplitNumbers(std::string_view line, int skip, arofdoubleM& values);
+
+// The first count numbers of a line as SplitNumbers reads them (fewer when it holds fewer), without
+// reading the tokens after them.
+void FirstNumbers(std::string_view line, std::size_t count, arofdoubleM& values);
 
 // As SplitNumbers, but a lone "." reads as 0 and each number is rounded to the nearest integer,
 // halves to even. Numbers outside the 32-bit range are left out.
