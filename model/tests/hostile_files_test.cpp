@@ -73,5 +73,21 @@ TEST(ModelReaders, LineEndsAreRefusedHoldingLittleMoreThanTheirText) {
   }
 }
 
+// Files at the line bound are read or refused by every reader within the memory rule, in
+// seconds: a reader that held a string of every line ran out of memory.
+TEST(ModelReaders, FilesAtTheLineBoundAreReadOrRefusedWithinTheMemoryRule) {
+  TempFolder folder;
+  for (const LineBoundFile& file : LineBoundFiles(folder))
+    for (const Reader& reader : Readers()) {
+      SCOPED_TRACE(file.kind + ", " + reader.name);
+      const testing::ChildEnd end = testing::RunUnderLimits(file.memoryRule, kLineBoundSeconds, [&] {
+        std::string error;
+        reader.read(file.path, error);
+        return true;
+      });
+      EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
+    }
+}
+
 }  // namespace
 }  // namespace pelvanor::model

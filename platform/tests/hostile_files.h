@@ -45,14 +45,43 @@ inline constexpr std::uint64_t kLineEndsBytes = std::uint64_t{200} << 20;
 inline constexpr std::size_t kLineEndsGrowthBytes = 3 * kLineEndsBytes / 2;
 inline constexpr unsigned kLineEndsSeconds = 60;
 
-// A file of bytes "\n" named name in folder; its path.
-inline std::string LineEndsFile(const TempFolder& folder, const std::string& name, std::uint64_t bytes) {
+// A file of count copies of line (its line end included) named name in folder; its path.
+inline std::string RepeatedLineFile(const TempFolder& folder, const std::string& name, const std::string& line,
+                                    std::uint64_t count) {
   const std::string path = folder.File(name);
   std::ofstream out(path, std::ios::binary);
-  const std::string block(1 << 20, '\n');
-  for (std::uint64_t left = bytes; left > 0; left -= std::min<std::uint64_t>(left, block.size()))
-    out.write(block.data(), static_cast<std::streamsize>(std::min<std::uint64_t>(left, block.size())));
+  std::string block;
+  for (std::size_t k = 0; k < (std::size_t{1} << 20) / line.size(); ++k) block += line;
+  const std::uint64_t perBlock = block.size() / line.size();
+  for (std::uint64_t left = count; left > 0;) {
+    const std::uint64_t n = std::min(left, perBlock);
+    out.write(block.data(), static_cast<std::streamsize>(n * line.size()));
+    left -= n;
+  }
   return path;
+}
+
+// A file of bytes "\n" named name in folder; its path.
+inline std::string LineEndsFile(const TempFolder& folder, const std::string& name, std::uint64_t bytes) {
+  return RepeatedLineFile(folder, name, "\n", bytes);
+}
+
+// Files just under the line bound of the data readers (16 M lines): bare line ends (16 MB) and
+// rows of "1 2 3" (96 MB). A reader must read or refuse each within the memory rule (its address
+// space grows by at most eight times the file and 64 MB) and kLineBoundSeconds.
+struct LineBoundFile {
+  std::string kind;
+  std::string path;
+  std::size_t memoryRule;  // bytes
+};
+inline constexpr std::uint64_t kLineBoundLines = 16'000'000 - 1;
+inline constexpr unsigned kLineBoundSeconds = 20;
+inline std::size_t MemoryRuleBytes(std::uint64_t fileBytes) { return 8 * fileBytes + (std::size_t{64} << 20); }
+
+inline std::vector<LineBoundFile> LineBoundFiles(const TempFolder& folder) {
+  return {{"16 M line ends", LineEndsFile(folder, "line-ends", kLineBoundLines), MemoryRuleBytes(kLineBoundLines)},
+          {"16 M rows of 1 2 3", RepeatedLineFile(folder, "rows", "1 2 3\n", kLineBoundLines),
+           MemoryRuleBytes(6 * kLineBoundLines)}};
 }
 
 // A PNG of width x height, 8-bit RGB, whose pixel data is an empty zlib stream: the header
