@@ -135,5 +135,22 @@ TEST(Views2dReaders, LineEndsAreRefusedHoldingLittleMoreThanTheirText) {
   }
 }
 
+// Files at the line bound are read or refused by every reader within the memory rule, in
+// seconds: a reader that held a string of every line ran out of memory.
+TEST(Views2dReaders, FilesAtTheLineBoundAreReadOrRefusedWithinTheMemoryRule) {
+  TempFolder folder;
+  for (const LineBoundFile& file : LineBoundFiles(folder))
+    for (const Reader& reader : Readers()) {
+      SCOPED_TRACE(file.kind + ", " + reader.name);
+      const std::string named = file.path + reader.extension;
+      std::filesystem::create_symlink(file.path, named);
+      const testing::ChildEnd end = testing::RunUnderLimits(file.memoryRule, kLineBoundSeconds, [&] {
+        reader.read(named);
+        return true;
+      });
+      EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
+    }
+}
+
 }  // namespace
 }  // namespace pelvanor::views2d
