@@ -153,6 +153,34 @@ TEST(DataReaders, LineEndsAreRefusedHoldingLittleMoreThanTheirText) {
   }
 }
 
+// Files at the line bound, and one line of 50 MB, are read or refused by every reader within the
+// memory rule, the import as text and as CSV: a reader that held a string of every line, or a
+// table of rows without counting what they cost, ran out of memory.
+TEST(DataReaders, FilesAtTheLineBoundAreReadOrRefusedWithinTheMemoryRule) {
+  TempFolder folder;
+  std::vector<LineBoundFile> files = LineBoundFiles(folder);
+  const std::string longLine = RepeatedLineFile(folder, "long-line", "1 ", std::uint64_t{25} << 20);
+  std::ofstream(longLine, std::ios::app) << "\n";
+  files.push_back({"one line of 50 MB", longLine, MemoryRuleBytes(std::uint64_t{50} << 20)});
+  std::vector<Reader> readers = Readers();
+  readers.push_back({"import CSV table", kMaxImportFileBytes, true, [](const std::string& path, std::string& error) {
+                       const std::string csv = path + ".csv";
+                       std::filesystem::create_symlink(path, csv);
+                       TextTable table;
+                       return ReadImportTable(csv, table, error);
+                     }});
+  for (const LineBoundFile& file : files)
+    for (const Reader& reader : readers) {
+      SCOPED_TRACE(file.kind + ", " + reader.name);
+      const testing::ChildEnd end = testing::RunUnderLimits(file.memoryRule, kLineBoundSeconds, [&] {
+        std::string error;
+        reader.read(file.path, error);
+        return true;
+      });
+      EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
+    }
+}
+
 // A zlib stream of head followed by zeros zero bytes, compressed a block at a time.
 std::string ZeroStream(const std::string& head, std::uint64_t zeros) {
   z_stream z{};
