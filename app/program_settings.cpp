@@ -19,12 +19,14 @@ ProgramSettings ReadProgramSettings(const IniFile& ini, const std::string& curre
   return s;
 }
 
-bool WriteProgramSettings(IniFile& ini, const ProgramSettings& s) {
-  bool ok = ini.WriteString("path", "voxler", s.VoxlerPath);
-  ok = ini.WriteString("path", "surfer", s.SurferPath) && ok;
-  ok = ini.WriteBool("common", "Showprogress", s.ShowProgress) && ok;
-  ok = ini.WriteBool("common", "Colorscaleauto", s.ColorScaleAuto) && ok;
-  ok = ini.WriteString("common", "server", s.ServerAddress) && ok;
-  ok = ini.WriteString("common", "apikey", s.MapApiKey) && ok;
+bool WriteProgramSettings(IniFile& ini, const ProgramSettings& s, std::string& error) {
+  std::string why;
+  bool ok = ini.WriteString("path", "voxler", s.VoxlerPath, &why);
+  ok = ini.WriteString("path", "surfer", s.SurferPath, &why) && ok;
+  ok = ini.WriteBool("common", "Showprogress", s.ShowProgress, &why) && ok;
+  ok = ini.WriteBool("common", "Colorscaleauto", s.ColorScaleAuto, &why) && ok;
+  ok = ini.WriteString("common", "server", s.ServerAddress, &why) && ok;
+  ok = ini.WriteString("common", "apikey", s.MapApiKey, &why) && ok;
+  if (!ok) error = why;
   return ok;
 }

@@ -27,5 +27,6 @@ std::string SettingsFilePath(const std::string& programPath);
 // keeps currentMapApiKey.
 ProgramSettings ReadProgramSettings(const IniFile& ini, const std::string& currentMapApiKey);
 
-// Writes the six keys. Returns false when a write failed (the keys written before stay written).
-bool WriteProgramSettings(IniFile& ini, const ProgramSettings& settings);
+// Writes the six keys. Returns false when a write failed (the keys written before stay written),
+// with error saying why, naming the file.
+bool WriteProgramSettings(IniFile& ini, const ProgramSettings& settings, std::string& error);

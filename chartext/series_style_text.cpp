@@ -255,12 +255,12 @@ void KeepDefaultStyle(TChartSeries& series) { series.DefaultStyle = SeriesStyleT
 void LoadSeriesStyle(const std::filesystem::path& settingsFile, const std::string& group, TChartSeries& series,
                      bool disabled) {
   if (disabled) return;
-  std::vector<std::string> lines;
+  TextLines lines;
   std::string error;
   if (!ReadTextLines(settingsFile.string(), lines, error, kSmallTextBound, kMaxSmallTextLines)) return;
   const std::string section = Lower(group + "_serie"), key = Lower("ser_" + series.TypeName());
   bool inSection = false;
-  for (const std::string& line : lines) {
+  for (const std::string_view line : lines) {
     const std::string trimmed = Trim(line);
     if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']') {
       inSection = Lower(Trim(std::string_view(trimmed).substr(1, trimmed.size() - 2))) == section;

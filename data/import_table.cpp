@@ -26,32 +26,18 @@ constexpr const char* kHeightUnits[] = {"m"};
 enum PositionUnit { kMetre = 0, kKilometre = 1, kFoot = 2, kRadian = 3, kDegree = 4 };
 constexpr double kFootInMetres = 0.3048;
 
-// Splits at blanks and tabs.
-std::vector<std::string> Words(std::string_view line) {
-  std::vector<std::string> words;
-  std::size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    std::size_t j = i;
-    while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
-    if (j > i) words.emplace_back(line.substr(i, j - i));
-    i = j;
-  }
-  return words;
-}
-
-std::vector<std::string_view> Lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
+// Calls line(text of the line, offset of its start) for each line of text (ending in LF or CR LF)
+// until it returns false; false then.
+template <class Line>
+bool ForEachLine(std::string_view text, Line line) {
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    std::string_view l = text.substr(start, end - start);
+    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+    if (!line(l, start)) return false;
     start = end + 1;
   }
-  return lines;
+  return true;
 }
 
 std::string CommasAsBlanks(std::string_view s) {
@@ -60,11 +46,14 @@ std::string CommasAsBlanks(std::string_view s) {
   return out;
 }
 
+bool AnyNumber(std::string_view line) {
+  arofdoubleM number;
+  SplitNumbers(line, 0, number, 1);
+  return !number.empty();
+}
+
 bool HoldsNumber(std::string_view line) {
-  arofdoubleM numbers;
-  SplitNumbers(line, 0, numbers);
-  if (numbers.empty()) SplitNumbers(CommasAsBlanks(line), 0, numbers);
-  return !numbers.empty();
+  return AnyNumber(line) || (line.find(',') != std::string_view::npos && AnyNumber(CommasAsBlanks(line)));
 }
 
 // Progress is reported every so many lines of a text file, or bytes of a CSV text.
@@ -75,15 +64,57 @@ bool Report(const ReadProgress& progress, std::size_t done, std::size_t total, s
   return ContinueRead(progress, total == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(total), error);
 }
 
-bool TooManyCells(std::string& error) {
-  error = "the table holds more than " + std::to_string(kMaxImportTableCells) + " cells";
-  return false;
-}
-
 bool TooManyColumns(std::string& error) {
   error = "a row of the table holds more than " + std::to_string(kMaxImportTableColumns) + " cells";
   return false;
 }
+
+// The words of line, split at blanks and tabs; false with error as soon as there are more than a
+// row may hold.
+bool Words(std::string_view line, std::vector<std::string>& words, std::string& error) {
+  words.clear();
+  bool fits = true;
+  ForEachToken(line, [&](std::size_t, std::string_view word) {
+    if (word.empty()) return true;  // the mark of trailing blanks is no cell
+    fits = words.size() < kMaxImportTableColumns;
+    if (fits) words.emplace_back(word);
+    return fits;
+  });
+  return fits || TooManyColumns(error);
+}
+
+// A text table as its rows come, counting the cells and the memory they hold: each row's array of
+// cells, the text of cells too long to be held in place, and the table's own array of rows.
+class TableBuilder {
+public:
+  // Adds row; false with error when the table would hold more than kMaxImportTableCells cells or
+  // kMaxImportTableBytes bytes.
+  bool Add(std::vector<std::string>&& row, std::string& error) {
+    if ((cells_ += row.size()) > kMaxImportTableCells) {
+      error = "the table holds more than " + std::to_string(kMaxImportTableCells) + " cells";
+      return false;
+    }
+    constexpr std::size_t kBlock = 16;  // what the allocator adds to each block
+    const std::size_t inPlace = std::string().capacity();
+    rowBytes_ += kBlock + row.capacity() * sizeof(std::string);
+    for (const std::string& cell : row)
+      if (cell.capacity() > inPlace) rowBytes_ += kBlock + cell.capacity() + 1;
+    const std::size_t rows =
+        table_.size() < table_.capacity() ? table_.capacity() : std::max<std::size_t>(1, 2 * table_.size());
+    if (rowBytes_ + rows * sizeof row > kMaxImportTableBytes) {
+      error = "the table needs more than " + std::to_string(kMaxImportTableBytes >> 20) + " MB of memory";
+      return false;
+    }
+    table_.push_back(std::move(row));
+    return true;
+  }
+  std::size_t LastRowSize() const { return table_.empty() ? 0 : table_.back().size(); }
+  TextTable Take() { return std::move(table_); }
+
+private:
+  TextTable table_;
+  std::size_t cells_ = 0, rowBytes_ = 0;
+};
 
 // The delimiter of a CSV text: ";" when its first record holds no "," outside quoted fields and at
 // least one ";", else ",". A quote opens a quoted field at the start of a line or after either
@@ -122,7 +153,7 @@ public:
     return EndRecord(error);
   }
 
-  TextTable TakeTable() { return std::move(table_); }
+  TextTable TakeTable() { return table_.Take(); }
 
 private:
   enum State { kFieldStart, kUnquoted, kQuoted, kQuoteInQuoted };
@@ -158,7 +189,6 @@ private:
   }
 
   bool EndField(std::string& error) {
-    if (++cells_ > kMaxImportTableCells) return TooManyCells(error);
     if (row_.size() == kMaxImportTableColumns) return TooManyColumns(error);
     row_.push_back(std::move(field_));
     field_.clear();
@@ -169,22 +199,21 @@ private:
   // Ends a line; an empty line makes no row.
   bool EndRecord(std::string& error) {
     if (state_ == kFieldStart && row_.empty()) return true;
-    if (!EndField(error)) return false;
-    table_.push_back(std::move(row_));
+    if (!EndField(error) || !table_.Add(std::move(row_), error)) return false;
     // The next row most likely has as many cells; one more makes room for the row number the
     // import grid puts in front (FramedImportGrid), so neither grows the row again.
     row_ = {};
-    row_.reserve(table_.back().size() + 1);
+    row_.reserve(table_.LastRowSize() + 1);
     return true;
   }
 
   std::string_view text_;
   char delimiter_;
-  TextTable table_;
+  TableBuilder table_;
   std::vector<std::string> row_;
   std::string field_;
   State state_ = kFieldStart;
-  std::size_t line_ = 1, quoteLine_ = 0, cells_ = 0;
+  std::size_t line_ = 1, quoteLine_ = 0;
 };
 
 // Value of a cell, or MissingValue.
@@ -309,23 +338,21 @@ ImportGrid FramedImportGrid(TextTable table) {
 }
 
 bool TextFileTable(std::string_view text, TextTable& table, std::string& error, const ReadProgress& progress) {
-  const auto lines = Lines(text);
-  if (std::none_of(lines.begin(), lines.end(), HoldsNumber)) {
+  if (ForEachLine(text, [](std::string_view line, std::size_t) { return !HoldsNumber(line); })) {
     table.clear();
     return true;
   }
-  TextTable read;
-  std::size_t cells = 0;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i % kLinesPerReport == 0 && !Report(progress, i, lines.size(), error)) return false;
-    auto words = Words(lines[i]);
-    if (words.size() == 1) words = Words(CommasAsBlanks(words[0]));
-    if (words.size() < 2) continue;
-    if (words.size() > kMaxImportTableColumns) return TooManyColumns(error);
-    if ((cells += words.size()) > kMaxImportTableCells) return TooManyCells(error);
-    read.push_back(std::move(words));
-  }
-  table = std::move(read);
+  TableBuilder read;
+  std::vector<std::string> words;
+  std::size_t lines = 0;
+  const bool complete = ForEachLine(text, [&](std::string_view line, std::size_t start) {
+    if (lines++ % kLinesPerReport == 0 && !Report(progress, start, text.size(), error)) return false;
+    if (!Words(line, words, error)) return false;
+    if (words.size() == 1 && !Words(CommasAsBlanks(words[0]), words, error)) return false;
+    return words.size() < 2 || read.Add(std::move(words), error);
+  });
+  if (!complete) return false;
+  table = read.Take();
   return true;
 }
 

@@ -27,9 +27,11 @@ using ReadProgress = std::function<bool(double done)>;
 inline constexpr const char* kReadCancelled = "the read was cancelled";
 // Reports done (0..1) to progress; false with error kReadCancelled when it asks to stop.
 bool ContinueRead(const ReadProgress& progress, double done, std::string& error);
-// Text and CSV tables hold at most this many cells (about 1.5 GB in memory at that size), and a
-// row at most as many cells as a spreadsheet has columns.
+// Text and CSV tables hold at most this many cells and take at most this much memory (their rows,
+// cells and the text of long cells: a table of short cells reaches it first, at about 4 million
+// rows of three), and a row at most as many cells as a spreadsheet has columns.
 inline constexpr std::size_t kMaxImportTableCells = 20'000'000;
+inline constexpr std::size_t kMaxImportTableBytes = std::size_t{512} << 20;
 inline constexpr std::size_t kMaxImportTableColumns = 16'384;
 
 // The column roles, in the order the role list shows them.
@@ -75,8 +77,9 @@ ImportGrid EmptyImportGrid();
 ImportGrid FramedImportGrid(TextTable table);
 
 // The two readers of text tables below take the text as read by ReadTextFile (numerics/text_lines.h,
-// which drops a byte-order mark), refuse more than kMaxImportTableCells cells, and report progress
-// (cancel gives kReadCancelled). On failure table is unchanged and error says why.
+// which drops a byte-order mark), refuse more than kMaxImportTableCells cells or kMaxImportTableBytes
+// as they read, and report progress (cancel gives kReadCancelled). On failure table is unchanged
+// and error says why.
 
 // The rows of a whitespace-separated text file. Empty when no line holds a number (a line without
 // one is tried again with "," read as a blank). Lines are split at blanks and tabs; a line of a

@@ -23,27 +23,13 @@ namespace {
 constexpr const char* kFieldWords[kFieldCount] = {"mag", "grav"};
 constexpr const char* kEol = "\r\n";
 
-std::vector<std::string> LowerLines(std::string_view text, std::vector<std::string>& original) {
-  std::vector<std::string> lower;
-  const std::size_t count = CountTextLines(text);  // at least the lines below
-  lower.reserve(count);
-  original.reserve(count);
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string line(text.substr(start, end - start));
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::string low = line;
-    std::transform(low.begin(), low.end(), low.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    original.push_back(std::move(line));
-    lower.push_back(std::move(low));
-    start = end + 1;
-  }
-  return lower;
-}
+char LowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool Has(const std::string& line, const char* word) { return line.find(word) != std::string::npos; }
+// True when line holds word (lower case) in any case.
+bool Has(std::string_view line, std::string_view word) {
+  return std::search(line.begin(), line.end(), word.begin(), word.end(),
+                     [](char a, char b) { return LowerCase(a) == b; }) != line.end();
+}
 
 // Cell of the duplicate grid: squares as wide as the duplicate distance. Far (and NaN)
 // coordinates share the outermost cells, which stay far enough from the int64 limits that the
@@ -95,15 +81,14 @@ std::optional<obspoint> RowPoint(const arofdoubleM& v) {
 }
 
 // The rows of the first block of the field; nullopt when the text has no such block.
-std::optional<tdata> ReadBlock(const std::vector<std::string>& lower, const std::vector<std::string>& lines,
-                               const char* word) {
+std::optional<tdata> ReadBlock(const TextLines& lines, const char* word) {
   std::size_t i = 0;
-  while (i < lower.size() && !(Has(lower[i], "start_d") && Has(lower[i], word))) ++i;
-  if (i == lower.size()) return std::nullopt;
+  while (i < lines.size() && !(Has(lines[i], "start_d") && Has(lines[i], word))) ++i;
+  if (i == lines.size()) return std::nullopt;
   tdata kept;
   DuplicateFilter filter;
   arofdoubleM numbers;
-  for (++i; i < lower.size() && !(Has(lower[i], "end_d") && Has(lower[i], word)); ++i) {
+  for (++i; i < lines.size() && !(Has(lines[i], "end_d") && Has(lines[i], word)); ++i) {
     SplitNumbers(lines[i], 0, numbers);
     if (numbers.size() < 5) continue;
     const std::optional<obspoint> p = RowPoint(numbers);
@@ -118,25 +103,25 @@ std::optional<tdata> ReadBlock(const std::vector<std::string>& lower, const std:
 // The first block of a field or the settings block that has no end line, as "the \"start_d_mag\"
 // block has no \"end_d_mag\" line"; empty when every block ends. A file without an end line was
 // cut short, and reading what stands before the cut would pass a part of it off as the whole.
-std::string UnendedBlock(const std::vector<std::string>& lower) {
-  const auto ends = [&lower](auto opens, auto closes) {
-    const auto at = std::find_if(lower.begin(), lower.end(), opens);
-    return at == lower.end() || std::find_if(at + 1, lower.end(), closes) != lower.end();
+std::string UnendedBlock(const TextLines& lines) {
+  const auto ends = [&lines](auto opens, auto closes) {
+    const auto at = std::find_if(lines.begin(), lines.end(), opens);
+    return at == lines.end() || std::find_if(at + 1, lines.end(), closes) != lines.end();
   };
   for (const std::string word : kFieldWords)
-    if (!ends([&word](const std::string& l) { return Has(l, "start_d") && Has(l, word.c_str()); },
-              [&word](const std::string& l) { return Has(l, "end_d") && Has(l, word.c_str()); }))
+    if (!ends([&word](std::string_view l) { return Has(l, "start_d") && Has(l, word); },
+              [&word](std::string_view l) { return Has(l, "end_d") && Has(l, word); }))
       return "the \"start_d_" + word + "\" block has no \"end_d_" + word + "\" line";
   // The settings block starts at the first line holding "setting", as ReadSettings reads it.
-  if (!ends([](const std::string& l) { return Has(l, "setting"); }, [](const std::string& l) { return Has(l, "end_setting"); }))
+  if (!ends([](std::string_view l) { return Has(l, "setting"); }, [](std::string_view l) { return Has(l, "end_setting"); }))
     return "the settings block has no \"end_setting\" line";
   return {};
 }
 
-aroffloat3dM ReadStations(const std::vector<std::string>& lines) {
+aroffloat3dM ReadStations(const TextLines& lines) {
   aroffloat3dM stations;
   arofdoubleM numbers;
-  for (const std::string& line : lines) {
+  for (const std::string_view line : lines) {
     if (!Has(line, "***")) continue;
     SplitNumbers(line, 0, numbers);
     if (numbers.size() < 2) continue;
@@ -146,12 +131,12 @@ aroffloat3dM ReadStations(const std::vector<std::string>& lines) {
 }
 
 // The settings of the block; nullopt when the text has no line holding "setting".
-std::optional<arofdoubleM> ReadSettings(const std::vector<std::string>& lower, const std::vector<std::string>& lines) {
+std::optional<arofdoubleM> ReadSettings(const TextLines& lines) {
   std::size_t i = 0;
-  while (i < lower.size() && !Has(lower[i], "setting")) ++i;
-  if (i == lower.size()) return std::nullopt;
+  while (i < lines.size() && !Has(lines[i], "setting")) ++i;
+  if (i == lines.size()) return std::nullopt;
   arofdoubleM settings;
-  for (++i; i < lower.size() && !Has(lower[i], "end_setting"); ++i) {
+  for (++i; i < lines.size() && !Has(lines[i], "end_setting"); ++i) {
     arofstrM tokens = Tokenise(lines[i]);
     std::erase(tokens, std::string());
     if (tokens.size() < kMinSettingsTokens) continue;
@@ -160,6 +145,26 @@ std::optional<arofdoubleM> ReadSettings(const std::vector<std::string>& lower, c
   }
   if (!settings.empty()) NormaliseObsSettings(settings);
   return settings;
+}
+
+bool ReadDataLines(const TextLines& lines, DataState& data, std::array<bool, 2>& parameterEnabled, std::string* damage) {
+  // Only a text that opens a data block is text data, cut short or whole.
+  if (std::none_of(lines.begin(), lines.end(), [](std::string_view l) { return Has(l, "start_d"); })) return false;
+  if (std::string unended = UnendedBlock(lines); !unended.empty()) {
+    if (damage) *damage = std::move(unended);
+    return false;
+  }
+  std::array<std::optional<tdata>, kFieldCount> blocks;
+  for (int field = 0; field < kFieldCount; ++field) blocks[static_cast<std::size_t>(field)] = ReadBlock(lines, kFieldWords[field]);
+  if (!blocks[0] && !blocks[1]) return false;
+  const std::optional<arofdoubleM> settings = ReadSettings(lines);
+  for (std::size_t field = 0; field < kFieldCount; ++field) {
+    parameterEnabled[field] = blocks[field].has_value();
+    data.ObsPoints[field] = blocks[field] ? std::move(*blocks[field]) : tdata{};
+  }
+  data.ExternalPoints = ReadStations(lines);
+  if (settings) data.ObsSettings = *settings;
+  return true;
 }
 
 std::string Shortest(double v) {
@@ -229,25 +234,7 @@ bool WriteTextDataFile(const std::filesystem::path& path, const DataState& data,
 }
 
 bool ReadTextData(std::string_view text, DataState& data, std::array<bool, 2>& parameterEnabled, std::string* damage) {
-  std::vector<std::string> lines;
-  const std::vector<std::string> lower = LowerLines(text, lines);
-  // Only a text that opens a data block is text data, cut short or whole.
-  if (std::none_of(lower.begin(), lower.end(), [](const std::string& l) { return Has(l, "start_d"); })) return false;
-  if (std::string unended = UnendedBlock(lower); !unended.empty()) {
-    if (damage) *damage = std::move(unended);
-    return false;
-  }
-  std::array<std::optional<tdata>, kFieldCount> blocks;
-  for (int field = 0; field < kFieldCount; ++field) blocks[static_cast<std::size_t>(field)] = ReadBlock(lower, lines, kFieldWords[field]);
-  if (!blocks[0] && !blocks[1]) return false;
-  const std::optional<arofdoubleM> settings = ReadSettings(lower, lines);
-  for (std::size_t field = 0; field < kFieldCount; ++field) {
-    parameterEnabled[field] = blocks[field].has_value();
-    data.ObsPoints[field] = blocks[field] ? std::move(*blocks[field]) : tdata{};
-  }
-  data.ExternalPoints = ReadStations(lines);
-  if (settings) data.ObsSettings = *settings;
-  return true;
+  return ReadDataLines(TextLines(std::string(text)), data, parameterEnabled, damage);
 }
 
 bool ReadTextDataFile(const std::filesystem::path& path, DataState& data, std::array<bool, 2>& parameterEnabled,
@@ -257,7 +244,7 @@ bool ReadTextDataFile(const std::filesystem::path& path, DataState& data, std::a
       !CheckTextLineCount(text, kMaxTextLines, path.string(), error))
     return false;
   std::string unended;
-  if (!ReadTextData(text, data, parameterEnabled, &unended)) {
+  if (!ReadDataLines(TextLines(std::move(text)), data, parameterEnabled, &unended)) {
     error = unended.empty() ? "no complete data block in " + path.string() : path.string() + " is damaged: " + unended + ".";
     if (damage) *damage = unended;
     return false;

@@ -183,7 +183,7 @@ void TopographySeeds(const fs::path& scratch) {
   for (int i = 0; i < 12; ++i)
     state.TopoPoints.push_back(float3d{10.0 * (i % 4), 15.0 * (i / 4), i == 5 ? -900.0 : -100.0 - i, 0, 0});
   const std::string file = (scratch / "seed.dat").string();
-  if (mesh::WriteTopography(state, file)) {
+  if (std::string error; mesh::WriteTopography(state, file, error)) {
     Seed("topography", FileText(file));
     Seed("xyz_grey_map", FileText(file));
   }

@@ -38,13 +38,13 @@ double WeightedMean(const std::vector<HeightPoint>& p, std::size_t i, Use use) {
 }  // namespace
 
 bool ReadTopography(MeshState& state, const std::string& fileName, std::string& error) {
-  std::vector<std::string> lines;
+  TextLines lines;
   if (!ReadTextLines(fileName, lines, error, kDataFileBound)) return false;
   aroffloat3dM points;
   std::set<std::pair<double, double>> seen;
   arofdoubleM values;
-  for (const std::string& line : lines) {
-    SplitNumbers(line, 0, values);
+  for (const std::string_view line : lines) {
+    SplitNumbers(line, 0, values, 3);
     if (values.size() < 3) continue;
     if (!seen.insert({values[0], values[1]}).second) continue;
     points.push_back(float3d{values[0], values[1], -values[2], 0, 0});
@@ -59,7 +59,7 @@ bool ReadTopography(MeshState& state, const std::string& fileName, std::string& 
   return true;
 }
 
-bool WriteTopography(const MeshState& state, const std::string& fileName) {
+bool WriteTopography(const MeshState& state, const std::string& fileName, std::string& error) {
   std::string text;
   auto addLine = [&text](double x, double y, double elevation) {
     text += FormatExponent23(x) + " " + FormatExponent23(y) + " " + FormatExponent23(elevation) +
@@ -71,7 +71,6 @@ bool WriteTopography(const MeshState& state, const std::string& fileName) {
     for (const MeshStation& s : state.MeshStations)
       if (!IsMissing(s.z)) addLine(s.wx, s.wy, -s.z);
   }
-  std::string error;
   return WriteFileAtomically(fileName, text, error);
 }
 

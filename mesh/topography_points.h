@@ -21,8 +21,8 @@ bool ReadTopography(MeshState& state, const std::string& fileName, std::string& 
 // Writes the topography points (x, y, elevation in the 23-character exponent form, one blank
 // apart, CR LF line ends). With fewer than 2 points it writes the stations that have a height,
 // at their working positions. Written to a temporary file and renamed, so a failed write
-// leaves an existing file untouched; returns false on failure.
-bool WriteTopography(const MeshState& state, const std::string& fileName);
+// leaves an existing file untouched; returns false on failure, with error naming the file and why.
+bool WriteTopography(const MeshState& state, const std::string& fileName, std::string& error);
 
 // Asks the user a Yes/No question; true for Yes.
 using AskYesNo = std::function<bool(const std::string& question)>;

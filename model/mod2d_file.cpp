@@ -17,7 +17,7 @@ namespace pelvanor::model {
 
 namespace {
 
-bool ReadBlock(const std::vector<std::string>& lines, std::size_t& l, Mod2dContent& c, std::string& error) {
+bool ReadBlock(const TextLines& lines, std::size_t& l, Mod2dContent& c, std::string& error) {
   if (c.xGrid.size() < 2 || c.zGrid.size() < 2)
     return FailBecause(error, "\"paramvalues\" comes before \"x_grid\" and \"z_grid\".");
   arofdoubleM numbers;
@@ -41,7 +41,7 @@ bool ReadBlock(const std::vector<std::string>& lines, std::size_t& l, Mod2dConte
 
 // The "parammin" or "parammax" heading at l: its lines of limits, one per column, are not read,
 // but must all be there (a file without its last lines ends inside the last of them).
-bool SkipLimitBlock(const std::vector<std::string>& lines, std::size_t& l, const Mod2dContent& c, std::string& error) {
+bool SkipLimitBlock(const TextLines& lines, std::size_t& l, const Mod2dContent& c, std::string& error) {
   if (c.xGrid.size() < 2) return true;  // no columns to count by; a later value block is refused
   const long long columns = static_cast<long long>(c.xGrid.size()) - 1;
   arofdoubleM numbers;
@@ -56,14 +56,14 @@ bool SkipLimitBlock(const std::vector<std::string>& lines, std::size_t& l, const
 }
 
 // The numbers of the line after a keyword line.
-bool NextLineNumbers(const std::vector<std::string>& lines, std::size_t& l, arofdoubleM& numbers, std::string& error) {
-  if (l + 1 >= lines.size()) return FailBecause(error, "the file ends after \"" + lines[l] + "\".");
+bool NextLineNumbers(const TextLines& lines, std::size_t& l, arofdoubleM& numbers, std::string& error) {
+  if (l + 1 >= lines.size()) return FailBecause(error, "the file ends after \"" + std::string(lines[l]) + "\".");
   SplitNumbers(lines[++l], 0, numbers);
   return true;
 }
 
 // "islog n", "minmaxcs n lo hi" and "cutting": true when the line is one of them.
-bool ReadPictureLine(const std::string& line, Mod2dContent& c) {
+bool ReadPictureLine(std::string_view line, Mod2dContent& c) {
   arofdoubleM numbers;
   long long n = 0;
   const bool numbered = HasKeyword(line, "islog") || HasKeyword(line, "minmaxcs");
@@ -83,10 +83,10 @@ bool ReadPictureLine(const std::string& line, Mod2dContent& c) {
 
 double MaxOf(const arofdoubleM& v) { return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()); }
 
-bool ParseMod2d(const std::vector<std::string>& lines, Mod2dContent& c, std::string& error) {
+bool ParseMod2d(const TextLines& lines, Mod2dContent& c, std::string& error) {
   c.unit = UnitOfLines(lines);
   for (std::size_t l = 0; l < lines.size(); ++l) {
-    const std::string& line = lines[l];
+    const std::string_view line = lines[l];
     bool ok = true;
     if (ReadParameterLine(line, c.hasParamCount, c.paramCount, c.names)) continue;
     if (ReadPictureLine(line, c)) continue;
@@ -127,7 +127,7 @@ bool ParseMod2d(const std::vector<std::string>& lines, Mod2dContent& c, std::str
 }  // namespace
 
 bool ReadMod2d(const std::string& fileName, Mod2dContent& content, std::string& error) {
-  std::vector<std::string> lines;
+  TextLines lines;
   if (!ReadLowerCaseLines(fileName, lines, error)) return false;
   Mod2dContent c;
   if (!ParseMod2d(lines, c, error)) {

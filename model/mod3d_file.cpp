@@ -19,7 +19,7 @@ namespace pelvanor::model {
 namespace {
 
 // The "xyt_grid" line at l and the node lines after it.
-bool ReadGrid(const std::vector<std::string>& lines, std::size_t& l, Mod3dContent& c, std::string& error) {
+bool ReadGrid(const TextLines& lines, std::size_t& l, Mod3dContent& c, std::string& error) {
   arofdoubleM numbers;
   SplitNumbers(lines[l], 0, numbers);
   long long n1, n2, n3;
@@ -47,7 +47,7 @@ bool ReadGrid(const std::vector<std::string>& lines, std::size_t& l, Mod3dConten
 }
 
 // The "paramvalues" line at l and the nx * ny value lines after it.
-bool ReadBlock(const std::vector<std::string>& lines, std::size_t& l, Mod3dContent& c, long long maxValues,
+bool ReadBlock(const TextLines& lines, std::size_t& l, Mod3dContent& c, long long maxValues,
                std::string& error) {
   if (c.surface.empty() || c.depths.empty())
     return FailBecause(error, "\"paramvalues\" comes before the node grid and the depth list.");
@@ -108,7 +108,7 @@ int DirectionOf(const float3d& a, const float3d& b) {
 
 // The "parammin" or "parammax" heading at l: its nx * ny lines of limits are not read, but
 // must all be there (a file without its last lines ends inside the last of them).
-bool SkipLimitBlock(const std::vector<std::string>& lines, std::size_t& l, const Mod3dContent& c, std::string& error) {
+bool SkipLimitBlock(const TextLines& lines, std::size_t& l, const Mod3dContent& c, std::string& error) {
   if (c.surface.empty()) return true;  // no grid to count by; a later value block is refused
   const long long columns = static_cast<long long>(c.nx) * c.ny;
   const std::string what = HasKeyword(lines[l], "parammin") ? "the lower limits" : "the upper limits";
@@ -122,10 +122,10 @@ bool SkipLimitBlock(const std::vector<std::string>& lines, std::size_t& l, const
   return true;
 }
 
-bool ParseMod3d(const std::vector<std::string>& lines, Mod3dContent& c, long long maxValues, std::string& error) {
+bool ParseMod3d(const TextLines& lines, Mod3dContent& c, long long maxValues, std::string& error) {
   c.unit = UnitOfLines(lines);
   for (std::size_t l = 0; l < lines.size(); ++l) {
-    const std::string& line = lines[l];
+    const std::string_view line = lines[l];
     if (ReadParameterLine(line, c.hasParamCount, c.paramCount, c.names)) continue;
     if (HasKeyword(line, "paramvalues")) {
       if (!ReadBlock(lines, l, c, maxValues, error)) return false;
@@ -170,7 +170,7 @@ double TopographyFollowingDepth(double t, double T, double c, const arofdoubleM&
 }
 
 bool ReadMod3d(const std::string& fileName, Mod3dContent& content, std::string& error, long long maxValues) {
-  std::vector<std::string> lines;
+  TextLines lines;
   if (!ReadLowerCaseLines(fileName, lines, error)) return false;
   Mod3dContent c;
   if (!ParseMod3d(lines, c, maxValues, error)) {

@@ -11,17 +11,19 @@
 
 namespace pelvanor::model {
 
-bool ReadLowerCaseLines(const std::string& fileName, std::vector<std::string>& lines, std::string& error) {
-  if (!ReadTextLines(fileName, lines, error)) return false;
-  for (std::string& line : lines)
-    for (char& c : line)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+bool ReadLowerCaseLines(const std::string& fileName, TextLines& lines, std::string& error) {
+  std::string text;
+  if (!ReadTextFile(fileName, kDataFileBound, text, error) || !CheckTextLineCount(text, kMaxTextLines, fileName, error))
+    return false;
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  lines = TextLines(std::move(text));
   return true;
 }
 
-std::string UnitOfLines(const std::vector<std::string>& lines) {
+std::string UnitOfLines(const TextLines& lines) {
   for (std::size_t l = 0; l < lines.size(); ++l)
-    if (lines[l].find("units") != std::string::npos) {
+    if (HasKeyword(lines[l], "units")) {
       if (l + 1 == lines.size()) return "m";
       const std::string unit = LastWord(lines[l]);
       return unit.empty() || unit == "units:" || unit == "units" ? "m" : unit;
@@ -53,7 +55,7 @@ bool CountOf(double v, long long lo, long long hi, long long& count) {
   return true;
 }
 
-std::string LastWord(const std::string& line) {
+std::string LastWord(std::string_view line) {
   arofstrM words;
   SplitWords(line, 0, words);
   for (auto it = words.rbegin(); it != words.rend(); ++it)
@@ -70,14 +72,14 @@ bool FailBecause(std::string& error, const std::string& why) {
   return false;
 }
 
-bool IsHeadingLine(const std::string& line) {
+bool IsHeadingLine(std::string_view line) {
   for (const char* keyword : {"software", "units", "topoc", "_grid", "topo_shift", "geocoord", "gcoord", "param", "islog",
                               "minmaxcs", "cutting"})
     if (HasKeyword(line, keyword)) return true;
   return false;
 }
 
-bool BlockLinesPresent(const std::vector<std::string>& lines, std::size_t l, long long count, const std::string& what,
+bool BlockLinesPresent(const TextLines& lines, std::size_t l, long long count, const std::string& what,
                        std::string& error) {
   for (long long k = 0; k < count; ++k) {
     const std::size_t at = l + 1 + static_cast<std::size_t>(k);
@@ -91,7 +93,7 @@ bool BlockLinesPresent(const std::vector<std::string>& lines, std::size_t l, lon
   return true;
 }
 
-bool ReadParameterLine(const std::string& line, bool& hasParamCount, int& paramCount, std::map<int, std::string>& names) {
+bool ReadParameterLine(std::string_view line, bool& hasParamCount, int& paramCount, std::map<int, std::string>& names) {
   arofdoubleM numbers;
   long long n = 0;
   if (HasKeyword(line, "paramnumb")) {
@@ -108,7 +110,7 @@ bool ReadParameterLine(const std::string& line, bool& hasParamCount, int& paramC
   return false;
 }
 
-void ReadFirstNumber(const std::string& line, double& value) {
+void ReadFirstNumber(std::string_view line, double& value) {
   arofdoubleM numbers;
   SplitNumbers(line, 0, numbers);
   if (!numbers.empty()) value = numbers[0];

@@ -10,16 +10,18 @@
 #include <vector>
 
 #include "numerics/arrays.h"
+#include "numerics/text_lines.h"
 
 namespace pelvanor::model {
 
-// The lines of a file, lower-cased (ASCII), without their line ends (CR LF, LF or CR).
-// False with error set when the file cannot be read (BoundedFile, kDataFileBound).
-bool ReadLowerCaseLines(const std::string& fileName, std::vector<std::string>& lines, std::string& error);
+// The lines of a file, lower-cased (ASCII), without their line ends (CR LF, LF or CR); the text
+// is lower-cased once, in place, before its lines are indexed. False with error set when the file
+// cannot be read (BoundedFile, kDataFileBound) or holds more than kMaxTextLines lines.
+bool ReadLowerCaseLines(const std::string& fileName, TextLines& lines, std::string& error);
 
 // The unit of the first line containing "units" (its last word); "m" when there is none or
 // that line is the last line of the file.
-std::string UnitOfLines(const std::vector<std::string>& lines);
+std::string UnitOfLines(const TextLines& lines);
 
 // Coordinate factor of a unit: 1 for "m", 1000 for any other (kilometres).
 double UnitFactor(const std::string& unit);
@@ -35,13 +37,13 @@ std::string WithExtension(const std::string& fileName, const std::string& ext);
 
 
 // True when the (lower-cased) line holds the keyword anywhere.
-inline bool HasKeyword(const std::string& line, const char* keyword) { return line.find(keyword) != std::string::npos; }
+inline bool HasKeyword(std::string_view line, const char* keyword) { return line.find(keyword) != std::string_view::npos; }
 
 // A count read from a file: true with count when v is a whole number in lo..hi.
 bool CountOf(double v, long long lo, long long hi, long long& count);
 
 // The last non-empty word of a line.
-std::string LastWord(const std::string& line);
+std::string LastWord(std::string_view line);
 
 // The message of a damaged model file: "The model file is damaged: <fileName>: " + why.
 std::string DamagedFile(const std::string& fileName, const std::string& why);
@@ -52,18 +54,18 @@ bool FailBecause(std::string& error, const std::string& why);
 
 // True when the (lower-cased) line holds a keyword of the model files: a heading, never a line of
 // numbers.
-bool IsHeadingLine(const std::string& line);
+bool IsHeadingLine(std::string_view line);
 
 // Checks the count lines after the heading at l that make up a block (what names it in the
 // reason: "value block 2"): false with the reason when the file ends inside the block or a heading
 // stands where one of its lines should be (a line missing, the next heading read as numbers).
-bool BlockLinesPresent(const std::vector<std::string>& lines, std::size_t l, long long count, const std::string& what,
+bool BlockLinesPresent(const TextLines& lines, std::size_t l, long long count, const std::string& what,
                        std::string& error);
 
 // Reads a "paramnumb" line (the first count only: hasParamCount, paramCount from its last
 // number) or a "paramname" line (names[n] = its last word, n its first number). True when the
 // line is either of them, whether or not its numbers read.
-bool ReadParameterLine(const std::string& line, bool& hasParamCount, int& paramCount, std::map<int, std::string>& names);
+bool ReadParameterLine(std::string_view line, bool& hasParamCount, int& paramCount, std::map<int, std::string>& names);
 
 // False with the damaged-file error when a value block numbered 1 to the "paramnumb" count is
 // missing, as in a file cut short; true when the file declares no count.
@@ -77,7 +79,7 @@ bool EveryDeclaredBlockPresent(bool hasParamCount, int paramCount, const BlockMa
 }
 
 // value = the first number of the line; value untouched when the line holds none.
-void ReadFirstNumber(const std::string& line, double& value);
+void ReadFirstNumber(std::string_view line, double& value);
 
 // The heading lines of parameter block sn: "paramname sn : name" and "islog sn : no", CR LF each.
 std::string ParameterHeading(const std::string& sn, const std::string& name);

@@ -60,7 +60,7 @@ struct SectionRange {
   size_t last;
 };
 
-std::optional<SectionRange> FindSection(const std::vector<std::string>& lines, std::string_view section) {
+std::optional<SectionRange> FindSection(const pelvanor::TextLines& lines, std::string_view section) {
   for (size_t i = 0; i < lines.size(); ++i) {
     auto name = SectionName(lines[i]);
     if (!name || !EqualNoCase(*name, section)) continue;
@@ -71,7 +71,7 @@ std::optional<SectionRange> FindSection(const std::vector<std::string>& lines, s
   return std::nullopt;
 }
 
-std::optional<size_t> FindKey(const std::vector<std::string>& lines, const SectionRange& range, std::string_view key) {
+std::optional<size_t> FindKey(const pelvanor::TextLines& lines, const SectionRange& range, std::string_view key) {
   for (size_t i = range.first; i < range.last; ++i) {
     auto kv = ParseKeyLine(lines[i]);
     if (kv && EqualNoCase(kv->key, key)) return i;
@@ -81,6 +81,12 @@ std::optional<size_t> FindKey(const std::vector<std::string>& lines, const Secti
 
 bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
+// Returns done; a refusal's reason goes to error when the caller asked for one.
+bool Reported(bool done, std::string& why, std::string* error) {
+  if (!done && error) *error = std::move(why);
+  return done;
+}
+
 bool ValidName(std::string_view s) {
   return !Trim(s).empty() && !HasLineBreak(s) && s.find_first_of("=[]") == std::string_view::npos;
 }
@@ -89,32 +95,35 @@ bool ValidName(std::string_view s) {
 
 IniFile::IniFile(std::string path) : path_(std::move(path)) {}
 
-std::vector<std::string> IniFile::LoadLines() const {
-  std::vector<std::string> lines;
-  std::string error;
-  pelvanor::ReadTextLines(path_, lines, error, pelvanor::kSmallTextBound, pelvanor::kMaxSmallTextLines);
-  return lines;
-}
-
-bool IniFile::LoadLinesToChange(std::vector<std::string>& lines) const {
-  std::error_code absent;
-  if (!std::filesystem::exists(path_, absent)) return !absent;
-  std::string error;
+bool IniFile::ReadLines(pelvanor::TextLines& lines, std::string& error) const {
   return pelvanor::ReadTextLines(path_, lines, error, pelvanor::kSmallTextBound, pelvanor::kMaxSmallTextLines);
 }
 
-std::string IniFile::ReadError() const {
-  std::vector<std::string> lines;
+pelvanor::TextLines IniFile::LoadLines() const {
+  pelvanor::TextLines lines;
   std::string error;
-  std::error_code absent;
-  if (!std::filesystem::exists(path_, absent) && !absent) return {};
-  return pelvanor::ReadTextLines(path_, lines, error, pelvanor::kSmallTextBound) ? std::string() : error;
+  ReadLines(lines, error);
+  return lines;
 }
 
-bool IniFile::SaveLines(const std::vector<std::string>& lines) const {
-  std::string text;
-  for (const auto& l : lines) text += l + '\n';
+bool IniFile::LoadLinesToChange(pelvanor::TextLines& lines, std::string& error) const {
+  std::error_code absent;
+  if (!std::filesystem::exists(path_, absent) && !absent) return true;
+  return ReadLines(lines, error);
+}
+
+std::string IniFile::ReadError() const {
   std::string error;
+  pelvanor::TextLines lines;
+  return LoadLinesToChange(lines, error) ? std::string() : error;
+}
+
+bool IniFile::SaveLines(const pelvanor::TextLines& lines, const LineChange& change, std::string& error) const {
+  std::string text;
+  const auto add = [&text](std::string_view line) { text.append(line).push_back('\n'); };
+  for (size_t i = 0; i < change.at; ++i) add(lines[i]);
+  for (const std::string& line : change.insert) add(line);
+  for (size_t i = change.at + change.remove; i < lines.size(); ++i) add(lines[i]);
   return pelvanor::WriteFileAtomically(path_, text, error);
 }
 
@@ -156,45 +165,52 @@ std::vector<std::string> IniFile::ReadSection(std::string_view section) const {
   return keys;
 }
 
-bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-  std::vector<std::string> lines;
-  if (!ValidName(section) || !ValidName(key) || HasLineBreak(value) || !LoadLinesToChange(lines)) return false;
+bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value, std::string* error) {
+  std::string why;
+  return Reported(Write(section, key, value, why), why, error);
+}
+
+bool IniFile::Write(std::string_view section, std::string_view key, std::string_view value, std::string& error) {
+  if (!ValidName(section) || !ValidName(key) || HasLineBreak(value)) {
+    error = "Cannot write " + path_ + ": a setting's name or value holds a line break, or a name holds \"=\", \"[\" or \"]\"";
+    return false;
+  }
+  pelvanor::TextLines lines;
+  if (!LoadLinesToChange(lines, error)) return false;
   std::string entry = std::string(Trim(key)) + "=" + std::string(value);
   auto range = FindSection(lines, section);
   if (!range) {
-    if (!lines.empty() && !Trim(lines.back()).empty()) lines.emplace_back();
-    std::string header(1, '[');
-    header.append(Trim(section)).push_back(']');
-    lines.push_back(header);
-    lines.push_back(entry);
-    return SaveLines(lines);
+    LineChange append{lines.size(), 0, {}};
+    if (!lines.empty() && !Trim(lines.back()).empty()) append.insert.emplace_back();
+    append.insert.push_back("[" + std::string(Trim(section)) + "]");
+    append.insert.push_back(std::move(entry));
+    return SaveLines(lines, append, error);
   }
-  if (auto at = FindKey(lines, *range, key)) {
-    // Keep the key's spelling as it stands in the file.
-    lines[*at] = std::string(ParseKeyLine(lines[*at])->key) + "=" + std::string(value);
-    return SaveLines(lines);
-  }
+  if (auto at = FindKey(lines, *range, key))  // the key keeps its spelling as it stands in the file
+    return SaveLines(lines, {*at, 1, {std::string(ParseKeyLine(lines[*at])->key) + "=" + std::string(value)}}, error);
   size_t insert = range->last;
   while (insert > range->first && Trim(lines[insert - 1]).empty()) --insert;
-  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insert), entry);
-  return SaveLines(lines);
+  return SaveLines(lines, {insert, 0, {std::move(entry)}}, error);
 }
 
-bool IniFile::WriteInteger(std::string_view section, std::string_view key, long value) {
-  return WriteString(section, key, std::to_string(value));
+bool IniFile::WriteInteger(std::string_view section, std::string_view key, long value, std::string* error) {
+  return WriteString(section, key, std::to_string(value), error);
 }
 
-bool IniFile::WriteBool(std::string_view section, std::string_view key, bool value) {
-  return WriteString(section, key, value ? "1" : "0");
+bool IniFile::WriteBool(std::string_view section, std::string_view key, bool value, std::string* error) {
+  return WriteString(section, key, value ? "1" : "0", error);
 }
 
-bool IniFile::DeleteKey(std::string_view section, std::string_view key) {
-  std::vector<std::string> lines;
-  if (!LoadLinesToChange(lines)) return false;
+bool IniFile::DeleteKey(std::string_view section, std::string_view key, std::string* error) {
+  std::string why;
+  return Reported(Delete(section, key, why), why, error);
+}
+
+bool IniFile::Delete(std::string_view section, std::string_view key, std::string& error) {
+  pelvanor::TextLines lines;
+  if (!LoadLinesToChange(lines, error)) return false;
   auto range = FindSection(lines, section);
   if (!range) return true;
   auto at = FindKey(lines, *range, key);
-  if (!at) return true;
-  lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*at));
-  return SaveLines(lines);
+  return !at || SaveLines(lines, {*at, 1, {}}, error);
 }

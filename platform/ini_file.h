@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "numerics/text_lines.h"
+
 // IniFile reads and writes one INI file by name. Section and key names compare case-insensitively
 // (ASCII). Every read looks at the file as it is on disk and every write goes to disk at once
 // (write-through), so several IniFile objects on one file see each other's changes. Booleans are
@@ -27,26 +29,39 @@ public:
   bool ValueExists(std::string_view section, std::string_view key) const;
   // Key names of a section in file order (empty when the section is absent).
   std::vector<std::string> ReadSection(std::string_view section) const;
-  // Why the file cannot be read (naming it; a folder, a FIFO, a file beyond the bound, an I/O
-  // error): every read then gives its default and every write is refused. Empty when the file
-  // reads or is absent (a first start).
+  // Why the file cannot be read (naming it; a folder, a FIFO, a file beyond the size or line
+  // bound, an I/O error): every read then gives its default and every write is refused. Empty
+  // when the file reads or is absent (a first start).
   std::string ReadError() const;
 
   // Writes key=value into section, creating both when needed. Returns false, leaving the file
   // unchanged, when the file cannot be read or written or when a name or the value holds a line
-  // break (or a name holds "=", "[" or "]"), which would break the file's layout.
-  bool WriteString(std::string_view section, std::string_view key, std::string_view value);
-  bool WriteInteger(std::string_view section, std::string_view key, long value);
-  bool WriteBool(std::string_view section, std::string_view key, bool value);
-  // Removes a key; true when the file is unchanged or was written, false when it cannot be read.
-  bool DeleteKey(std::string_view section, std::string_view key);
+  // break (or a name holds "=", "[" or "]"), which would break the file's layout; error, when
+  // given, then says why, naming the file.
+  bool WriteString(std::string_view section, std::string_view key, std::string_view value, std::string* error = nullptr);
+  bool WriteInteger(std::string_view section, std::string_view key, long value, std::string* error = nullptr);
+  bool WriteBool(std::string_view section, std::string_view key, bool value, std::string* error = nullptr);
+  // Removes a key; true when the file is unchanged or was written, false (error as above) when it
+  // cannot be read or written.
+  bool DeleteKey(std::string_view section, std::string_view key, std::string* error = nullptr);
 
 private:
-  std::vector<std::string> LoadLines() const;
+  // A write's change to the lines: remove lines from at, insert these in their place.
+  struct LineChange {
+    size_t at;
+    size_t remove;
+    std::vector<std::string> insert;
+  };
+
+  // Every read, write and ReadError reads the file through this one bound.
+  bool ReadLines(pelvanor::TextLines& lines, std::string& error) const;
+  pelvanor::TextLines LoadLines() const;
   // The lines a write changes: none for an absent file; false when the file is there but cannot be
   // read, so that a write never replaces settings it could not see.
-  bool LoadLinesToChange(std::vector<std::string>& lines) const;
-  bool SaveLines(const std::vector<std::string>& lines) const;
+  bool LoadLinesToChange(pelvanor::TextLines& lines, std::string& error) const;
+  bool SaveLines(const pelvanor::TextLines& lines, const LineChange& change, std::string& error) const;
+  bool Write(std::string_view section, std::string_view key, std::string_view value, std::string& error);
+  bool Delete(std::string_view section, std::string_view key, std::string& error);
 
   std::string path_;
 };

@@ -29,16 +29,6 @@ int ColumnOf(const std::vector<std::string>& fields, std::string_view key, int f
   return column;
 }
 
-std::vector<std::string> Lines(std::string_view text) {
-  std::vector<std::string> lines;
-  std::istringstream in{std::string(text)};
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 void AddLevel(structlev& t, double level, TColor line, bool visible, TColor fill) {
   t.Levels.push_back(level);
   t.LineColors.push_back(line);
@@ -126,9 +116,9 @@ TColor ColorFromText(std::string_view field) {
 
 bool ReadLevelText(std::string_view text, bool colourTable, double valueFactor, structlev& table) {
   structlev read;
-  const std::vector<std::string> lines = Lines(text);
+  const TextLines lines{std::string(text)};
   if (colourTable) {
-    for (const std::string& line : lines) {
+    for (const std::string_view line : lines) {
       arofdoubleM numbers;
       SplitNumbers(line, 0, numbers);
       if (numbers.size() < 4) continue;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <sstream>
 
 #include "numerics/exponent_text.h"
 #include "numerics/file_replace.h"
@@ -13,16 +12,6 @@
 namespace pelvanor::views2d {
 
 namespace {
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 int RoundColour(double x) { return static_cast<int>(std::nearbyint(std::clamp(x, -2147483648.0, 2147483647.0))); }
 
@@ -38,7 +27,7 @@ std::string CsfText(const TGradPalette& palette) {
 }
 
 bool ReadCsfText(const std::string& text, TGradPalette& palette) {
-  const auto lines = Lines(text);
+  const TextLines lines(text);
   if (lines.empty()) return false;
   arofdoubleM numbers;
   SplitNumbers(lines[0], 0, numbers);
@@ -61,7 +50,7 @@ bool ReadCsfText(const std::string& text, TGradPalette& palette) {
 bool ReadClrText(const std::string& text, TGradPalette& palette) {
   arofintM colours;
   arofdoubleM numbers;
-  for (const std::string& line : Lines(text)) {
+  for (const std::string_view line : TextLines(text)) {
     SplitNumbers(line, 0, numbers);
     if (numbers.size() >= 4)
       colours.push_back(MakeTColor(RoundColour(numbers[1]), RoundColour(numbers[2]), RoundColour(numbers[3])));

@@ -20,12 +20,12 @@ struct PairHash {
 
 bool ReadXyzPoints(const std::string& fileName, ar3d& points, std::string& error) {
   points.clear();
-  std::vector<std::string> lines;
+  TextLines lines;
   if (!ReadTextLines(fileName, lines, error, kDataFileBound)) return false;
   std::unordered_set<std::pair<double, double>, PairHash> seen;
-  for (const std::string& line : lines) {
-    arofdoubleM numbers;
-    SplitNumbers(line, 0, numbers);
+  arofdoubleM numbers;
+  for (const std::string_view line : lines) {
+    SplitNumbers(line, 0, numbers, 3);
     if (numbers.size() < 3 || !seen.insert({numbers[0], numbers[1]}).second) continue;
     dVertex3d p;
     p.x = p.dataX = numbers[0];

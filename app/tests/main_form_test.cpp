@@ -167,17 +167,19 @@ TEST_F(MainFormTest, MenusFromTheTable) {
   EXPECT_EQ(opened, 1);
 }
 
-// A settings file that cannot be read is named at start; the program runs on its defaults and
-// leaves the file alone.
+// A settings file that cannot be read is named at start; the program runs on its defaults, leaves
+// the file alone and says at the end that the session's settings are not saved.
 TEST_F(MainFormTest, AnUnreadableSettingsFileIsNamedAtStartAndLeftAsItIs) {
   const std::string settings = folder.File("Pelvanor.in");
   std::filesystem::create_directory(settings);
   auto form = MakeForm();
-  EXPECT_EQ(messages, std::vector<std::string>{"Cannot open " + settings + ": not a regular file\nThe program starts "
-                                               "with its default settings and leaves the settings file as it is."});
+  const std::string unread = "Cannot open " + settings + ": not a regular file";
+  EXPECT_EQ(messages, std::vector<std::string>{unread + "\nThe program starts with its default settings and leaves the "
+                                               "settings file as it is."});
   EXPECT_TRUE(form->MenuItem("Showprogress1")->isChecked());
   form->close();
   EXPECT_TRUE(std::filesystem::is_directory(settings));
+  EXPECT_EQ(messages.back(), unread + "\nThe settings of this session are not saved.");
 }
 
 // Whatever a command throws ends that command with a message naming it; the window stays and

@@ -25,7 +25,8 @@ TEST(ProgramSettings, WritesTheSixKeysAndReadsThemBack) {
   TempFolder folder;
   IniFile ini(folder.File("Pelvanor.in"));
   ProgramSettings s{"https://a.example", "k", "/opt/voxler", "/opt/surfer", false, true};
-  ASSERT_TRUE(WriteProgramSettings(ini, s));
+  std::string error;
+  ASSERT_TRUE(WriteProgramSettings(ini, s, error)) << error;
   EXPECT_EQ(ini.ReadSection("common"), (std::vector<std::string>{"Showprogress", "Colorscaleauto", "server", "apikey"}));
   EXPECT_EQ(ini.ReadSection("path"), (std::vector<std::string>{"voxler", "surfer"}));
   EXPECT_EQ(ini.ReadString("common", "Showprogress", ""), "0");

@@ -180,7 +180,8 @@ bool TpvMainForm::FormCloseQuery() {
   if (!saveQuestionAnswered_ && AskSaveProject && !AskSaveProject()) return false;
   Settings.ShowProgress = RequiredMenuItem("Showprogress1")->isChecked();
   Settings.ColorScaleAuto = RequiredMenuItem("Colorscaleauto1")->isChecked();
-  WriteProgramSettings(ini_, Settings);
+  if (std::string why; !WriteProgramSettings(ini_, Settings, why))
+    env_.ShowMessage(Text(why + "\nThe settings of this session are not saved."));
   return true;
 }
 

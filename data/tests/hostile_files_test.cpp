@@ -14,6 +14,7 @@
 #include "data/tests/project_test_util.h"
 #include "data/text_data_file.h"
 #include "numerics/bounded_file.h"
+#include "numerics/text_lines.h"
 #include "platform/tests/hostile_files.h"
 
 namespace pelvanor::data {
@@ -151,6 +152,31 @@ TEST(DataReaders, LineEndsAreRefusedHoldingLittleMoreThanTheirText) {
     });
     EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
   }
+}
+
+// Files at the line bound, and one line of 50 MB, are read or refused by every reader within the
+// memory rule, the import as text and as CSV: a reader that held a string of every line, or a
+// table of rows without counting what they cost, ran out of memory.
+TEST(DataReaders, FilesAtTheLineBoundAreReadOrRefusedWithinTheMemoryRule) {
+  TempFolder folder;
+  const std::vector<LargeTextFile> files = LargeTextFiles(folder, kMaxTextLines);
+  std::vector<Reader> readers = Readers();
+  readers.push_back({"import CSV table", kMaxImportFileBytes, true, [](const std::string& path, std::string& error) {
+                       const std::string csv = path + ".csv";
+                       std::filesystem::create_symlink(path, csv);
+                       TextTable table;
+                       return ReadImportTable(csv, table, error);
+                     }});
+  for (const LargeTextFile& file : files)
+    for (const Reader& reader : readers) {
+      SCOPED_TRACE(file.kind + ", " + reader.name);
+      const testing::ChildEnd end = testing::RunUnderLimits(ReaderGrowthBytes(file.bytes), kLineEndsSeconds, [&] {
+        std::string error;
+        reader.read(file.path, error);
+        return true;
+      });
+      EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
+    }
 }
 
 // A zlib stream of head followed by zeros zero bytes, compressed a block at a time.

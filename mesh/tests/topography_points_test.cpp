@@ -13,6 +13,7 @@
 
 #include "numerics/bounded_file.h"
 #include "numerics/exponent_text.h"
+#include "numerics/text_lines.h"
 #include "platform/tests/hostile_files.h"
 
 namespace pelvanor::mesh {
@@ -112,6 +113,21 @@ TEST_F(TopographyFile, LineEndsAreRefusedHoldingLittleMoreThanTheirText) {
   EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
 }
 
+// Files at the line bound are read or refused within the memory rule, in seconds: 16 M rows of
+// "1 2 3" are one point (the later rows repeat it).
+TEST_F(TopographyFile, FilesAtTheLineBoundAreReadOrRefusedWithinTheMemoryRule) {
+  TempFolder folder;
+  for (const LargeTextFile& file : LargeTextFiles(folder, kMaxTextLines)) {
+    SCOPED_TRACE(file.kind);
+    const testing::ChildEnd end = testing::RunUnderLimits(ReaderGrowthBytes(file.bytes), kLineEndsSeconds, [&] {
+      MeshState state;
+      std::string error;
+      return ReadTopography(state, file.path, error) == (state.TopoPoints.size() == 1);
+    });
+    EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
+  }
+}
+
 TEST_F(TopographyFile, WriteReadRoundTripKeepsFifteenDigitsAndOrder) {
   std::mt19937 rng(3);
   std::uniform_real_distribution<double> u(-1, 1);
@@ -120,7 +136,7 @@ TEST_F(TopographyFile, WriteReadRoundTripKeepsFifteenDigitsAndOrder) {
     state.TopoPoints.push_back(
         {5e5 + 1e4 * u(rng), 6e6 + 1e4 * u(rng), 1e3 * u(rng) * std::pow(10, k % 7 - 3), 0, 0});
   const std::string path = (dir_ / "saved.txt").string();
-  ASSERT_TRUE(WriteTopography(state, path));
+  ASSERT_TRUE(WriteTopography(state, path, error)) << error;
 
   const std::string text = Slurp(path);
   const std::regex number("[ -][0-9]\\.[0-9]{14}E[+-][0-9]{4}");
@@ -166,17 +182,19 @@ TEST_F(TopographyFile, FewerThanTwoPointsWritesStationsWithHeights) {
   c.z = 7;
   state.MeshStations = {a, b, c};
   const std::string path = (dir_ / "stations.txt").string();
-  ASSERT_TRUE(WriteTopography(state, path));
+  ASSERT_TRUE(WriteTopography(state, path, error)) << error;
   MeshState again;
   ASSERT_TRUE(ReadTopography(again, path, error));
   const std::vector<float3d> expected{{10, 20, -50, 0, 0}, {50, 60, 7, 0, 0}};
   EXPECT_EQ(again.TopoPoints, expected);
 }
 
-TEST_F(TopographyFile, UnwritableTargetReportsFailure) {
+TEST_F(TopographyFile, UnwritableTargetReportsFailureNamingTheFile) {
   MeshState state;
   state.TopoPoints = {{1, 1, -5, 0, 0}, {2, 2, -6, 0, 0}};
-  EXPECT_FALSE(WriteTopography(state, (dir_ / "no such folder" / "out.txt").string()));
+  const std::string target = (dir_ / "no such folder" / "out.txt").string();
+  EXPECT_FALSE(WriteTopography(state, target, error));
+  EXPECT_EQ(error.rfind("Cannot write " + target + ": ", 0), 0u) << error;
 }
 
 TEST_F(TopographyFile, TargetTakenByAFolderFailsAndLeavesNoTemporaryFile) {
@@ -184,7 +202,7 @@ TEST_F(TopographyFile, TargetTakenByAFolderFailsAndLeavesNoTemporaryFile) {
   MeshState state;
   state.TopoPoints = {{1, 1, -5, 0, 0}, {2, 2, -6, 0, 0}};
   fs::create_directory(dir_ / "taken.txt");
-  EXPECT_FALSE(WriteTopography(state, (dir_ / "taken.txt").string()));
+  EXPECT_FALSE(WriteTopography(state, (dir_ / "taken.txt").string(), error));
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(dir_)) left.push_back(entry.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"taken.txt"});

@@ -458,8 +458,9 @@ void Tmshfrm::RemoveTopography() {
 }
 
 bool Tmshfrm::SaveTopography(const QString& fileName) {
-  const bool ok = mesh::WriteTopography(*c_.State, fileName.toStdString());
-  if (!ok) ShowError("The topography file could not be written.");
+  std::string error;
+  const bool ok = mesh::WriteTopography(*c_.State, fileName.toStdString(), error);
+  if (!ok) ShowError("The topography file could not be written: " + error);
   return ok;
 }
 

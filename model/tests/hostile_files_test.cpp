@@ -7,6 +7,7 @@
 #include "model/mod2d_file.h"
 #include "model/mod3d_file.h"
 #include "numerics/bounded_file.h"
+#include "numerics/text_lines.h"
 #include "platform/tests/hostile_files.h"
 
 namespace pelvanor::model {
@@ -71,6 +72,22 @@ TEST(ModelReaders, LineEndsAreRefusedHoldingLittleMoreThanTheirText) {
     });
     EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
   }
+}
+
+// Files at the line bound are read or refused by every reader within the memory rule, in
+// seconds: a reader that held a string of every line ran out of memory.
+TEST(ModelReaders, FilesAtTheLineBoundAreReadOrRefusedWithinTheMemoryRule) {
+  TempFolder folder;
+  for (const LargeTextFile& file : LargeTextFiles(folder, kMaxTextLines))
+    for (const Reader& reader : Readers()) {
+      SCOPED_TRACE(file.kind + ", " + reader.name);
+      const testing::ChildEnd end = testing::RunUnderLimits(ReaderGrowthBytes(file.bytes), kLineEndsSeconds, [&] {
+        std::string error;
+        reader.read(file.path, error);
+        return true;
+      });
+      EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
+    }
 }
 
 }  // namespace

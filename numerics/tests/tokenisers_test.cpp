@@ -45,6 +45,12 @@ TEST(SplitNumbers, SkipsUnparsableFieldsButCountsThem) {
   arofdoubleM values;
   SplitNumbers("* . , 4 123456789 5,0,1", 0, values);
   EXPECT_EQ(values, (arofdoubleM{4, 123456789}));
+  const arofdoubleM all{4, 123456789, 6};
+  for (const std::size_t count : {0, 1, 2, 3, 4}) {
+    SCOPED_TRACE(count);
+    SplitNumbers("* . , 4 x 123456789 5,0,1 6", 0, values, count);
+    EXPECT_EQ(values, arofdoubleM(all.begin(), all.begin() + std::min<std::size_t>(count, all.size())));
+  }
 }
 
 TEST(SplitInts, RoundsHalvesToEvenAndReadsLoneDotAsZero) {

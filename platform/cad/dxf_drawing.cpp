@@ -4,6 +4,7 @@
 #include <dxflib/dl_dxf.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -196,17 +197,24 @@ std::string_view NextLine(std::string_view text, std::size_t& start) {
   return line;
 }
 
-// Makes every line of text (group code and value lines in turn) short enough for dxflib. The text
-// of an MTEXT entity (groups 1 and 3) is cut into chunks that the reader joins again; any other
-// line longer than kLongestDxfLine is refused (false, error names the line).
-bool FitLinesToDxflib(std::string& text, std::string& error) {
-  bool anyLong = false;
-  for (std::size_t start = 0; start < text.size() && !anyLong;) anyLong = NextLine(text, start).size() > kLongestDxfLine;
-  if (!anyLong) return true;
-  std::string fitted;
-  fitted.reserve(text.size() + text.size() / kMTextChunk * 4);
+// True when a group code line holds a whole number (blanks around it allowed: "  0").
+bool IsGroupCode(std::string_view line) {
+  const std::string_view code = Trimmed(line);
+  int value = 0;
+  const auto [end, result] = std::from_chars(code.data(), code.data() + code.size(), value);
+  return !code.empty() && result == std::errc() && end == code.data() + code.size();
+}
+
+// Checks the groups of text (a group code line and its value line) up to its end-of-file group:
+// no line longer than kLongestDxfLine but the text of an MTEXT entity (groups 1 and 3), every code
+// a whole number. False with error naming the first long line, else the first line that should
+// hold a code; else end is where the end-of-file group ends (the text's size without one) and
+// longText tells whether an MTEXT text is to be cut.
+bool CheckGroups(std::string_view text, std::size_t& end, bool& longText, std::string& error) {
   std::string_view entity;
-  std::size_t lineNumber = 0;
+  std::size_t lineNumber = 0, badCode = 0;
+  longText = false;
+  end = text.size();
   for (std::size_t start = 0; start < text.size();) {
     const std::string_view code = NextLine(text, start);
     const bool hasValue = start < text.size();
@@ -221,8 +229,35 @@ bool FitLinesToDxflib(std::string& text, std::string& error) {
               " characters (only the text of an MTEXT entity may be longer)";
       return false;
     }
+    longText = longText || value.size() > kLongestDxfLine;
+    if (badCode == 0 && !IsGroupCode(code)) badCode = lineNumber - 1;
+    if (group == "0" && entity == "EOF") {
+      end = std::min(start, text.size());
+      break;
+    }
+  }
+  if (badCode == 0) return true;
+  error = "line " + std::to_string(badCode) + " holds no group code (a whole number)";
+  return false;
+}
+
+// Makes text fit for dxflib after CheckGroups: cut after its end-of-file group, and the text of an
+// MTEXT entity longer than kLongestDxfLine cut into chunks that the reader joins again. False with
+// CheckGroups' error.
+bool FitTextToDxflib(std::string& text, std::string& error) {
+  std::size_t end = 0;
+  bool longText = false;
+  if (!CheckGroups(text, end, longText, error)) return false;
+  text.resize(end);
+  if (!longText) return true;
+  std::string fitted;
+  fitted.reserve(text.size() + text.size() / kMTextChunk * 4);
+  for (std::size_t start = 0; start < text.size();) {
+    const std::string_view code = NextLine(text, start);
+    const bool hasValue = start < text.size();
+    const std::string_view value = hasValue ? NextLine(text, start) : std::string_view();
     if (value.size() > kLongestDxfLine) {
-      AppendMTextChunks(group, value.substr(0, value.find_last_not_of('\r') + 1), fitted);
+      AppendMTextChunks(Trimmed(code), value.substr(0, value.find_last_not_of('\r') + 1), fitted);
     } else {
       fitted.append(code).append("\n");
       if (hasValue) fitted.append(value).append("\n");
@@ -272,7 +307,7 @@ bool ReadDxfDrawing(const std::string& path, DxfDrawing& drawing, std::string* e
   // file whose read fails.
   std::string text, readError;
   if (!ReadTextFile(path, kDxfFileBound, text, readError)) return fail("the file cannot be read (" + readError + ")");
-  if (std::string lineError; !FitLinesToDxflib(text, lineError)) return fail("the file cannot be read: " + lineError);
+  if (std::string lineError; !FitTextToDxflib(text, lineError)) return fail("the file cannot be read: " + lineError);
   std::stringstream stream(std::move(text));
   DxfReader reader;
   DL_Dxf dxf;

@@ -45,31 +45,30 @@ inline constexpr std::uint64_t kLineEndsBytes = std::uint64_t{200} << 20;
 inline constexpr std::size_t kLineEndsGrowthBytes = 3 * kLineEndsBytes / 2;
 inline constexpr unsigned kLineEndsSeconds = 60;
 
-// A file of bytes "\n" named name in folder; its path.
-inline std::string LineEndsFile(const TempFolder& folder, const std::string& name, std::uint64_t bytes) {
+// A file of count copies of line (its line end included) named name in folder; its path.
+inline std::string RepeatedLineFile(const TempFolder& folder, const std::string& name, const std::string& line,
+                                    std::uint64_t count) {
   const std::string path = folder.File(name);
   std::ofstream out(path, std::ios::binary);
-  const std::string block(1 << 20, '\n');
-  for (std::uint64_t left = bytes; left > 0; left -= std::min<std::uint64_t>(left, block.size()))
-    out.write(block.data(), static_cast<std::streamsize>(std::min<std::uint64_t>(left, block.size())));
+  std::string block;
+  for (std::size_t k = 0; k < (std::size_t{1} << 20) / line.size(); ++k) block += line;
+  const std::uint64_t perBlock = block.size() / line.size();
+  for (std::uint64_t left = count; left > 0;) {
+    const std::uint64_t n = std::min(left, perBlock);
+    out.write(block.data(), static_cast<std::streamsize>(n * line.size()));
+    left -= n;
+  }
   return path;
+}
+
+// A file of bytes "\n" named name in folder; its path.
+inline std::string LineEndsFile(const TempFolder& folder, const std::string& name, std::uint64_t bytes) {
+  return RepeatedLineFile(folder, name, "\n", bytes);
 }
 
 // How far a reader's address space may grow: eight times the bytes it reads and 64 MB, besides
 // what it decodes.
 inline std::size_t ReaderGrowthBytes(std::uint64_t fileBytes) { return 8 * fileBytes + (std::size_t{64} << 20); }
-
-// A file of count copies of text named name in folder; its path.
-inline std::string RepeatedTextFile(const TempFolder& folder, const std::string& name, const std::string& text,
-                                    std::uint64_t count) {
-  const std::string path = folder.File(name);
-  std::ofstream out(path, std::ios::binary);
-  std::string block;
-  for (int k = 0; k < 4096; ++k) block += text;
-  for (; count >= 4096; count -= 4096) out << block;
-  for (; count > 0; --count) out << text;
-  return path;
-}
 
 struct LargeTextFile {
   std::string kind;
@@ -77,13 +76,13 @@ struct LargeTextFile {
   std::uint64_t bytes;
 };
 
-// The large texts a line reader reads or refuses within ReaderGrowthBytes: lines bare line ends,
-// lines rows of "1 2 3" and one line of 50 MB ("1 1 1 ...").
+// The large texts a line reader reads or refuses within ReaderGrowthBytes and kLineEndsSeconds:
+// lines bare line ends, lines rows of "1 2 3" and one line of 50 MB ("1 1 1 ...").
 inline std::vector<LargeTextFile> LargeTextFiles(const TempFolder& folder, std::uint64_t lines) {
   const std::uint64_t longLine = std::uint64_t{50} << 20;
-  return {{"line ends", RepeatedTextFile(folder, "line-ends.txt", "\n", lines), lines},
-          {"rows of 1 2 3", RepeatedTextFile(folder, "rows.txt", "1 2 3\n", lines), 6 * lines},
-          {"one long line", RepeatedTextFile(folder, "long-line.txt", "1 ", longLine / 2), longLine}};
+  return {{"line ends", LineEndsFile(folder, "line-ends.txt", lines), lines},
+          {"rows of 1 2 3", RepeatedLineFile(folder, "rows.txt", "1 2 3\n", lines), 6 * lines},
+          {"one long line", RepeatedLineFile(folder, "long-line.txt", "1 ", longLine / 2), longLine}};
 }
 
 // A PNG of width x height, 8-bit RGB, whose pixel data is an empty zlib stream: the header

@@ -52,11 +52,31 @@ TEST(IniFile, WritesToAFileThatCannotBeReadFailAndChangeNothing) {
     const auto before = std::filesystem::symlink_status(file.path).type();
     const auto sizeBefore = file.kind == "oversized" ? std::filesystem::file_size(file.path) : 0;
     IniFile ini(file.path);
-    EXPECT_FALSE(ini.WriteString("common", "server", "x"));
-    EXPECT_FALSE(ini.DeleteKey("common", "server"));
+    std::string written, deleted;
+    EXPECT_FALSE(ini.WriteString("common", "server", "x", &written));
+    EXPECT_FALSE(ini.DeleteKey("common", "server", &deleted));
+    EXPECT_NE(written.find(file.path), std::string::npos) << written;
+    EXPECT_EQ(deleted, written);
     EXPECT_EQ(std::filesystem::symlink_status(file.path).type(), before);
     if (file.kind == "oversized") EXPECT_EQ(std::filesystem::file_size(file.path), sizeBefore);
   }
+}
+
+// A settings file of more lines than a settings file may hold is unreadable alike for the check at
+// start (so it is named there), for every read and for every write, which says why.
+TEST(IniFile, AFileOfMoreLinesThanTheBoundIsNamedByTheCheckAndRefusedByReadsAndWrites) {
+  TempFolder folder;
+  const std::string path = folder.File("Pelvanor.in");
+  std::ofstream(path) << "[common]\nserver=x\n" << std::string(2'000'000, '\n');
+  const std::string bound = "Cannot read " + path + ": more than 1000000 lines";
+  const pelvanor::testing::ChildEnd end = pelvanor::testing::RunUnderLimits(64 << 20, 20, [&] {
+    IniFile ini(path);
+    std::string error;
+    return ini.ReadError() == bound && ini.ReadString("common", "server", "d") == "d" &&
+           !ini.WriteString("common", "server", "y", &error) && error == bound;
+  });
+  EXPECT_EQ(end, pelvanor::testing::ChildEnd::WorkSucceeded) << pelvanor::testing::Describe(end);
+  EXPECT_EQ(std::filesystem::file_size(path), 2'000'018u);
 }
 
 TEST(IniFile, NamesCompareWithoutCaseAndValuesAreTrimmed) {
@@ -105,7 +125,10 @@ TEST(IniFile, RefusesTextThatWouldBreakTheLayout) {
   std::string path = folder.File("d.in");
   Write(path, "[s]\nk=v\n");
   IniFile ini(path);
-  EXPECT_FALSE(ini.WriteString("s", "k", "a\n[evil]\nx=1"));
+  std::string error;
+  EXPECT_FALSE(ini.WriteString("s", "k", "a\n[evil]\nx=1", &error));
+  EXPECT_EQ(error, "Cannot write " + path + ": a setting's name or value holds a line break, or a name holds \"=\", "
+                   "\"[\" or \"]\"");
   EXPECT_FALSE(ini.WriteString("s", "a=b", "v"));
   EXPECT_FALSE(ini.WriteString("s]", "k", "v"));
   EXPECT_FALSE(ini.WriteString("s", "", "v"));

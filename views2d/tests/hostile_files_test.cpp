@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "numerics/bounded_file.h"
+#include "numerics/text_lines.h"
 #include "platform/tests/hostile_files.h"
 #include "views2d/level_table.h"
 #include "views2d/palette_files.h"
@@ -133,6 +134,23 @@ TEST(Views2dReaders, LineEndsAreRefusedHoldingLittleMoreThanTheirText) {
         testing::RunUnderLimits(kLineEndsGrowthBytes, kLineEndsSeconds, [&] { return !reader.read(named); });
     EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
   }
+}
+
+// Files at the line bound are read or refused by every reader within the memory rule, in
+// seconds: a reader that held a string of every line ran out of memory.
+TEST(Views2dReaders, FilesAtTheLineBoundAreReadOrRefusedWithinTheMemoryRule) {
+  TempFolder folder;
+  for (const LargeTextFile& file : LargeTextFiles(folder, kMaxTextLines))
+    for (const Reader& reader : Readers()) {
+      SCOPED_TRACE(file.kind + ", " + reader.name);
+      const std::string named = file.path + reader.extension;
+      std::filesystem::create_symlink(file.path, named);
+      const testing::ChildEnd end = testing::RunUnderLimits(ReaderGrowthBytes(file.bytes), kLineEndsSeconds, [&] {
+        reader.read(named);
+        return true;
+      });
+      EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
+    }
 }
 
 }  // namespace

@@ -147,7 +147,8 @@ TEST(ReadDxfDrawing, NestedInsertsBeyondTheLimitAreRefused) {
 }
 
 // dxflib cannot take a line of more than 1023 characters (the line end's CR included): an MTEXT
-// text is cut into chunks it joins again, any other long line is refused by its number.
+// text is cut into chunks it joins again, any other long line is refused by its number. An MTEXT
+// after a chunked one holds its own text only.
 TEST(ReadDxfDrawing, LongTextLinesReadOrAreRefusedByTheirNumber) {
   std::string words;
   for (int k = 0; words.size() < 5000; ++k) words += "word" + std::to_string(k) + " ";
@@ -158,13 +159,15 @@ TEST(ReadDxfDrawing, LongTextLinesReadOrAreRefusedByTheirNumber) {
     std::size_t length;
     const char* end;
     bool read;
+    std::string next;  // the text of a second entity of the kind, if any
   } cases[] = {
-      {"TEXT of 1023 characters", "TEXT", 1023, "\n", true},
-      {"TEXT of 1022 characters and CR LF", "TEXT", 1022, "\r\n", true},
-      {"TEXT of 1024 characters", "TEXT", 1024, "\n", false},
-      {"TEXT of 1023 characters and CR LF", "TEXT", 1023, "\r\n", false},
-      {"MTEXT of 1024 characters", "MTEXT", 1024, "\n", true},
-      {"MTEXT of 4999 characters and CR LF", "MTEXT", 4999, "\r\n", true},
+      {"TEXT of 1023 characters", "TEXT", 1023, "\n", true, ""},
+      {"TEXT of 1022 characters and CR LF", "TEXT", 1022, "\r\n", true, ""},
+      {"TEXT of 1024 characters", "TEXT", 1024, "\n", false, ""},
+      {"TEXT of 1023 characters and CR LF", "TEXT", 1023, "\r\n", false, ""},
+      {"MTEXT of 1024 characters", "MTEXT", 1024, "\n", true, ""},
+      {"MTEXT of 4999 characters and CR LF", "MTEXT", 4999, "\r\n", true, ""},
+      {"MTEXT of 1024 characters, then a short one", "MTEXT", 1024, "\n", true, "second"},
   };
   TempFolder folder;
   for (const auto& c : cases) {
@@ -173,19 +176,56 @@ TEST(ReadDxfDrawing, LongTextLinesReadOrAreRefusedByTheirNumber) {
     while (text.back() == ' ') text.back() = 'x';  // dxflib strips blanks at a value's ends
     const std::string file = folder.File("long.dxf");
     const std::string eol = c.end;
-    std::ofstream(file, std::ios::binary) << "0" << eol << "SECTION" << eol << "2" << eol << "ENTITIES" << eol << "0"
-                                          << eol << c.entity << eol << "8" << eol << "0" << eol << "10" << eol << "5"
-                                          << eol << "20" << eol << "6" << eol << "40" << eol << "2" << eol << "1" << eol
-                                          << text << eol << "0" << eol << "ENDSEC" << eol << "0" << eol << "EOF" << eol;
+    const auto entity = [&](const std::string& value) {
+      return "0" + eol + c.entity + eol + "8" + eol + "0" + eol + "10" + eol + "5" + eol + "20" + eol + "6" + eol +
+             "40" + eol + "2" + eol + "1" + eol + value + eol;
+    };
+    std::ofstream(file, std::ios::binary) << "0" << eol << "SECTION" << eol << "2" << eol << "ENTITIES" << eol
+                                          << entity(text) << (c.next.empty() ? "" : entity(c.next)) << "0" << eol
+                                          << "ENDSEC" << eol << "0" << eol << "EOF" << eol;
     DxfDrawing d;
     std::string error;
     ASSERT_EQ(ReadDxfDrawing(file, d, &error), c.read) << error;
     if (c.read) {
-      ASSERT_EQ(d.texts.size(), 1u);
-      EXPECT_EQ(d.texts[0].text, text);
+      std::vector<std::string> texts;
+      for (const DxfText& t : d.texts) texts.push_back(t.text);
+      const std::vector<std::string> expected =
+          c.next.empty() ? std::vector<std::string>{text} : std::vector<std::string>{text, c.next};
+      EXPECT_EQ(texts, expected);
     } else {
       EXPECT_EQ(error, "the file cannot be read: line 16 is longer than 1023 characters (only the text of an MTEXT "
                        "entity may be longer)");
+    }
+  }
+}
+
+// A line where a group code belongs that holds no whole number is refused by its number before
+// dxflib reads the file; codes with blanks around them are read, and nothing after the end-of-file
+// group is.
+TEST(ReadDxfDrawing, GroupCodesThatAreNoWholeNumbersAreRefusedByTheirLine) {
+  const std::string head = "0\nSECTION\n2\nENTITIES\n", line = "0\nLINE\n8\n0\n10\n1\n20\n2\n11\n3\n21\n4\n",
+                    tail = "0\nENDSEC\n0\nEOF\n";
+  const struct {
+    const char* name;
+    std::string text;
+    std::string error;  // empty: read
+  } cases[] = {
+      {"codes between blanks", "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n" + line + tail, ""},
+      {"lines after the end of file", head + line + tail + "\n\nno drawing\n", ""},
+      {"a word", head + "LINE\n" + line + tail, "line 5"},
+      {"an empty line", head + "\n\n" + line + tail, "line 5"},
+      {"a fraction", head + line + "10.5\n1\n" + tail, "line 17"},
+  };
+  TempFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = folder.File("codes.dxf");
+    std::ofstream(file, std::ios::binary) << c.text;
+    DxfDrawing d;
+    std::string error;
+    EXPECT_EQ(ReadDxfDrawing(file, d, &error), c.error.empty()) << error;
+    if (!c.error.empty()) {
+      EXPECT_EQ(error, "the file cannot be read: " + c.error + " holds no group code (a whole number)");
     }
   }
 }

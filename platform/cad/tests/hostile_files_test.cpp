@@ -64,6 +64,19 @@ TEST(CadReaders, RefuseFoldersFifosOversizedEmptyAndFailingFiles) {
   }
 }
 
+// A file of 200 MB of bare line ends is refused within seconds by every reader, holding little more
+// than the file's text (dxflib took two minutes over it).
+TEST(CadReaders, LineEndsAreRefusedHoldingLittleMoreThanTheirText) {
+  TempFolder folder;
+  const std::string lineEnds = LineEndsFile(folder, "line-ends.dxf", kLineEndsBytes);
+  for (const Reader& reader : Readers()) {
+    SCOPED_TRACE(reader.name);
+    const testing::ChildEnd end =
+        testing::RunUnderLimits(kLineEndsGrowthBytes, kLineEndsSeconds, [&] { return !reader.read(lineEnds); });
+    EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
+  }
+}
+
 TEST(ReadPictureFile, DeclaredSizesBeyondOneHundredMegapixelsAreRefusedBeforeDecoding) {
   TempFolder folder;
   const struct {
