@@ -1,0 +1,31 @@
+#include "numerics/number_field.h"
+
+#include "numerics/missing_value.h"
+#include "numerics/number_text.h"
+
+namespace pelvanor {
+
+bool ParseWithin(std::string_view text, double low, double high, double& value) {
+  const double v = ParseNumber(text);
+  if (IsMissing(v) || v < low || v > high) return false;
+  value = v;
+  return true;
+}
+
+std::string FieldRefusal(const NumberField& field) {
+  double value = 0;
+  if (ParseWithin(field.Text, field.Low, field.High, value) && !(field.LowExcluded && value == field.Low)) return {};
+  std::string refusal = "\"";
+  refusal.append(field.Caption).append("\" must ");
+  if (field.LowExcluded) return refusal.append("be above ").append(field.LowText).append(".");
+  if (std::isinf(field.Low) && std::isinf(field.High)) return refusal.append("be a number.");
+  return refusal.append("lie between ").append(field.LowText).append(" and ").append(field.HighText).append(".");
+}
+
+std::string FirstFieldRefusal(std::initializer_list<NumberField> fields) {
+  for (const NumberField& field : fields)
+    if (std::string refusal = FieldRefusal(field); !refusal.empty()) return refusal;
+  return {};
+}
+
+}  // namespace pelvanor
