@@ -44,6 +44,47 @@ QPoint TChartImageTool::PicturePixel(const TChartModel& chart, int x, int y) con
   return {PictureColumn(chart, x), Picture.height() - 1 - PictureRow(chart, y)};
 }
 
+// A picture placed far beyond the plot (zoomed in, or squeezed along one axis) may span tens of
+// thousands of pixels: only the picture pixels under the visible part are taken, mirrored, keyed
+// and shrunk, so a paint costs what shows.
+void TChartImageTool::DrawVisiblePart(QPainter& painter, const TChartModel& chart, const QRect& target,
+                                      const QRect& visible) const {
+  const bool mirrorX = HorizAxis(chart).Inverted, mirrorY = VertAxis(chart).Inverted;
+  const int width = Picture.width(), height = Picture.height();
+  const double kx = static_cast<double>(width) / target.width(), ky = static_cast<double>(height) / target.height();
+  // The shown picture's (mirrored) columns and rows under the visible part, whole pixels.
+  const int left = std::clamp(static_cast<int>(std::floor((visible.left() - target.left()) * kx)), 0, width - 1);
+  const int right = std::clamp(static_cast<int>(std::ceil((visible.right() + 1 - target.left()) * kx)), left + 1, width);
+  const int top = std::clamp(static_cast<int>(std::floor((visible.top() - target.top()) * ky)), 0, height - 1);
+  const int bottom = std::clamp(static_cast<int>(std::ceil((visible.bottom() + 1 - target.top()) * ky)), top + 1, height);
+  const QRect source(mirrorX ? width - right : left, mirrorY ? height - bottom : top, right - left, bottom - top);
+  // The picture follows the data: an inverted axis mirrors it.
+  QImage part = Picture.copy(source).mirrored(mirrorX, mirrorY).convertToFormat(QImage::Format_ARGB32);
+  if (Transparent) {
+    const QRgb key = ToQColor(TransparentColor, Qt::white).rgb() & 0xFFFFFF;
+    for (int y = 0; y < part.height(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(part.scanLine(y));
+      for (int x = 0; x < part.width(); ++x)
+        if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
+    }
+  }
+  const auto at = [](int start, int length, int pixel, int pixels) {
+    return start + static_cast<double>(pixel) * length / pixels;
+  };
+  const QRectF place(QPointF(at(target.left(), target.width(), left, width), at(target.top(), target.height(), top, height)),
+                     QPointF(at(target.left(), target.width(), right, width),
+                             at(target.top(), target.height(), bottom, height)));
+  // A picture shrunk by painting samples single pixels and drops thin lines (a drawing's 1-pixel
+  // strokes); shrinking it first averages every pixel into the smaller picture. An axis along
+  // which it grows keeps its pixels sharp.
+  if (part.width() > 2 * place.width() || part.height() > 2 * place.height()) {
+    const int columns = std::min(part.width(), std::max(1, qRound(place.width())));
+    const int rows = std::min(part.height(), std::max(1, qRound(place.height())));
+    part = part.scaled(columns, rows, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
+  painter.drawImage(place, part);
+}
+
 void TChartImageTool::Draw(QPainter& painter, const TChartModel& chart) const {
   const TRectI r = Rect(chart);
   if (r.Width() != LastWidth || r.Height() != LastHeight) {
@@ -52,29 +93,16 @@ void TChartImageTool::Draw(QPainter& painter, const TChartModel& chart) const {
     if (OnResize) OnResize(r);
   }
   if (Picture.isNull()) return;
-  // The picture follows the data: an inverted axis mirrors it.
-  QImage picture = Picture.mirrored(HorizAxis(chart).Inverted, VertAxis(chart).Inverted)
-                       .convertToFormat(QImage::Format_ARGB32);
-  if (Transparent) {
-    const QRgb key = ToQColor(TransparentColor, Qt::white).rgb() & 0xFFFFFF;
-    for (int y = 0; y < picture.height(); ++y) {
-      auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-      for (int x = 0; x < picture.width(); ++x)
-        if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
-    }
-  }
   painter.save();
   // Like the series, the picture stays inside the plot.
   const TRectI& plot = chart.ChartRect;
-  if (plot.Width() > 0 && plot.Height() > 0) painter.setClipRect(QRect(plot.Left, plot.Top, plot.Width() + 1, plot.Height() + 1));
+  const bool clipped = plot.Width() > 0 && plot.Height() > 0;
+  const QRect clip(plot.Left, plot.Top, plot.Width() + 1, plot.Height() + 1);
+  if (clipped) painter.setClipRect(clip);
   painter.setOpacity(1.0 - std::clamp(Transparency, 0, 100) / 100.0);
   const QRect target(r.Left, r.Top, r.Width(), r.Height());
-  // A picture shrunk by painting samples single pixels and drops thin lines (a drawing's 1-pixel
-  // strokes); shrinking it first averages every pixel into the smaller picture.
-  if (target.width() > 0 && target.height() > 0 &&
-      (picture.width() > 2 * target.width() || picture.height() > 2 * target.height()))
-    picture = picture.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  painter.drawImage(target, picture);
+  const QRect visible = clipped ? target.intersected(clip) : target;
+  if (!visible.isEmpty()) DrawVisiblePart(painter, chart, target, visible);
   painter.restore();
   if (OnAfterPaint) OnAfterPaint(painter);
 }
