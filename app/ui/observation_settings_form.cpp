@@ -161,7 +161,17 @@ void TFMsetup::Show(const pelvanor::data::ObsSettingsView& v) {
   ComboBox2->setCurrentIndex(v.GravDataType >= 0 && v.GravDataType < ComboBox2->count() ? v.GravDataType : 0);
 }
 
-void TFMsetup::abcPicBtn3Click() { accept(); }
+void TFMsetup::abcPicBtn3Click() {
+  const std::string refusal =
+      pelvanor::data::ObsSettingsRefusal(View(), {MagneticGroup->isEnabled(), GravityGroup->isEnabled()});
+  if (refusal.empty()) {
+    accept();
+  } else if (ShowRefusal) {
+    ShowRefusal(refusal);
+  } else {
+    pelvanor::ShowPlainMessage(this, QMessageBox::Warning, windowTitle(), QString::fromStdString(refusal));
+  }
+}
 
 void TFMsetup::abcPicBtn1Click() { reject(); }
 

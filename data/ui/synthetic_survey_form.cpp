@@ -7,6 +7,7 @@
 #include <QSpinBox>
 
 #include "platform/widgets/apply_by_button.h"
+#include "platform/widgets/message_boxes.h"
 
 namespace {
 
@@ -70,4 +71,13 @@ pelvanor::data::SyntheticSurveyOptions Tssurv::Options() const {
   return o;
 }
 
-void Tssurv::abcPicBtn1Click() { accept(); }
+void Tssurv::abcPicBtn1Click() {
+  const std::string refusal = pelvanor::data::SyntheticSurveyRefusal(Options());
+  if (refusal.empty()) {
+    accept();
+  } else if (ShowRefusal) {
+    ShowRefusal(refusal);
+  } else {
+    pelvanor::ShowPlainMessage(this, QMessageBox::Warning, windowTitle(), QString::fromStdString(refusal));
+  }
+}
