@@ -1,6 +1,7 @@
 #include "app/ui/observation_settings_form.h"
 
 #include "platform/widgets/message_boxes.h"
+#include "platform/widgets/refused_apply.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -162,15 +163,8 @@ void TFMsetup::Show(const pelvanor::data::ObsSettingsView& v) {
 }
 
 void TFMsetup::abcPicBtn3Click() {
-  const std::string refusal =
-      pelvanor::data::ObsSettingsRefusal(View(), {MagneticGroup->isEnabled(), GravityGroup->isEnabled()});
-  if (refusal.empty()) {
-    accept();
-  } else if (ShowRefusal) {
-    ShowRefusal(refusal);
-  } else {
-    pelvanor::ShowPlainMessage(this, QMessageBox::Warning, windowTitle(), QString::fromStdString(refusal));
-  }
+  const std::array<bool, 2> groupsShown{MagneticGroup->isEnabled(), GravityGroup->isEnabled()};
+  AcceptUnlessRefused(*this, pelvanor::data::ObsSettingsRefusal(View(), groupsShown), ShowRefusal);
 }
 
 void TFMsetup::abcPicBtn1Click() { reject(); }

@@ -7,7 +7,7 @@
 #include <QSpinBox>
 
 #include "platform/widgets/apply_by_button.h"
-#include "platform/widgets/message_boxes.h"
+#include "platform/widgets/refused_apply.h"
 
 namespace {
 
@@ -72,12 +72,5 @@ pelvanor::data::SyntheticSurveyOptions Tssurv::Options() const {
 }
 
 void Tssurv::abcPicBtn1Click() {
-  const std::string refusal = pelvanor::data::SyntheticSurveyRefusal(Options());
-  if (refusal.empty()) {
-    accept();
-  } else if (ShowRefusal) {
-    ShowRefusal(refusal);
-  } else {
-    pelvanor::ShowPlainMessage(this, QMessageBox::Warning, windowTitle(), QString::fromStdString(refusal));
-  }
+  AcceptUnlessRefused(*this, pelvanor::data::SyntheticSurveyRefusal(Options()), ShowRefusal);
 }
