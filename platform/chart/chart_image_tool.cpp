@@ -44,6 +44,26 @@ QPoint TChartImageTool::PicturePixel(const TChartModel& chart, int x, int y) con
   return {PictureColumn(chart, x), Picture.height() - 1 - PictureRow(chart, y)};
 }
 
+namespace {
+
+// Whole picture pixels [first, last) of a picture of `pixels` placed over the chart pixels
+// [start, start + length) that cover the chart pixels [from, to), and the chart place [from, to)
+// of those picture pixels.
+struct PixelSpan {
+  int first, last;
+  double from, to;
+};
+
+PixelSpan VisibleSpan(int start, int length, int pixels, int from, int to) {
+  const double perPixel = static_cast<double>(pixels) / length;
+  const int first = std::clamp(static_cast<int>(std::floor((from - start) * perPixel)), 0, pixels - 1);
+  const int last = std::clamp(static_cast<int>(std::ceil((to - start) * perPixel)), first + 1, pixels);
+  const auto at = [&](int pixel) { return start + static_cast<double>(pixel) * length / pixels; };
+  return {first, last, at(first), at(last)};
+}
+
+}  // namespace
+
 // A picture placed far beyond the plot (zoomed in, or squeezed along one axis) may span tens of
 // thousands of pixels: only the picture pixels under the visible part are taken, mirrored, keyed
 // and shrunk, so a paint costs what shows.
@@ -51,13 +71,10 @@ void TChartImageTool::DrawVisiblePart(QPainter& painter, const TChartModel& char
                                       const QRect& visible) const {
   const bool mirrorX = HorizAxis(chart).Inverted, mirrorY = VertAxis(chart).Inverted;
   const int width = Picture.width(), height = Picture.height();
-  const double kx = static_cast<double>(width) / target.width(), ky = static_cast<double>(height) / target.height();
-  // The shown picture's (mirrored) columns and rows under the visible part, whole pixels.
-  const int left = std::clamp(static_cast<int>(std::floor((visible.left() - target.left()) * kx)), 0, width - 1);
-  const int right = std::clamp(static_cast<int>(std::ceil((visible.right() + 1 - target.left()) * kx)), left + 1, width);
-  const int top = std::clamp(static_cast<int>(std::floor((visible.top() - target.top()) * ky)), 0, height - 1);
-  const int bottom = std::clamp(static_cast<int>(std::ceil((visible.bottom() + 1 - target.top()) * ky)), top + 1, height);
-  const QRect source(mirrorX ? width - right : left, mirrorY ? height - bottom : top, right - left, bottom - top);
+  const PixelSpan across = VisibleSpan(target.left(), target.width(), width, visible.left(), visible.right() + 1);
+  const PixelSpan down = VisibleSpan(target.top(), target.height(), height, visible.top(), visible.bottom() + 1);
+  const QRect source(mirrorX ? width - across.last : across.first, mirrorY ? height - down.last : down.first,
+                     across.last - across.first, down.last - down.first);
   // The picture follows the data: an inverted axis mirrors it.
   QImage part = Picture.copy(source).mirrored(mirrorX, mirrorY).convertToFormat(QImage::Format_ARGB32);
   if (Transparent) {
@@ -68,12 +85,7 @@ void TChartImageTool::DrawVisiblePart(QPainter& painter, const TChartModel& char
         if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
     }
   }
-  const auto at = [](int start, int length, int pixel, int pixels) {
-    return start + static_cast<double>(pixel) * length / pixels;
-  };
-  const QRectF place(QPointF(at(target.left(), target.width(), left, width), at(target.top(), target.height(), top, height)),
-                     QPointF(at(target.left(), target.width(), right, width),
-                             at(target.top(), target.height(), bottom, height)));
+  const QRectF place(QPointF(across.from, down.from), QPointF(across.to, down.to));
   // A picture shrunk by painting samples single pixels and drops thin lines (a drawing's 1-pixel
   // strokes); shrinking it first averages every pixel into the smaller picture. An axis along
   // which it grows keeps its pixels sharp.
