@@ -2,44 +2,33 @@
 
 #include <unistd.h>
 
+#include "numerics/number_field.h"
 #include "numerics/number_text.h"
 
 using pelvanor::FormatNumber;
 using pelvanor::FormatNumberPlain;
-using pelvanor::IsMissing;
-using pelvanor::ParseNumber;
 
 namespace {
 
-// Parses within [lo, hi] (the parser leaves bounds of 0 untested; those are tested here).
-bool ParseWithin(const std::string& text, double lo, double hi, double& value) {
-  const double v = ParseNumber(text, true, lo, hi);
-  if (IsMissing(v) || v < lo || v > hi) return false;
-  value = v;
-  return true;
-}
-
-// A value that "Apply" stores only within bounds: the dialog's caption of its field, its text, the
-// bounds (with their texts for messages) and the setting it goes to.
+// A value that "Apply" stores only within the bounds of its field, and the setting it goes to.
 struct BoundedValue {
-  const char* field;
-  const std::string& text;
-  double lo, hi;
-  const char *loText, *hiText;
+  pelvanor::NumberField field;
   double& setting;
 };
 
 std::vector<BoundedValue> BoundedValues(const SetupView& v, InversionSettings& s, int f) {
   const bool gravity = f == 1;
   return {
-      {"Threshold", v.Threshold, 1e-10, 5000, "1e-10", "5000", s.FocusingThreshold[f]},
-      {"Sharpness", v.Sharpness, 0, 1, "0", "1", s.FocusingSharpness},
-      {gravity ? "Min density" : "Min susceptiability", v.MinParameter, gravity ? -100.0 : -10000.0, 0,
-       gravity ? "-100" : "-10000", "0", gravity ? s.DensityMin : s.SusceptibilityMin},
-      {gravity ? "Max density" : "Max susceptiability", v.MaxParameter, 0, gravity ? 100.0 : 10000.0, "0",
-       gravity ? "100" : "10000", gravity ? s.DensityMax : s.SusceptibilityMax},
-      {"Smoothing factor", v.SmoothingFactor, 0.0001, 500, "0.0001", "500", s.SmoothingFactor},
-      {"Smoothness ratio", v.SmoothnessRatio, 0.1, 10, "0.1", "10", s.SmoothnessRatio},
+      {{"Threshold", v.Threshold, 1e-10, 5000, "1e-10", "5000"}, s.FocusingThreshold[f]},
+      {{"Sharpness", v.Sharpness, 0, 1, "0", "1"}, s.FocusingSharpness},
+      {{gravity ? "Min density" : "Min susceptiability", v.MinParameter, gravity ? -100.0 : -10000.0, 0,
+        gravity ? "-100" : "-10000", "0"},
+       gravity ? s.DensityMin : s.SusceptibilityMin},
+      {{gravity ? "Max density" : "Max susceptiability", v.MaxParameter, 0, gravity ? 100.0 : 10000.0, "0",
+        gravity ? "100" : "10000"},
+       gravity ? s.DensityMax : s.SusceptibilityMax},
+      {{"Smoothing factor", v.SmoothingFactor, 0.0001, 500, "0.0001", "500"}, s.SmoothingFactor},
+      {{"Smoothness ratio", v.SmoothnessRatio, 0.1, 10, "0.1", "10"}, s.SmoothnessRatio},
   };
 }
 
@@ -75,17 +64,15 @@ void StoreSetup(const SetupView& v, InversionSettings& s, int f) {
   double& minimum = f == 1 ? s.DensityMin : s.SusceptibilityMin;
   double& maximum = f == 1 ? s.DensityMax : s.SusceptibilityMax;
   const double oldMin = minimum, oldMax = maximum;
-  for (const BoundedValue& b : BoundedValues(v, s, f)) ParseWithin(b.text, b.lo, b.hi, b.setting);
+  for (const BoundedValue& b : BoundedValues(v, s, f))
+    pelvanor::ParseWithin(b.field.Text, b.field.Low, b.field.High, b.setting);
   if (minimum > maximum) minimum = oldMin, maximum = oldMax;
 }
 
 std::string SetupRangeError(const SetupView& v, int f) {
   InversionSettings scratch;
-  for (const BoundedValue& b : BoundedValues(v, scratch, f)) {
-    double value = 0;
-    if (!ParseWithin(b.text, b.lo, b.hi, value))
-      return std::string("\"") + b.field + "\" must lie between " + b.loText + " and " + b.hiText + ".";
-  }
+  for (const BoundedValue& b : BoundedValues(v, scratch, f))
+    if (std::string refusal = pelvanor::FieldRefusal(b.field); !refusal.empty()) return refusal;
   return {};
 }
 

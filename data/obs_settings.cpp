@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "numerics/number_field.h"
 #include "numerics/number_text.h"
 
 namespace pelvanor::data {
@@ -102,6 +103,26 @@ ObsSettingsView ShowObsSettings(const arofdoubleM& s) {
   v.MagDataType = RoundedIndex(ObsSetting(s, kObsMagDataType));
   v.GravDataType = RoundedIndex(ObsSetting(s, kObsGravDataType));
   return v;
+}
+
+std::string ObsSettingsRefusal(const ObsSettingsView& v, std::array<bool, 2> fieldsHeld) {
+  std::string refusal;
+  if (fieldsHeld[kMagneticField])
+    refusal = FirstFieldRefusal({
+        {"Incident field, nT", v.IncidentField, 0, 100000, "0", "100000"},
+        {"Inclination, deg", v.Inclination, -90, 90, "-90", "90"},
+        {"Declination, deg", v.Declination, -360, 360, "-360", "360"},
+        {"Azimuth Y, deg", v.AzimuthY, -360, 360, "-360", "360"},
+        {"Magnetometer elev, m", v.MagnetometerElevation},
+        {"Gradient base,m (Magnetic survey)", v.MagGradientBase},
+    });
+  if (refusal.empty() && fieldsHeld[kGravityField])
+    refusal = FirstFieldRefusal({
+        {"Gravimeter elev, m", v.GravimeterElevation},
+        {"Gradient base,m (Gravity survey)", v.GravGradientBase},
+        {"DC shift, mG", v.DcShift},
+    });
+  return refusal;
 }
 
 bool ApplyObsSettings(const ObsSettingsView& view, arofdoubleM& s, ObsPointSets& points,

@@ -3,6 +3,7 @@
 // its "Observation settings" dialog: defaults, total-field detection, the apply rules and the
 // sensor position that follows from the settings.
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -87,6 +88,13 @@ struct ObsSettingsView {
 // decimals adaptive, the magnetometer elevation with 1 decimal; check boxes and combo boxes by the
 // rounded value; the "Invert" box ticked unless [16] rounds to 1.
 ObsSettingsView ShowObsSettings(const arofdoubleM& settings);
+
+// Why "Apply" refuses the view, naming the first field refused, in the dialog's order: of each
+// field the project holds (fieldsHeld[0] magnetic, [1] gravity: the groups the dialog enables), a
+// text that is no number, an incident field outside 0 to 100000 nT, an inclination outside -90 to
+// 90 degrees, a declination or Y azimuth outside -360 to 360 degrees. Empty when every field is
+// right.
+std::string ObsSettingsRefusal(const ObsSettingsView& view, std::array<bool, 2> fieldsHeld);
 
 // Asked before the own sensor heights of a field's points are removed ("Operation will remove all
 // heights,continue?"); true for Yes.

@@ -1,24 +1,35 @@
 #include "data/synthetic_survey.h"
 
 #include <algorithm>
+#include <cmath>
 
-#include "numerics/missing_value.h"
+#include "numerics/number_field.h"
 #include "numerics/number_text.h"
 
 namespace pelvanor::data {
 
+std::string SyntheticSurveyRefusal(const SyntheticSurveyOptions& options) {
+  std::string refusal = FirstFieldRefusal({
+      {"Line's step, m", options.Step, 0, HUGE_VAL, "0", {}, true},
+      {"Line's minimum, m", options.Minimum},
+      {"Line's maximum, m", options.Maximum},
+  });
+  // Points from the minimum to the maximum: the maximum lies above the minimum typed.
+  if (refusal.empty())
+    refusal = FieldRefusal(
+        {"Line's maximum, m", options.Maximum, ParseNumber(options.Minimum), HUGE_VAL, options.Minimum, {}, true});
+  if (refusal.empty() && !options.Gravity && !options.Magnetic) refusal = "Tick the gravity or the magnetic field";
+  return refusal;
+}
+
 bool MakeSyntheticSurvey(const SyntheticSurveyOptions& options, SyntheticSurvey& survey, std::string& error) {
+  if (std::string refusal = SyntheticSurveyRefusal(options); !refusal.empty()) {
+    error = std::move(refusal);
+    return false;
+  }
   const double step = ParseNumber(options.Step);
   const double minimum = ParseNumber(options.Minimum);
   const double maximum = ParseNumber(options.Maximum);
-  if (IsMissing(step) || IsMissing(minimum) || IsMissing(maximum)) {
-    error = "Line's step, minimum and maximum must be numbers";
-    return false;
-  }
-  if (!options.Gravity && !options.Magnetic) {
-    error = "Tick the gravity or the magnetic field";
-    return false;
-  }
   const int lines = std::clamp(options.Lines, 3, 101);
   const int count = std::clamp(options.Points, 3, 5000);
   SyntheticSurvey made;

@@ -27,10 +27,15 @@ struct SyntheticSurvey {
   std::array<arofstrM, 2> LineNames;    // "0", "1", ...
 };
 
+// Why the options make no survey, naming the field as the dialog captions it: a step that is not a
+// number above 0, a minimum or maximum that is no number, a maximum not above the minimum, or
+// neither field ticked. Empty when they make one.
+std::string SyntheticSurveyRefusal(const SyntheticSurveyOptions& options);
+
 // The points of each ticked field: line a = 0 .. L-1, point p = 0 .. P-1 in that order, x = min +
 // (max - min) p / (P - 1), y = step a, no observed value or derivatives or own height, calculated 0,
 // weight 1, line a, position along the line x. Lines and points are clamped to their ranges. False
-// with error set, nothing made, when a length does not parse or neither field is ticked.
+// with error set to the refusal, nothing made, when the options are refused.
 bool MakeSyntheticSurvey(const SyntheticSurveyOptions& options, SyntheticSurvey& survey, std::string& error);
 
 }  // namespace pelvanor::data

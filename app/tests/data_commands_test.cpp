@@ -240,7 +240,9 @@ TEST_F(DataCommandsTest, TheSyntheticSurveyLaysOutBothFieldsAndBuildsAMesh) {
   answer = [&](QDialog&) { return ++dialogs, true; };
   project.MeshOptions.useDivisions1 = project.MeshOptions.separateDirections = true;
   EXPECT_FALSE(form->MenuItem("Operations1")->isEnabled());  // until data are there
+  files->Extras.UtmZone = 35;  // the project before
   commands->SpeedButton1Click();
+  EXPECT_EQ(files->Extras.UtmZone, pelvanor::kZoneNotFixed);  // a new survey is in no zone
   EXPECT_FALSE(project.MeshOptions.useDivisions1 || project.MeshOptions.separateDirections);
   EXPECT_EQ(dialogs, 1);
   EXPECT_TRUE(messages.empty()) << messages.front();
@@ -256,8 +258,10 @@ TEST_F(DataCommandsTest, TheSyntheticSurveyLaysOutBothFieldsAndBuildsAMesh) {
   // Cancelled: nothing changes.
   answer = [](QDialog&) { return false; };
   project.Data.ObsPoints[0].clear();
+  files->Extras.UtmZone = 35;
   commands->SpeedButton1Click();
   EXPECT_TRUE(project.Data.ObsPoints[0].empty());
+  EXPECT_EQ(files->Extras.UtmZone, 35);
 }
 
 TEST_F(DataCommandsTest, OperationsChangeAndRestoreTheSampleValues) {

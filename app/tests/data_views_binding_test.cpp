@@ -236,6 +236,36 @@ TEST_F(DataViewsTest, ATextOpenPreparesTheLinesAndFiltersTheData) {
   EXPECT_TRUE(views->Lines[0].empty() && views->Lines[1].empty());
 }
 
+// A single-line survey opened after the sample: the contour map has no triangles to colour, so
+// it shows no colour bar (nor does a saved picture), rather than the sample's gravity levels over
+// the new magnetic data.
+TEST_F(DataViewsTest, ASingleLineSurveyAfterAMapShowsNoColourBarOfTheMapBefore) {
+  const auto barInk = [this] {
+    const QImage picture = Map().TeeCreateBitmap(QSize(600, 400));
+    const pelvanor::chart::TRectI& plot = Map().ChartRect;
+    int ink = 0;
+    for (int y = plot.Top + 2; y < plot.Bottom - 2; ++y) ink += qGray(picture.pixel(plot.Right + 17, y)) < 250;
+    return ink;
+  };
+  ASSERT_GT(barInk(), 100);  // the sample's gravity levels
+  // 113 magnetic stations 1 km apart on one line, -307 .. 693 nT.
+  data::DataState d;
+  for (int k = 0; k < 113; ++k) {
+    data::obspoint p = data::NewObsPoint(1000.0 * k, 0);
+    p[data::kSlotObserved] = -307 + 1000.0 * (k % 2 == 0 ? k : 112 - k) / 112;
+    p.SetLineNumber(1);
+    d.ObsPoints[0].push_back(p);
+  }
+  data::LoadObsSettings(d.ObsSettings, d.ObsPoints[0]);
+  std::string error;
+  const auto path = folder.Path() / "profile.pvn";
+  ASSERT_TRUE(data::WriteTextDataFile(path, d, {true, false}, true, true, error)) << error;
+  ASSERT_TRUE(files->OpenDataFile(QString::fromStdString(path.string())));
+  ASSERT_EQ(MapPointCount(), 113);
+  EXPECT_EQ(Map().Title.Text, "Observed magnetic data");
+  EXPECT_EQ(barInk(), 0);
+}
+
 TEST_F(DataViewsTest, DraggingAnObservedValueOnTheProfileChangesThePoint) {
   views->ProfileChart->grab();  // lays the chart out
   const int x = views->Series1->CalcXPos(10), y = views->Series1->CalcYPos(10);

@@ -529,6 +529,52 @@ TEST_F(MainRunTest, ObservationSettingsElevationChangeEmptiesTheCachesEvenWhenHe
   EXPECT_TRUE(project.Exchange.SensitivityCache[1].empty());
 }
 
+// "Apply" of "Observation settings" names a field it refuses, keeps the dialog open and stores
+// nothing; a value within its range is stored.
+TEST_F(MainRunTest, ObservationSettingsRefuseNonsenseByFieldName) {
+  struct Case {
+    QLineEdit* TFMsetup::*edit;
+    const char* text;
+    const char* refusal;  // empty: applied
+  } cases[] = {
+      {&TFMsetup::Edit5, "200", "\"Inclination, deg\" must lie between -90 and 90."},
+      {&TFMsetup::Edit5, "-90.5", "\"Inclination, deg\" must lie between -90 and 90."},
+      {&TFMsetup::Edit1, "-1", "\"Incident field, nT\" must lie between 0 and 100000."},
+      {&TFMsetup::Edit6, "361", "\"Declination, deg\" must lie between -360 and 360."},
+      {&TFMsetup::Edit7, "north", "\"Azimuth Y, deg\" must lie between -360 and 360."},
+      {&TFMsetup::Edit8, "abc", "\"Magnetometer elev, m\" must be a number."},
+      {&TFMsetup::Edit3, "", "\"Gradient base,m (Magnetic survey)\" must be a number."},
+      {&TFMsetup::Edit2, "abc", "\"Gravimeter elev, m\" must be a number."},
+      {&TFMsetup::Edit4, "1,2,3", "\"Gradient base,m (Gravity survey)\" must be a number."},
+      {&TFMsetup::Edit9, "0.1 mG", "\"DC shift, mG\" must be a number."},
+      {&TFMsetup::Edit5, "-90", ""},
+  };
+  std::vector<std::string> shown;
+  run->FMsetup->ShowRefusal = [&shown](const std::string& refusal) { shown.push_back(refusal); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    shown.clear();
+    const pelvanor::arofdoubleM before = project.Data.ObsSettings;
+    bool stayedOpen = false;
+    QTimer::singleShot(0, [&] {
+      (run->FMsetup->*c.edit)->setText(c.text);
+      run->FMsetup->abcPicBtn3Click();
+      stayedOpen = run->FMsetup->isVisible();
+      if (stayedOpen) run->FMsetup->abcPicBtn1Click();
+    });
+    run->Observationsetup1Click();
+    if (*c.refusal != '\0') {
+      EXPECT_EQ(shown, std::vector<std::string>{c.refusal});
+      EXPECT_TRUE(stayedOpen);
+      EXPECT_EQ(project.Data.ObsSettings, before);
+    } else {
+      EXPECT_TRUE(shown.empty());
+      EXPECT_FALSE(stayedOpen);
+      EXPECT_EQ(project.Data.ObsSettings[data::kObsInclination], -90);
+    }
+  }
+}
+
 TEST_F(MainRunTest, DcShiftFromBackgroundDensityCentresTheResponseOnTheData) {
   project.Model.ActiveParameter = 1;
   for (data::obspoint& p : project.Data.ObsPoints[1]) p[data::kSlotObserved] = 10;

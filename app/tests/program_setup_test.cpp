@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 std::vector<int> Groups(const std::vector<LayerGroup>& g) {
@@ -90,21 +92,74 @@ TEST(ProgramSetup, ValuesOutsideTheirBoundsAreNamed) {
        [](SetupView& v) { v.MinParameter = "-100", v.MaxParameter = "100", v.SmoothnessRatio = "0.1", v.Threshold = "0,5"; }, ""},
       {"minimum 5, maximum -10", 1, [](SetupView& v) { v.MinParameter = "5", v.MaxParameter = "-10"; },
        "\"Min density\" must lie between -100 and 0."},
-      {"maximum -10", 1, [](SetupView& v) { v.MaxParameter = "-10"; }, "\"Max density\" must lie between 0 and 100."},
-      {"susceptibility minimum", 0, [](SetupView& v) { v.MinParameter = "-10001"; },
-       "\"Min susceptiability\" must lie between -10000 and 0."},
-      {"negative sharpness", 1, [](SetupView& v) { v.Sharpness = "-0.5"; }, "\"Sharpness\" must lie between 0 and 1."},
       {"threshold 0", 0, [](SetupView& v) { v.Threshold = "0"; }, "\"Threshold\" must lie between 1e-10 and 5000."},
-      {"smoothing factor", 1, [](SetupView& v) { v.SmoothingFactor = "1000"; },
-       "\"Smoothing factor\" must lie between 0.0001 and 500."},
-      {"smoothness ratio", 1, [](SetupView& v) { v.SmoothnessRatio = "20"; },
-       "\"Smoothness ratio\" must lie between 0.1 and 10."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetupView v = LoadSetup(InversionSettings(), c.field);
     c.edit(v);
     EXPECT_EQ(SetupRangeError(v, c.field), c.error);
+  }
+}
+
+// Every bound, each side once: a value just outside is refused by its field's caption and "Apply"
+// would keep the setting; the bound itself is taken and stored.
+TEST(ProgramSetup, EveryBoundRefusesJustOutsideAndTakesItsBound) {
+  struct Case {
+    int field;
+    std::string SetupView::*text;
+    double& (*setting)(InversionSettings&);
+    const char *outside, *inside;
+    double bound;
+    const char* refusal;
+  };
+  const auto threshold = [](InversionSettings& s) -> double& { return s.FocusingThreshold[1]; };
+  const auto sharpness = [](InversionSettings& s) -> double& { return s.FocusingSharpness; };
+  const auto densityMin = [](InversionSettings& s) -> double& { return s.DensityMin; };
+  const auto densityMax = [](InversionSettings& s) -> double& { return s.DensityMax; };
+  const auto susceptibilityMin = [](InversionSettings& s) -> double& { return s.SusceptibilityMin; };
+  const auto susceptibilityMax = [](InversionSettings& s) -> double& { return s.SusceptibilityMax; };
+  const auto smoothing = [](InversionSettings& s) -> double& { return s.SmoothingFactor; };
+  const auto ratio = [](InversionSettings& s) -> double& { return s.SmoothnessRatio; };
+  const char* const thresholdRefusal = "\"Threshold\" must lie between 1e-10 and 5000.";
+  const char* const sharpnessRefusal = "\"Sharpness\" must lie between 0 and 1.";
+  const char* const densityMinRefusal = "\"Min density\" must lie between -100 and 0.";
+  const char* const densityMaxRefusal = "\"Max density\" must lie between 0 and 100.";
+  const char* const susceptibilityMinRefusal = "\"Min susceptiability\" must lie between -10000 and 0.";
+  const char* const susceptibilityMaxRefusal = "\"Max susceptiability\" must lie between 0 and 10000.";
+  const char* const smoothingRefusal = "\"Smoothing factor\" must lie between 0.0001 and 500.";
+  const char* const ratioRefusal = "\"Smoothness ratio\" must lie between 0.1 and 10.";
+  const Case cases[] = {
+      {1, &SetupView::Threshold, threshold, "9.9e-11", "1e-10", 1e-10, thresholdRefusal},
+      {1, &SetupView::Threshold, threshold, "5000.001", "5000", 5000, thresholdRefusal},
+      {1, &SetupView::Sharpness, sharpness, "-0.001", "0", 0, sharpnessRefusal},
+      {1, &SetupView::Sharpness, sharpness, "1.001", "1", 1, sharpnessRefusal},
+      {1, &SetupView::MinParameter, densityMin, "-100.001", "-100", -100, densityMinRefusal},
+      {1, &SetupView::MinParameter, densityMin, "0.001", "0", 0, densityMinRefusal},
+      {1, &SetupView::MaxParameter, densityMax, "-0.001", "0", 0, densityMaxRefusal},
+      {1, &SetupView::MaxParameter, densityMax, "100.001", "100", 100, densityMaxRefusal},
+      {0, &SetupView::MinParameter, susceptibilityMin, "-10000.001", "-10000", -10000, susceptibilityMinRefusal},
+      {0, &SetupView::MinParameter, susceptibilityMin, "0.001", "0", 0, susceptibilityMinRefusal},
+      {0, &SetupView::MaxParameter, susceptibilityMax, "-0.001", "0", 0, susceptibilityMaxRefusal},
+      {0, &SetupView::MaxParameter, susceptibilityMax, "10000.001", "10000", 10000, susceptibilityMaxRefusal},
+      {1, &SetupView::SmoothingFactor, smoothing, "0.00009", "0.0001", 0.0001, smoothingRefusal},
+      {1, &SetupView::SmoothingFactor, smoothing, "500.001", "500", 500, smoothingRefusal},
+      {1, &SetupView::SmoothnessRatio, ratio, "0.099", "0.1", 0.1, ratioRefusal},
+      {1, &SetupView::SmoothnessRatio, ratio, "10.001", "10", 10, ratioRefusal},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.refusal) + " " + c.outside);
+    InversionSettings s;
+    const double before = c.setting(s);
+    SetupView v = LoadSetup(s, c.field);
+    v.*c.text = c.outside;
+    EXPECT_EQ(SetupRangeError(v, c.field), c.refusal);
+    StoreSetup(v, s, c.field);
+    EXPECT_EQ(c.setting(s), before);
+    v.*c.text = c.inside;
+    EXPECT_EQ(SetupRangeError(v, c.field), "");
+    StoreSetup(v, s, c.field);
+    EXPECT_EQ(c.setting(s), c.bound);
   }
 }
 

@@ -2,7 +2,9 @@
 #include "app/ui/main_run.h"
 #include "app/ui/model_view_binding.h"
 #include "app/ui/project_files.h"
+#include "data/obs_settings.h"
 #include "data/project_open.h"
+#include "data/text_data_file.h"
 #include "platform/process_scan.h"
 #include "platform/widgets/file_dialogs.h"
 #include "survey/utm.h"
@@ -122,6 +124,40 @@ TEST_F(ProjectFilesTest, OpeningSetsCaptionAndRecentListAndRefusalsChangeNothing
   EXPECT_EQ(messages.back(), "Error in data file...\n\"" + bad.string() + "\" is not a Pelvanor project or data file.");
   EXPECT_EQ(files->Extras.UtmZone, 34);
   EXPECT_EQ(form->windowTitle(), "Pelvanor - [other.pvnz]");
+}
+
+// An open after a project in zone 35 takes the zone of what it opens: a project's own, and none
+// for text data (a new survey is placed in no zone until one is chosen for it).
+TEST_F(ProjectFilesTest, AnOpenTakesTheZoneOfWhatItOpens) {
+  Make();
+  pelvanor::data::DataState survey;
+  for (int line = 0; line < 6; ++line)
+    for (int k = 0; k < 10; ++k) {
+      pelvanor::data::obspoint p = pelvanor::data::NewObsPoint(1000 + 50.0 * k, 5000 + 100.0 * line);
+      p[pelvanor::data::kSlotObserved] = 0.1 * k;
+      p.SetLineNumber(line);
+      survey.ObsPoints[1].push_back(p);
+    }
+  pelvanor::data::LoadObsSettings(survey.ObsSettings, survey.ObsPoints[0]);
+  const auto text = data.Path() / "survey.pvn";
+  std::string error;
+  ASSERT_TRUE(pelvanor::data::WriteTextDataFile(text, survey, {false, true}, true, true, error)) << error;
+  const struct {
+    const char* name;
+    std::string path;
+    int zone;
+  } cases[] = {
+      {"project", WriteProject("zone33.pvn", 33), 33},
+      {"zipped project", WriteProject("zone34.pvnz", 34), 34},
+      {"text data", text.string(), pelvanor::kZoneNotFixed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(files->OpenDataFile(PELVANOR_SAMPLE_PROJECT));
+    files->Extras.UtmZone = 35;
+    ASSERT_TRUE(files->OpenDataFile(QString::fromStdString(c.path))) << (messages.empty() ? "" : messages.back());
+    EXPECT_EQ(files->Extras.UtmZone, c.zone);
+  }
 }
 
 TEST_F(ProjectFilesTest, WrongFilesAreNamedWithTheReasonAndChangeNothing) {

@@ -189,6 +189,7 @@ void TpvDataCommands::SpeedButton1Click() {
     project_.Data.EulerSolutions.clear();
     project_.Data.EulerMaxLevel = 0;
     files_.OpenedAsProject = false;
+    files_.Extras.UtmZone = pelvanor::kZoneNotFixed;  // a new survey is placed in no zone
   };
   // The mesh constructor's options for the new stations: one direction analysis, the division
   // counts found by it.

@@ -1,6 +1,7 @@
 #include "app/ui/observation_settings_form.h"
 
 #include "platform/widgets/message_boxes.h"
+#include "platform/widgets/refused_apply.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -161,7 +162,10 @@ void TFMsetup::Show(const pelvanor::data::ObsSettingsView& v) {
   ComboBox2->setCurrentIndex(v.GravDataType >= 0 && v.GravDataType < ComboBox2->count() ? v.GravDataType : 0);
 }
 
-void TFMsetup::abcPicBtn3Click() { accept(); }
+void TFMsetup::abcPicBtn3Click() {
+  const std::array<bool, 2> groupsShown{MagneticGroup->isEnabled(), GravityGroup->isEnabled()};
+  AcceptUnlessRefused(*this, pelvanor::data::ObsSettingsRefusal(View(), groupsShown), ShowRefusal);
+}
 
 void TFMsetup::abcPicBtn1Click() { reject(); }
 

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <array>
 #include <functional>
+#include <string>
 
 #include "data/obs_settings.h"
 
@@ -35,6 +36,8 @@ public:
   std::function<void()> FindDcShift;
   // Answers "Operation will remove all heights,continue?"; a Yes/No box when empty (tests set it).
   pelvanor::data::ConfirmQuestion Confirm;
+  // Shows a refusal of "Apply"; a warning box when empty (tests set it).
+  std::function<void(const std::string&)> ShowRefusal;
 
   QLineEdit *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9;
   QCheckBox *CheckBox1, *CheckBox2, *CheckBox3, *CheckBox4, *CheckBox5, *CheckBox6;
@@ -42,7 +45,9 @@ public:
   QToolButton *SpeedButton1, *SpeedButton2;
   QGroupBox *MagneticGroup, *GravityGroup;
 
-  void abcPicBtn3Click();  // "Apply"
+  // "Apply": closes with OK, or names the first field of a group the project holds whose text is
+  // refused and stays open.
+  void abcPicBtn3Click();
   void abcPicBtn1Click();  // "Cancel"
   void SpeedButton2Click();
 };

@@ -7,6 +7,7 @@
 #include <QSpinBox>
 
 #include "platform/widgets/apply_by_button.h"
+#include "platform/widgets/refused_apply.h"
 
 namespace {
 
@@ -70,4 +71,6 @@ pelvanor::data::SyntheticSurveyOptions Tssurv::Options() const {
   return o;
 }
 
-void Tssurv::abcPicBtn1Click() { accept(); }
+void Tssurv::abcPicBtn1Click() {
+  AcceptUnlessRefused(*this, pelvanor::data::SyntheticSurveyRefusal(Options()), ShowRefusal);
+}

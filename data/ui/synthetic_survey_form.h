@@ -3,6 +3,8 @@
 // fields to make. The points themselves are data/synthetic_survey.h.
 
 #include <QDialog>
+#include <functional>
+#include <string>
 
 #include "data/synthetic_survey.h"
 
@@ -19,7 +21,11 @@ public:
   // The controls as the survey maker reads them.
   pelvanor::data::SyntheticSurveyOptions Options() const;
 
-  void abcPicBtn1Click();  // "Apply"
+  // "Apply": closes with OK, or shows why the options make no survey and stays open.
+  void abcPicBtn1Click();
+
+  // Shows a refusal of "Apply"; a warning box when empty (tests set it).
+  std::function<void(const std::string&)> ShowRefusal;
 
   QSpinBox* SpinEdit2;   // " Lines number"
   QLineEdit* Edit3;      // " Line's step, m"

@@ -84,6 +84,10 @@ Tmshfrm::Tmshfrm(Context context, QWidget* parent) : QDialog(parent), c_(std::mo
   }
   BuildChart();
   BuildControls();
+  // A refusal concerns the values as they were: typing in a field takes it away, and "Rebuild" or
+  // "Apply and close" checks again.
+  for (QLineEdit* field : findChildren<QLineEdit*>())
+    connect(field, &QLineEdit::textEdited, ErrorLabel, &QLabel::clear);
   // Enter in an option commits it; only "Apply and close" applies (it rebuilds the model).
   ApplyByButtonOnly(*this);
   ShowOptions();
@@ -726,6 +730,8 @@ void Tmshfrm::showEvent(QShowEvent* event) {
   ShowTopographyMap(false);
   Chart1->UndoZoom();
   ShowError({});
+  // The XYZ page left open shows this mesh, not the one of the last showing.
+  if (PageControl1->currentIndex() == 1) DrawMeshXYZ();
   QDialog::showEvent(event);
 }
 

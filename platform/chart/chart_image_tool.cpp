@@ -44,6 +44,59 @@ QPoint TChartImageTool::PicturePixel(const TChartModel& chart, int x, int y) con
   return {PictureColumn(chart, x), Picture.height() - 1 - PictureRow(chart, y)};
 }
 
+namespace {
+
+// Whole picture pixels [first, last) of a picture of `pixels` placed over the chart pixels
+// [start, start + length) that cover the chart pixels [from, to), and the chart place [from, to)
+// of those picture pixels.
+struct PixelSpan {
+  int first, last;
+  double from, to;
+};
+
+PixelSpan VisibleSpan(int start, int length, int pixels, int from, int to) {
+  const double perPixel = static_cast<double>(pixels) / length;
+  const int first = std::clamp(static_cast<int>(std::floor((from - start) * perPixel)), 0, pixels - 1);
+  const int last = std::clamp(static_cast<int>(std::ceil((to - start) * perPixel)), first + 1, pixels);
+  const auto at = [&](int pixel) { return start + static_cast<double>(pixel) * length / pixels; };
+  return {first, last, at(first), at(last)};
+}
+
+}  // namespace
+
+// A picture placed far beyond the plot (zoomed in, or squeezed along one axis) may span tens of
+// thousands of pixels: only the picture pixels under the visible part are taken, mirrored, keyed
+// and shrunk, so a paint costs what shows.
+void TChartImageTool::DrawVisiblePart(QPainter& painter, const TChartModel& chart, const QRect& target,
+                                      const QRect& visible) const {
+  const bool mirrorX = HorizAxis(chart).Inverted, mirrorY = VertAxis(chart).Inverted;
+  const int width = Picture.width(), height = Picture.height();
+  const PixelSpan across = VisibleSpan(target.left(), target.width(), width, visible.left(), visible.right() + 1);
+  const PixelSpan down = VisibleSpan(target.top(), target.height(), height, visible.top(), visible.bottom() + 1);
+  const QRect source(mirrorX ? width - across.last : across.first, mirrorY ? height - down.last : down.first,
+                     across.last - across.first, down.last - down.first);
+  // The picture follows the data: an inverted axis mirrors it.
+  QImage part = Picture.copy(source).mirrored(mirrorX, mirrorY).convertToFormat(QImage::Format_ARGB32);
+  if (Transparent) {
+    const QRgb key = ToQColor(TransparentColor, Qt::white).rgb() & 0xFFFFFF;
+    for (int y = 0; y < part.height(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(part.scanLine(y));
+      for (int x = 0; x < part.width(); ++x)
+        if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
+    }
+  }
+  const QRectF place(QPointF(across.from, down.from), QPointF(across.to, down.to));
+  // A picture shrunk by painting samples single pixels and drops thin lines (a drawing's 1-pixel
+  // strokes); shrinking it first averages every pixel into the smaller picture. An axis along
+  // which it grows keeps its pixels sharp.
+  if (part.width() > 2 * place.width() || part.height() > 2 * place.height()) {
+    const int columns = std::min(part.width(), std::max(1, qRound(place.width())));
+    const int rows = std::min(part.height(), std::max(1, qRound(place.height())));
+    part = part.scaled(columns, rows, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
+  painter.drawImage(place, part);
+}
+
 void TChartImageTool::Draw(QPainter& painter, const TChartModel& chart) const {
   const TRectI r = Rect(chart);
   if (r.Width() != LastWidth || r.Height() != LastHeight) {
@@ -52,29 +105,16 @@ void TChartImageTool::Draw(QPainter& painter, const TChartModel& chart) const {
     if (OnResize) OnResize(r);
   }
   if (Picture.isNull()) return;
-  // The picture follows the data: an inverted axis mirrors it.
-  QImage picture = Picture.mirrored(HorizAxis(chart).Inverted, VertAxis(chart).Inverted)
-                       .convertToFormat(QImage::Format_ARGB32);
-  if (Transparent) {
-    const QRgb key = ToQColor(TransparentColor, Qt::white).rgb() & 0xFFFFFF;
-    for (int y = 0; y < picture.height(); ++y) {
-      auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
-      for (int x = 0; x < picture.width(); ++x)
-        if ((line[x] & 0xFFFFFF) == key) line[x] = 0;
-    }
-  }
   painter.save();
   // Like the series, the picture stays inside the plot.
   const TRectI& plot = chart.ChartRect;
-  if (plot.Width() > 0 && plot.Height() > 0) painter.setClipRect(QRect(plot.Left, plot.Top, plot.Width() + 1, plot.Height() + 1));
+  const bool clipped = plot.Width() > 0 && plot.Height() > 0;
+  const QRect clip(plot.Left, plot.Top, plot.Width() + 1, plot.Height() + 1);
+  if (clipped) painter.setClipRect(clip);
   painter.setOpacity(1.0 - std::clamp(Transparency, 0, 100) / 100.0);
   const QRect target(r.Left, r.Top, r.Width(), r.Height());
-  // A picture shrunk by painting samples single pixels and drops thin lines (a drawing's 1-pixel
-  // strokes); shrinking it first averages every pixel into the smaller picture.
-  if (target.width() > 0 && target.height() > 0 &&
-      (picture.width() > 2 * target.width() || picture.height() > 2 * target.height()))
-    picture = picture.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  painter.drawImage(target, picture);
+  const QRect visible = clipped ? target.intersected(clip) : target;
+  if (!visible.isEmpty()) DrawVisiblePart(painter, chart, target, visible);
   painter.restore();
   if (OnAfterPaint) OnAfterPaint(painter);
 }

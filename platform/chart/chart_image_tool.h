@@ -39,6 +39,8 @@ class TChartImageTool : public TChartTool {
   mutable int LastWidth = -1, LastHeight = -1;
   const TChartAxis& HorizAxis(const TChartModel& chart) const;
   const TChartAxis& VertAxis(const TChartModel& chart) const;
+  // Draws the part of the picture placed on target that shows in visible.
+  void DrawVisiblePart(QPainter& painter, const TChartModel& chart, const QRect& target, const QRect& visible) const;
 };
 
 }  // namespace pelvanor::chart

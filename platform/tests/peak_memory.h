@@ -44,4 +44,16 @@ inline long PeakMemoryGrowthMegabytes(const std::function<bool()>& work) {
   return growth;
 }
 
+// The same growth measured in this process, for work that needs the process's threads (Qt paints
+// large areas through its thread pool, whose threads a forked child lacks and waits for). Memory
+// freed before may be reused, so small blocks can go uncounted; a block above 32 MB always comes
+// fresh from the system and counts. -1 when the work (returning false) failed.
+inline long PeakMemoryGrowthInThisProcessMegabytes(const std::function<bool()>& work) {
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const long start = StatusKilobytes("VmRSS");
+  const long growth = start >= 0 && work() ? (StatusKilobytes("VmHWM") - start) / 1024 : -1;
+  if (growth < 0) ADD_FAILURE() << "the measured work failed";
+  return growth;
+}
+
 }  // namespace pelvanor::testing

@@ -325,7 +325,9 @@ void TPseudoSection2d::SettingsFromText(const std::string& text) {
 }
 
 void TPseudoSection2d::AfterDraw(QPainter& painter) {
-  if (Map.ViewMode > 1 || Map.PointCount < 3) return;
+  // Without triangles (points on one line) the map draws nothing and its levels are those of the
+  // data shown before: no colour bar then.
+  if (Map.ViewMode > 1 || Map.PointCount < 3 || Map.TriangleCount < 3) return;
   if (Map.ColorBarVisible) DrawColorBar(painter, ChartRect.Right + 10, ChartRect.Top, ChartRect.Height(), 15);
   if (Map.IsolineLabels && Map.IsolinesVisible) PlaceIsolineLabels(painter);
 }

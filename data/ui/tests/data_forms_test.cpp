@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 #include "data/ui/data_filter_form.h"
 #include "data/ui/field_lookup_form.h"
@@ -87,6 +90,42 @@ TEST(SyntheticSurveyForm, EnterInAFieldAppliesNothing) {
   EXPECT_EQ(form.result(), QDialog::Rejected);
   form.abcPicBtn1->click();
   EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
+// "Apply" refuses options that make no survey, naming the field, and the dialog stays open.
+TEST(SyntheticSurveyForm, ApplyRefusesNonsenseByFieldName) {
+  struct Case {
+    const char *step, *minimum, *maximum;
+    bool gravity;
+    const char* refusal;  // empty: applied
+  } cases[] = {
+      {"10", "0", "300", true, ""},
+      {"-10", "0", "300", true, "\"Line's step, m\" must be above 0."},
+      {"0", "0", "300", true, "\"Line's step, m\" must be above 0."},
+      {"ten", "0", "300", true, "\"Line's step, m\" must be above 0."},
+      {"10", "abc", "300", true, "\"Line's minimum, m\" must be a number."},
+      {"10", "0", "", true, "\"Line's maximum, m\" must be a number."},
+      {"10", "400", "300", true, "\"Line's maximum, m\" must be above 400."},
+      {"10", "300", "300", true, "\"Line's maximum, m\" must be above 300."},
+      {"10", "0", "300", false, "Tick the gravity or the magnetic field"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refusal);
+    Tssurv form;
+    std::vector<std::string> shown;
+    form.ShowRefusal = [&shown](const std::string& refusal) { shown.push_back(refusal); };
+    form.show();
+    form.Edit3->setText(c.step);
+    form.Edit1->setText(c.minimum);
+    form.Edit2->setText(c.maximum);
+    form.CheckBox1->setChecked(false);
+    form.CheckBox2->setChecked(c.gravity);
+    form.abcPicBtn1->click();
+    const bool applied = *c.refusal == '\0';
+    EXPECT_EQ(shown, applied ? std::vector<std::string>{} : std::vector<std::string>{c.refusal});
+    EXPECT_EQ(form.isVisible(), !applied);
+    EXPECT_EQ(form.result(), applied ? QDialog::Accepted : QDialog::Rejected);
+  }
 }
 
 // Picking roles and units moves no column: every width stays as the table was loaded, and each

@@ -81,7 +81,9 @@ TEST(MeshForm, EnterInAnOptionAppliesNothingAndANegativeStartHeightIsRefused) {
   EXPECT_NE(form.ErrorLabel->text().indexOf("\"Start height\""), -1) << form.ErrorLabel->text().toStdString();
   QApplication::processEvents();
   EXPECT_FALSE(form.ErrorLabel->visibleRegion().isEmpty());  // in sight, not below the scrolled options
-  form.Edit7->setText("3");
+  form.Edit7->clear();
+  QTest::keyClicks(form.Edit7, "3");  // the field corrected: the refusal goes
+  EXPECT_TRUE(form.ErrorLabel->text().isEmpty());
   form.Button1Click();
   EXPECT_FALSE(form.isVisible());
   EXPECT_EQ(f.applied, 1);

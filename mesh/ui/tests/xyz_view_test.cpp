@@ -55,4 +55,31 @@ TEST(XYZView, ShowingTheTabDrawsTheNodeBoxInBlue) {
   form.reject();
 }
 
+// The "XYZ view" page left open shows the mesh of each showing, not the one shown before: here the
+// next project's options come with six Z rows.
+TEST(XYZView, ThePageLeftOpenShowsTheMeshOfEachShowing) {
+  MeshFormFixture f;
+  Tmshfrm form(f.Context());
+  ASSERT_TRUE(form.SpeedButton1Click());
+  ASSERT_NE(form.Chart2, nullptr) << "no OpenGL under Xvfb";
+  const auto faces = [&f] {
+    const auto& n = f.state.MeshNodesXY;
+    const std::size_t I = n.size() - 1, J = n[0].size() - 1, K = f.state.NodeDepths[0][0].size() - 1;
+    return 2 * I * J + 2 * I * K + 2 * J * K;
+  };
+  form.show();
+  form.PageControl1->setCurrentIndex(1);
+  QApplication::processEvents();
+  const std::size_t first = form.XYZFaces.size();
+  EXPECT_EQ(first, faces());
+  form.hide();
+  f.options.zRows = f.options.zRows + 2;
+  form.ShowOptions();
+  form.show();
+  QApplication::processEvents();
+  EXPECT_NE(form.XYZFaces.size(), first);
+  EXPECT_EQ(form.XYZFaces.size(), faces());
+  form.hide();
+}
+
 }  // namespace

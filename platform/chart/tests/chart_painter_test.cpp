@@ -16,6 +16,7 @@
 #include "platform/chart/chart_point_tools.h"
 #include "platform/chart/chart_widget.h"
 #include "platform/chart/tests/qt_environment.h"
+#include "platform/tests/peak_memory.h"
 
 namespace pelvanor::chart {
 namespace {
@@ -428,28 +429,78 @@ TEST(ChartImageTool, PaintingThroughPicturePixelLandsUnderTheData) {
 }
 
 // A picture far larger than its place (a drawing rendered at 2048 pixels on a map of a few hundred)
-// keeps its 1-pixel lines: each one darkens the columns it falls in instead of vanishing between
-// sampled pixels.
+// keeps its 1-pixel lines: each one darkens the pixels it falls in instead of vanishing between
+// sampled pixels, also when the picture shrinks more than twice along one axis only.
 TEST(ChartImageTool, AShrunkPictureKeepsItsThinLines) {
-  TChartModel chart;
-  auto& tool = ImageToolOverCarrier(chart, 0, 10);
-  tool.Picture = QImage(2048, 2048, QImage::Format_RGB32);
-  tool.Picture.fill(Qt::white);
+  const struct {
+    const char* name;
+    QSize picture, chart;
+    bool rows;  // lines across the picture's rows (horizontal) instead of its columns
+    bool shrunkAcross;  // shrunk more than twice along the lines too
+  } cases[] = {
+      {"both ways", {2048, 2048}, {400, 300}, false, true},
+      {"along x only", {2048, 683}, {860, 470}, false, false},
+      {"along y only", {683, 2048}, {470, 860}, true, false},
+  };
   constexpr int kLines = 9;
-  for (int k = 1; k <= kLines; ++k)  // black columns at odd places, between any regular sampling
-    for (int y = 0; y < 2048; ++y) tool.Picture.setPixel(k * 204 + k % 3, y, qRgb(0, 0, 0));
-  const QImage image = RenderChart(chart, QSize(400, 300));
-  const TRectI r = tool.Rect(chart);
-  ASSERT_GT(r.Width(), 100);
-  const int y = (r.Top + r.Bottom) / 2;
-  int darkened = 0;
-  for (int k = 1; k <= kLines; ++k) {
-    const int x = r.Left + (k * 204 + k % 3) * r.Width() / 2048;
-    int darkest = 255;
-    for (int dx = -1; dx <= 1; ++dx) darkest = std::min(darkest, qGray(image.pixel(x + dx, y)));
-    darkened += darkest < 230;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TChartModel chart;
+    auto& tool = ImageToolOverCarrier(chart, 0, 10);
+    tool.Picture = QImage(c.picture, QImage::Format_RGB32);
+    tool.Picture.fill(Qt::white);
+    const int across = c.rows ? c.picture.width() : c.picture.height();
+    for (int k = 1; k <= kLines; ++k)  // black lines at odd places, between any regular sampling
+      for (int i = 0; i < across; ++i)
+        tool.Picture.setPixel(c.rows ? QPoint(i, k * 204 + k % 3) : QPoint(k * 204 + k % 3, i), qRgb(0, 0, 0));
+    const QImage image = RenderChart(chart, c.chart);
+    const TRectI r = tool.Rect(chart);
+    const int length = c.rows ? r.Height() : r.Width(), breadth = c.rows ? r.Width() : r.Height();
+    const int along = c.rows ? c.picture.height() : c.picture.width();
+    ASSERT_GT(along, 2 * length);
+    ASSERT_EQ(across > 2 * breadth, c.shrunkAcross);
+    int darkened = 0;
+    for (int k = 1; k <= kLines; ++k) {
+      const int at = (c.rows ? r.Top : r.Left) + (k * 204 + k % 3) * length / along;
+      const int middle = c.rows ? (r.Left + r.Right) / 2 : (r.Top + r.Bottom) / 2;
+      int darkest = 255;
+      for (int d = -1; d <= 1; ++d)
+        darkest = std::min(darkest, qGray(c.rows ? image.pixel(middle, at + d) : image.pixel(at + d, middle)));
+      darkened += darkest < 230;
+    }
+    EXPECT_EQ(darkened, kLines);
   }
-  EXPECT_EQ(darkened, kLines);
+}
+
+// A picture placed far beyond the plot (zoomed in, or squeezed along one axis into a rectangle of
+// some hundred thousand pixels) costs what shows: its visible part appears where the data put it,
+// on either axis direction, and a paint takes a few MB (scaling the whole rectangle took 175 MB).
+TEST(ChartImageTool, APicturePlacedFarBeyondThePlotPaintsWhatShows) {
+  for (const bool inverted : {false, true}) {
+    SCOPED_TRACE(inverted);
+    TChartModel chart;
+    auto& tool = ImageToolOverCarrier(chart, 0, 10);
+    auto& squeezed = chart.AddSeries(std::make_unique<TLineSeries>());  // x 0 to 4000, y 0 to 10
+    squeezed.Active = false;
+    squeezed.AddXY(0, 0);
+    squeezed.AddXY(4000, 10);
+    tool.Series = &squeezed;
+    chart.BottomAxis.Inverted = inverted;
+    chart.BottomAxis.Increment = chart.LeftAxis.Increment = 4;  // grid lines off the pixels looked at
+    tool.Picture = QImage(2048, 2048, QImage::Format_RGB32);
+    tool.Picture.fill(qRgb(0, 0, 255));
+    for (int y = 0; y < 2048; ++y) tool.Picture.setPixel(0, y, qRgb(255, 0, 0));  // x 0 to 1.95: red
+    QImage image;
+    const long megabytes = pelvanor::testing::PeakMemoryGrowthInThisProcessMegabytes([&] {
+      image = RenderChart(chart, QSize(400, 300));
+      return !image.isNull();
+    });
+    EXPECT_GE(megabytes, 0);
+    EXPECT_LT(megabytes, 32);
+    const int y = chart.LeftAxis.CalcPosValue(5);
+    EXPECT_EQ(image.pixel(chart.BottomAxis.CalcPosValue(1), y) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(image.pixel(chart.BottomAxis.CalcPosValue(7), y) & 0xFFFFFF, 0x0000FFu);
+  }
 }
 
 // Sends one mouse event to the chart.

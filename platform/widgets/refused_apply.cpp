@@ -1,0 +1,16 @@
+#include "platform/widgets/refused_apply.h"
+
+#include <QDialog>
+
+#include "platform/widgets/message_boxes.h"
+
+void AcceptUnlessRefused(QDialog& dialog, const std::string& refusal,
+                         const std::function<void(const std::string&)>& show) {
+  if (refusal.empty()) {
+    dialog.accept();
+  } else if (show) {
+    show(refusal);
+  } else {
+    pelvanor::ShowPlainMessage(&dialog, QMessageBox::Warning, dialog.windowTitle(), QString::fromStdString(refusal));
+  }
+}

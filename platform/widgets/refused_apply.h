@@ -1,0 +1,13 @@
+#pragma once
+// "Apply" of a dialog that takes typed values: without a refusal the dialog closes with OK;
+// with one, the refusal is shown and the dialog stays open, nothing stored. GUI thread only.
+
+#include <functional>
+#include <string>
+
+class QDialog;
+
+// Accepts dialog when refusal is empty; otherwise shows the refusal through show, or in a warning
+// box captioned as the dialog when show is empty.
+void AcceptUnlessRefused(QDialog& dialog, const std::string& refusal,
+                         const std::function<void(const std::string&)>& show);
