@@ -10,6 +10,7 @@
 //  2. A full inversion (smoothness constrained, gravity) of a block in that model: iterations,
 //     passes over the matrix and seconds.
 // Run: build/bench/inversion_bench block [NXxNYxNZ ...] [--observations FILE] [--save-observations FILE]
+//        [--save-results FILE]
 //  (default sizes: 40x40x15 60x60x25)
 //  The block problem: cells of 50 x 50 x 25 m from the surface, a +300 kg/m3 block under the
 //  central fifth in x and y over the layers nz/5 <= k < nz/2, one point 1 m above each cell centre,
@@ -20,11 +21,12 @@
 //  passes read per second against the read bandwidth measured in the same run, the average busy
 //  cores (CPU time over wall time), the load average before and after, and the misfit of every
 //  iteration; then the normal product of blocks of k = 1, 2, 5, 10 vectors on the inversion's
-//  groups, as in the first mode.
+//  groups, as in the first mode, each with the time of the smoothing term on the same vectors.
 //  --observations FILE takes the points and observed values from a text file instead, one point a
 //  line "x y z value" (x, y in metres from the model's corner, z in metres positive downwards, so
 //  -1 is 1 m above the surface; value in mGal), so that the inversion solves exactly the data that
 //  another program solves. --save-observations FILE writes the data the run inverts in that form.
+//  --save-results FILE writes each inversion's status lines and model, to compare two builds' runs.
 //  The worker count follows the affinity mask: `taskset -c 0 inversion_bench block` runs 1 worker.
 
 #include <fcntl.h>
@@ -47,6 +49,7 @@
 #include "engine/group_scaling.h"
 #include "engine/inversion_driver.h"
 #include "engine/sensitivity_matrix.h"
+#include "engine/smoothing_operator.h"
 #include "engine/vector_kernels.h"
 #include "exchange/task_file.h"
 
@@ -88,10 +91,27 @@ double ReadBandwidth(int threads, std::size_t bytes) {
   return static_cast<double>(slice * static_cast<std::size_t>(threads) * sizeof(float)) / best;
 }
 
+// Best of `repeats` runs of the smoothing term of the update equations on `vectors`, in seconds.
+double SmoothingSeconds(EngineState& state, WorkerPool& pool, const std::vector<arofsinglem>& vectors, int repeats) {
+  std::vector<arofsinglem> outs(vectors.size());
+  std::vector<SmoothingProduct> products;
+  for (std::size_t j = 0; j < vectors.size(); ++j)
+    products.push_back({&vectors[j], 1.0, &state.Inversion.LimitStepFactor[state.ActiveField], &outs[j]});
+  double best = 1e30;
+  for (int i = 0; i < repeats; ++i) {
+    const auto start = Clock::now();
+    ApplySmoothingOperators(state, pool, products);
+    best = std::min(best, Seconds(start));
+  }
+  return best;
+}
+
 // The normal product of a block of k = 1, 2, 5, 10 vectors in one pass pair over the grouped rows
 // of the active field's matrix (the state's group tables, chain factors and point weights must be
 // in place): best of `repeats` in milliseconds, matrix bytes read per second and floating-point
 // operations per second (4 per matrix entry and vector: a multiply and an add in each product).
+// When the state holds an inversion's smoothing links, also the smoothing term of the same
+// vectors (the other part of the update equations' operator) and its share of the two.
 void PrintBlockedProducts(EngineState& state, WorkerPool& pool, int repeats) {
   const kernel& G = state.SensitivityMatrix[state.ActiveField];
   const auto groups = static_cast<std::size_t>(state.Inversion.GroupCount);
@@ -115,6 +135,11 @@ void PrintBlockedProducts(EngineState& state, WorkerPool& pool, int repeats) {
     }
     std::printf("  normal product of %2d vectors, best of %d: %.2f ms, %.2f GB/s of matrix, %.2f GFLOP/s\n", k, repeats,
                 best * 1e3, 2 * passBytes / best / 1e9, 4 * entries * k / best / 1e9);
+    if (state.Inversion.SmoothingTermOn && state.Inversion.SmoothingLinks.size() == groups) {
+      const double smoothing = SmoothingSeconds(state, pool, ins, repeats);
+      std::printf("  smoothing term of %2d vectors, best of %d: %.2f ms, %.2f of the operator\n", k, repeats,
+                  smoothing * 1e3, smoothing / (smoothing + best));
+    }
   }
 }
 
@@ -328,8 +353,25 @@ std::vector<std::string> StatusLinesSince(int fd, off_t from) {
 
 struct BlockOptions {
   std::vector<BlockSize> sizes;
-  std::string observations, saveObservations;
+  std::string observations, saveObservations, saveResults;
 };
+
+// Appends the size, the inversion's status lines and its model (one value a line, x, y, z loop
+// order, 17 digits) to `path`, so that the runs of two builds can be compared byte for byte.
+void SaveResults(const std::string& path, const BlockSize& b, const std::vector<std::string>& status,
+                 const Array3<double>& model) {
+  std::ofstream out(path, std::ios::app);
+  out << b.nx << " x " << b.ny << " x " << b.nz << "\n";
+  for (const std::string& line : status) out << line << "\n";
+  char text[40];
+  for (const auto& plane : model)
+    for (const auto& column : plane)
+      for (double v : column) {
+        std::snprintf(text, sizeof text, "%.17g\n", v);
+        out << text;
+      }
+  if (!out) std::printf("cannot write %s\n", path.c_str());
+}
 
 void RunBlockProblem(const BlockSize& b, const BlockOptions& options, double bandwidth) {
   std::FILE* log = std::tmpfile();
@@ -381,8 +423,10 @@ void RunBlockProblem(const BlockSize& b, const BlockOptions& options, double ban
   std::printf("  passes read %.2f GB/s = %.2f of the read bandwidth; average busy cores %.2f\n", rate / 1e9,
               rate / bandwidth, cpu / wall);
   std::printf("  load average before %s, after %s\n", loadBefore.c_str(), LoadAverage().c_str());
+  const std::vector<std::string> lines = StatusLinesSince(fd, before);
+  if (!options.saveResults.empty()) SaveResults(options.saveResults, b, lines, state.ModelValues[kFieldGravity]);
   std::printf("  misfit per iteration:");
-  for (const std::string& line : StatusLinesSince(fd, before))
+  for (const std::string& line : lines)
     if (const auto at = line.find("RMS "); line.rfind("[[status]Done", 0) == 0 && at != std::string::npos)
       std::printf(" %s", line.substr(at + 4).c_str());
   std::printf("\n");
@@ -396,19 +440,23 @@ int RunBlockMode(int argc, char** argv) {
   BlockOptions options;
   for (int a = 2; a < argc; ++a) {
     const std::string arg = argv[a];
-    if ((arg == "--observations" || arg == "--save-observations") && a + 1 < argc) {
-      (arg == "--observations" ? options.observations : options.saveObservations) = argv[++a];
+    if ((arg == "--observations" || arg == "--save-observations" || arg == "--save-results") && a + 1 < argc) {
+      (arg == "--observations" ? options.observations
+       : arg == "--save-observations" ? options.saveObservations
+                                      : options.saveResults) = argv[++a];
       continue;
     }
     BlockSize b;
     if (std::sscanf(argv[a], "%dx%dx%d", &b.nx, &b.ny, &b.nz) != 3 || b.nx < 5 || b.ny < 5 || b.nz < 5) {
       std::printf("usage: inversion_bench block [NXxNYxNZ ...] [--observations FILE] [--save-observations FILE]\n"
+                  "       [--save-results FILE]\n"
                   "(sizes each at least 5)\n");
       return 2;
     }
     options.sizes.push_back(b);
   }
   if (options.sizes.empty()) options.sizes = {BlockSize{40, 40, 15}, BlockSize{60, 60, 25}};
+  if (!options.saveResults.empty()) std::ofstream(options.saveResults, std::ios::trunc);
   const int workers = DefaultWorkerCount();
   std::printf("load average at the start: %s\n", LoadAverage().c_str());
   const double bandwidth = ReadBandwidth(workers, std::size_t{1} << 30);

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "engine/vector_kernels.h"
+#include "engine/vector_tiles.h"
 
 namespace engine {
 namespace {
@@ -20,6 +21,26 @@ constexpr std::size_t kRowsPerTile = 4;
 constexpr std::size_t kVectorsPerBatch = 16;
 
 std::size_t PartialStride(std::size_t pointCount) { return (pointCount + kPartialAlign - 1) / kPartialAlign * kPartialAlign; }
+
+// Fetches the first points of a row that a tile kernel reads next (the kernel fetches the rest of
+// the row ahead of its reads itself).
+void PrefetchRowHead(const iparoffloatM& row, std::size_t length) {
+  PrefetchPoints(row.data(), 0, std::min(length, kPrefetchPoints));
+}
+
+// Fetches the heads of rows first..last (as far as `last` reaches) that any of `batch` vectors
+// takes, while the step before them runs.
+void PrefetchStepHeads(const kernel& rows, const arofsinglem* const* coefficients, std::size_t batch,
+                       std::size_t pointCount, int first, int last) {
+  for (int i = first; i <= last; ++i) {
+    const auto r = static_cast<std::size_t>(i);
+    for (std::size_t b = 0; b < batch; ++b)
+      if ((*coefficients[b])[r] != 0.0f) {
+        PrefetchRowHead(rows[r], pointCount);
+        break;
+      }
+  }
+}
 
 // Adds rows first..last, each times its coefficient, into the partial sums of `batch` vectors,
 // skipping a row for every vector whose coefficient is exactly 0. When every vector takes the same
@@ -107,9 +128,13 @@ JobStage AccumulateRowsStage(WorkerPool& pool, const kernel& rows, const VectorB
                       const std::size_t batch = std::min(kVectorsPerBatch, coefficients.size() - j);
                       float* sums[kVectorsPerBatch];
                       for (std::size_t b = 0; b < batch; ++b) sums[b] = sum.data() + (j + b) * stride;
-                      for (int first = c.first; first <= c.last; first += static_cast<int>(kRowsPerStep))
+                      constexpr int step = static_cast<int>(kRowsPerStep);
+                      for (int first = c.first; first <= c.last; first += step) {
+                        PrefetchStepHeads(rows, &coefficients[j], batch, pointCount, first + step,
+                                          std::min(c.last, first + 2 * step - 1));
                         AccumulateStep(rows, &coefficients[j], sums, batch, pointCount, first,
-                                       std::min(c.last, first + static_cast<int>(kRowsPerStep) - 1));
+                                       std::min(c.last, first + step - 1));
+                      }
                     }
                   }};
 }
@@ -158,9 +183,14 @@ JobStage ProjectRowsStage(const kernel& rows, const VectorBlock& values, const s
                     for (std::size_t j = 0; j < data.size(); j += kVectorsPerBatch) {
                       const std::size_t batch = std::min(kVectorsPerBatch, data.size() - j);
                       ProjectionTile tile{rows, &data[j], &outputs[j], batch, length};
+                      const auto taken = [rowMask](std::size_t r) { return rowMask == nullptr || (*rowMask)[r] != 0; };
                       for (int i = c.first; i <= c.last; ++i) {
                         const auto r = static_cast<std::size_t>(i);
-                        if (rowMask == nullptr || (*rowMask)[r] != 0)
+                        // The rows of the next tile, while this one fills and runs.
+                        const std::size_t ahead = r + kRowsPerTile;
+                        if (ahead <= static_cast<std::size_t>(c.last) && taken(ahead))
+                          PrefetchRowHead(rows[ahead], length);
+                        if (taken(r))
                           tile.Add(r);
                         else
                           for (std::size_t b = 0; b < batch; ++b) (*outputs[j + b])[r] = 0.0f;

@@ -1,5 +1,7 @@
 #include "engine/smoothing_operator.h"
 
+#include <algorithm>
+
 #include "engine/focusing_weight.h"
 
 namespace engine {
@@ -10,6 +12,8 @@ constexpr int kFocusedMethod = 4;
 constexpr double kFocusStep = 0.0001;
 constexpr double kFocusInverseDoubleStep = 5000.0;
 constexpr int kMaxKinds = 14;
+// Vectors whose sums one pass over a group's links forms at once.
+constexpr int kVectorsAtOnce = 16;
 
 bool Focused(const EngineState& state) { return state.Method == kFocusedMethod; }
 
@@ -17,7 +21,8 @@ bool Focused(const EngineState& state) { return state.Method == kFocusedMethod; 
 // of vector t, a per-link factor factor(i, j) of link j of group i and the per-group focusing
 // diagonal psi(i), both shared by the vectors; finish(t, i, term) receives the term of group i of
 // vector t. Every vector's terms are those of a job on it alone, bit for bit. All are called on
-// the pool's threads, finish once per group and vector.
+// the pool's threads, finish once per group and vector. Each group's links are read once for up to
+// kVectorsAtOnce vectors, whose sums run side by side, each in the order of a job on it alone.
 template <class Value, class LinkFactor, class Psi, class Finish>
 void ApplyRoughness(EngineState& state, WorkerPool& pool, int vectors, const Value& value, const LinkFactor& factor,
                     const Psi& psi, const Finish& finish) {
@@ -32,16 +37,19 @@ void ApplyRoughness(EngineState& state, WorkerPool& pool, int vectors, const Val
       for (int i = c.first; i <= c.last; ++i) {
         const auto& own = links[i];
         const double p = psi(i);
-        for (int t = 0; t < vectors; ++t) {
-          double weights = 0.0, neighbours = 0.0;
+        for (int first = 0; first < vectors; first += kVectorsAtOnce) {
+          const int batch = std::min(kVectorsAtOnce, vectors - first);
+          double weights = 0.0, neighbours[kVectorsAtOnce] = {};
           for (std::size_t j = 0; j < own.size(); ++j) {
             const double wu = own[j].weight * factor(i, j);
             weights += wu;
-            neighbours += wu * value(t, own[j].group);
+            for (int b = 0; b < batch; ++b) neighbours[b] += wu * value(first + b, own[j].group);
           }
-          double out = value(t, i) * (weights + e + sharpness * p) - neighbours;
-          if (robust) out *= R[0][i];
-          finish(t, i, out);
+          for (int b = 0; b < batch; ++b) {
+            double out = value(first + b, i) * (weights + e + sharpness * p) - neighbours[b];
+            if (robust) out *= R[0][i];
+            finish(first + b, i, out);
+          }
         }
       }
     });
@@ -49,7 +57,8 @@ void ApplyRoughness(EngineState& state, WorkerPool& pool, int vectors, const Val
   }
 
   // Per kind k: t = D_k v, then out = sum over the kinds of D_k^T t. The first stage forms the
-  // link factors and the diagonal of every group and kind, and t of every vector; the second
+  // link factors and the diagonal of every group and kind, and t of every vector (stored with the
+  // vectors innermost: term[(group x kinds + kind) x vectors + vector]); the second
   // gathers, for every group n, vector and kind in turn, -w u t_i of each link i -> n in ascending
   // i and t_n times its diagonal where i passes n, the order in which a serial pass over the groups
   // would scatter them.
@@ -80,40 +89,50 @@ void ApplyRoughness(EngineState& state, WorkerPool& pool, int vectors, const Val
            const double p = psi(i);
            const std::size_t key = static_cast<std::size_t>(i) * kinds;
            for (int k = 0; k < kinds; ++k) diagonal[key + k] = weights[k] + e / kinds + sharpness * p / kinds;
-           for (int t = 0; t < vectors; ++t) {
-             double neighbours[kMaxKinds] = {};
+           for (int first = 0; first < vectors; first += kVectorsAtOnce) {
+             const int batch = std::min(kVectorsAtOnce, vectors - first);
+             double neighbours[kMaxKinds][kVectorsAtOnce];
+             for (int k = 0; k < kinds; ++k) std::fill_n(neighbours[k], batch, 0.0);
              for (std::size_t j = 0; j < own.size(); ++j) {
                const int k = own[j].kind;
-               if (k >= 1 && k <= kinds) neighbours[k - 1] += linkFactor[firstLink + j] * value(t, own[j].group);
+               if (k < 1 || k > kinds) continue;
+               const double wu = linkFactor[firstLink + j];
+               for (int b = 0; b < batch; ++b) neighbours[k - 1][b] += wu * value(first + b, own[j].group);
              }
-             double* kindTerm = &term[keys * t + key];
              for (int k = 0; k < kinds; ++k) {
-               kindTerm[k] = value(t, i) * diagonal[key + k] - neighbours[k];
-               if (robust) kindTerm[k] *= R[k + 1][i];
+               double* kindTerm = &term[(key + k) * vectors + first];
+               for (int b = 0; b < batch; ++b) {
+                 kindTerm[b] = value(first + b, i) * diagonal[key + k] - neighbours[k][b];
+                 if (robust) kindTerm[b] *= R[k + 1][i];
+               }
              }
            }
          }
        }},
       {groups, kJobChunks, [&](const JobChunk& c) {
+         const auto termOf = [&](std::size_t key, int first) { return &term[key * vectors + first]; };
          for (int n = c.first; n <= c.last; ++n)
-           for (int t = 0; t < vectors; ++t) {
-             const double* vectorTerm = &term[keys * t];
-             double out = 0.0;
+           for (int first = 0; first < vectors; first += kVectorsAtOnce) {
+             const int batch = std::min(kVectorsAtOnce, vectors - first);
+             double out[kVectorsAtOnce] = {};
              for (int k = 0; k < kinds; ++k) {
                const std::size_t key = static_cast<std::size_t>(n) * kinds + k;
+               const double* own = termOf(key, first);
                bool ownAdded = false;
                for (std::int32_t l = tables.incomingStart[key]; l < tables.incomingStart[key + 1]; ++l) {
                  const IncomingLink& in = tables.incoming[static_cast<std::size_t>(l)];
                  if (!ownAdded && in.source > n) {
-                   out += vectorTerm[key] * diagonal[key];
+                   for (int b = 0; b < batch; ++b) out[b] += own[b] * diagonal[key];
                    ownAdded = true;
                  }
-                 out -= linkFactor[static_cast<std::size_t>(in.link)] *
-                        vectorTerm[static_cast<std::size_t>(in.source) * kinds + k];
+                 const double wu = linkFactor[static_cast<std::size_t>(in.link)];
+                 const double* source = termOf(static_cast<std::size_t>(in.source) * kinds + k, first);
+                 for (int b = 0; b < batch; ++b) out[b] -= wu * source[b];
                }
-               if (!ownAdded) out += vectorTerm[key] * diagonal[key];
+               if (!ownAdded)
+                 for (int b = 0; b < batch; ++b) out[b] += own[b] * diagonal[key];
              }
-             finish(t, n, out);
+             for (int b = 0; b < batch; ++b) finish(first + b, n, out[b]);
            }
        }}};
   pool.RunJob(WorkerJob::JobSmoothingOperator, stages);

@@ -97,11 +97,15 @@ PELVANOR_AVX2 __attribute__((always_inline)) inline void AxpyTile(std::size_t i,
   }
 }
 
+// V vectors over all n points, 16 a step, each step fetching the rows kPrefetchPoints ahead.
 template <std::size_t V>
 PELVANOR_AVX2 void AxpyTileOf(std::size_t n, float* const* a, const float* const* rows, const float* s,
                               std::size_t stride, std::size_t count) {
   std::size_t i = 0;
-  for (; i + 16 <= n; i += 16) AxpyTile<V>(i, a, rows, s, stride, count);
+  for (; i + 16 <= n; i += 16) {
+    PrefetchAhead(rows, count, i, 16, n);
+    AxpyTile<V>(i, a, rows, s, stride, count);
+  }
   for (std::size_t j = 0; j < V; ++j)
     for (std::size_t r = 0; r < count; ++r)
       for (std::size_t t = i; t < n; ++t) a[j][t] += rows[r][t] * s[r * stride + j];
@@ -124,7 +128,8 @@ PELVANOR_AVX2 void AxpyTileKernel16(std::size_t n, float* const* a, std::size_t 
 
 // The dot products of R rows with V vectors, each with DotKernel16's accumulators and order: the
 // lower 8-lane register of a product holds its first two 4-lane accumulators, the upper one the
-// third and fourth. Each block of a row and of a vector is loaded once for the whole tile.
+// third and fourth. Each block of a row and of a vector is loaded once for the whole tile; the rows
+// are fetched kPrefetchPoints ahead.
 // out[r * stride + j] receives row r with vector j.
 template <std::size_t R, std::size_t V>
 PELVANOR_AVX2 void DotTileOf(std::size_t n, const float* const* a, const float* const* rows, float* out,
@@ -134,6 +139,7 @@ PELVANOR_AVX2 void DotTileOf(std::size_t n, const float* const* a, const float* 
     for (std::size_t j = 0; j < V; ++j) accLow[r][j] = accHigh[r][j] = _mm256_setzero_ps();
   std::size_t i = 0;
   for (; i + 16 <= n; i += 16) {
+    PrefetchAhead(rows, R, i, 16, n);
     __m256 va[V];
     for (std::size_t j = 0; j < V; ++j) va[j] = _mm256_loadu_ps(a[j] + i);
     for (std::size_t r = 0; r < R; ++r) {

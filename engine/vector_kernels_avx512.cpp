@@ -40,13 +40,16 @@ PELVANOR_AVX512 __attribute__((always_inline)) inline void AxpyTile(std::size_t 
 }
 
 // V vectors over all n points: 64 points a step for one or two vectors (enough sums under way
-// while each waits for its last add), else 32.
+// while each waits for its last add), else 32; each step fetches the rows kPrefetchPoints ahead.
 template <std::size_t V>
 PELVANOR_AVX512 void AxpyTileOf(std::size_t n, float* const* a, const float* const* rows, const float* s,
                                 std::size_t stride, std::size_t count) {
   constexpr std::size_t W = V <= 2 ? 4 : 2;
   std::size_t i = 0;
-  for (; i + 16 * W <= n; i += 16 * W) AxpyTile<V, W>(i, a, rows, s, stride, count);
+  for (; i + 16 * W <= n; i += 16 * W) {
+    PrefetchAhead(rows, count, i, 16 * W, n);
+    AxpyTile<V, W>(i, a, rows, s, stride, count);
+  }
   for (; i + 16 <= n; i += 16) AxpyTile<V, 1>(i, a, rows, s, stride, count);
   for (std::size_t j = 0; j < V; ++j)
     for (std::size_t r = 0; r < count; ++r)
@@ -70,7 +73,8 @@ PELVANOR_AVX512 void AxpyTileKernel16(std::size_t n, float* const* a, std::size_
 
 // The dot products of R rows with V vectors, each with DotKernel16's accumulators and order: a
 // 16-lane register holds the four 4-lane accumulators of one product. Each block of a row and of
-// a vector is loaded once for the whole tile. out[r * stride + j] receives row r with vector j.
+// a vector is loaded once for the whole tile; the rows are fetched kPrefetchPoints ahead.
+// out[r * stride + j] receives row r with vector j.
 template <std::size_t R, std::size_t V>
 PELVANOR_AVX512 void DotTileOf(std::size_t n, const float* const* a, const float* const* rows, float* out,
                                std::size_t stride) {
@@ -79,6 +83,7 @@ PELVANOR_AVX512 void DotTileOf(std::size_t n, const float* const* a, const float
     for (std::size_t j = 0; j < V; ++j) acc[r][j] = _mm512_setzero_ps();
   std::size_t i = 0;
   for (; i + 16 <= n; i += 16) {
+    PrefetchAhead(rows, R, i, 16, n);
     __m512 va[V];
     for (std::size_t j = 0; j < V; ++j) va[j] = _mm512_loadu_ps(a[j] + i);
     for (std::size_t r = 0; r < R; ++r) {

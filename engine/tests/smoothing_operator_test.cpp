@@ -201,16 +201,19 @@ TEST(SmoothingOperatorTest, SeveralVectorsInOneJobGiveTheBitsOfEachAlone) {
       WorkerPool pool(3);
       BuildSmoothingOperator(s, pool);
       const auto groups = static_cast<std::size_t>(s.Inversion.GroupCount);
-      const double lambdas[] = {0.3, 2.5, 17.0};
-      std::vector<arofsinglem> ps, factors, outs(3);
+      // More vectors than one pass over a group's links takes at once.
+      constexpr unsigned kVectors = 18;
+      std::vector<arofsinglem> ps, factors, outs(kVectors);
+      std::vector<double> lambdas;
       std::vector<SmoothingProduct> products;
-      for (unsigned t = 0; t < 3; ++t) {
+      for (unsigned t = 0; t < kVectors; ++t) {
         ps.push_back(RandomVector(groups, 60 + t));
-        factors.push_back(RandomVector(groups, 70 + t, 0.2, 1.0));
+        factors.push_back(RandomVector(groups, 100 + t, 0.2, 1.0));
+        lambdas.push_back(0.3 + 1.7 * t);
       }
-      for (std::size_t t = 0; t < 3; ++t) products.push_back({&ps[t], lambdas[t], &factors[t], &outs[t]});
+      for (std::size_t t = 0; t < kVectors; ++t) products.push_back({&ps[t], lambdas[t], &factors[t], &outs[t]});
       ApplySmoothingOperators(s, pool, products);
-      for (std::size_t t = 0; t < 3; ++t) {
+      for (std::size_t t = 0; t < kVectors; ++t) {
         s.Inversion.LimitStepFactor[0] = factors[t];
         arofsinglem alone;
         ApplySmoothingOperator(s, pool, ps[t], lambdas[t], alone);
