@@ -94,26 +94,35 @@ class RecordIn {
  public:
   static constexpr bool kReading = true;
   explicit RecordIn(exchange::DoubleRecordReader& r) : r_(r) {}
-  void D(double& v) { v = r_.Double(); }
-  void I(int32_t& v) { v = r_.Int(); }
-  void B(bool& v) { v = r_.Bool(); }
-  void S(std::string& s) { s = FromCodePoints(r_.String()); }
-  void P(complexM& c) { c.re = r_.Double(), c.im = r_.Double(); }
-  void N(float3d& n) { n.x = r_.Double(), n.y = r_.Double(), n.z = r_.Double(), n.value = r_.Double(), n.tag = r_.Int(); }
+  void D(double& v) { v = Held(r_.Double()); }
+  void I(int32_t& v) { v = Held(r_.Int()); }
+  void B(bool& v) { v = Held(r_.Bool()); }
+  void S(std::string& s) { s = Held(FromCodePoints(r_.String())); }
+  void P(complexM& c) { D(c.re), D(c.im); }
+  void N(float3d& n) { D(n.x), D(n.y), D(n.z), D(n.value), I(n.tag); }
   // The count is checked against the records left (minRecords per element); elements are appended
   // as they are read, so a lying count allocates no more than the input holds.
   template <class T, class F>
   void Vec(std::vector<T>& v, std::size_t minRecords, F element) {
-    v = r_.Elements<T>(minRecords, [&](exchange::DoubleRecordReader&) {
+    v = Held(r_.Elements<T>(minRecords, [&](exchange::DoubleRecordReader&) {
       T e{};
       element(*this, e);
       return e;
-    });
+    }));
   }
   bool Failed() const { return r_.Failed(); }
+  // False while every value read was zero, empty or false.
+  bool HeldSomething() const { return heldSomething_; }
 
  private:
+  template <class T>
+  T Held(T v) {
+    heldSomething_ = heldSomething_ || v != T{};
+    return v;
+  }
+
   exchange::DoubleRecordReader& r_;
+  bool heldSomething_ = false;
 };
 
 template <class A> void Ints(A& a, arofintM& v) { a.Vec(v, 1, [](A& x, int32_t& e) { x.I(e); }); }
@@ -358,11 +367,6 @@ class FileRecords final : public exchange::RecordSource {
   std::vector<double> block_;
 };
 
-// True when the project holds something a saved project always has: observation points or a mesh.
-bool HoldsAProject(const DataState& data, const mesh::MeshState& mesh) {
-  return !data.ObsPoints[0].empty() || !data.ObsPoints[1].empty() || !mesh.MeshNodesXY.empty();
-}
-
 ProjectReadResult Decode(exchange::DoubleRecordReader& r, const ProjectRefs& target, std::string& error) {
   const double first = r.Double();
   if (r.Failed() || !IsProjectVersion(first)) {
@@ -378,8 +382,9 @@ ProjectReadResult Decode(exchange::DoubleRecordReader& r, const ProjectRefs& tar
   RecordIn in(r);
   // Points are read by the layout of their version; a newer version is read as the current one.
   Transfer(in, copy, std::min(version, kProjectVersion), false);
-  if (!r.Failed() && !HoldsAProject(data, mesh)) {
-    error = "not a project file (no observation point and no mesh follow its version)";
+  // Every project this program writes holds values that are not zero (its view settings at least).
+  if (!r.Failed() && !in.HeldSomething()) {
+    error = "not a project file (only zeros follow its version)";
     return ProjectReadResult::kNotProject;
   }
   if (!r.Failed() && version <= kProjectVersion && !r.AtEnd()) r.Fail("records follow the project's last item");

@@ -62,8 +62,8 @@ std::vector<double> EncodeProject(const ProjectRefs& project, bool withCalculate
 
 enum class ProjectReadResult {
   kRead,        // the states now hold the file's content
-  kNotProject,  // empty, the first record is no version in range, or nothing a project holds
-                // follows the version: try the text form
+  kNotProject,  // empty, the first record is no version in range, or only zeros follow the
+                // version: try the text form
   kCorrupt,     // a version in range but the content is truncated or malformed
 };
 
@@ -76,8 +76,8 @@ bool IsProjectVersion(double first);
 // that can remain before anything is allocated, and arrays grow by what is read. A file of a
 // version this program writes ends with its last item (older files of these versions carry
 // nothing after it): anything after it is refused. A newer file within the range is read by the
-// current layout and what follows that layout is left unread. Records with no observation point
-// and no mesh are no project. After reading, own sensor heights (slot 8) are made non-negative, an
+// current layout and what follows that layout is left unread. A version followed by a layout of
+// zeros only (no value, no count, no text) is no project. After reading, own sensor heights (slot 8) are made non-negative, an
 // empty ObsSettings gets its defaults and a non-empty one is normalised to 25 entries.
 ProjectReadResult DecodeProject(exchange::RecordSource& source, const ProjectRefs& target, std::string& error);
 // The same for records in memory.

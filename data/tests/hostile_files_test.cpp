@@ -198,7 +198,8 @@ TEST(DataReaders, FilesThatStopBeingProjectsAreRefusedAtOnce) {
   std::string zipped, error;
   ASSERT_TRUE(CompressProjectBytes(project, zipped, error)) << error;
   const std::string countDoesNotFit = " is damaged: count does not fit the data that follows";
-  const std::string holdsNothing = "not a project file (no observation point and no mesh follow its version): ";
+  const std::string onlyZeros = "not a project file (only zeros follow its version): ";
+  const std::string recordsFollow = " is damaged: records follow the project's last item";
   const struct {
     const char* name;
     std::string content;
@@ -212,10 +213,10 @@ TEST(DataReaders, FilesThatStopBeingProjectsAreRefusedAtOnce) {
        "@" + countDoesNotFit},
       {"project and zeros.pvnz", zipped, kSparseBytes, "@ is damaged: bytes follow the end of the zipped stream"},
       {"sparse.pvnz", "", kSparseBytes, "not a zipped project: @"},
-      {"version and zeros.pvn", RecordBytes({version}), kSparseBytes, holdsNothing + "@"},
-      {"first count 1209.pvn", RecordBytes({version, 1209}), kSparseBytes, holdsNothing + "@"},
+      {"version and zeros.pvn", RecordBytes({version}), kSparseBytes, onlyZeros + "@"},
+      {"first count 1209.pvn", RecordBytes({version, 1209}), kSparseBytes, "@" + recordsFollow},
       {"huge first count.pvn", RecordBytes({version, 1e15}), kSparseBytes, "@" + countDoesNotFit},
-      {"project and zeros.pvn", project, kSparseBytes, "@ is damaged: records follow the project's last item"},
+      {"project and zeros.pvn", project, kSparseBytes, "@" + recordsFollow},
   };
   TempFolder folder;
   for (const auto& c : cases) {
