@@ -83,7 +83,6 @@ class RecordOut {
     w_.Count(v.size());
     for (T& e : v) element(*this, e);
   }
-  bool Failed() const { return false; }
   std::vector<double> Take() { return w_.Records(); }
 
  private:
@@ -110,7 +109,6 @@ class RecordIn {
       return e;
     }));
   }
-  bool Failed() const { return r_.Failed(); }
   // False while every value read was zero, empty or false.
   bool HeldSomething() const { return heldSomething_; }
 
