@@ -83,7 +83,6 @@ class RecordOut {
     w_.Count(v.size());
     for (T& e : v) element(*this, e);
   }
-  bool Failed() const { return false; }
   std::vector<double> Take() { return w_.Records(); }
 
  private:
@@ -93,31 +92,35 @@ class RecordOut {
 class RecordIn {
  public:
   static constexpr bool kReading = true;
-  explicit RecordIn(std::span<const double> records) : r_(records) {}
-  void D(double& v) { v = r_.Double(); }
-  void I(int32_t& v) { v = r_.Int(); }
-  void B(bool& v) { v = r_.Bool(); }
-  void S(std::string& s) { s = FromCodePoints(r_.String()); }
-  void P(complexM& c) { c.re = r_.Double(), c.im = r_.Double(); }
-  void N(float3d& n) { n.x = r_.Double(), n.y = r_.Double(), n.z = r_.Double(), n.value = r_.Double(), n.tag = r_.Int(); }
+  explicit RecordIn(exchange::DoubleRecordReader& r) : r_(r) {}
+  void D(double& v) { v = Held(r_.Double()); }
+  void I(int32_t& v) { v = Held(r_.Int()); }
+  void B(bool& v) { v = Held(r_.Bool()); }
+  void S(std::string& s) { s = Held(FromCodePoints(r_.String())); }
+  void P(complexM& c) { D(c.re), D(c.im); }
+  void N(float3d& n) { D(n.x), D(n.y), D(n.z), D(n.value), I(n.tag); }
   // The count is checked against the records left (minRecords per element); elements are appended
-  // as they are read, so a lying count allocates no more than the file holds.
+  // as they are read, so a lying count allocates no more than the input holds.
   template <class T, class F>
   void Vec(std::vector<T>& v, std::size_t minRecords, F element) {
-    const std::size_t n = r_.Count(minRecords);
-    v.clear();
-    for (std::size_t i = 0; i < n && !r_.Failed(); ++i) {
+    v = Held(r_.Elements<T>(minRecords, [&](exchange::DoubleRecordReader&) {
       T e{};
       element(*this, e);
-      v.push_back(std::move(e));
-    }
+      return e;
+    }));
   }
-  bool Failed() const { return r_.Failed(); }
-  const std::string& Error() const { return r_.Error(); }
-  exchange::DoubleRecordReader& Reader() { return r_; }
+  // False while every value read was zero, empty or false.
+  bool HeldSomething() const { return heldSomething_; }
 
  private:
-  exchange::DoubleRecordReader r_;
+  template <class T>
+  T Held(T v) {
+    heldSomething_ = heldSomething_ || v != T{};
+    return v;
+  }
+
+  exchange::DoubleRecordReader& r_;
+  bool heldSomething_ = false;
 };
 
 template <class A> void Ints(A& a, arofintM& v) { a.Vec(v, 1, [](A& x, int32_t& e) { x.I(e); }); }
@@ -230,7 +233,8 @@ template <class A> void Points(A& a, tdata& points, int32_t version, bool withCa
   });
 }
 
-// The whole layout, record by record in file order (numbers as in the record table).
+// The whole layout after the version record, record by record in file order (numbers as in the
+// record table).
 template <class A>
 void Transfer(A& a, const ProjectRefs& s, int32_t version, bool withCalculated) {
   ProjectExtras& e = s.Extras;
@@ -241,8 +245,6 @@ void Transfer(A& a, const ProjectRefs& s, int32_t version, bool withCalculated) 
   mesh::MeshState& mesh = s.Mesh;
   DataState& d = s.Data;
 
-  int32_t storedVersion = version;
-  a.I(storedVersion);                                                     // 1
   for (int f = 0; f < kFieldCount; ++f) Ints(a, w.LineNumbers[f]), Strings(a, w.LineNames[f]);  // 2
   if (version >= kGateBlankingPolygon) Pairs(a, m.BlankingPolygon);       // 3
   else if constexpr (A::kReading) m.BlankingPolygon.clear();
@@ -344,33 +346,48 @@ void Transfer(A& a, const ProjectRefs& s, int32_t version, bool withCalculated) 
   if (version >= kGateGroupingBox) a.B(w.CellGroupingBox);                // 85
 }
 
-}  // namespace
+// The records of a project file, read a block at a time as the decoder takes them.
+class FileRecords final : public exchange::RecordSource {
+ public:
+  explicit FileRecords(BoundedFile& file) : file_(file), block_(8 * 1024) {}
+  bool Next(std::span<const double>& block, std::string& error) override {
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(MostLeft(), block_.size()));
+    if (n > 0 && !file_.ReadAt(offset_, block_.data(), n * sizeof(double), error)) return false;
+    offset_ += n * sizeof(double);
+    block = {block_.data(), n};
+    return true;
+  }
+  std::uint64_t MostLeft() const override { return (file_.Size() - offset_) / sizeof(double); }
 
-std::vector<double> EncodeProject(const ProjectRefs& project, bool withCalculated, int32_t version) {
-  RecordOut out;
-  // Transfer only reads the states when writing.
-  Transfer(out, project, version, withCalculated);
-  return out.Take();
-}
+ private:
+  BoundedFile& file_;
+  std::uint64_t offset_ = 0;
+  std::vector<double> block_;
+};
 
-bool IsProjectVersion(double first) { return first >= kProjectVersionBase && first <= kProjectVersionLast; }
-
-ProjectReadResult DecodeProject(std::span<const double> records, const ProjectRefs& target, std::string& error) {
-  if (records.empty() || !IsProjectVersion(records[0])) {
+ProjectReadResult Decode(exchange::DoubleRecordReader& r, const ProjectRefs& target, std::string& error) {
+  const double first = r.Double();
+  if (r.Failed() || !IsProjectVersion(first)) {
     error = "not a project file";
     return ProjectReadResult::kNotProject;
   }
-  const auto version = static_cast<int32_t>(std::nearbyint(records[0]));
+  const auto version = static_cast<int32_t>(std::nearbyint(first));
   DataState data = target.Data;
   model::ModelState model = target.Model;
   mesh::MeshState mesh = target.Mesh;
   ProjectExtras extras = target.Extras;
   const ProjectRefs copy{data, model, mesh, extras};
-  RecordIn in(records);
+  RecordIn in(r);
   // Points are read by the layout of their version; a newer version is read as the current one.
   Transfer(in, copy, std::min(version, kProjectVersion), false);
-  if (in.Failed()) {
-    error = "project file is damaged: " + in.Error();
+  // Every project this program writes holds values that are not zero (its view settings at least).
+  if (!r.Failed() && !in.HeldSomething()) {
+    error = "not a project file (only zeros follow its version)";
+    return ProjectReadResult::kNotProject;
+  }
+  if (!r.Failed() && version <= kProjectVersion && !r.AtEnd()) r.Fail("records follow the project's last item");
+  if (r.Failed()) {
+    error = r.Error();
     return ProjectReadResult::kCorrupt;
   }
   for (auto& points : data.ObsPoints)
@@ -388,18 +405,45 @@ ProjectReadResult DecodeProject(std::span<const double> records, const ProjectRe
   return ProjectReadResult::kRead;
 }
 
-ProjectReadResult ReadProjectFile(const std::filesystem::path& path, const ProjectRefs& target, std::string& error) {
+}  // namespace
+
+std::vector<double> EncodeProject(const ProjectRefs& project, bool withCalculated, int32_t version) {
+  RecordOut out;
+  out.I(version);
+  // Transfer only reads the states when writing.
+  Transfer(out, project, version, withCalculated);
+  return out.Take();
+}
+
+bool IsProjectVersion(double first) { return first >= kProjectVersionBase && first <= kProjectVersionLast; }
+
+ProjectReadResult DecodeProject(exchange::RecordSource& source, const ProjectRefs& target, std::string& error) {
+  exchange::DoubleRecordReader r(source);
+  return Decode(r, target, error);
+}
+
+ProjectReadResult DecodeProject(std::span<const double> records, const ProjectRefs& target, std::string& error) {
+  exchange::DoubleRecordReader r(records);
+  return Decode(r, target, error);
+}
+
+ProjectReadResult ReadProjectFile(const std::filesystem::path& path, const ProjectRefs& target, std::string& error,
+                                  std::string* damage) {
   BoundedFile file;
   if (!file.Open(path.string(), kMaxInflatedProjectBytes, error)) return ProjectReadResult::kNotProject;
-  double first = 0;
-  if (!file.ReadAt(0, &first, sizeof first, error)) return ProjectReadResult::kNotProject;
-  if (file.Size() % sizeof(double) != 0 || !IsProjectVersion(first)) {
-    error = "not a project file";
+  if (file.Size() % sizeof(double) != 0) {
+    error = "not a project file: " + path.string();
     return ProjectReadResult::kNotProject;
   }
-  std::vector<double> records(file.Size() / sizeof(double));
-  if (!file.ReadAt(0, records.data(), file.Size(), error)) return ProjectReadResult::kNotProject;
-  return DecodeProject(records, target, error);
+  FileRecords records(file);
+  std::string why;
+  const ProjectReadResult result = DecodeProject(records, target, why);
+  if (result == ProjectReadResult::kNotProject) error = why + ": " + path.string();
+  if (result == ProjectReadResult::kCorrupt) {
+    error = path.string() + " is damaged: " + why;
+    if (damage) *damage = why;
+  }
+  return result;
 }
 
 std::string ProjectBytes(std::span<const double> records) {

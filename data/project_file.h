@@ -14,6 +14,7 @@
 
 #include "data/data_state.h"
 #include "data/project_records.h"
+#include "exchange/double_record.h"
 #include "mesh/mesh_state.h"
 #include "model/model_state.h"
 
@@ -61,25 +62,33 @@ std::vector<double> EncodeProject(const ProjectRefs& project, bool withCalculate
 
 enum class ProjectReadResult {
   kRead,        // the states now hold the file's content
-  kNotProject,  // empty, or the first record is no version in range: try the text form
+  kNotProject,  // empty, the first record is no version in range, or only zeros follow the
+                // version: try the text form
   kCorrupt,     // a version in range but the content is truncated or malformed
 };
 
 // True when first, a file's first record, is a version in the range the reader accepts.
 bool IsProjectVersion(double first);
 
-// Decodes records into copies of the target states, which are assigned only when every record
-// was read; on any other result nothing changes and error names the problem. Every count is
-// checked against the records left before anything is allocated. After reading, own sensor heights
-// (slot 8) are made non-negative, an empty ObsSettings gets its defaults and a non-empty one is
-// normalised to 25 entries.
+// Decodes records, taken from the source a block at a time as they are needed, into copies of the
+// target states, which are assigned only when every record was read; on any other result nothing
+// changes and error says why (without a file name). Every count is checked against the records
+// that can remain before anything is allocated, and arrays grow by what is read. A file of a
+// version this program writes ends with its last item (older files of these versions carry
+// nothing after it): anything after it is refused. A newer file within the range is read by the
+// current layout and what follows that layout is left unread. A version followed by a layout of
+// zeros only (no value, no count, no text) is no project. After reading, own sensor heights (slot 8) are made non-negative, an
+// empty ObsSettings gets its defaults and a non-empty one is normalised to 25 entries.
+ProjectReadResult DecodeProject(exchange::RecordSource& source, const ProjectRefs& target, std::string& error);
+// The same for records in memory.
 ProjectReadResult DecodeProject(std::span<const double> records, const ProjectRefs& target, std::string& error);
 
-// Reads the file at path (see DecodeProject). A file that cannot be read, is shorter than one
-// record, whose size is no multiple of 8 bytes or larger than kMaxInflatedProjectBytes, or whose
-// first record is no version (looked at before the rest is read) is kNotProject.
-ProjectReadResult ReadProjectFile(const std::filesystem::path& path, const ProjectRefs& target,
-                                  std::string& error);
+// Reads the file at path a block at a time (see DecodeProject). A file that cannot be read, is
+// shorter than one record, whose size is no multiple of 8 bytes or larger than
+// kMaxInflatedProjectBytes, or that DecodeProject finds no project is kNotProject. Errors name the
+// file; damage, when given, is set to what is wrong in a kCorrupt file.
+ProjectReadResult ReadProjectFile(const std::filesystem::path& path, const ProjectRefs& target, std::string& error,
+                                  std::string* damage = nullptr);
 
 // The file's bytes: the records as little-endian doubles.
 std::string ProjectBytes(std::span<const double> records);

@@ -1,8 +1,6 @@
 #include "data/project_open.h"
 
 #include <algorithm>
-#include <system_error>
-#include <vector>
 
 #include "data/text_data_file.h"
 #include "numerics/bounded_file.h"
@@ -18,20 +16,22 @@ std::string LowerExtension(const std::filesystem::path& path) {
 namespace {
 
 OpenedAs ReadZippedProject(const std::filesystem::path& path, const ProjectRefs& target, std::string& error,
-                           std::size_t maxInflatedBytes) {
-  std::string compressed;
-  std::vector<double> records;
-  // A zlib stream inflates at most about 1032 times its size; a larger file cannot be in bounds
-  // unless the bound itself is that large. A stream that does not start as a project is refused
-  // after its first block.
-  if (!ReadFileBounded(path.string(), maxInflatedBytes, compressed, error)) return OpenedAs::kNothing;
-  if (double first = 0; !InflateFirstRecord(compressed, first) || !IsProjectVersion(first)) {
-    error = "not a zipped project: " + path.string();
-    return OpenedAs::kNothing;
+                           std::size_t maxInflatedBytes, std::string* damage) {
+  BoundedFile file;
+  if (!file.Open(path.string(), kMaxZippedProjectBytes, error)) return OpenedAs::kNothing;
+  // The records go to the decoder as they inflate: a stream that stops being a project is refused
+  // at the first record that cannot be one.
+  ZippedRecords records(file, maxInflatedBytes);
+  std::string why;
+  switch (DecodeProject(records, target, why)) {
+    case ProjectReadResult::kRead: return OpenedAs::kProject;
+    case ProjectReadResult::kNotProject: error = "not a zipped project: " + path.string(); break;
+    case ProjectReadResult::kCorrupt:
+      error = path.string() + " is damaged: " + why;
+      if (damage) *damage = why;
+      break;
   }
-  if (!InflateProjectRecords(compressed, maxInflatedBytes, records, error)) return OpenedAs::kNothing;
-  std::string().swap(compressed);  // not needed while the records are decoded
-  return DecodeProject(records, target, error) == ProjectReadResult::kRead ? OpenedAs::kProject : OpenedAs::kNothing;
+  return OpenedAs::kNothing;
 }
 
 }  // namespace
@@ -43,13 +43,16 @@ bool IsZippedProjectName(const std::filesystem::path& path) {
 OpenedAs ReadDataFile(const std::filesystem::path& path, const ProjectRefs& target, std::string& error,
                       std::size_t maxInflatedBytes, std::string* damage) {
   // Folders, special files and files beyond every bound are refused once, with one message.
-  if (BoundedFile file; !file.Open(path.string(), kMaxInflatedProjectBytes, error)) return OpenedAs::kNothing;
-  if (IsZippedProjectName(path)) return ReadZippedProject(path, target, error, maxInflatedBytes);
-  std::string projectError;
-  if (ReadProjectFile(path, target, projectError) == ProjectReadResult::kRead) return OpenedAs::kProject;
+  if (BoundedFile file; !file.Open(path.string(), kMaxZippedProjectBytes, error)) return OpenedAs::kNothing;
+  if (IsZippedProjectName(path)) return ReadZippedProject(path, target, error, maxInflatedBytes, damage);
+  std::string projectError, projectDamage;
+  const ProjectReadResult project = ReadProjectFile(path, target, projectError, &projectDamage);
+  if (project == ProjectReadResult::kRead) return OpenedAs::kProject;
   std::string textError;
   if (ReadTextDataFile(path, target.Data, target.Model.ParameterEnabled, textError, damage)) return OpenedAs::kTextData;
   error = projectError + "; " + textError;
+  // A file that starts as a project is told damaged by what the project reader found.
+  if (damage && project == ProjectReadResult::kCorrupt) *damage = projectDamage;
   return OpenedAs::kNothing;
 }
 
@@ -66,10 +69,6 @@ std::filesystem::path SaveProjectFile(const std::filesystem::path& path, const P
     target.replace_extension(".pvnz");
   }
   if (!WriteFileAtomically(target.string(), bytes, error)) return {};
-  if (zipped) {
-    std::error_code ec;
-    std::filesystem::remove(plain, ec);
-  }
   return target;
 }
 

@@ -28,18 +28,19 @@ std::string LowerExtension(const std::filesystem::path& path);
 bool IsZippedProjectName(const std::filesystem::path& path);
 
 // Reads path into target. Anything but a regular file (a folder, a device) is refused. A name whose
-// extension contains "pvnz" is inflated (at most maxInflatedBytes) and read as a project; any other
-// file is read as a binary project, and when that is refused as a text data file (which replaces
-// target.Data's points, stations and settings and target.Model.ParameterEnabled). Any refusal
-// leaves every state as it was and sets error; damage, when given, then says what a text data
-// file cut short is missing (empty for a file that is no text data at all).
+// extension contains "pvnz" is read as a project as it inflates (at most maxInflatedBytes, and at
+// most kMaxZippedProjectBytes of the file); any other file is read as a binary project, and when
+// that is refused as a text data file (which replaces target.Data's points, stations and settings
+// and target.Model.ParameterEnabled). Any refusal leaves every state as it was and sets error,
+// which names the file; damage, when given, then says what is wrong in a project that starts with
+// its version, or what a text data file cut short is missing (empty for a file that is neither).
 OpenedAs ReadDataFile(const std::filesystem::path& path, const ProjectRefs& target, std::string& error,
                       std::size_t maxInflatedBytes = kMaxInflatedProjectBytes, std::string* damage = nullptr);
 
 // Writes the project to path with the extension ".pvn", or, zipped, to the same name with the
-// extension ".pvnz" (a ".pvn" of that name is then removed). The file is written under a temporary
-// name in the same folder and renamed, so a failed save leaves an existing file as it was. Returns
-// the path written, empty with error set on failure.
+// extension ".pvnz"; no other file is touched (a ".pvn" beside a ".pvnz" stays). The file is
+// written by WriteFileAtomically, so a failed save leaves an existing file as it was. Returns the
+// path written, empty with error set on failure.
 std::filesystem::path SaveProjectFile(const std::filesystem::path& path, const ProjectRefs& project,
                                       bool withCalculated, bool zipped, std::string& error);
 

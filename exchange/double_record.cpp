@@ -32,9 +32,30 @@ void DoubleRecordReader::Fail(std::string message) {
   if (error_.empty()) error_ = std::move(message);
 }
 
+std::size_t DoubleRecordReader::Remaining() const {
+  return InHand() + (source_ != nullptr ? static_cast<std::size_t>(source_->MostLeft()) : 0);
+}
+
+bool DoubleRecordReader::Refill() {
+  if (source_ == nullptr || Failed()) return false;
+  std::string error;
+  std::span<const double> block;
+  if (!source_->Next(block, error)) {
+    Fail(error.empty() ? "file cannot be read" : std::move(error));
+    return false;
+  }
+  records_ = block;
+  pos_ = 0;
+  return !block.empty();
+}
+
+bool DoubleRecordReader::AtEnd() {
+  return InHand() == 0 && !Refill();
+}
+
 double DoubleRecordReader::Next() {
   if (Failed()) return 0.0;
-  if (pos_ >= records_.size()) {
+  if (InHand() == 0 && !Refill()) {
     Fail("file ends early");
     return 0.0;
   }
@@ -84,22 +105,17 @@ std::size_t DoubleRecordReader::Count(std::size_t recordsPerElement) {
 }
 
 std::vector<double> DoubleRecordReader::DoubleArray() {
-  const std::size_t n = Count(1);
-  if (Failed()) return {};
-  std::vector<double> values(records_.begin() + pos_, records_.begin() + pos_ + n);
-  pos_ += n;
-  return values;
+  return Elements<double>(1, [](DoubleRecordReader& r) { return r.Double(); });
 }
 
 std::u32string DoubleRecordReader::String() {
-  std::u32string text(Count(1), U'\0');
-  for (char32_t& c : text) {
+  const std::size_t n = Count(1);
+  std::u32string text;
+  text.reserve(std::min(n, InHand()));
+  for (std::size_t i = 0; i < n && !Failed(); ++i) {
     const std::int64_t v = Rounded("character");
-    if (v < 0 || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) {
-      Fail("not a valid character");
-      return {};
-    }
-    c = static_cast<char32_t>(v);
+    if (v < 0 || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) Fail("not a valid character");
+    text.push_back(static_cast<char32_t>(v));
   }
   return Failed() ? std::u32string{} : text;
 }

@@ -4,6 +4,7 @@
 // followed by its elements, nested arrays level by level; a string is its length followed by one
 // double per Unicode code point.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -87,17 +88,34 @@ class DoubleRecordWriter {
   std::vector<double> records_;
 };
 
-// Reads records from a span in order. The first failure is sticky: later reads return zero values
-// and empty arrays, and Error() names the first problem. Every count is checked against the records
-// remaining before anything is allocated, so malformed input allocates at most its own size.
-// Not thread-safe.
+// Where a reader takes its records from when they are not all in memory: a file read a block at a
+// time, or a stream inflated a block at a time.
+class RecordSource {
+ public:
+  virtual ~RecordSource() = default;
+  // The next block of records, empty at the end of the input; it stays valid until the next call.
+  // False with error set when the input cannot be read or is damaged.
+  virtual bool Next(std::span<const double>& block, std::string& error) = 0;
+  // At most this many records follow the blocks handed out so far (exactly this many for a file).
+  virtual std::uint64_t MostLeft() const = 0;
+};
+
+// Reads records in order from a span, or from a source a block at a time. The first failure is
+// sticky: later reads return zero values and empty arrays, and Error() names the first problem.
+// Every count is checked against the records that can remain before anything is allocated, and
+// space is reserved only for elements the records in hand can hold, so malformed input allocates
+// little more than what was read. Not thread-safe.
 class DoubleRecordReader {
  public:
   explicit DoubleRecordReader(std::span<const double> records) : records_(records) {}
+  explicit DoubleRecordReader(RecordSource& source) : source_(&source) {}
 
   bool Failed() const { return !error_.empty(); }
   const std::string& Error() const { return error_; }
-  std::size_t Remaining() const { return records_.size() - pos_; }
+  // At most this many records remain (exactly this many for a span or a file).
+  std::size_t Remaining() const;
+  // True when no record follows; a source is asked for its next block to know.
+  bool AtEnd();
   // Marks the read failed (keeps the first message).
   void Fail(std::string message);
 
@@ -113,6 +131,16 @@ class DoubleRecordReader {
   // An element count: rounded, non-negative, and at most Remaining() / recordsPerElement so that
   // the elements can still follow. Returns 0 on failure.
   std::size_t Count(std::size_t recordsPerElement);
+  // A count, then that many elements, each read(reader) taking at least recordsPerElement
+  // records. Empty on failure.
+  template <class T, class ReadElement>
+  std::vector<T> Elements(std::size_t recordsPerElement, ReadElement read) {
+    const std::size_t n = Count(recordsPerElement);
+    std::vector<T> v;
+    v.reserve(std::min(n, InHand() / std::max<std::size_t>(recordsPerElement, 1)));
+    for (std::size_t i = 0; i < n && !Failed(); ++i) v.push_back(read(*this));
+    return Failed() ? std::vector<T>{} : v;
+  }
   // A count, then that many doubles.
   std::vector<double> DoubleArray();
   // A length, then one code point per record (each a valid Unicode scalar value).
@@ -123,18 +151,18 @@ class DoubleRecordReader {
   // A 3-level array; element(reader) reads one innermost element taking recordsPerElement records.
   template <class T, class ReadElement>
   Array3<T> Array3Of(std::size_t recordsPerElement, ReadElement element) {
-    Array3<T> a(Count(1));
-    for (auto& plane : a) {
-      plane.resize(Count(1));
-      for (auto& column : plane) {
-        column.resize(Count(recordsPerElement));
-        for (T& v : column) v = element(*this);
-      }
-    }
-    return Failed() ? Array3<T>{} : a;
+    return Elements<std::vector<std::vector<T>>>(1, [&](DoubleRecordReader& planes) {
+      return planes.Elements<std::vector<T>>(1, [&](DoubleRecordReader& columns) {
+        return columns.Elements<T>(recordsPerElement, element);
+      });
+    });
   }
 
  private:
+  // Records read but not yet taken.
+  std::size_t InHand() const { return records_.size() - pos_; }
+  // Takes the source's next block; false at its end, on failure or without a source.
+  bool Refill();
   // The next record, or 0 (and failure) when none remains.
   double Next();
   // The rounded record as a 64-bit integer; fails (returning 0) when it is not finite or too large.
@@ -142,6 +170,7 @@ class DoubleRecordReader {
 
   std::span<const double> records_;
   std::size_t pos_ = 0;
+  RecordSource* source_ = nullptr;
   std::string error_;
 };
 

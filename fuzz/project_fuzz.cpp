@@ -1,5 +1,5 @@
-// The project readers: the binary ".pvn" records, or (PELVANOR_ZIPPED) a ".pvnz" stream inflated
-// under a small bound. A refused file must leave the states as they were. A read project's view
+// The project readers: the binary ".pvn" records, or (PELVANOR_ZIPPED) a ".pvnz" stream decoded as
+// it inflates under a small bound. A refused file must leave the states as they were. A read project's view
 // settings strings are applied as opening a parameter applies them (data map and section).
 #include <cstdlib>
 
@@ -23,20 +23,18 @@ void ApplyViewSettings(const pelvanor::model::ModelState& model) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::vector<double> records;
-  std::string error;
-#ifdef PELVANOR_ZIPPED
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  if (!pelvanor::data::InflateProjectRecords(bytes, kInflateBound, records, error)) return 0;
-#else
-  records = pelvanor::fuzz::Records(data, size);
-#endif
   pelvanor::data::DataState project;
   pelvanor::model::ModelState model;
   pelvanor::mesh::MeshState mesh;
   pelvanor::data::ProjectExtras extras;
   extras.UtmZone = -77;
   const pelvanor::data::ProjectRefs refs{project, model, mesh, extras};
+  std::string error;
+#ifdef PELVANOR_ZIPPED
+  pelvanor::data::ZippedRecords records(std::string_view(reinterpret_cast<const char*>(data), size), kInflateBound);
+#else
+  const std::vector<double> records = pelvanor::fuzz::Records(data, size);
+#endif
   const bool read = pelvanor::data::DecodeProject(records, refs, error) == pelvanor::data::ProjectReadResult::kRead;
   if (!read && extras.UtmZone != -77) std::abort();
   if (read) ApplyViewSettings(model);

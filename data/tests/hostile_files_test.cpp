@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -205,36 +206,58 @@ std::string ZeroStream(const std::string& head, std::uint64_t zeros) {
   return stream;
 }
 
-// A megabyte that inflates to a gigabyte is refused without holding what it inflates: zeros at
-// their first record, which is no version; a version and zeros once the inflation, only measured,
-// passes the bound.
-TEST(DataReaders, ZippedProjectsThatInflateFarAreRefusedWithoutHoldingTheirOutput) {
-  double version = kProjectVersion;
-  std::string versionBytes(sizeof version, '\0');
-  std::memcpy(versionBytes.data(), &version, sizeof version);
+std::string RecordBytes(std::initializer_list<double> records) {
+  return ProjectBytes(std::vector<double>(records));
+}
+
+// Files that start as projects and stop being one, each refused at the first record that cannot be
+// one, at the program's own bounds, holding nothing the size of what the file holds or inflates
+// to: zipped streams of a gigabyte of zeros, sparse files of 3 GB (a valid project followed by
+// zeros, or zeros from the start) and counts that what follows cannot back.
+TEST(DataReaders, FilesThatStopBeingProjectsAreRefusedAtOnce) {
+  constexpr std::uint64_t kGigabyte = std::uint64_t{1} << 30, kSparseBytes = 3 * kGigabyte;
+  constexpr std::size_t kGrowthBytes = 64 << 20;
+  const double version = kProjectVersion;
+  test::ProjectFixture rich;
+  test::FillRichProject(rich);
+  const std::string project = ProjectBytes(EncodeProject(rich.Refs(), false));
+  std::string zipped, error;
+  ASSERT_TRUE(CompressProjectBytes(project, zipped, error)) << error;
+  const std::string countDoesNotFit = " is damaged: count does not fit the data that follows";
+  const std::string onlyZeros = "not a project file (only zeros follow its version): ";
+  const std::string recordsFollow = " is damaged: records follow the project's last item";
   const struct {
     const char* name;
-    std::string head;
-    std::size_t bound;
-    std::string error;  // followed by the path when it ends in ": "
+    std::string content;
+    std::uint64_t sparseSize;  // the file is extended to this size with zeros, when larger
+    std::string error;         // how the error starts, the path put in at "@"
   } cases[] = {
-      {"a gigabyte of zeros", "", kMaxInflatedProjectBytes, "not a zipped project: "},
-      {"a version and a gigabyte of zeros", versionBytes, 64 << 20, "zipped project is larger than 67108864 bytes"},
+      {"zeros.pvnz", ZeroStream("", kGigabyte), 0, "not a zipped project: @"},
+      {"version and zeros.pvnz", ZeroStream(RecordBytes({version}), kGigabyte), 0, "not a zipped project: @"},
+      // 5e8 line numbers cannot come from a megabyte, which inflates at most a thousandfold.
+      {"count beyond the inflate ratio.pvnz", ZeroStream(RecordBytes({version, 5e8}), kGigabyte), 0,
+       "@" + countDoesNotFit},
+      {"project and zeros.pvnz", zipped, kSparseBytes, "@ is damaged: bytes follow the end of the zipped stream"},
+      {"sparse.pvnz", "", kSparseBytes, "not a zipped project: @"},
+      {"version and zeros.pvn", RecordBytes({version}), kSparseBytes, onlyZeros + "@"},
+      {"first count 1209.pvn", RecordBytes({version, 1209}), kSparseBytes, "@" + recordsFollow},
+      {"huge first count.pvn", RecordBytes({version, 1e15}), kSparseBytes, "@" + countDoesNotFit},
+      {"project and zeros.pvn", project, kSparseBytes, "@" + recordsFollow},
   };
-  constexpr std::size_t kGrowthBytes = 32 << 20;
   TempFolder folder;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = folder.File("bomb.pvnz");
-    std::ofstream(path, std::ios::binary) << ZeroStream(c.head, std::uint64_t{1} << 30);
+    const std::string path = folder.File(c.name);
+    std::ofstream(path, std::ios::binary) << c.content;
+    if (c.sparseSize > c.content.size()) std::filesystem::resize_file(path, c.sparseSize);
     auto read = [&](std::string& error) {
       test::ProjectFixture open;
       open.Extras.UtmZone = 11;
-      const OpenedAs opened = ReadDataFile(path, open.Refs(), error, c.bound);
+      const OpenedAs opened = ReadDataFile(path, open.Refs(), error);
       EXPECT_EQ(open.Extras.UtmZone, 11);
       return opened;
     };
-    const testing::ChildEnd end = testing::RunUnderLimits(kGrowthBytes, 10, [&] {
+    const testing::ChildEnd end = testing::RunUnderLimits(kGrowthBytes, 20, [&] {
       std::string error;
       return read(error) == OpenedAs::kNothing;
     });
@@ -242,7 +265,10 @@ TEST(DataReaders, ZippedProjectsThatInflateFarAreRefusedWithoutHoldingTheirOutpu
     ASSERT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
     std::string error;
     EXPECT_EQ(read(error), OpenedAs::kNothing);
-    EXPECT_EQ(error, c.error.ends_with(": ") ? c.error + path : c.error);
+    std::string expected = c.error;
+    expected.replace(expected.find('@'), 1, path);
+    EXPECT_EQ(error.substr(0, expected.size()), expected);
+    std::filesystem::remove(path);
   }
 }
 

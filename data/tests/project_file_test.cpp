@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -42,11 +43,35 @@ TEST_F(ProjectFileTest, RichProjectRoundTripsAsPvnAndPvnz) {
     const auto written = SaveProjectFile(folder_ / "rich.pvn", rich_.Refs(), false, zipped, error);
     ASSERT_FALSE(written.empty()) << error;
     EXPECT_EQ(written.filename(), zipped ? "rich.pvnz" : "rich.pvn");
-    // A zipped save leaves only the zipped file.
-    EXPECT_EQ(std::filesystem::exists(folder_ / "rich.pvn"), !zipped);
     ProjectFixture back;
     ASSERT_EQ(ReadDataFile(written, back.Refs(), error), OpenedAs::kProject) << error;
     test::ExpectSameProject(rich_, back);
+  }
+}
+
+// A zipped save writes the zipped file and nothing else: a user's own ".pvn" of the same name stays
+// as it was, and in a folder without one no ".pvn" appears.
+TEST_F(ProjectFileTest, ZippedSaveTouchesNoOtherFile) {
+  for (const bool userFile : {false, true}) {
+    SCOPED_TRACE(userFile);
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    const std::string own = "the user's own survey, not a project\n";
+    if (userFile) std::ofstream(folder_ / "survey.pvn", std::ios::binary) << own;
+    for (const char* name : {"survey.pvn", "survey.pvnz"}) {
+      std::string error;
+      ASSERT_EQ(SaveProjectFile(folder_ / name, rich_.Refs(), false, true, error), folder_ / "survey.pvnz") << error;
+    }
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) files.push_back(entry.path().filename());
+    std::sort(files.begin(), files.end());
+    const std::vector<std::filesystem::path> expected =
+        userFile ? std::vector<std::filesystem::path>{"survey.pvn", "survey.pvnz"}
+                 : std::vector<std::filesystem::path>{"survey.pvnz"};
+    EXPECT_EQ(files, expected);
+    if (userFile) {
+      EXPECT_EQ(testing_support::FileText(folder_ / "survey.pvn"), own);
+    }
   }
 }
 
@@ -187,22 +212,23 @@ TEST_F(ProjectFileTest, ZippedProjectBeyondTheBoundOrDamagedIsRefused) {
   ProjectFixture open;
   open.Extras.UtmZone = 11;
   EXPECT_EQ(ReadDataFile(written, open.Refs(), error, size - 1), OpenedAs::kNothing);
+  EXPECT_EQ(error, written.string() + " is damaged: it inflates to more than " + std::to_string(size - 1) + " bytes");
   EXPECT_EQ(open.Extras.UtmZone, 11);
   EXPECT_EQ(ReadDataFile(written, open.Refs(), error, size), OpenedAs::kProject) << error;
 
   // A stream of zeros that inflates a thousandfold stops at the bound.
   std::string bomb;
   ASSERT_TRUE(CompressProjectBytes(std::string(4 << 20, '\0'), bomb, error));
-  std::string inflated = "unchanged";
-  EXPECT_FALSE(InflateProjectBytes(bomb, 1 << 16, inflated, error));
-  EXPECT_EQ(inflated, "unchanged");
+  std::vector<double> inflated;
+  EXPECT_FALSE(test::InflateAll(bomb, 1 << 16, inflated, error));
+  EXPECT_LE(inflated.size() * sizeof(double), std::size_t{1} << 16);
 
   // A damaged stream.
   std::string zipped;
   ASSERT_TRUE(CompressProjectBytes(ProjectBytes(EncodeProject(rich_.Refs(), false)), zipped, error));
   for (std::size_t cut : {std::size_t{0}, std::size_t{3}, zipped.size() / 2, zipped.size() - 1}) {
     SCOPED_TRACE(cut);
-    EXPECT_FALSE(InflateProjectBytes(zipped.substr(0, cut), kMaxInflatedProjectBytes, inflated, error));
+    EXPECT_FALSE(test::InflateAll(zipped.substr(0, cut), kMaxInflatedProjectBytes, inflated, error));
   }
 
   // Bytes after the end of the stream make the file damaged, not a project that ignores them.
@@ -210,8 +236,11 @@ TEST_F(ProjectFileTest, ZippedProjectBeyondTheBoundOrDamagedIsRefused) {
     std::ofstream(folder_ / "tail.pvnz", std::ios::binary) << zipped << tail;
     open.Extras.UtmZone = 11;
     error.clear();
-    EXPECT_EQ(ReadDataFile(folder_ / "tail.pvnz", open.Refs(), error), OpenedAs::kNothing);
-    EXPECT_EQ(error, "zipped project is damaged");
+    std::string damage;
+    EXPECT_EQ(ReadDataFile(folder_ / "tail.pvnz", open.Refs(), error, kMaxInflatedProjectBytes, &damage),
+              OpenedAs::kNothing);
+    EXPECT_EQ(damage, "bytes follow the end of the zipped stream");
+    EXPECT_EQ(error, (folder_ / "tail.pvnz").string() + " is damaged: " + damage);
     EXPECT_EQ(open.Extras.UtmZone, 11);
   }
 }
@@ -233,12 +262,13 @@ TEST_F(ProjectFileTest, FoldersAndMissingNamesAreRefusedWithoutReading) {
 // The zipped form is a plain zlib stream of the project's bytes in 1024-byte blocks.
 TEST_F(ProjectFileTest, ZippedFormIsAZlibStreamOfTheProjectBytes) {
   const std::string bytes = ProjectBytes(EncodeProject(rich_.Refs(), false));
-  std::string zipped, back, error;
+  std::string zipped, error;
   ASSERT_TRUE(CompressProjectBytes(bytes, zipped, error));
   EXPECT_EQ(static_cast<unsigned char>(zipped[0]), 0x78);  // zlib header, deflate with 32K window
   EXPECT_EQ(static_cast<unsigned char>(zipped[1]), 0xDA);  // best compression
-  ASSERT_TRUE(InflateProjectBytes(zipped, bytes.size(), back, error));
-  EXPECT_EQ(back, bytes);
+  std::vector<double> back;
+  ASSERT_TRUE(test::InflateAll(zipped, bytes.size(), back, error)) << error;
+  EXPECT_EQ(ProjectBytes(back), bytes);
 }
 
 TEST_F(ProjectFileTest, SavesFollowNoPlantedLinkAndKeepAReadOnlyFile) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "data/project_zip.h"
+
 namespace pelvanor::data::test {
 
 namespace {
@@ -180,6 +182,16 @@ void ExpectSameProject(ProjectFixture& a, ProjectFixture& b) {
   EXPECT_EQ(a.Extras.Inversion, b.Extras.Inversion);
   EXPECT_EQ(a.Extras.View3D, b.Extras.View3D);
   EXPECT_EQ(a.Extras, b.Extras);
+}
+
+bool InflateAll(std::string_view compressed, std::uint64_t maxInflatedBytes, std::vector<double>& records,
+                std::string& error) {
+  ZippedRecords stream(compressed, maxInflatedBytes);
+  records.clear();
+  for (std::span<const double> block;; records.insert(records.end(), block.begin(), block.end())) {
+    if (!stream.Next(block, error)) return false;
+    if (block.empty()) return true;
+  }
 }
 
 }  // namespace pelvanor::data::test

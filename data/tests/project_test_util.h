@@ -1,6 +1,11 @@
 #pragma once
 // A project state with every kind of record filled, for the project file tests.
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "data/project_file.h"
 
 namespace pelvanor::data::test {
@@ -20,5 +25,10 @@ void FillRichProject(ProjectFixture& p);
 
 // Value-equality of the stored parts of two projects, one EXPECT per part.
 void ExpectSameProject(ProjectFixture& a, ProjectFixture& b);
+
+// Every record of the zlib stream compressed as ZippedRecords hands them out; false with error set
+// when it refuses the stream.
+bool InflateAll(std::string_view compressed, std::uint64_t maxInflatedBytes, std::vector<double>& records,
+                std::string& error);
 
 }  // namespace pelvanor::data::test

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
+
+#include "platform/tests/memory_limited_child.h"
 
 namespace exchange {
 namespace {
@@ -84,6 +88,69 @@ TEST(DoubleRecordTest, FailureIsSticky) {
   in.Int();
   EXPECT_EQ(in.Int(), 0);  // the 5 is not read after the failure
   EXPECT_TRUE(in.Failed());
+}
+
+// Hands out records in blocks of a given size; claims that mostLeft records can follow, or, when
+// it is 0, exactly the records it still holds.
+class BlockSource : public RecordSource {
+ public:
+  BlockSource(std::vector<double> records, std::size_t blockSize, std::uint64_t mostLeft = 0)
+      : records_(std::move(records)), blockSize_(blockSize), mostLeft_(mostLeft) {}
+  bool Next(std::span<const double>& block, std::string&) override {
+    const std::size_t n = std::min(blockSize_, records_.size() - pos_);
+    block = std::span<const double>(records_).subspan(pos_, n);
+    pos_ += n;
+    return true;
+  }
+  std::uint64_t MostLeft() const override { return mostLeft_ != 0 ? mostLeft_ : records_.size() - pos_; }
+
+ private:
+  std::vector<double> records_;
+  std::size_t blockSize_, pos_ = 0;
+  std::uint64_t mostLeft_;
+};
+
+// Values that span blocks read as from one span, whatever the blocks' size.
+TEST(DoubleRecordTest, RecordsFromASourceReadAsFromASpan) {
+  const Array3<double> a{{{1.5, -2.0}, {3.0, 4.0, 4.5}}, {{5.0}, {}}};
+  DoubleRecordWriter w;
+  w.Array3Of(a, [](DoubleRecordWriter& out, double v) { out.Double(v); });
+  w.String(U"Zürich \u4e2d");
+  w.DoubleArray(std::vector<double>{7, 8, 9});
+  for (std::size_t blockSize : {1, 2, 5, 1000}) {
+    SCOPED_TRACE(blockSize);
+    BlockSource source(w.Records(), blockSize);
+    DoubleRecordReader in(source);
+    EXPECT_EQ((in.Array3Of<double>(1, [](DoubleRecordReader& x) { return x.Double(); })), a);
+    EXPECT_EQ(in.String(), U"Zürich \u4e2d");
+    EXPECT_EQ(in.DoubleArray(), (std::vector<double>{7, 8, 9}));
+    EXPECT_TRUE(in.AtEnd());
+    EXPECT_FALSE(in.Failed()) << in.Error();
+  }
+}
+
+// A count that a source's bound allows but its records do not back fails when the records end,
+// having allocated no more than what was read: a reader that reserved by the count would take
+// gigabytes.
+TEST(DoubleRecordTest, ACountASourceDoesNotBackAllocatesOnlyWhatWasRead) {
+  const std::function<bool(DoubleRecordReader&)> reads[] = {
+      [](DoubleRecordReader& in) { return in.DoubleArray().empty(); },
+      [](DoubleRecordReader& in) { return in.String().empty(); },
+      [](DoubleRecordReader& in) {
+        return in.Array3Of<double>(1, [](DoubleRecordReader& x) { return x.Double(); }).empty();
+      },
+  };
+  for (std::size_t k = 0; k < std::size(reads); ++k) {
+    SCOPED_TRACE(k);
+    std::vector<double> records(10000, 0.0);
+    records[0] = 1e9;
+    BlockSource source(records, 4096, std::uint64_t{1} << 40);
+    const auto end = pelvanor::testing::RunUnderLimits(64 << 20, 10, [&] {
+      DoubleRecordReader in(source);
+      return reads[k](in) && in.Error() == "file ends early";
+    });
+    EXPECT_EQ(end, pelvanor::testing::ChildEnd::WorkSucceeded) << pelvanor::testing::Describe(end);
+  }
 }
 
 TEST(DoubleRecordTest, RaggedArraysAreNotRectangular) {
