@@ -1,5 +1,6 @@
 #include "exchange/double_record.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -32,13 +33,28 @@ void DoubleRecordReader::Fail(std::string message) {
   if (error_.empty()) error_ = std::move(message);
 }
 
+bool DoubleRecordReader::NextBlock() {
+  before_ += window_.size();
+  pos_ = 0;
+  window_ = {};
+  if (Remaining() == 0 || source_ == nullptr) {
+    Fail("file ends early");
+    return false;
+  }
+  block_.resize(std::min(Remaining(), kBlockRecords));
+  std::string error;
+  if (!source_->Read(block_, error)) {
+    Fail(error);
+    return false;
+  }
+  window_ = block_;
+  return true;
+}
+
 double DoubleRecordReader::Next() {
   if (Failed()) return 0.0;
-  if (pos_ >= records_.size()) {
-    Fail("file ends early");
-    return 0.0;
-  }
-  return records_[pos_++];
+  if (pos_ >= window_.size() && !NextBlock()) return 0.0;
+  return window_[pos_++];
 }
 
 std::int64_t DoubleRecordReader::Rounded(const char* what) {
@@ -85,10 +101,15 @@ std::size_t DoubleRecordReader::Count(std::size_t recordsPerElement) {
 
 std::vector<double> DoubleRecordReader::DoubleArray() {
   const std::size_t n = Count(1);
-  if (Failed()) return {};
-  std::vector<double> values(records_.begin() + pos_, records_.begin() + pos_ + n);
-  pos_ += n;
-  return values;
+  std::vector<double> values;
+  values.reserve(n);
+  while (!Failed() && values.size() < n) {
+    if (pos_ >= window_.size() && !NextBlock()) break;
+    const std::size_t take = std::min(n - values.size(), window_.size() - pos_);
+    values.insert(values.end(), window_.begin() + pos_, window_.begin() + pos_ + take);
+    pos_ += take;
+  }
+  return Failed() ? std::vector<double>{} : values;
 }
 
 std::u32string DoubleRecordReader::String() {

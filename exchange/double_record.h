@@ -87,17 +87,29 @@ class DoubleRecordWriter {
   std::vector<double> records_;
 };
 
-// Reads records from a span in order. The first failure is sticky: later reads return zero values
-// and empty arrays, and Error() names the first problem. Every count is checked against the records
-// remaining before anything is allocated, so malformed input allocates at most its own size.
-// Not thread-safe.
+// Where a reader's records come from when they are not all in memory (a file read block by block).
+class RecordSource {
+ public:
+  virtual ~RecordSource() = default;
+  // Reads the next records.size() records into records; false with error set when they cannot all
+  // be read.
+  virtual bool Read(std::span<double> records, std::string& error) = 0;
+};
+
+// Reads records in order, from a span or from a source a block at a time. The first failure is
+// sticky: later reads return zero values and empty arrays, and Error() names the first problem.
+// Every count is checked against the records remaining before anything is allocated, so malformed
+// input allocates at most its own size. Not thread-safe.
 class DoubleRecordReader {
  public:
-  explicit DoubleRecordReader(std::span<const double> records) : records_(records) {}
+  explicit DoubleRecordReader(std::span<const double> records) : window_(records), total_(records.size()) {}
+  // Reads the total records that source holds; only one block of them is held at a time, so what
+  // a reader allocates follows the records it has read and the counts they carry.
+  DoubleRecordReader(RecordSource& source, std::size_t total) : total_(total), source_(&source) {}
 
   bool Failed() const { return !error_.empty(); }
   const std::string& Error() const { return error_; }
-  std::size_t Remaining() const { return records_.size() - pos_; }
+  std::size_t Remaining() const { return total_ - before_ - pos_; }
   // Marks the read failed (keeps the first message).
   void Fail(std::string message);
 
@@ -135,13 +147,21 @@ class DoubleRecordReader {
   }
 
  private:
+  static constexpr std::size_t kBlockRecords = 1 << 16;
+
   // The next record, or 0 (and failure) when none remains.
   double Next();
+  // Makes the next block of the source the window; false (and failure) when it cannot be read.
+  bool NextBlock();
   // The rounded record as a 64-bit integer; fails (returning 0) when it is not finite or too large.
   std::int64_t Rounded(const char* what);
 
-  std::span<const double> records_;
-  std::size_t pos_ = 0;
+  std::span<const double> window_;  // the records at hand
+  std::size_t pos_ = 0;             // the next record's index in window_
+  std::size_t before_ = 0;          // records of the source before window_
+  std::size_t total_ = 0;
+  RecordSource* source_ = nullptr;
+  std::vector<double> block_;  // window_ when the records come from source_
   std::string error_;
 };
 

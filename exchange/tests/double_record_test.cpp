@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <vector>
 
 namespace exchange {
@@ -84,6 +86,56 @@ TEST(DoubleRecordTest, FailureIsSticky) {
   in.Int();
   EXPECT_EQ(in.Int(), 0);  // the 5 is not read after the failure
   EXPECT_TRUE(in.Failed());
+}
+
+// Records in memory handed out as a file would, noting the largest read.
+class MemorySource : public RecordSource {
+ public:
+  explicit MemorySource(std::vector<double> records) : records_(std::move(records)) {}
+  bool Read(std::span<double> out, std::string& error) override {
+    largestRead = std::max(largestRead, out.size());
+    if (out.size() > records_.size() - pos_) {
+      error = "the source ends";
+      return false;
+    }
+    std::copy_n(records_.begin() + static_cast<std::ptrdiff_t>(pos_), out.size(), out.begin());
+    pos_ += out.size();
+    return true;
+  }
+  std::size_t largestRead = 0;
+
+ private:
+  std::vector<double> records_;
+  std::size_t pos_ = 0;
+};
+
+// Items longer than a block and items across the ends of blocks read as from a span, with the
+// source never read whole; a source that ends before its records fails the read with its reason.
+TEST(DoubleRecordTest, SourceReadInBlocksGivesTheItemsOfTheSpan) {
+  std::vector<double> longValues(150000);
+  std::iota(longValues.begin(), longValues.end(), 0.5);
+  const Array3<double> a(3, std::vector<std::vector<double>>(100, std::vector<double>(333, -1.25)));
+  DoubleRecordWriter w;
+  w.Int(7);
+  w.DoubleArray(longValues);
+  w.Array3Of(a, [](DoubleRecordWriter& out, double v) { out.Double(v); });
+  w.String(U"end");
+  const std::vector<double>& records = w.Records();
+  MemorySource source(records);
+  DoubleRecordReader in(source, records.size());
+  EXPECT_EQ(in.Int(), 7);
+  EXPECT_EQ(in.DoubleArray(), longValues);
+  EXPECT_EQ((in.Array3Of<double>(1, [](DoubleRecordReader& x) { return x.Double(); })), a);
+  EXPECT_EQ(in.String(), U"end");
+  EXPECT_FALSE(in.Failed()) << in.Error();
+  EXPECT_EQ(in.Remaining(), 0u);
+  EXPECT_LT(source.largestRead, records.size());
+
+  MemorySource cut(std::vector<double>(records.begin(), records.begin() + 100000));
+  DoubleRecordReader shortInput(cut, records.size());
+  EXPECT_EQ(shortInput.Int(), 7);
+  EXPECT_TRUE(shortInput.DoubleArray().empty());
+  EXPECT_EQ(shortInput.Error(), "the source ends");
 }
 
 TEST(DoubleRecordTest, RaggedArraysAreNotRectangular) {
