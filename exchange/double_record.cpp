@@ -109,7 +109,8 @@ std::vector<double> DoubleRecordReader::DoubleArray() {
     values.insert(values.end(), window_.begin() + pos_, window_.begin() + pos_ + take);
     pos_ += take;
   }
-  return Failed() ? std::vector<double>{} : values;
+  if (Failed()) return {};
+  return values;
 }
 
 std::u32string DoubleRecordReader::String() {
@@ -122,7 +123,8 @@ std::u32string DoubleRecordReader::String() {
     }
     c = static_cast<char32_t>(v);
   }
-  return Failed() ? std::u32string{} : text;
+  if (Failed()) return {};
+  return text;
 }
 
 float3d DoubleRecordReader::Node() {

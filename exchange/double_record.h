@@ -143,7 +143,8 @@ class DoubleRecordReader {
         for (T& v : column) v = element(*this);
       }
     }
-    return Failed() ? Array3<T>{} : a;
+    if (Failed()) return {};
+    return a;  // a conditional expression here would copy the array
   }
 
  private:
