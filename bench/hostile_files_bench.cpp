@@ -1,15 +1,22 @@
-// Peak memory and time of every line reader on files of bare line ends (20 MB and 200 MB), of the
-// borehole-log reader on them, and of the project reader on a ".pvnz" of 1 MB that inflates to
-// 1 GiB of zeros. Each read runs in a forked child whose address space may grow by at most 4 GB,
-// so a reader that would take more fails there ("limit") instead of taking the machine's memory.
+// Peak memory and time of every reader family on hostile inputs: files of bare line ends (20 and
+// 200 MB, and the 16 M lines of the line bound), 16 M rows of "1 2 3" and a single line of 50 MB
+// for the line readers (import tables included), 200 MB of line ends as a DXF drawing, projects
+// (a ".pvnz" holding a version record and 1 GiB of zeros, read at the program's own bound; a
+// ".pvnz" and a ".pvn" cut to 3 GB, sparse) and a task file of the engine at its byte bound.
+// Each read runs in a forked child whose address space may grow by at most 4 GB and which is
+// ended after 60 s, so a reader that would take more fails there ("limit", "time-out") instead of
+// taking the machine's memory or hanging the bench.
 //   hostile_files_bench [folder for the files, default /tmp]
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,11 +24,15 @@
 #include <string>
 #include <vector>
 
+#include "data/import_files.h"
 #include "data/project_open.h"
 #include "data/text_data_file.h"
+#include "engine/task_reading.h"
+#include "exchange/task_file.h"
 #include "mesh/topography_points.h"
 #include "model/mod2d_file.h"
 #include "model/mod3d_file.h"
+#include "platform/cad/dxf_drawing.h"
 #include "survey/carotage_file.h"
 #include "survey/layered_model_file.h"
 #include "survey/log_import.h"
@@ -34,6 +45,9 @@ using namespace pelvanor;
 namespace {
 
 constexpr long kAddressLimitMegabytes = 4096;
+constexpr unsigned kCaseSeconds = 60;
+// The line bound of the data readers: the most lines a data file may have.
+constexpr std::uint64_t kLineBound = 16'000'000;
 
 long StatusKilobytes(const char* field) {
   std::ifstream status("/proc/self/status");
@@ -43,8 +57,17 @@ long StatusKilobytes(const char* field) {
   return -1;
 }
 
-// Runs read in a forked child under the address limit and prints its peak memory growth, time and
-// outcome ("read", "refused", "limit" when an allocation failed at the limit).
+void PrintLoad(const char* when) {
+  std::ifstream load("/proc/loadavg");
+  std::string text;
+  std::getline(load, text);
+  std::printf("(load average %s: %s)\n", when, text.c_str());
+  std::fflush(stdout);
+}
+
+// Runs read in a forked child under the address limit and the time limit and prints its peak
+// memory growth, time and outcome: "read", "refused", "limit" when an allocation failed at the
+// limit, "threw" for another exception, "time-out", or "ended" when the child ended otherwise.
 void Measure(const std::string& name, const std::function<bool()>& read) {
   int fds[2];
   if (::pipe(fds) != 0) return;
@@ -57,11 +80,15 @@ void Measure(const std::string& name, const std::function<bool()>& read) {
     const rlim_t limit = static_cast<rlim_t>(StatusKilobytes("VmSize") + kAddressLimitMegabytes * 1024) * 1024;
     const rlimit address{limit, limit};
     ::setrlimit(RLIMIT_AS, &address);
+    ::signal(SIGALRM, SIG_DFL);
+    ::alarm(kCaseSeconds);
     long result[2] = {0, 0};
     try {
       result[0] = read() ? 1 : 0;
     } catch (const std::bad_alloc&) {
       result[0] = 2;
+    } catch (...) {
+      result[0] = 3;
     }
     result[1] = (StatusKilobytes("VmHWM") - before) / 1024;
     const bool sent = ::write(fds[1], result, sizeof result) == sizeof result;
@@ -71,51 +98,84 @@ void Measure(const std::string& name, const std::function<bool()>& read) {
   long result[2] = {-1, -1};
   const bool got = ::read(fds[0], result, sizeof result) == sizeof result;
   ::close(fds[0]);
-  ::waitpid(child, nullptr, 0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const char* outcome = !got ? "ended" : result[0] == 1 ? "read" : result[0] == 2 ? "limit" : "refused";
-  std::printf("%-34s %8ld MB %8.2f s  %s\n", name.c_str(), got ? result[1] : -1, seconds, outcome);
+  const char* outcome = got                ? (result[0] == 1   ? "read"
+                                              : result[0] == 2 ? "limit"
+                                              : result[0] == 3 ? "threw"
+                                                               : "refused")
+                        : WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM ? "time-out"
+                                                                             : "ended";
+  std::printf("%-48s %8ld MB %8.2f s  %s\n", name.c_str(), got ? result[1] : -1, seconds, outcome);
   std::fflush(stdout);
 }
 
-void WriteLineEnds(const std::filesystem::path& path, std::uint64_t bytes) {
+// A file of count copies of piece.
+void WriteRepeated(const std::filesystem::path& path, const std::string& piece, std::uint64_t count) {
   std::ofstream out(path, std::ios::binary);
-  const std::string block(1 << 20, '\n');
-  for (std::uint64_t left = bytes; left > 0; left -= std::min<std::uint64_t>(left, block.size()))
-    out.write(block.data(), static_cast<std::streamsize>(std::min<std::uint64_t>(left, block.size())));
+  std::string block;
+  const std::uint64_t perBlock = std::max<std::uint64_t>(1, (1u << 20) / piece.size());
+  for (std::uint64_t i = 0; i < perBlock; ++i) block += piece;
+  for (std::uint64_t left = count; left > 0;) {
+    const std::uint64_t n = std::min(left, perBlock);
+    out.write(block.data(), static_cast<std::streamsize>(n * piece.size()));
+    left -= n;
+  }
 }
 
-// A zlib stream of bytes zeros.
-std::string ZeroStream(std::uint64_t bytes) {
+// A file that starts with head and is then extended with zeros (a hole: no disk) to bytes.
+void WriteSparse(const std::filesystem::path& path, const std::string& head, std::uint64_t bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << head;
+  std::filesystem::resize_file(path, bytes);
+}
+
+std::string RecordBytes(const std::vector<double>& records) {
+  return std::string(reinterpret_cast<const char*>(records.data()), records.size() * sizeof(double));
+}
+
+// A zlib stream of head followed by bytes zeros; finished when finish, else cut after its last
+// full output block.
+std::string ZeroStream(const std::string& head, std::uint64_t bytes, bool finish = true) {
   z_stream z{};
   deflateInit(&z, Z_BEST_COMPRESSION);
-  const std::string block(1 << 20, '\0');
+  const std::string zeros(1 << 20, '\0');
   std::string out(1 << 16, '\0'), stream;
-  for (std::uint64_t left = bytes; left > 0;) {
-    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));
-    left -= n;
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(block.data()));
+  const auto feed = [&](const char* data, std::size_t n, int flush) {
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
     z.avail_in = static_cast<uInt>(n);
     do {
       z.next_out = reinterpret_cast<Bytef*>(out.data());
       z.avail_out = static_cast<uInt>(out.size());
-      deflate(&z, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+      deflate(&z, flush);
       stream.append(out.data(), out.size() - z.avail_out);
     } while (z.avail_out == 0);
+  };
+  feed(head.data(), head.size(), Z_NO_FLUSH);
+  for (std::uint64_t left = bytes; left > 0;) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, zeros.size()));
+    left -= n;
+    feed(zeros.data(), n, left == 0 && finish ? Z_FINISH : Z_NO_FLUSH);
   }
   deflateEnd(&z);
   return stream;
 }
 
-std::vector<std::pair<std::string, std::function<bool(const std::string&)>>> LineReaders() {
+struct LineReader {
+  const char* name;
+  const char* extension;  // of the file the reader is given
+  std::function<bool(const std::string&)> read;
+};
+
+std::vector<LineReader> LineReaders() {
   return {
-      {"text data file", [](const std::string& f) {
+      {"text data file", ".txt", [](const std::string& f) {
          data::DataState d;
          std::array<bool, 2> on{};
          std::string error;
          return data::ReadTextDataFile(f, d, on, error);
        }},
-      {"open as project or text data", [](const std::string& f) {
+      {"open as project or text data", ".txt", [](const std::string& f) {
          data::DataState d;
          model::ModelState m;
          mesh::MeshState s;
@@ -123,57 +183,67 @@ std::vector<std::pair<std::string, std::function<bool(const std::string&)>>> Lin
          std::string error;
          return data::ReadDataFile(f, {d, m, s, x}, error) != data::OpenedAs::kNothing;
        }},
-      {".mod3d", [](const std::string& f) {
+      {"import CSV", ".csv", [](const std::string& f) {
+         data::TextTable t;
+         std::string error;
+         return data::ReadImportTable(f, t, error);
+       }},
+      {"import text table", ".txt", [](const std::string& f) {
+         data::TextTable t;
+         std::string error;
+         return data::ReadImportTable(f, t, error);
+       }},
+      {".mod3d", ".txt", [](const std::string& f) {
          model::Mod3dContent c;
          std::string error;
          return model::ReadMod3d(f, c, error);
        }},
-      {".mod2d", [](const std::string& f) {
+      {".mod2d", ".txt", [](const std::string& f) {
          model::Mod2dContent c;
          std::string error;
          return model::ReadMod2d(f, c, error);
        }},
-      {".mod2d pictures", [](const std::string& f) {
+      {".mod2d pictures", ".txt", [](const std::string& f) {
          std::vector<ImportedSectionPicture> p;
          std::string error;
          return ReadMod2dPictures(f, p, error);
        }},
-      {".lay", [](const std::string& f) {
+      {".lay", ".txt", [](const std::string& f) {
          LayModel m;
          std::string error;
          return ReadLayFile(f, m, error);
        }},
-      {"XYZV points", [](const std::string& f) {
+      {"XYZV points", ".txt", [](const std::string& f) {
          aroffloat3dM p;
          std::string error;
          return ReadXyzvPoints(f, p, error);
        }},
-      {"LAS table", [](const std::string& f) {
+      {"LAS table", ".txt", [](const std::string& f) {
          survey::LasTable t;
          std::string error;
          return t.Load(f, error);
        }},
-      {"depth rows", [](const std::string& f) {
+      {"depth rows", ".txt", [](const std::string& f) {
          arofcomplexM rows;
          std::string error;
          return survey::ReadDepthValueRows(f, rows, error);
        }},
-      {"layered model (.mod1d)", [](const std::string& f) {
+      {"layered model (.mod1d)", ".txt", [](const std::string& f) {
          data::arcar list;
          std::string error;
          return survey::ReadLayeredModelFile(f, list, [](const arofstrM&) { return 0; }, error);
        }},
-      {"topography", [](const std::string& f) {
+      {"topography", ".txt", [](const std::string& f) {
          mesh::MeshState s;
          std::string error;
          return mesh::ReadTopography(s, f, error);
        }},
-      {"XYZ grey map", [](const std::string& f) {
+      {"XYZ grey map", ".txt", [](const std::string& f) {
          views2d::ar3d p;
          std::string error;
          return views2d::ReadXyzPoints(f, p, error);
        }},
-      {"borehole logs (.crt)", [](const std::string& f) {
+      {"borehole logs (.crt)", ".txt", [](const std::string& f) {
          data::arcar list;
          std::string error;
          return survey::LoadCarotageFile(f, list, false, error);
@@ -181,23 +251,98 @@ std::vector<std::pair<std::string, std::function<bool(const std::string&)>>> Lin
   };
 }
 
+bool OpenProject(const std::filesystem::path& path) {
+  data::DataState d;
+  model::ModelState m;
+  mesh::MeshState s;
+  data::ProjectExtras x;
+  std::string error;
+  return data::ReadDataFile(path, {d, m, s, x}, error) != data::OpenedAs::kNothing;
+}
+
+// Reads the text file made by write (as base + each reader's extension) with the readers named in
+// only (all when empty).
+void MeasureLineReaders(const std::filesystem::path& base, const std::string& input,
+                        const std::function<void(const std::filesystem::path&)>& write,
+                        const std::vector<std::string>& only = {}) {
+  const std::filesystem::path text = base.string() + ".txt", csv = base.string() + ".csv";
+  write(text);
+  std::filesystem::create_hard_link(text, csv);
+  for (const LineReader& r : LineReaders()) {
+    if (!only.empty() && std::find(only.begin(), only.end(), r.name) == only.end()) continue;
+    const std::string file = base.string() + r.extension;
+    Measure(std::string(r.name) + ", " + input, [&] { return r.read(file); });
+  }
+  std::filesystem::remove(text);
+  std::filesystem::remove(csv);
+}
+
+void MeasureProjects(const std::filesystem::path& folder) {
+  const std::string version = RecordBytes({static_cast<double>(data::kProjectVersion)});
+  const std::filesystem::path bomb = folder / "bomb.pvnz";
+  std::ofstream(bomb, std::ios::binary) << ZeroStream("", std::uint64_t{1} << 30);
+  std::printf("(the .pvnz of zeros is %ju bytes)\n", static_cast<std::uintmax_t>(std::filesystem::file_size(bomb)));
+  Measure(".pvnz of 1 GiB of zeros", [&] { return OpenProject(bomb); });
+  std::ofstream(bomb, std::ios::binary | std::ios::trunc) << ZeroStream(version, std::uint64_t{1} << 30);
+  Measure(".pvnz, version record + 1 GiB of zeros", [&] { return OpenProject(bomb); });
+  // A stream cut short and the rest of 3 GB a hole: the file is far below the inflate bound.
+  WriteSparse(bomb, ZeroStream(version, std::uint64_t{64} << 20, false), 3'000'000'000);
+  Measure(".pvnz cut to 3 GB, sparse", [&] { return OpenProject(bomb); });
+  std::filesystem::remove(bomb);
+  const std::filesystem::path project = folder / "sparse.pvn";
+  WriteSparse(project, version, 3'000'000'000);
+  Measure(".pvn, version record + 3 GB sparse", [&] { return OpenProject(project); });
+  std::filesystem::remove(project);
+}
+
+// The engine's reader on task files of exactly the largest size it takes: all zeros, and a
+// forward task whose first model row claims every record left.
+void MeasureTaskFiles(const std::filesystem::path& folder) {
+  const std::filesystem::path task = folder / exchange::kTaskFileName;
+  constexpr std::uint64_t records = exchange::kMaxTaskFileBytes / sizeof(double);
+  const std::vector<double> head = {0, -1, 1, 0, 0, 1, 1, static_cast<double>(records - 8)};
+  const struct {
+    const char* name;
+    std::string head;
+  } cases[] = {{"task file at its bound, zeros", ""}, {"task file at its bound, one model row", RecordBytes(head)}};
+  for (const auto& c : cases) {
+    WriteSparse(task, c.head, exchange::kMaxTaskFileBytes);
+    Measure(c.name, [&] {
+      engine::EngineState state;
+      std::string error;
+      return engine::ReadTaskFile(task, state, error);
+    });
+    std::filesystem::remove(task);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::filesystem::path folder = std::filesystem::path(argc > 1 ? argv[1] : "/tmp") / "pelvanor_hostile_bench";
   std::filesystem::create_directories(folder);
-  std::printf("%-34s %11s %10s  %s\n", "reader and file", "peak", "time", "outcome");
-  for (const std::uint64_t megabytes : {20, 200}) {
-    const std::filesystem::path file = folder / ("line_ends_" + std::to_string(megabytes) + "mb.txt");
-    WriteLineEnds(file, megabytes << 20);
-    for (const auto& [name, read] : LineReaders())
-      Measure(name + ", " + std::to_string(megabytes) + " MB of \\n", [&, r = read] { return r(file.string()); });
-    std::filesystem::remove(file);
-  }
-  const std::filesystem::path bomb = folder / "bomb.pvnz";
-  std::ofstream(bomb, std::ios::binary) << ZeroStream(std::uint64_t{1} << 30);
-  std::printf("(the .pvnz is %ju bytes)\n", static_cast<std::uintmax_t>(std::filesystem::file_size(bomb)));
-  Measure(".pvnz of 1 GiB of zeros", [&] { return LineReaders()[1].second(bomb.string()); });
+  PrintLoad("at the start");
+  std::printf("%-48s %11s %10s  %s\n", "reader and file", "peak", "time", "outcome");
+  const std::filesystem::path base = folder / "input";
+  for (const std::uint64_t megabytes : {20, 200})
+    MeasureLineReaders(base, std::to_string(megabytes) + " MB of \\n",
+                       [&](const auto& f) { WriteRepeated(f, "\n", megabytes << 20); });
+  MeasureLineReaders(base, "16 M line ends", [](const auto& f) { WriteRepeated(f, "\n", kLineBound); });
+  MeasureLineReaders(base, "16 M rows of \"1 2 3\"", [](const auto& f) { WriteRepeated(f, "1 2 3\n", kLineBound); });
+  MeasureLineReaders(
+      base, "one line of 50 MB", [](const auto& f) { WriteRepeated(f, "1 ", std::uint64_t{25} << 20); },
+      {"LAS table", "XYZV points", "import text table"});
+  const std::filesystem::path dxf = folder / "line_ends.dxf";
+  WriteRepeated(dxf, "\n", std::uint64_t{200} << 20);
+  Measure("DXF drawing, 200 MB of \\n", [&] {
+    cad::DxfDrawing drawing;
+    std::string error;
+    return cad::ReadDxfDrawing(dxf.string(), drawing, &error);
+  });
+  std::filesystem::remove(dxf);
+  MeasureProjects(folder);
+  MeasureTaskFiles(folder);
+  PrintLoad("at the end");
   std::filesystem::remove_all(folder);
   return 0;
 }

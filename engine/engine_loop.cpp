@@ -1,6 +1,7 @@
 #include "engine/engine_loop.h"
 
 #include <chrono>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -44,6 +45,18 @@ void RunInversionTask(EngineContext& context, const TaskRunners& runners) {
   if (ran) std::this_thread::sleep_for(kResultSettleTime);
 }
 
+// Reads the task and runs it.
+void RunTask(const std::filesystem::path& path, EngineContext& context, const TaskRunners& runners) {
+  std::string error;
+  if (!ReadTaskFile(path, context.state, error)) {
+    context.status.Status(std::string(kTaskErrorStatus) + ": " + error);
+  } else if (context.state.TaskMode == exchange::kTaskModeForward) {
+    RunForwardTask(context, runners);
+  } else {
+    RunInversionTask(context, runners);
+  }
+}
+
 bool Exists(const std::filesystem::path& path) {
   std::error_code ignored;
   return std::filesystem::exists(path, ignored);
@@ -64,13 +77,12 @@ bool ReportAvxSupport(StatusLines& status) {
 }
 
 void RunTaskFile(const std::filesystem::path& path, EngineContext& context, const TaskRunners& runners) {
-  std::string error;
-  if (!ReadTaskFile(path, context.state, error)) {
-    context.status.Status(std::string(kTaskErrorStatus) + ": " + error);
-  } else if (context.state.TaskMode == exchange::kTaskModeForward) {
-    RunForwardTask(context, runners);
-  } else {
-    RunInversionTask(context, runners);
+  try {
+    RunTask(path, context, runners);
+  } catch (const std::bad_alloc&) {
+    // The matrices are what holds the memory; a later task builds them again.
+    for (kernel& matrix : context.state.SensitivityMatrix) kernel().swap(matrix);
+    context.status.Status(std::string("memory allocation: ") + exchange::kNotEnoughMemoryText);
   }
   context.status.EndCalculation();
 }

@@ -24,8 +24,7 @@ struct EngineContext {
 
 // Runs one task on the context. Returns true when the task ran; false when it could not run, in
 // which case the runner has written a status line saying why and nothing is published. Runs on the
-// main thread; may throw only for failures that should end the engine (such as memory exhaustion,
-// after the "[[status]memory allocation" line).
+// main thread; a std::bad_alloc it throws ends the task, not the engine (RunTaskFile).
 using TaskRunner = bool (*)(EngineContext& context);
 
 struct TaskRunners {

@@ -117,7 +117,8 @@ std::u32string DoubleRecordReader::String() {
     if (v < 0 || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) Fail("not a valid character");
     text.push_back(static_cast<char32_t>(v));
   }
-  return Failed() ? std::u32string{} : text;
+  if (Failed()) return {};
+  return text;
 }
 
 float3d DoubleRecordReader::Node() {

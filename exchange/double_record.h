@@ -139,7 +139,8 @@ class DoubleRecordReader {
     std::vector<T> v;
     v.reserve(std::min(n, InHand() / std::max<std::size_t>(recordsPerElement, 1)));
     for (std::size_t i = 0; i < n && !Failed(); ++i) v.push_back(read(*this));
-    return Failed() ? std::vector<T>{} : v;
+    if (Failed()) return {};
+    return v;  // a conditional expression here would copy the array
   }
   // A count, then that many doubles.
   std::vector<double> DoubleArray();

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -24,16 +25,22 @@ struct FileDescriptor {
 
 }  // namespace
 
-bool ReadRecordFile(const std::filesystem::path& path, std::uint64_t maxBytes, std::vector<double>& records,
-                    std::string& error) {
+RecordFile::~RecordFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool RecordFile::Open(const std::filesystem::path& path, std::uint64_t maxBytes, std::string& error) {
+  if (fd_ >= 0) ::close(fd_);
+  path_ = path;
+  records_ = 0;
   // O_NONBLOCK: a FIFO planted at the name is opened without waiting for a writer, then refused.
-  FileDescriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-  if (file.fd < 0) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd_ < 0) {
     error = SystemError("cannot open", path);
     return false;
   }
   struct stat info {};
-  if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
     error = "not a regular file: " + path.string();
     return false;
   }
@@ -45,18 +52,40 @@ bool ReadRecordFile(const std::filesystem::path& path, std::uint64_t maxBytes, s
     error = "size is not a whole number of records: " + path.string();
     return false;
   }
-  std::vector<double> data(static_cast<std::size_t>(info.st_size) / sizeof(double));
-  auto* bytes = reinterpret_cast<char*>(data.data());
-  std::size_t done = 0, total = data.size() * sizeof(double);
+  records_ = static_cast<std::size_t>(info.st_size) / sizeof(double);
+  read_ = 0;
+  return true;
+}
+
+bool RecordFile::Next(std::span<const double>& block, std::string& error) {
+  block_.resize(std::min<std::size_t>(kBlockRecords, MostLeft()));
+  if (!Read(block_, error)) return false;
+  block = block_;
+  return true;
+}
+
+bool RecordFile::Read(std::span<double> records, std::string& error) {
+  auto* bytes = reinterpret_cast<char*>(records.data());
+  std::size_t done = 0, total = records.size_bytes();
   while (done < total) {
-    const ssize_t n = ::read(file.fd, bytes + done, total - done);
+    const ssize_t n = ::read(fd_, bytes + done, total - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      error = n == 0 ? "file shrank while read: " + path.string() : SystemError("cannot read", path);
+      error = n == 0 ? "file shrank while read: " + path_.string() : SystemError("cannot read", path_);
       return false;
     }
     done += static_cast<std::size_t>(n);
   }
+  read_ += records.size();
+  return true;
+}
+
+bool ReadRecordFile(const std::filesystem::path& path, std::uint64_t maxBytes, std::vector<double>& records,
+                    std::string& error) {
+  RecordFile file;
+  if (!file.Open(path, maxBytes, error)) return false;
+  std::vector<double> data(file.Records());
+  if (!file.Read(data, error)) return false;
   records = std::move(data);
   return true;
 }

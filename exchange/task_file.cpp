@@ -1,9 +1,23 @@
 #include "exchange/task_file.h"
 
+#include <new>
+
+#include "exchange/control_files.h"
 #include "exchange/record_file.h"
 
 namespace exchange {
 namespace {
+
+// Runs read, which reads the named item; an item larger than the memory the program can have fails
+// the read, naming the item, instead of ending the reader.
+template <class Read>
+void ReadItem(DoubleRecordReader& r, const char* item, Read read) {
+  try {
+    read();
+  } catch (const std::bad_alloc&) {
+    r.Fail(std::string(kNotEnoughMemoryText) + ", reading the " + item);
+  }
+}
 
 void WriteDoubles3(DoubleRecordWriter& w, const Array3<double>& a) {
   w.Array3Of(a, [](DoubleRecordWriter& out, double v) { out.Double(v); });
@@ -107,14 +121,19 @@ void ReadInversion(DoubleRecordReader& r, TaskInversionItems& v, int f, int o, b
   v.SmoothRatio = r.Double();
   v.FocusThreshold[0] = r.Double();
   v.FocusThreshold[1] = r.Double();
-  v.AprioriMask = r.Array3Of<std::uint8_t>(1, [](DoubleRecordReader& in) { return in.Byte(); });
+  ReadItem(r, "a-priori mask",
+           [&] { v.AprioriMask = r.Array3Of<std::uint8_t>(1, [](DoubleRecordReader& in) { return in.Byte(); }); });
   const auto limit = [](DoubleRecordReader& in) { return in.Limit(); };
-  v.ModelLimits[f] = r.Array3Of<CellLimit>(kLimitRecords, limit);
-  if (joint) v.ModelLimits[o] = r.Array3Of<CellLimit>(kLimitRecords, limit);
+  ReadItem(r, "model limits", [&] {
+    v.ModelLimits[f] = r.Array3Of<CellLimit>(kLimitRecords, limit);
+    if (joint) v.ModelLimits[o] = r.Array3Of<CellLimit>(kLimitRecords, limit);
+  });
   v.UseLineSearch = r.Bool();
   v.LinLogFactor[f] = r.Double();
   v.LinLogFactor[o] = r.Double();
-  v.CellGroupIds = r.Array3Of<std::int32_t>(1, [](DoubleRecordReader& in) { return in.Int(); });
+  ReadItem(r, "cell groups", [&] {
+    v.CellGroupIds = r.Array3Of<std::int32_t>(1, [](DoubleRecordReader& in) { return in.Int(); });
+  });
 }
 
 // Checks that a carried array has the expected shape; an empty expected shape accepts any shape.
@@ -162,6 +181,49 @@ void CheckShapes(DoubleRecordReader& r, const TaskFileData& t) {
   CheckAprioriMask(r, v.AprioriMask, model);
 }
 
+// DecodeTask on the records of r.
+bool Decode(DoubleRecordReader& r, TaskFileData& task, std::string& error) {
+  TaskFileData t;
+  t.TaskMode = r.Int();
+  t.DerivedOutputRequest = r.Int();
+  t.ActiveField = r.Int();
+  if (!r.Failed() && t.ActiveField != 0 && t.ActiveField != 1) r.Fail("active field is neither 0 nor 1");
+  const int f = r.Failed() ? 0 : t.ActiveField, o = 1 - f;
+  t.MatrixState[f] = r.Int();
+  t.MatrixState[o] = r.Int();
+  ReadItem(r, "model values", [&] {
+    t.ModelValues[f] = ReadDoubles3(r);
+    t.ModelValues[o] = ReadDoubles3(r);
+  });
+  t.InfiniteBorders = r.Bool();
+  t.JointActive = r.Bool();
+  t.CrossGradientWeight = r.Double();
+  t.CrossGradientSkipLayers = r.Int();
+  t.CCCriterion = r.Bool();
+  ReadItem(r, "points", [&] {
+    if (t.CarriesBothFields()) {
+      t.FieldPoints[0] = ReadPoints(r);
+      t.FieldPoints[1] = ReadPoints(r);
+    } else {
+      t.FieldPoints[f] = ReadPoints(r);
+    }
+  });
+  if (!r.Failed() && t.CarriesMesh())
+    ReadItem(r, "mesh nodes", [&] {
+      t.MeshNodes = r.Array3Of<float3d>(kNodeRecords, [](DoubleRecordReader& in) { return in.Node(); });
+    });
+  ReadItem(r, "settings", [&] { t.TaskSettings = r.DoubleArray(); });
+  if (!r.Failed() && t.IsInversion()) ReadInversion(r, t.Inversion, f, o, t.JointActive);
+  if (!r.Failed() && r.Remaining() != 0) r.Fail("records left after the last item");
+  if (!r.Failed()) CheckShapes(r, t);
+  if (r.Failed()) {
+    error = r.Error();
+    return false;
+  }
+  task = std::move(t);
+  return true;
+}
+
 }  // namespace
 
 std::vector<double> EncodeTask(const TaskFileData& t) {
@@ -203,44 +265,14 @@ bool WriteTaskFile(const std::filesystem::path& path, const TaskFileData& task, 
 
 bool DecodeTask(std::span<const double> records, TaskFileData& task, std::string& error) {
   DoubleRecordReader r(records);
-  TaskFileData t;
-  t.TaskMode = r.Int();
-  t.DerivedOutputRequest = r.Int();
-  t.ActiveField = r.Int();
-  if (!r.Failed() && t.ActiveField != 0 && t.ActiveField != 1) r.Fail("active field is neither 0 nor 1");
-  const int f = r.Failed() ? 0 : t.ActiveField, o = 1 - f;
-  t.MatrixState[f] = r.Int();
-  t.MatrixState[o] = r.Int();
-  t.ModelValues[f] = ReadDoubles3(r);
-  t.ModelValues[o] = ReadDoubles3(r);
-  t.InfiniteBorders = r.Bool();
-  t.JointActive = r.Bool();
-  t.CrossGradientWeight = r.Double();
-  t.CrossGradientSkipLayers = r.Int();
-  t.CCCriterion = r.Bool();
-  if (t.CarriesBothFields()) {
-    t.FieldPoints[0] = ReadPoints(r);
-    t.FieldPoints[1] = ReadPoints(r);
-  } else {
-    t.FieldPoints[f] = ReadPoints(r);
-  }
-  if (!r.Failed() && t.CarriesMesh())
-    t.MeshNodes = r.Array3Of<float3d>(kNodeRecords, [](DoubleRecordReader& in) { return in.Node(); });
-  t.TaskSettings = r.DoubleArray();
-  if (!r.Failed() && t.IsInversion()) ReadInversion(r, t.Inversion, f, o, t.JointActive);
-  if (!r.Failed() && r.Remaining() != 0) r.Fail("records left after the last item");
-  if (!r.Failed()) CheckShapes(r, t);
-  if (r.Failed()) {
-    error = r.Error();
-    return false;
-  }
-  task = std::move(t);
-  return true;
+  return Decode(r, task, error);
 }
 
 bool LoadTaskFile(const std::filesystem::path& path, TaskFileData& task, std::string& error) {
-  std::vector<double> records;
-  return ReadRecordFile(path, kMaxTaskFileBytes, records, error) && DecodeTask(records, task, error);
+  RecordFile file;
+  if (!file.Open(path, kMaxTaskFileBytes, error)) return false;
+  DoubleRecordReader r(file);
+  return Decode(r, task, error);
 }
 
 }  // namespace exchange

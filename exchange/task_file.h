@@ -157,11 +157,14 @@ bool WriteTaskFile(const std::filesystem::path& path, const TaskFileData& task, 
 // (same shape in a joint inversion), the mesh shaped like the model plus kMeshExtraNodes when both
 // are non-empty, limits and group ids shaped like their model, each AprioriMask level empty or
 // nx x ny with at most nz + 1 levels, TaskSettings at least kSettingsCount long, and no records
-// left over. On failure returns false with error set and leaves task unchanged.
+// left over. An item that needs more memory than the program can have fails the decoding with
+// kNotEnoughMemoryText + ", reading the " + the item (control_files.h). On failure returns false
+// with error set and leaves task unchanged.
 bool DecodeTask(std::span<const double> records, TaskFileData& task, std::string& error);
 
-// Reads and decodes the task file at path (the file stays). As DecodeTask on failure; a file larger
-// than kMaxTaskFileBytes is refused before it is read.
+// Reads and decodes the task file at path (the file stays), a block at a time, so that counts are
+// checked against the records left in the file and nothing but the decoded items is held. As
+// DecodeTask on failure; a file larger than kMaxTaskFileBytes is refused before it is read.
 bool LoadTaskFile(const std::filesystem::path& path, TaskFileData& task, std::string& error);
 
 }  // namespace exchange

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <sstream>
 #include <system_error>
 
@@ -55,6 +56,27 @@ void SyncFolder(const std::string& path) {
   ::close(fd);
 }
 
+// Creates a temporary file for a save of target under a name no file has: target + "." + eight
+// random letters and digits + ".writing", created exclusively (never a file or link that stands
+// there), so that no file of the user is ever taken for a temporary one. The descriptor, or -1
+// with errno set.
+int CreateTemporary(const std::string& target, std::string& temporary) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  thread_local std::mt19937_64 random{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> letter(0, sizeof kLetters - 2);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = target + ".";
+    for (int i = 0; i < 8; ++i) name += kLetters[letter(random)];
+    name += ".writing";
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) {
+      temporary = std::move(name);
+      return fd;
+    }
+  }
+  return -1;
+}
+
 }  // namespace
 
 std::string ReplacementRefusal(const std::string& fileName) {
@@ -82,7 +104,7 @@ bool FileReplacement::Open(const std::string& fileName, std::string& error) {
   Abandon();
   fileName_ = fileName;
   target_ = ReplacedFile(fileName);
-  temporary_ = target_ + ".writing";
+  temporary_.clear();
   keptMode_ = 0;
   struct stat existing {};
   if (::stat(target_.c_str(), &existing) == 0) {
@@ -90,8 +112,7 @@ bool FileReplacement::Open(const std::string& fileName, std::string& error) {
     if (!refusal.empty()) return Fail(error, refusal);
     keptMode_ = existing.st_mode & 07777;
   }
-  if (::unlink(temporary_.c_str()) != 0 && errno != ENOENT) return Fail(error, std::strerror(errno));
-  fd_ = ::open(temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  fd_ = CreateTemporary(target_, temporary_);
   if (fd_ < 0) return Fail(error, std::strerror(errno));
   if (keptMode_ != 0 && ::fchmod(fd_, keptMode_) != 0) return Fail(error, std::strerror(errno));
   return true;

@@ -3,15 +3,16 @@
 // write. GUI-free; safe on any thread for different files.
 //
 // The rules every save follows:
-//  - the content goes to the temporary file fileName + ".writing", created anew (a file or link
-//    already of that name is removed, never followed), synced, then renamed over the target, and
-//    the folder is synced after the rename;
+//  - the content goes to a temporary file of its own beside the target, fileName + "." + random
+//    letters + ".writing", created exclusively (no file or link that stands at a name is ever
+//    used, followed or removed), synced, then renamed over the target, and the folder is synced
+//    after the rename;
 //  - the new file keeps the permissions of the file it replaces;
 //  - a read-only target (no write permission bit, or not writable by this user) is never
 //    replaced: the save fails with "Cannot write <name>: the file is read-only" and the file
 //    stays as it was; a target that is not a regular file (a folder, a FIFO) is refused too;
 //  - when fileName is a symbolic link, the file it leads to is written and the link stays;
-//  - a failure leaves an existing file as it was and removes the temporary file.
+//  - a failure leaves an existing file as it was and removes the temporary file it created.
 
 #include <functional>
 #include <ostream>

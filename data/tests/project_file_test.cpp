@@ -299,10 +299,13 @@ TEST_F(ProjectFileTest, FailedSaveKeepsTheExistingFile) {
   std::string error;
   ASSERT_FALSE(SaveProjectFile(folder_ / "keep.pvn", rich_.Refs(), false, false, error).empty());
   const auto before = std::filesystem::file_size(folder_ / "keep.pvn");
+  const auto names = testing_support::FolderNames(folder_);
   ProjectFixture empty;
-  std::filesystem::create_directory(folder_ / "keep.pvn.writing");  // the temporary cannot be created
-  EXPECT_TRUE(SaveProjectFile(folder_ / "keep.pvn", empty.Refs(), false, false, error).empty());
+  // The disk fills after 16 bytes of the new file.
+  EXPECT_FALSE(testing_support::SaveWithFileSizeLimit(
+      16, [&] { return !SaveProjectFile(folder_ / "keep.pvn", empty.Refs(), false, false, error).empty(); }));
   EXPECT_EQ(std::filesystem::file_size(folder_ / "keep.pvn"), before);
+  EXPECT_EQ(testing_support::FolderNames(folder_), names);
 }
 
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <new>
 #include <thread>
 
 #include "engine/result_output.h"
@@ -92,6 +93,24 @@ TEST_F(EngineLoopTest, RunnerThatCannotRunPublishesNothing) {
   runners.ComputeForwardResponse = CannotRun;
   EXPECT_EQ(Run(exchange::samples::TaskVariants()[0].task, runners), "[[status]no matrix\n[[endcalculation]\n");
   EXPECT_FALSE(HasResult());
+}
+
+bool RunOutOfMemory(EngineContext& c) {
+  c.status.Status("computing");
+  throw std::bad_alloc();
+}
+
+TEST_F(EngineLoopTest, TaskThatRunsOutOfMemoryIsAnsweredAndReleasesTheMatrices) {
+  state_.SensitivityMatrix[0].resize(3);
+  TaskRunners runners;
+  runners.ComputeForwardResponse = RunOutOfMemory;
+  EXPECT_EQ(Run(exchange::samples::TaskVariants()[0].task, runners),
+            "[[status]computing\n[[status]memory allocation: not enough memory for this task\n[[endcalculation]\n");
+  EXPECT_FALSE(HasResult());
+  EXPECT_TRUE(state_.SensitivityMatrix[0].empty());
+  runners.ComputeForwardResponse = DoubleTheObservations;  // the next task runs
+  EXPECT_EQ(Run(exchange::samples::TaskVariants()[0].task, runners), "[[endcalculation]\n");
+  EXPECT_TRUE(HasResult());
 }
 
 TEST_F(EngineLoopTest, InversionTasksGoToTheInversionOrTheTransformation) {

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,8 +42,9 @@ class EngineProcess {
   const std::filesystem::path& Folder() const { return folder_; }
 
   // Starts the engine with no arguments, in its folder, with standard output and error on a pipe;
-  // without a reader, the pipe's read end is closed before the engine starts.
-  bool Start(bool withReader = true) {
+  // without a reader, the pipe's read end is closed before the engine starts. A non-zero
+  // addressSpaceBytes limits the engine's address space to it from its start-up on.
+  bool Start(bool withReader = true, rlim_t addressSpaceBytes = 0) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return false;
     posix_spawn_file_actions_t actions;
@@ -54,6 +56,8 @@ class EngineProcess {
     char* argv[] = {const_cast<char*>(exe.c_str()), nullptr};
     const int rc = ::posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
+    const rlimit limit{addressSpaceBytes, addressSpaceBytes};
+    if (rc == 0 && addressSpaceBytes != 0 && ::prlimit(pid_, RLIMIT_AS, &limit, nullptr) != 0) return false;
     ::close(fds[1]);
     fd_ = fds[0];
     if (!withReader) CloseReader();

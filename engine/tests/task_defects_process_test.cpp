@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <limits>
 
@@ -15,6 +16,7 @@
 #include "engine/tests/process_tasks.h"
 #include "exchange/result_file.h"
 #include "exchange/task_file.h"
+#include "platform/tests/memory_limited_child.h"
 
 namespace engine {
 namespace {
@@ -231,6 +233,51 @@ TEST(TaskDefectsProcess, NonFiniteNumbersAreRefusedWithTheirItemNamed) {
   missing.FieldPoints[1][2].value = std::numeric_limits<double>::quiet_NaN();
   PlaceTask(engine, missing);
   ASSERT_EQ(ReadTaskLines(engine, kCaseWait).back(), "[[endcalculation]");
+  EXPECT_TRUE(std::filesystem::exists(engine.Folder() / exchange::kResultFileName));
+  engine.Touch("term.bin");
+  EXPECT_EQ(engine.WaitForExit(5s), 0);
+}
+
+struct BoundCase {
+  const char* name;
+  std::vector<double> head;  // the first records; zeros follow to the bound
+  const char* line;          // the answer
+};
+
+// Task files of exactly the largest size the engine takes (sparse, so they cost no disk), read by
+// an engine whose address space is limited to 800 MB: each is answered with an error line, the
+// engine keeps running, and the next task gets its result.
+TEST(TaskDefectsProcess, TaskFilesAtTheirBoundAreAnsweredWithinTheEnginesMemory) {
+#ifdef PELVANOR_ADDRESS_SANITIZER
+  GTEST_SKIP() << "the address sanitizer's shadow memory takes no address-space limit";
+#endif
+  constexpr double kRecords = exchange::kMaxTaskFileBytes / sizeof(double);
+  // Forward gravity tasks: the header items, then a count claiming every record left.
+  const BoundCase cases[] = {
+      {"zeros", {}, "[[status]Error in task file: records left after the last item"},
+      {"a model row as long as the file",
+       {0, -1, 1, 0, 0, 1, 1, kRecords - 8},
+       "[[status]Error in task file: not enough memory for this task, reading the model values"},
+      {"as many points as the file holds",
+       {0, -1, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, std::floor((kRecords - 13) / exchange::kTaskRowRecords)},
+       "[[status]Error in task file: not enough memory for this task, reading the points"},
+  };
+  EngineProcess engine;
+  ASSERT_TRUE(engine.Start(true, rlim_t{800} << 20));
+  engine.ReadLines(2, 5s);
+  for (const BoundCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path temporary = engine.Folder() / exchange::kTaskTempFileName;
+    std::ofstream(temporary, std::ios::binary)
+        .write(reinterpret_cast<const char*>(c.head.data()), static_cast<std::streamsize>(c.head.size() * 8));
+    std::filesystem::resize_file(temporary, exchange::kMaxTaskFileBytes);
+    std::filesystem::rename(temporary, engine.Folder() / exchange::kTaskFileName);
+    EXPECT_EQ(ReadTaskLines(engine, kCaseWait), (std::vector<std::string>{c.line, "[[endcalculation]"}));
+  }
+  PlaceTask(engine, ForwardTask());
+  const std::vector<std::string> lines = ReadTaskLines(engine, kCaseWait);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "[[endcalculation]");
   EXPECT_TRUE(std::filesystem::exists(engine.Folder() / exchange::kResultFileName));
   engine.Touch("term.bin");
   EXPECT_EQ(engine.WaitForExit(5s), 0);

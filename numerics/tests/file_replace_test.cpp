@@ -37,15 +37,32 @@ std::string Text(const std::string& path) {
 
 void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-TEST_F(FileReplace, LinkPlantedAtTheTemporaryNameIsNotFollowed) {
+// A user's own file or link at a name a temporary file might have ("<name>.writing") is no
+// temporary file: every save beside it, and a failed one, keeps it as it was.
+TEST_F(FileReplace, UsersFilesAtTemporaryLikeNamesAreKept) {
   Write(Path("victim"), "victim");
   fs::create_symlink(Path("victim"), Path("model.mod3d.writing"));
+  Write(Path("notes.txt.writing"), "the user's notes");
+  Write(Path("notes.txt"), "old notes");
+  const auto names = testing_support::FolderNames(dir);
   std::string error;
-  ASSERT_TRUE(WriteFileAtomically(Path("model.mod3d"), "model", error)) << error;
+  for (const char* name : {"model.mod3d", "notes.txt"}) {
+    ASSERT_TRUE(WriteFileAtomically(Path(name), "new", error)) << error;
+    EXPECT_EQ(Text(Path(name)), "new");
+    EXPECT_FALSE(fs::is_symlink(Path(name)));
+  }
+  // A save that fails part way (a full disk) removes only its own temporary file.
+  EXPECT_FALSE(testing_support::SaveWithFileSizeLimit(
+      2, [&] { return WriteFileAtomically(Path("notes.txt"), "lost", error); }));
+  EXPECT_EQ(Text(Path("notes.txt")), "new");
   EXPECT_EQ(Text(Path("victim")), "victim");
-  EXPECT_EQ(Text(Path("model.mod3d")), "model");
-  EXPECT_FALSE(fs::is_symlink(Path("model.mod3d")));
-  EXPECT_FALSE(fs::exists(fs::symlink_status(Path("model.mod3d.writing"))));
+  std::error_code noLink;
+  EXPECT_EQ(fs::read_symlink(Path("model.mod3d.writing"), noLink), Path("victim"));
+  EXPECT_EQ(Text(Path("notes.txt.writing")), "the user's notes");
+  auto expected = names;
+  expected.push_back("model.mod3d");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(testing_support::FolderNames(dir), expected);
 }
 
 TEST_F(FileReplace, KeepsPermissionsAndWritesThroughALinkedTarget) {
@@ -59,15 +76,6 @@ TEST_F(FileReplace, KeepsPermissionsAndWritesThroughALinkedTarget) {
   struct stat info {};
   ASSERT_EQ(::stat(Path("real.pvn").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
-}
-
-TEST_F(FileReplace, FailureKeepsTheExistingFile) {
-  Write(Path("keep.txt"), "kept");
-  fs::create_directory(Path("keep.txt.writing"));
-  std::string error;
-  EXPECT_FALSE(WriteFileAtomically(Path("keep.txt"), "lost", error));
-  EXPECT_FALSE(error.empty());
-  EXPECT_EQ(Text(Path("keep.txt")), "kept");
 }
 
 TEST_F(FileReplace, ReadOnlyTargetIsRefusedAndKept) {
@@ -114,7 +122,7 @@ TEST_F(FileReplace, AnotherUsersFileIsRefusedInAFolderEveryoneMayWriteTo) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: replaced, 2: refused for another reason, 3: own file not saved, "
                                        "10: could not become the other user";
   EXPECT_EQ(Text(Path("shared.pvn")), "root's");
-  EXPECT_FALSE(fs::exists(Path("shared.pvn.writing")));
+  EXPECT_EQ(testing_support::FolderNames(dir), (std::vector<std::string>{"own.pvn", "shared.pvn"}));
   EXPECT_EQ(Text(Path("own.pvn")), "newer");
 }
 
@@ -126,8 +134,8 @@ TEST_F(FileReplace, TargetThatIsNoRegularFileIsRefused) {
     std::string error;
     EXPECT_FALSE(WriteFileAtomically(Path(name), "new", error));
     EXPECT_EQ(error, "Cannot write " + Path(name) + ": not a regular file");
-    EXPECT_FALSE(fs::exists(fs::symlink_status(Path(name) + ".writing")));
   }
+  EXPECT_EQ(testing_support::FolderNames(dir), (std::vector<std::string>{"folder.dat", "pipe.dat"}));
   EXPECT_TRUE(fs::is_directory(Path("folder.dat")));
   EXPECT_TRUE(fs::is_fifo(Path("pipe.dat")));
 }
@@ -141,7 +149,7 @@ TEST_F(FileReplace, ReplacementWrittenThroughItsDescriptor) {
     ASSERT_EQ(::write(replacement.Descriptor(), "abandoned", 9), 9);
   }  // not committed: the old file stays and no temporary file is left
   EXPECT_EQ(Text(Path("movie.avi")), "old");
-  EXPECT_FALSE(fs::exists(Path("movie.avi.writing")));
+  EXPECT_EQ(testing_support::FolderNames(dir), std::vector<std::string>{"movie.avi"});
   FileReplacement replacement;
   std::string error;
   ASSERT_TRUE(replacement.Open(Path("movie.avi"), error)) << error;
@@ -149,7 +157,7 @@ TEST_F(FileReplace, ReplacementWrittenThroughItsDescriptor) {
   EXPECT_EQ(Text(Path("movie.avi")), "old");  // in place only when committed
   ASSERT_TRUE(replacement.Commit(error)) << error;
   EXPECT_EQ(Text(Path("movie.avi")), "new");
-  EXPECT_FALSE(fs::exists(Path("movie.avi.writing")));
+  EXPECT_EQ(testing_support::FolderNames(dir), std::vector<std::string>{"movie.avi"});
   EXPECT_EQ(replacement.Descriptor(), -1);
 }
 

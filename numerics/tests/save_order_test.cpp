@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -73,10 +74,8 @@ TEST(SaveOrder, ContentIsSyncedBeforeTheRenameAndTheFolderAfterIt) {
   const fs::path dir = fs::canonical(fs::temp_directory_path()) / ("pelvanor_save_order_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  const std::string target = (dir / "survey.pvn").string(), temporary = target + ".writing";
+  const std::string target = (dir / "survey.pvn").string();
   std::ofstream(target) << "old";
-  const std::vector<std::string> expected = {"fsync " + temporary + " 7", "rename " + temporary + " " + target,
-                                             "fsync " + dir.string()};
   const struct {
     const char* writer;
     std::function<bool(std::string&)> save;
@@ -95,8 +94,17 @@ TEST(SaveOrder, ContentIsSyncedBeforeTheRenameAndTheFolderAfterIt) {
     SCOPED_TRACE(w.writer);
     std::string error;
     bool saved = false;
-    EXPECT_EQ(CallsOf([&] { saved = w.save(error); }), expected);
+    const std::vector<std::string> calls = CallsOf([&] { saved = w.save(error); });
     EXPECT_TRUE(saved) << error;
+    // The temporary file is the one synced first: a new name beside the target.
+    ASSERT_FALSE(calls.empty());
+    std::string verb, temporary;
+    std::istringstream(calls[0]) >> verb >> temporary;
+    EXPECT_EQ(fs::path(temporary).parent_path(), dir);
+    EXPECT_NE(temporary, target);
+    EXPECT_FALSE(fs::exists(temporary));
+    EXPECT_EQ(calls, (std::vector<std::string>{"fsync " + temporary + " 7", "rename " + temporary + " " + target,
+                                               "fsync " + dir.string()}));
   }
   fs::remove_all(dir);
 }

@@ -4,14 +4,19 @@
 // For the tests of every writer, whatever its folder.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace pelvanor::testing_support {
 
@@ -28,6 +33,28 @@ inline std::string FileText(const std::filesystem::path& path) {
 inline unsigned FileMode(const std::filesystem::path& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0u;
+}
+
+// The names in folder, sorted: after a save, a temporary file left behind shows here.
+inline std::vector<std::string> FolderNames(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Runs save in a forked child whose writes may not make any file larger than maxBytes, as a full
+// disk stops a save part way; true when the save reported success.
+inline bool SaveWithFileSizeLimit(rlim_t maxBytes, const std::function<bool()>& save) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of ending the child
+    const rlimit limit{maxBytes, maxBytes};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::_exit(save() ? 0 : 1);
+  }
+  int status = 0;
+  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Plants links to a victim file at the temporary names writers use beside target (the shared
@@ -52,10 +79,11 @@ inline void ExpectReadOnlyTargetKept(const std::filesystem::path& target, const 
   namespace fs = std::filesystem;
   std::ofstream(target, std::ios::binary) << "kept";
   ::chmod(target.c_str(), 0444);
+  const std::vector<std::string> before = FolderNames(target.parent_path());
   EXPECT_FALSE(save(target));
   EXPECT_EQ(FileText(target), "kept");
   EXPECT_EQ(FileMode(target), 0444u);
-  EXPECT_FALSE(fs::exists(fs::symlink_status(target.string() + ".writing")));
+  EXPECT_EQ(FolderNames(target.parent_path()), before);  // no temporary file left
   ::chmod(target.c_str(), 0644);
   fs::remove(target);
 }

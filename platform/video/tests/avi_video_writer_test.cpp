@@ -41,6 +41,7 @@ TEST(AviVideoWriter, XvidTaggedMpeg4AtTheFrameTimeWithKeyFramesEvery15) {
   TempFolder folder;
   const std::string file = folder.File("Movie.avi");
   std::ofstream(file) << "an older movie";
+  const std::vector<std::string> names = testing_support::FolderNames(folder.Path());
   AviVideoWriter writer;
   std::string error;
   const int width = 81, height = 60;  // an odd width records one column less
@@ -53,7 +54,7 @@ TEST(AviVideoWriter, XvidTaggedMpeg4AtTheFrameTimeWithKeyFramesEvery15) {
   EXPECT_EQ(testing_support::FileText(file), "an older movie");  // replaced only when finished
   ASSERT_TRUE(writer.Finish(error)) << error;
   EXPECT_FALSE(writer.Recording());
-  EXPECT_FALSE(std::filesystem::exists(file + ".writing"));
+  EXPECT_EQ(testing_support::FolderNames(folder.Path()), names);  // no temporary file left
 
   const std::string stream = Probe("-select_streams v -count_frames -show_entries "
                                    "stream=codec_name,codec_tag_string,avg_frame_rate,time_base,width,height,nb_read_frames",
@@ -100,6 +101,7 @@ TEST(AviVideoWriter, FailuresNameTheirCauseAndWriteNothing) {
       SCOPED_TRACE(older ? "over an older video" : "no older video");
       const std::string file = folder.File("Unfinished.avi");
       if (older) std::ofstream(file) << "an older movie";
+      const std::vector<std::string> names = testing_support::FolderNames(folder.Path());
       {
         AviVideoWriter writer;
         ASSERT_TRUE(writer.Start(file, VideoSettings{64, 48}, error)) << error;
@@ -110,7 +112,7 @@ TEST(AviVideoWriter, FailuresNameTheirCauseAndWriteNothing) {
       if (older) {
         EXPECT_EQ(testing_support::FileText(file), "an older movie");
       }
-      EXPECT_FALSE(std::filesystem::exists(file + ".writing"));
+      EXPECT_EQ(testing_support::FolderNames(folder.Path()), names);
     }
   }
 }
