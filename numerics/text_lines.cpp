@@ -64,20 +64,4 @@ bool ReadTextLines(const std::string& fileName, TextLines& lines, std::string& e
   return true;
 }
 
-std::vector<std::string> SplitTextLines(std::string_view text) {
-  std::vector<std::string> lines;
-  lines.reserve(CountTextLines(text));
-  ForEachLine(text, [&](std::size_t begin, std::size_t end) { lines.emplace_back(text.substr(begin, end - begin)); });
-  return lines;
-}
-
-bool ReadTextLines(const std::string& fileName, std::vector<std::string>& lines, std::string& error,
-                   std::uint64_t maxBytes, std::size_t maxLines) {
-  std::string text;
-  if (!ReadTextFile(fileName, maxBytes, text, error) || !CheckTextLineCount(text, maxLines, fileName, error))
-    return false;
-  lines = SplitTextLines(text);
-  return true;
-}
-
 }  // namespace pelvanor

@@ -97,9 +97,4 @@ bool CheckTextLineCount(std::string_view text, std::size_t maxLines, const std::
 bool ReadTextLines(const std::string& fileName, TextLines& lines, std::string& error,
                    std::uint64_t maxBytes = kDataFileBound, std::size_t maxLines = kMaxTextLines);
 
-// Until every reader holds TextLines: the lines as strings (one more copy of the text).
-std::vector<std::string> SplitTextLines(std::string_view text);
-bool ReadTextLines(const std::string& fileName, std::vector<std::string>& lines, std::string& error,
-                   std::uint64_t maxBytes = kDataFileBound, std::size_t maxLines = kMaxTextLines);
-
 }  // namespace pelvanor
