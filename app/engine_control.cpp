@@ -125,8 +125,11 @@ void EngineControl::ApplyActions(const PipeBlock& block) {
         if (callbacks_.SetGauge) callbacks_.SetGauge(gauge_);
         break;
       case PipeAction::Status:
-        // "Error in task file", then ": " and the reason.
-        if (action.text.rfind(exchange::kTaskErrorStatus, 0) == 0) taskFailure_ = "The engine refused the task";
+        // "Error in task file", then ": " and the reason, which the message passes on.
+        if (action.text.rfind(exchange::kTaskErrorStatus, 0) == 0) {
+          const std::size_t reason = std::strlen(exchange::kTaskErrorStatus);
+          taskFailure_ = "The engine refused the task" + action.text.substr(reason);
+        }
         resultIteration_ = IterationDoneNumber(action.text);
         if (callbacks_.SetStatusText) callbacks_.SetStatusText(action.text);
         break;

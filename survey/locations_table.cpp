@@ -123,7 +123,9 @@ int ReadLocationsText(adata& stations, const TextLines& lines) {
       arofdoubleM others;
       for (const Number& n : first)
         if (n.token != at && others.size() < 3) others.push_back(n.value);
-      const bool nameIsNumber = std::any_of(first.begin(), first.end(), [at](const Number& n) { return n.token == at; });
+      const std::size_t nameToken = at;  // a lambda captures no structured binding in every compiler
+      const bool nameIsNumber =
+          std::any_of(first.begin(), first.end(), [nameToken](const Number& n) { return n.token == nameToken; });
       if (numbers - (nameIsNumber ? 1 : 0) < 2) continue;
       fdata& s = stations[static_cast<std::size_t>(station)];
       s.x = others[0];

@@ -75,7 +75,7 @@ TEST_F(EngineControlTest, EngineEndingInsideATaskIsReportedAndReplaced) {
   ASSERT_TRUE(engine.StartEngine());
   WriteTask();
   ASSERT_TRUE(engine.RunEngineTask());
-  EXPECT_EQ(engine.TaskFailure(), "The engine refused the task");
+  EXPECT_EQ(engine.TaskFailure(), "The engine refused the task: not enough memory for this task, reading the points");
   EXPECT_TRUE(engine.IsEngineRunning());
   ::setenv("FAKE_ENGINE_MODE", "dies", 1);
   ASSERT_TRUE(engine.StartEngine());

@@ -8,7 +8,7 @@
 //   deaf     : reports like normal but never looks at any file; sleeps for 30 s.
 //   dies     : like normal until the first task, which it leaves after one step, ending with
 //              exit code 3.
-//   refuses  : like normal, but answers every task with the engine's task-error status.
+//   refuses  : like normal, but answers every task with the engine's task-error status and a reason.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -55,7 +55,7 @@ int main() {
         return 3;
       }
       if (mode == "refuses") {
-        Say("[[status]Error in task file\n[[endcalculation]\n", false);
+        Say("[[status]Error in task file: not enough memory for this task, reading the points\n[[endcalculation]\n", false);
         continue;
       }
       Say("[[step] 45 \n[[step] 30 \n[[status]iteration 1\n", bytewise);
