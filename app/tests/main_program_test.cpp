@@ -454,7 +454,9 @@ TEST_F(MainProgramTest, ExportsLeaveTheWorkToSave) {
 TEST_F(MainProgramTest, TheStationsHeightsReachTheMeshAndTheSensorDepths) {
   for (const bool sampleFirst : {false, true}) {
     SCOPED_TRACE(sampleFirst ? "after the sample" : "fresh");
-    if (sampleFirst) ASSERT_TRUE(program->files.OpenDataFile(PELVANOR_SAMPLE_PROJECT));
+    if (sampleFirst) {
+      ASSERT_TRUE(program->files.OpenDataFile(PELVANOR_SAMPLE_PROJECT));
+    }
     const std::string table = SlopedSurvey(folder, "slope.csv");
     program->dataCommands.ChooseImportFile = [&table] { return QString::fromStdString(table); };
     roles = {"line", "X/Longitude", "Y/Latitude", "Z", "Grav"};

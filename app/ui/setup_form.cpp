@@ -20,6 +20,7 @@
 
 #include "numerics/number_text.h"
 #include "platform/widgets/message_boxes.h"
+#include "platform/widgets/refused_apply.h"
 
 namespace {
 
@@ -208,14 +209,13 @@ void TSetupForm::ShowError(const std::string& message) {
 void TSetupForm::abcPicBtn1Click() {
   // A value refused is named, and nothing is stored until every value is right.
   const int field = ctx_.ActiveField ? ctx_.ActiveField() : 0;
-  for (const std::string& error : {SetupNumberError(View()), SetupRangeError(View(), field)})
-    if (!error.empty()) {
-      ShowError(error);
-      return;
-    }
-  StoreSettings();
-  LoadSettings();
-  accept();
+  std::string refusal = SetupNumberError(View());
+  if (refusal.empty()) refusal = SetupRangeError(View(), field);
+  if (refusal.empty()) {
+    StoreSettings();
+    LoadSettings();
+  }
+  AcceptUnlessRefused(*this, refusal, ctx_.ShowError);
 }
 
 void TSetupForm::abcPicBtn2Click() { reject(); }

@@ -8,7 +8,7 @@
 
 #include "numerics/number_field.h"
 #include "numerics/number_text.h"
-#include "platform/widgets/message_boxes.h"
+#include "platform/widgets/refused_apply.h"
 
 namespace pelvanor {
 
@@ -49,9 +49,6 @@ TOpenGLSettingsForm::TOpenGLSettingsForm(const View3DOpenGL& settings, QWidget* 
   form->addRow(buttons);
   connect(buttons, &QDialogButtonBox::accepted, this, &TOpenGLSettingsForm::OkClick);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  ShowError = [this](const std::string& text) {
-    ShowPlainMessage(this, QMessageBox::Warning, windowTitle(), QString::fromStdString(text));
-  };
 }
 
 void TOpenGLSettingsForm::OkClick() {
@@ -67,20 +64,17 @@ void TOpenGLSettingsForm::OkClick() {
       {FirstLightZ, "Z", -kLightReach, kLightReach, "-100000", "100000", &View3DOpenGL::FirstLightZ},
       {Shininess, "Shininess", 0, kMaxShininess, "0", "128", &View3DOpenGL::Shininess},
   };
-  View3DOpenGL taken = settings_;
-  taken.FirstLightVisible = FirstLight->isChecked();
-  taken.SecondLightVisible = SecondLight->isChecked();
+  std::string refusal;
   for (const auto& f : fields) {
-    const std::string text = f.edit->text().toStdString();
-    if (const std::string refusal = FieldRefusal({f.caption, text, f.low, f.high, f.lowText, f.highText});
-        !refusal.empty()) {
-      ShowError(refusal);
-      return;
-    }
-    ParseWithin(text, f.low, f.high, taken.*f.setting);
+    refusal = FieldRefusal({f.caption, f.edit->text().toStdString(), f.low, f.high, f.lowText, f.highText});
+    if (!refusal.empty()) break;
   }
-  settings_ = taken;
-  accept();
+  if (refusal.empty()) {
+    settings_.FirstLightVisible = FirstLight->isChecked();
+    settings_.SecondLightVisible = SecondLight->isChecked();
+    for (const auto& f : fields) ParseWithin(f.edit->text().toStdString(), f.low, f.high, settings_.*f.setting);
+  }
+  AcceptUnlessRefused(*this, refusal, ShowError);
 }
 
 }  // namespace pelvanor

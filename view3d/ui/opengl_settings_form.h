@@ -21,7 +21,7 @@ class TOpenGLSettingsForm : public QDialog {
 
   // The settings as "OK" took them (the ones given until then).
   const View3DOpenGL& Settings() const { return settings_; }
-  // Refusals; a warning box unless a test replaces it.
+  // Shows a refusal; a warning box captioned as the editor when empty.
   std::function<void(const std::string&)> ShowError;
 
   QCheckBox *FirstLight, *SecondLight;
