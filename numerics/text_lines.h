@@ -72,8 +72,6 @@ class TextLines {
   std::string_view back() const { return (*this)[size() - 1]; }
   const_iterator begin() const { return {this, 0}; }
   const_iterator end() const { return {this, size()}; }
-  // The whole text.
-  const std::string& Text() const { return text_; }
 
  private:
   std::string text_;
