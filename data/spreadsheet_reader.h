@@ -1,9 +1,11 @@
 #pragma once
 // The first sheet holding a value of a spreadsheet as a table of cell texts: ".xls" (BIFF, through
-// libfreexl) and ".xlsx" (Office Open XML, through libzip and pugixml). Numbers become their shortest text that
-// reads back to the same double, with "."; dates and times become spreadsheet serial numbers
-// (days since 1899-12-30); shared and inline strings are taken as they stand. Spreadsheets are
-// outside input: sizes are bounded and a file that is corrupt, protected or too large is refused.
+// libfreexl) and ".xlsx" (Office Open XML, through libzip and expat, its parts read as streams so
+// that memory follows the cells kept). Numbers become their shortest text that reads back to the
+// same double, with "."; dates and times become spreadsheet serial numbers (days since
+// 1899-12-30); shared and inline strings are taken as they stand. Spreadsheets are outside input:
+// sizes are bounded and a file that is corrupt, protected or too large is refused; a sheet is
+// refused at its first cell beyond kMaxSpreadsheetCells.
 // Thread-safe (no shared state).
 
 #include <filesystem>
