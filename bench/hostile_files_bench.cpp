@@ -2,11 +2,12 @@
 // 200 MB, and the 16 M lines of the line bound), 16 M rows of "1 2 3" and a single line of 50 MB
 // for the line readers (import tables included), 200 MB of line ends as a DXF drawing, projects
 // (a ".pvnz" holding a version record and 1 GiB of zeros, read at the program's own bound; a
-// ".pvnz" and a ".pvn" cut to 3 GB, sparse) and a task file of the engine at its byte bound.
+// ".pvnz" and a ".pvn" cut to 3 GB, sparse), a task file of the engine at its byte bound and
+// .xlsx packages whose sheet unpacks to far more than the package holds.
 // Each read runs in a forked child whose address space may grow by at most 4 GB and which is
 // ended after 60 s, so a reader that would take more fails there ("limit", "time-out") instead of
 // taking the machine's memory or hanging the bench.
-//   hostile_files_bench [folder for the files, default /tmp]
+//   hostile_files_bench [folder for the files, default /tmp] [lines|dxf|projects|tasks|xlsx]
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -26,6 +27,8 @@
 
 #include "data/import_files.h"
 #include "data/project_open.h"
+#include "data/spreadsheet_reader.h"
+#include "data/tests/large_sheet.h"
 #include "data/text_data_file.h"
 #include "engine/task_reading.h"
 #include "exchange/task_file.h"
@@ -316,6 +319,25 @@ void MeasureTaskFiles(const std::filesystem::path& folder) {
   }
 }
 
+// The .xlsx reader on packages of about 600 KB whose sheet unpacks to rows of five number cells:
+// 3 M rows (247 MB, beyond the cell bound) and 700 k rows (60 MB, 3.5 M cells, within it).
+void MeasureSpreadsheets(const std::filesystem::path& folder) {
+  const std::filesystem::path xlsx = folder / "large_sheet.xlsx";
+  for (const std::uint64_t rows : {data::test::kLargeSheetRows, std::uint64_t{700'000}}) {
+    if (!data::test::WriteLargeSheetXlsx(xlsx.string(), rows)) continue;
+    Measure(".xlsx, " + std::to_string(rows / 1000) + " k rows of 5 cells (" +
+                std::to_string(std::filesystem::file_size(xlsx) >> 10) + " KB)",
+            [&] {
+              data::TextTable table;
+              std::string error;
+              const bool read = data::ReadXlsxTable(xlsx, table, error);
+              if (!read) std::printf("  (%s)\n", error.c_str()), std::fflush(stdout);
+              return read;
+            });
+  }
+  std::filesystem::remove(xlsx);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -323,25 +345,34 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(folder);
   PrintLoad("at the start");
   std::printf("%-48s %11s %10s  %s\n", "reader and file", "peak", "time", "outcome");
+  std::fflush(stdout);
+  // A second argument names the one family measured: lines, dxf, projects, tasks or xlsx.
+  const std::string only = argc > 2 ? argv[2] : "";
+  const auto measured = [&](const char* family) { return only.empty() || only == family; };
   const std::filesystem::path base = folder / "input";
-  for (const std::uint64_t megabytes : {20, 200})
-    MeasureLineReaders(base, std::to_string(megabytes) + " MB of \\n",
-                       [&](const auto& f) { WriteRepeated(f, "\n", megabytes << 20); });
-  MeasureLineReaders(base, "16 M line ends", [](const auto& f) { WriteRepeated(f, "\n", kLineBound); });
-  MeasureLineReaders(base, "16 M rows of \"1 2 3\"", [](const auto& f) { WriteRepeated(f, "1 2 3\n", kLineBound); });
-  MeasureLineReaders(
-      base, "one line of 50 MB", [](const auto& f) { WriteRepeated(f, "1 ", std::uint64_t{25} << 20); },
-      {"LAS table", "XYZV points", "import text table"});
-  const std::filesystem::path dxf = folder / "line_ends.dxf";
-  WriteRepeated(dxf, "\n", std::uint64_t{200} << 20);
-  Measure("DXF drawing, 200 MB of \\n", [&] {
-    cad::DxfDrawing drawing;
-    std::string error;
-    return cad::ReadDxfDrawing(dxf.string(), drawing, &error);
-  });
-  std::filesystem::remove(dxf);
-  MeasureProjects(folder);
-  MeasureTaskFiles(folder);
+  if (measured("lines")) {
+    for (const std::uint64_t megabytes : {20, 200})
+      MeasureLineReaders(base, std::to_string(megabytes) + " MB of \\n",
+                         [&](const auto& f) { WriteRepeated(f, "\n", megabytes << 20); });
+    MeasureLineReaders(base, "16 M line ends", [](const auto& f) { WriteRepeated(f, "\n", kLineBound); });
+    MeasureLineReaders(base, "16 M rows of \"1 2 3\"", [](const auto& f) { WriteRepeated(f, "1 2 3\n", kLineBound); });
+    MeasureLineReaders(
+        base, "one line of 50 MB", [](const auto& f) { WriteRepeated(f, "1 ", std::uint64_t{25} << 20); },
+        {"LAS table", "XYZV points", "import text table"});
+  }
+  if (measured("dxf")) {
+    const std::filesystem::path dxf = folder / "line_ends.dxf";
+    WriteRepeated(dxf, "\n", std::uint64_t{200} << 20);
+    Measure("DXF drawing, 200 MB of \\n", [&] {
+      cad::DxfDrawing drawing;
+      std::string error;
+      return cad::ReadDxfDrawing(dxf.string(), drawing, &error);
+    });
+    std::filesystem::remove(dxf);
+  }
+  if (measured("projects")) MeasureProjects(folder);
+  if (measured("tasks")) MeasureTaskFiles(folder);
+  if (measured("xlsx")) MeasureSpreadsheets(folder);
   PrintLoad("at the end");
   std::filesystem::remove_all(folder);
   return 0;

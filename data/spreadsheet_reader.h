@@ -1,9 +1,11 @@
 #pragma once
 // The first sheet holding a value of a spreadsheet as a table of cell texts: ".xls" (BIFF, through
-// libfreexl) and ".xlsx" (Office Open XML, through libzip and pugixml). Numbers become their shortest text that
-// reads back to the same double, with "."; dates and times become spreadsheet serial numbers
-// (days since 1899-12-30); shared and inline strings are taken as they stand. Spreadsheets are
-// outside input: sizes are bounded and a file that is corrupt, protected or too large is refused.
+// libfreexl) and ".xlsx" (Office Open XML, through libzip and expat, its parts read as streams so
+// that memory follows the cells kept). Numbers become their shortest text that reads back to the
+// same double, with "."; dates and times become spreadsheet serial numbers (days since
+// 1899-12-30); shared and inline strings are taken as they stand. Spreadsheets are outside input:
+// sizes are bounded and a file that is corrupt, protected or too large is refused; a sheet is
+// refused at its first cell beyond kMaxSpreadsheetCells.
 // Thread-safe (no shared state).
 
 #include <filesystem>
@@ -20,6 +22,9 @@ using ReadNotes = std::vector<std::string>;
 // Bounds on what a spreadsheet may unpack to.
 inline constexpr std::size_t kMaxSpreadsheetCells = 4'000'000;    // rows x columns of the table
 inline constexpr std::size_t kMaxSpreadsheetPartBytes = 256u << 20;  // one unpacked part, or the file
+// What the cells of the largest table take besides their texts (a string each, its share of its
+// row and the rows' growth while they are read), for the memory bound of a read.
+inline constexpr std::size_t kMaxSpreadsheetTableBytes = kMaxSpreadsheetCells * 64;
 
 // Read the first sheet that holds a value into table (replaced only on success); false with error
 // set otherwise, or kReadCancelled when progress asked to stop. Rows are kept from the first sheet
@@ -29,7 +34,9 @@ inline constexpr std::size_t kMaxSpreadsheetPartBytes = 256u << 20;  // one unpa
 // empty). A sheet of no value gives an empty table and a note.
 // ReadXlsTable runs libfreexl in a child process (fork) that ends after the read, so a file that
 // upsets the library never takes the program down; a child silent for kXlsChildTimeoutMs is
-// ended and the read fails with a message that says it timed out.
+// ended and the read fails with a message that says it timed out, and one that needs more memory
+// than the reader's bound (ReaderMemoryBytes of the file, with two copies of the largest table)
+// fails with a message that says so.
 inline constexpr int kXlsChildTimeoutMs = 30000;
 bool ReadXlsTable(const std::filesystem::path& path, TextTable& table, std::string& error,
                   const ReadProgress& progress = {}, ReadNotes* notes = nullptr);

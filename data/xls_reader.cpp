@@ -74,6 +74,7 @@ int ReadInChild(const char* path, int fd) {
   const void* raw = nullptr;
   const int opened = freexl_open(path, &raw);
   std::unique_ptr<const void, FreeXlClose> handle(raw);
+  if (opened == FREEXL_INSUFFICIENT_MEMORY) return kChildOutOfMemory;
   if (opened != FREEXL_OK) return opened == FREEXL_BIFF_PASSWORD ? kChildProtected : kChildUnreadable;
   unsigned int sheets = 0;
   if (freexl_get_info(raw, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0) return kChildNoSheet;
@@ -81,7 +82,9 @@ int ReadInChild(const char* path, int fd) {
   unsigned short chosen = 0;
   for (unsigned short s = 0; s < sheets && table.empty(); ++s) {
     TextTable read;
-    const int result = freexl_select_active_worksheet(raw, s) == FREEXL_OK ? ReadActiveSheet(raw, read) : kChildNoSheet;
+    const int selected = freexl_select_active_worksheet(raw, s);
+    if (selected == FREEXL_INSUFFICIENT_MEMORY) return kChildOutOfMemory;
+    const int result = selected == FREEXL_OK ? ReadActiveSheet(raw, read) : kChildNoSheet;
     if (result != kChildRead) {
       if (s == 0) return result;
       continue;  // a damaged later sheet is passed over
@@ -135,13 +138,20 @@ bool DecodeTable(const std::string& bytes, std::uint32_t& sheet, std::string& sh
 bool ReadXlsTable(const std::filesystem::path& path, TextTable& table, std::string& error,
                   const ReadProgress& progress, ReadNotes* notes) {
   // Checked here so that no child starts on a folder, a FIFO or a file beyond the bound.
-  if (BoundedFile checked; !checked.Open(path.string(), kMaxSpreadsheetPartBytes, error)) return false;
+  BoundedFile checked;
+  if (!checked.Open(path.string(), kMaxSpreadsheetPartBytes, error)) return false;
+  // The child holds the library's cells and the table made of them.
+  const std::size_t growth = ReaderMemoryBytes(checked.Size(), 2 * kMaxSpreadsheetTableBytes);
   const std::string name = path.string();
   const ForkedReadResult read = ReadInForkedChild([&](int fd) { return ReadInChild(name.c_str(), fd); },
-                                                  kXlsChildTimeoutMs, kDataFileBound,
+                                                  kXlsChildTimeoutMs, kDataFileBound, growth,
                                                   [&] { std::string stop; return ContinueRead(progress, 0.0, stop); });
   if (read.Ended == ForkedReadResult::End::kCancelled) {
     error = kReadCancelled;
+    return false;
+  }
+  if (read.Ended == ForkedReadResult::End::kOutOfMemory) {
+    error = "the .xls spreadsheet cannot be read: " + OutOfMemoryReason(growth);
     return false;
   }
   if (read.Ended == ForkedReadResult::End::kTimedOut) {

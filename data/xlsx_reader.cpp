@@ -1,14 +1,18 @@
+#include <expat.h>
 #include <zip.h>
 
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
-#include <optional>
-#include <pugixml.hpp>
 
 #include "data/spreadsheet_reader.h"
 #include "numerics/bounded_file.h"
+
+// The parts of the package are read as streams: libzip unpacks a part a block at a time and expat
+// parses each block as it comes, so the reader holds the cells it keeps and a block, never a part
+// or a document tree of it.
 
 namespace pelvanor::data {
 namespace {
@@ -18,79 +22,232 @@ struct ZipClose {
 };
 using Archive = std::unique_ptr<zip_t, ZipClose>;
 
-// One part of the package, unpacked; nullopt when absent, too large or unreadable.
-std::optional<std::string> ReadPart(zip_t* archive, const std::string& name) {
-  zip_stat_t st;
-  zip_stat_init(&st);
-  if (zip_stat(archive, name.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > kMaxSpreadsheetPartBytes)
-    return std::nullopt;
-  zip_file_t* file = zip_fopen(archive, name.c_str(), 0);
-  if (!file) return std::nullopt;
-  std::string bytes(static_cast<std::size_t>(st.size), '\0');
-  const zip_int64_t read = bytes.empty() ? 0 : zip_fread(file, bytes.data(), bytes.size());
-  // A part that unpacks to more than its stated size is refused rather than truncated.
-  char extra;
-  const bool longer = zip_fread(file, &extra, 1) > 0;
-  zip_fclose(file);
-  if (read != static_cast<zip_int64_t>(bytes.size()) || longer) return std::nullopt;
-  return bytes;
-}
+struct ZipFileClose {
+  void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
 
-// Element name without its namespace prefix.
+struct ParserFree {
+  void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
+};
+
+// Element or attribute name without its namespace prefix.
 std::string_view Local(const char* name) {
   std::string_view s(name);
   const auto colon = s.find(':');
   return colon == std::string_view::npos ? s : s.substr(colon + 1);
 }
 
-pugi::xml_node Child(pugi::xml_node node, std::string_view name) {
-  for (pugi::xml_node c : node.children())
-    if (Local(c.name()) == name) return c;
-  return {};
+// The value of the attribute of that name among expat's name and value pairs; nullptr when absent.
+const char* Attribute(const char** attributes, std::string_view name) {
+  for (; attributes[0]; attributes += 2)
+    if (name == attributes[0]) return attributes[1];
+  return nullptr;
 }
 
-bool Parse(pugi::xml_document& doc, const std::string& bytes) {
-  return doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+// An unsigned number at the start of text after blanks, as far as its digits go: 0 when there is
+// none, the largest value when it overflows.
+std::size_t LeadingNumber(std::string_view text) {
+  const auto start = text.find_first_not_of(" \t\r\n");
+  if (start == std::string_view::npos) return 0;
+  std::size_t value = 0;
+  const auto result = std::from_chars(text.data() + start, text.data() + text.size(), value);
+  return result.ec == std::errc::result_out_of_range ? std::numeric_limits<std::size_t>::max() : value;
 }
 
-// The text of a string item: its <t>, or its runs' <t> joined (phonetic runs left out).
-std::string ItemText(pugi::xml_node item) {
-  std::string text;
-  for (pugi::xml_node c : item.children()) {
-    const auto name = Local(c.name());
-    if (name == "t") text += c.text().get();
-    else if (name == "r") text += Child(c, "t").text().get();
+// What a part's elements are taken into, as expat reads them. depth is 1 for the root element. A
+// part that must end its read early (a bound, a cancel) sets Stopped to the reason.
+class XmlPart {
+ public:
+  virtual ~XmlPart() = default;
+  virtual void Start(int depth, std::string_view name, const char** attributes) = 0;
+  virtual void End(int depth, std::string_view name) = 0;
+  virtual void Text(std::string_view) {}
+  std::string Stopped;
+};
+
+enum class PartEnd {
+  kRead,
+  kAbsent,      // no such part, or one beyond kMaxSpreadsheetPartBytes
+  kUnreadable,  // the package fails to unpack it, or it unpacks to another size than it states
+  kMalformed,   // no well-formed XML, or XML that declares entities
+  kStopped,     // the part stopped the read; its Stopped says why
+};
+
+struct ParseState {
+  XML_Parser parser;
+  XmlPart& part;
+  int depth = 0;
+  bool declaresEntities = false;
+};
+
+void StopIfAsked(ParseState& state) {
+  if (!state.part.Stopped.empty()) XML_StopParser(state.parser, XML_FALSE);
+}
+
+void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attributes) {
+  auto& state = *static_cast<ParseState*>(data);
+  state.part.Start(++state.depth, Local(name), attributes);
+  StopIfAsked(state);
+}
+
+void XMLCALL OnEnd(void* data, const XML_Char* name) {
+  auto& state = *static_cast<ParseState*>(data);
+  state.part.End(state.depth--, Local(name));
+  StopIfAsked(state);
+}
+
+void XMLCALL OnText(void* data, const XML_Char* text, int length) {
+  auto& state = *static_cast<ParseState*>(data);
+  state.part.Text({text, static_cast<std::size_t>(length)});
+  StopIfAsked(state);
+}
+
+// Entities are refused, so that no part expands to more than it holds.
+void XMLCALL OnEntity(void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*, const XML_Char*,
+                      const XML_Char*, const XML_Char*) {
+  auto& state = *static_cast<ParseState*>(data);
+  state.declaresEntities = true;
+  XML_StopParser(state.parser, XML_FALSE);
+}
+
+// Unpacks the part called name block by block into part through expat; progress (when given) is
+// asked after each block with the share read and stops the read when it returns false.
+PartEnd ParsePart(zip_t* archive, const std::string& name, XmlPart& part,
+                  const std::function<bool(double done)>& progress = {}) {
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat(archive, name.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > kMaxSpreadsheetPartBytes)
+    return PartEnd::kAbsent;
+  const std::unique_ptr<zip_file_t, ZipFileClose> file(zip_fopen(archive, name.c_str(), 0));
+  const std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate(nullptr));
+  if (!file || !parser) return PartEnd::kAbsent;
+  ParseState state{parser.get(), part};
+  XML_SetUserData(parser.get(), &state);
+  XML_SetElementHandler(parser.get(), OnStart, OnEnd);
+  XML_SetCharacterDataHandler(parser.get(), OnText);
+  XML_SetEntityDeclHandler(parser.get(), OnEntity);
+  std::unique_ptr<char[]> block(new char[1 << 16]);
+  zip_uint64_t total = 0;
+  while (true) {
+    const zip_int64_t n = zip_fread(file.get(), block.get(), 1 << 16);
+    // A part that unpacks to more, or less, than its stated size is refused rather than cut.
+    if (n < 0 || (total += static_cast<zip_uint64_t>(n)) > st.size || (n == 0 && total != st.size))
+      return PartEnd::kUnreadable;
+    if (XML_Parse(parser.get(), block.get(), static_cast<int>(n), n == 0) != XML_STATUS_OK)
+      return !part.Stopped.empty() && !state.declaresEntities ? PartEnd::kStopped : PartEnd::kMalformed;
+    if (n == 0) return PartEnd::kRead;
+    if (progress && !progress(static_cast<double>(total) / static_cast<double>(st.size))) return PartEnd::kStopped;
   }
-  return text;
 }
+
+// The text of string items (<si> of the shared strings, <is> of a cell) at depth itemDepth: their
+// <t>, or their runs' <t> joined (phonetic runs left out).
+class ItemText {
+ public:
+  explicit ItemText(int itemDepth) : depth_(itemDepth) {}
+  void Start(int depth, std::string_view name) {
+    if (depth == depth_ + 1) {
+      collecting_ = name == "t";
+      inRun_ = name == "r";
+      runTextSeen_ = false;
+    } else if (depth == depth_ + 2 && inRun_ && name == "t" && !runTextSeen_) {
+      collecting_ = runTextSeen_ = true;
+    }
+  }
+  void End(int depth) {
+    if (depth == depth_ + 1) inRun_ = false;
+    if (depth <= depth_ + 2) collecting_ = false;
+  }
+  void Text(std::string_view text) {
+    if (collecting_) text_ += text;
+  }
+  std::string Take() { return std::move(text_); }
+  void Clear() { text_.clear(); }
+
+ private:
+  int depth_;
+  bool collecting_ = false, inRun_ = false, runTextSeen_ = false;
+  std::string text_;
+};
+
+// The shared strings part: one text per <si>.
+class SharedStrings : public XmlPart {
+ public:
+  void Start(int depth, std::string_view name, const char**) override {
+    if (depth == 2) {
+      inItem_ = name == "si";
+      item_.Clear();
+    } else if (inItem_) {
+      item_.Start(depth, name);
+    }
+  }
+  void End(int depth, std::string_view) override {
+    if (depth == 2 && inItem_) {
+      Items.push_back(item_.Take());
+      inItem_ = false;
+    } else if (inItem_) {
+      item_.End(depth);
+    }
+  }
+  void Text(std::string_view text) override { item_.Text(text); }
+  std::vector<std::string> Items;
+
+ private:
+  bool inItem_ = false;
+  ItemText item_{2};
+};
 
 struct Sheet {
   std::string Name;
   std::string Part;  // "xl/worksheets/sheet1.xml"; empty when the workbook names no readable part
 };
 
+// The workbook's <sheet> elements of its first <sheets>: name and relationship id.
+class WorkbookSheets : public XmlPart {
+ public:
+  void Start(int depth, std::string_view name, const char** attributes) override {
+    if (depth == 2 && name == "sheets" && !seen_) inSheets_ = seen_ = true;
+    if (depth != 3 || !inSheets_ || name != "sheet") return;
+    const char* sheetName = Attribute(attributes, "name");
+    std::string id;
+    for (const char** a = attributes; a[0]; a += 2)
+      if (Local(a[0]) == "id" && std::string_view(a[0]) != "id") id = a[1];
+    Sheets.push_back({sheetName ? sheetName : "", std::move(id)});
+  }
+  void End(int depth, std::string_view) override {
+    if (depth == 2) inSheets_ = false;
+  }
+  std::vector<Sheet> Sheets;  // Part holds the relationship id
+
+ private:
+  bool inSheets_ = false, seen_ = false;
+};
+
+// The workbook's relationships: the part each id names.
+class Relationships : public XmlPart {
+ public:
+  void Start(int depth, std::string_view name, const char** attributes) override {
+    if (depth != 2 || name != "Relationship") return;
+    const char* id = Attribute(attributes, "Id");
+    const std::string target = Attribute(attributes, "Target") ? Attribute(attributes, "Target") : "";
+    if (!target.empty()) Targets[id ? id : ""] = target[0] == '/' ? target.substr(1) : "xl/" + target;
+  }
+  void End(int, std::string_view) override {}
+  std::map<std::string, std::string> Targets;
+};
+
 // The workbook's sheets in their order.
 std::vector<Sheet> Sheets(zip_t* archive) {
-  const auto workbook = ReadPart(archive, "xl/workbook.xml");
-  const auto rels = ReadPart(archive, "xl/_rels/workbook.xml.rels");
-  pugi::xml_document wb, rl;
-  if (!workbook || !rels || !Parse(wb, *workbook) || !Parse(rl, *rels)) return {};
-  std::map<std::string, std::string> targets;
-  for (pugi::xml_node r : rl.document_element().children()) {
-    if (Local(r.name()) != "Relationship") continue;
-    const std::string target = r.attribute("Target").value();
-    if (!target.empty()) targets[r.attribute("Id").value()] = target[0] == '/' ? target.substr(1) : "xl/" + target;
+  WorkbookSheets workbook;
+  Relationships rels;
+  if (ParsePart(archive, "xl/workbook.xml", workbook) != PartEnd::kRead ||
+      ParsePart(archive, "xl/_rels/workbook.xml.rels", rels) != PartEnd::kRead)
+    return {};
+  for (Sheet& sheet : workbook.Sheets) {
+    const auto target = rels.Targets.find(sheet.Part);
+    sheet.Part = target == rels.Targets.end() ? std::string() : target->second;
   }
-  std::vector<Sheet> sheets;
-  for (pugi::xml_node sheet : Child(wb.document_element(), "sheets").children()) {
-    if (Local(sheet.name()) != "sheet") continue;
-    std::string id;
-    for (pugi::xml_attribute a : sheet.attributes())
-      if (Local(a.name()) == "id" && std::string_view(a.name()) != "id") id = a.value();
-    const auto target = targets.find(id);
-    sheets.push_back({sheet.attribute("name").value(), target == targets.end() ? std::string() : target->second});
-  }
-  return sheets;
+  return std::move(workbook.Sheets);
 }
 
 // Column (0-based) and row (1-based) of a reference such as "AB12"; false when it is none.
@@ -104,104 +261,174 @@ bool CellReference(std::string_view ref, std::size_t& column, std::size_t& row) 
   return true;
 }
 
-std::string NumberText(const char* text) {
+std::string NumberText(const std::string& text) {
   double v = 0;
-  const char* end = text + std::strlen(text);
-  const auto result = std::from_chars(text, end, v);
-  return result.ec == std::errc() && result.ptr == end ? SpreadsheetNumberText(v) : std::string(text);
+  const char* end = text.data() + text.size();
+  const auto result = std::from_chars(text.data(), end, v);
+  return result.ec == std::errc() && result.ptr == end ? SpreadsheetNumberText(v) : text;
 }
 
-// The text of a cell; formula cells give their stored result, and count in missingResults when
-// they have none.
-std::string CellText(pugi::xml_node c, const std::vector<std::string>& shared, std::size_t& missingResults) {
-  const std::string_view type = c.attribute("t").value();
-  const pugi::xml_node value = Child(c, "v");
-  if (type == "inlineStr") return ItemText(Child(c, "is"));
-  if (!value && Child(c, "f")) ++missingResults;
-  if (type == "s") {
-    const auto index = value.text().as_ullong(shared.size());
-    return index < shared.size() ? shared[index] : "";
-  }
-  if (type == "str" || type == "e" || type == "b") return value.text().get();
-  return NumberText(value.text().get());
-}
+// The cells of a sheet part's first <sheetData>, kept as they come: the cell bound stops the read
+// at the first cell beyond it, so what is held follows the cells kept.
+class SheetCells : public XmlPart {
+ public:
+  explicit SheetCells(const std::vector<std::string>& shared) : shared_(shared) {}
 
-// The cells of one sheet part into table; false with error set when it is damaged, too large or
-// the read was cancelled.
-bool ReadSheet(const std::string& bytes, const std::vector<std::string>& shared, TextTable& table,
-               std::size_t& missingResults, std::string& error, const ReadProgress& progress) {
-  pugi::xml_document doc;
-  if (!ContinueRead(progress, 0.0, error)) return false;
-  if (!Parse(doc, bytes)) {
-    error = "the spreadsheet has no readable first sheet";
-    return false;
-  }
-  TextTable read;
-  std::size_t width = 0, cellCount = 0, row = 0, rowsSeen = 0;
-  for (pugi::xml_node r : Child(doc.document_element(), "sheetData").children()) {
-    if (Local(r.name()) != "row") continue;
-    row = r.attribute("r") ? r.attribute("r").as_ullong() : row + 1;
-    if (row == 0) row = 1;
-    if (++rowsSeen % 16384 == 0 &&
-        !ContinueRead(progress, static_cast<double>(r.offset_debug()) / static_cast<double>(bytes.size()), error))
-      return false;
-    std::size_t column = 0;
-    bool first = true;
-    for (pugi::xml_node c : r.children()) {
-      if (Local(c.name()) != "c") continue;
-      std::size_t refColumn = 0, refRow = 0;
-      if (CellReference(c.attribute("r").value(), refColumn, refRow)) column = refColumn;
-      else if (!first) ++column;
-      first = false;
-      std::string text = CellText(c, shared, missingResults);
-      if (text.empty()) continue;
-      width = std::max(width, column + 1);
-      if (++cellCount > kMaxSpreadsheetCells || row > kMaxSpreadsheetCells || column >= kMaxSpreadsheetCells) {
-        error = TooManySpreadsheetCells();
-        return false;
-      }
-      if (read.size() < row) read.resize(row);
-      auto& cells = read[row - 1];
-      if (cells.size() <= column) cells.resize(column + 1);
-      cells[column] = std::move(text);
+  void Start(int depth, std::string_view name, const char** attributes) override {
+    if (depth == 2 && name == "sheetData" && !seen_) {
+      inData_ = seen_ = true;
+    } else if (!inData_) {
+      return;
+    } else if (depth == 3) {
+      inRow_ = name == "row";
+      if (inRow_) StartRow(attributes);
+    } else if (depth == 4 && inRow_) {
+      inCell_ = name == "c";
+      if (inCell_) StartCell(attributes);
+    } else if (depth == 5 && inCell_) {
+      StartCellChild(name);
+    } else if (inItem_) {
+      item_.Start(depth, name);
     }
   }
-  if (width > 0 && read.size() > kMaxSpreadsheetCells / width) {
-    error = TooManySpreadsheetCells();
-    return false;
+
+  void End(int depth, std::string_view) override {
+    if (depth == 2) inData_ = false;
+    else if (depth == 3 && inRow_) EndRow();
+    else if (depth == 4 && inCell_) EndCell();
+    else if (depth == 5) inValue_ = inItem_ = false;
+    else if (inItem_) item_.End(depth);
   }
-  for (auto& cells : read) cells.resize(width);
-  table = std::move(read);
-  return true;
+
+  void Text(std::string_view text) override {
+    if (inValue_) value_ += text;
+    else if (inItem_) item_.Text(text);
+  }
+
+  // The table, every row as wide as the widest; false when rows times width pass the bound.
+  bool Finish(TextTable& table) {
+    if (width_ > 0 && read_.size() > kMaxSpreadsheetCells / width_) return false;
+    for (auto& cells : read_) cells.resize(width_);
+    table = std::move(read_);
+    return true;
+  }
+  std::size_t MissingResults() const { return missingResults_; }
+
+ private:
+  void StartRow(const char** attributes) {
+    const char* r = Attribute(attributes, "r");
+    row_ = r ? LeadingNumber(r) : row_ + 1;
+    if (row_ == 0) row_ = 1;
+    column_ = 0;
+    firstCell_ = true;
+  }
+
+  void EndRow() {
+    inRow_ = false;
+    if (row_ <= read_.size()) read_[row_ - 1].shrink_to_fit();
+  }
+
+  void StartCell(const char** attributes) {
+    std::size_t refColumn = 0, refRow = 0;
+    const char* ref = Attribute(attributes, "r");
+    if (ref && CellReference(ref, refColumn, refRow)) column_ = refColumn;
+    else if (!firstCell_) ++column_;
+    firstCell_ = false;
+    const char* type = Attribute(attributes, "t");
+    type_ = type ? type : "";
+    value_.clear();
+    item_.Clear();
+    hasValue_ = hasFormula_ = hasItem_ = false;
+  }
+
+  // The first <v> is the value and the first <is> the inline string.
+  void StartCellChild(std::string_view name) {
+    if (name == "v" && !hasValue_) inValue_ = hasValue_ = true;
+    else if (name == "is" && !hasItem_) inItem_ = hasItem_ = true;
+    else if (name == "f") hasFormula_ = true;
+  }
+
+  // The text of the cell; formula cells give their stored result, and count in missingResults_
+  // when they have none.
+  std::string CellText() {
+    if (type_ == "inlineStr") return item_.Take();
+    if (!hasValue_ && hasFormula_) ++missingResults_;
+    if (type_ == "s") {
+      const std::size_t index = value_.empty() ? shared_.size() : LeadingNumber(value_);
+      return index < shared_.size() ? shared_[index] : "";
+    }
+    if (type_ == "str" || type_ == "e" || type_ == "b") return std::move(value_);
+    return NumberText(value_);
+  }
+
+  void EndCell() {
+    inCell_ = false;
+    std::string text = CellText();
+    if (text.empty()) return;
+    width_ = std::max(width_, column_ + 1);
+    if (++cellCount_ > kMaxSpreadsheetCells || row_ > kMaxSpreadsheetCells || column_ >= kMaxSpreadsheetCells) {
+      Stopped = TooManySpreadsheetCells();
+      return;
+    }
+    if (read_.size() < row_) read_.resize(row_);
+    auto& cells = read_[row_ - 1];
+    if (cells.size() <= column_) cells.resize(column_ + 1);
+    cells[column_] = std::move(text);
+  }
+
+  const std::vector<std::string>& shared_;
+  TextTable read_;
+  std::size_t width_ = 0, cellCount_ = 0, row_ = 0, column_ = 0, missingResults_ = 0;
+  bool seen_ = false, inData_ = false, inRow_ = false, inCell_ = false, firstCell_ = true;
+  bool inValue_ = false, inItem_ = false, hasValue_ = false, hasFormula_ = false, hasItem_ = false;
+  std::string type_, value_;
+  ItemText item_{5};
+};
+
+// The cells of the sheet part into table (replaced only when read), and its formula cells without
+// a stored result counted into missingResults; error set when the read stopped.
+PartEnd ReadSheet(zip_t* archive, const std::string& part, const std::vector<std::string>& shared, TextTable& table,
+                  std::size_t& missingResults, std::string& error, const ReadProgress& progress) {
+  if (part.empty()) return PartEnd::kAbsent;
+  if (!ContinueRead(progress, 0.0, error)) return PartEnd::kStopped;
+  SheetCells sheet(shared);
+  const PartEnd end =
+      ParsePart(archive, part, sheet, [&](double done) { return ContinueRead(progress, done, sheet.Stopped); });
+  if (end == PartEnd::kStopped) error = sheet.Stopped;
+  if (end != PartEnd::kRead) return end;
+  if (!sheet.Finish(table)) {
+    error = TooManySpreadsheetCells();
+    return PartEnd::kStopped;
+  }
+  missingResults += sheet.MissingResults();
+  return PartEnd::kRead;
 }
 
 bool ReadArchive(zip_t* archive, TextTable& table, std::string& error, const ReadProgress& progress,
                  ReadNotes* notes) {
-  std::vector<std::string> shared;
-  if (const auto sst = ReadPart(archive, "xl/sharedStrings.xml")) {
-    pugi::xml_document doc;
-    if (!Parse(doc, *sst)) {
-      error = "the shared strings of the spreadsheet are damaged";
-      return false;
-    }
-    for (pugi::xml_node si : doc.document_element().children())
-      if (Local(si.name()) == "si") shared.push_back(ItemText(si));
-  }
-  const auto sheets = Sheets(archive);
-  const auto firstPart = sheets.empty() || sheets[0].Part.empty() ? std::nullopt : ReadPart(archive, sheets[0].Part);
-  if (!firstPart) {
-    error = "the spreadsheet has no readable first sheet";
+  SharedStrings shared;
+  const PartEnd sharedEnd = ParsePart(archive, "xl/sharedStrings.xml", shared);
+  if (sharedEnd == PartEnd::kMalformed) {
+    error = "the shared strings of the spreadsheet are damaged";
     return false;
   }
+  if (sharedEnd != PartEnd::kRead) shared.Items.clear();
+  const auto sheets = Sheets(archive);
   // The first sheet is read as it stands; when it holds no value, the first later sheet that
   // does (a damaged later sheet is passed over).
   TextTable read;
   std::size_t missingResults = 0;
-  if (!ReadSheet(*firstPart, shared, read, missingResults, error, progress)) return false;
+  const PartEnd first = sheets.empty() ? PartEnd::kAbsent
+                                       : ReadSheet(archive, sheets[0].Part, shared.Items, read, missingResults, error,
+                                                   progress);
+  if (first == PartEnd::kStopped) return false;
+  if (first != PartEnd::kRead) {
+    error = "the spreadsheet has no readable first sheet";
+    return false;
+  }
   for (std::size_t s = 1; s < sheets.size() && read.empty(); ++s) {
-    const auto part = sheets[s].Part.empty() ? std::nullopt : ReadPart(archive, sheets[s].Part);
     std::string sheetError;
-    if (!part || !ReadSheet(*part, shared, read, missingResults, sheetError, progress)) {
+    if (ReadSheet(archive, sheets[s].Part, shared.Items, read, missingResults, sheetError, progress) != PartEnd::kRead) {
       if (sheetError == kReadCancelled) return error = sheetError, false;
       continue;
     }

@@ -1,10 +1,13 @@
 #include "numerics/file_replace.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -14,12 +17,20 @@
 namespace pelvanor {
 namespace {
 
-// The file a save of fileName must replace: the end of its chain of links, or fileName itself.
+// The file a save of fileName must replace: the end of its chain of links (also when that end
+// does not exist yet, so that a dangling link stays a link), or fileName itself when it is no link
+// or its chain goes round. Each link is followed as the system follows it, relative to its folder.
 std::string ReplacedFile(const std::string& fileName) {
-  std::error_code ec;
-  if (!std::filesystem::is_symlink(fileName, ec)) return fileName;
-  const std::filesystem::path resolved = std::filesystem::weakly_canonical(fileName, ec);
-  return ec ? fileName : resolved.string();
+  constexpr int kMostLinks = 40;  // as the system's own limit on a path's links
+  std::filesystem::path path = fileName;
+  for (int links = 0; links < kMostLinks; ++links) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(path, ec)) return path.string();
+    const std::filesystem::path next = std::filesystem::read_symlink(path, ec);
+    if (ec) return fileName;
+    path = next.is_absolute() ? next : path.parent_path() / next;
+  }
+  return fileName;
 }
 
 // Read-only for this save: no write permission bit at all (which holds for the superuser too),
@@ -56,20 +67,67 @@ void SyncFolder(const std::string& path) {
   ::close(fd);
 }
 
-// Creates a temporary file for a save of target under a name no file has: target + "." + eight
-// random letters and digits + ".writing", created exclusively (never a file or link that stands
-// there), so that no file of the user is ever taken for a temporary one. The descriptor, or -1
-// with errno set.
-int CreateTemporary(const std::string& target, std::string& temporary) {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+// A save's temporary file is named ".pelvanor-" + 16 hex digits of a hash of the target's file
+// name + "-" + 8 random letters and digits, in the target's folder: a name as short for every
+// target, so that any name the folder takes leaves room for it, and one that tells the temporary
+// files of a target's earlier saves from every other file.
+constexpr std::string_view kTemporaryPrefix = ".pelvanor-";
+constexpr std::size_t kRandomLetters = 8;
+constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+// The start of the names of target's temporary files, its folder included.
+std::string TemporaryStem(const std::string& target) {
+  const std::filesystem::path path = target;
+  std::uint64_t hash = 14695981039346656037ull;  // 64-bit FNV-1a of the file name
+  for (const unsigned char c : path.filename().string()) hash = (hash ^ c) * 1099511628211ull;
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+  return (path.parent_path() / (std::string(kTemporaryPrefix) + hex + "-")).string();
+}
+
+// Whether name (without folder) is one of the temporary names that start with stemName.
+bool IsTemporaryName(std::string_view name, std::string_view stemName) {
+  return name.size() == stemName.size() + kRandomLetters && name.substr(0, stemName.size()) == stemName &&
+         name.find_first_not_of(kLetters, stemName.size()) == std::string_view::npos;
+}
+
+// Removes the temporary files that saves of the same target left when they were killed part way.
+// A save holds a lock on its temporary file until the file has its final name; the lock goes with
+// the process, so a file of the pattern that can be locked belongs to no running save. Only
+// regular files of the target's pattern are removed; a link, a folder or a file of a save still
+// running is left alone, and so is every other name.
+void RemoveStaleTemporaries(const std::string& stem) {
+  const std::filesystem::path stemPath = stem;
+  const std::string stemName = stemPath.filename().string();
+  std::error_code ec;
+  const std::filesystem::path folder = stemPath.parent_path().empty() ? "." : stemPath.parent_path();
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (!IsTemporaryName(it->path().filename().string(), stemName)) continue;
+    const std::string path = it->path().string();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened {}, named {};
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::lstat(path.c_str(), &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+      ::unlink(path.c_str());
+    ::close(fd);
+  }
+}
+
+// Creates a temporary file for a save of target, locked, under a name no file has, created
+// exclusively (never a file or link that stands there), so that no file of the user is ever
+// taken for a temporary one. The descriptor, or -1 with errno set.
+int CreateTemporary(const std::string& stem, std::string& temporary) {
   thread_local std::mt19937_64 random{std::random_device{}()};
   std::uniform_int_distribution<std::size_t> letter(0, sizeof kLetters - 2);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = target + ".";
-    for (int i = 0; i < 8; ++i) name += kLetters[letter(random)];
-    name += ".writing";
+    std::string name = stem;
+    for (std::size_t i = 0; i < kRandomLetters; ++i) name += kLetters[letter(random)];
     const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0 || errno != EEXIST) {
+      // A folder without locks still takes the save; its temporary files are then never
+      // taken for stale ones.
+      if (fd >= 0) ::flock(fd, LOCK_EX | LOCK_NB);
       temporary = std::move(name);
       return fd;
     }
@@ -112,7 +170,9 @@ bool FileReplacement::Open(const std::string& fileName, std::string& error) {
     if (!refusal.empty()) return Fail(error, refusal);
     keptMode_ = existing.st_mode & 07777;
   }
-  fd_ = CreateTemporary(target_, temporary_);
+  const std::string stem = TemporaryStem(target_);
+  RemoveStaleTemporaries(stem);
+  fd_ = CreateTemporary(stem, temporary_);
   if (fd_ < 0) return Fail(error, std::strerror(errno));
   if (keptMode_ != 0 && ::fchmod(fd_, keptMode_) != 0) return Fail(error, std::strerror(errno));
   return true;
@@ -121,18 +181,11 @@ bool FileReplacement::Open(const std::string& fileName, std::string& error) {
 bool FileReplacement::Commit(std::string& error) {
   if (fd_ < 0) return Fail(error, "nothing is being written");
   if (::fsync(fd_) != 0) return Fail(error, std::strerror(errno));
-  const int fd = fd_;
+  // The file stays open, and so locked against the removal of stale temporary files, until it
+  // has its final name; once synced and in place, its closing has nothing left to report.
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) return Fail(error, std::strerror(errno));
+  ::close(fd_);
   fd_ = -1;
-  if (::close(fd) != 0) {
-    const std::string closeError = std::strerror(errno);
-    ::unlink(temporary_.c_str());
-    return Fail(error, closeError);
-  }
-  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-    const std::string renameError = std::strerror(errno);
-    ::unlink(temporary_.c_str());
-    return Fail(error, renameError);
-  }
   SyncFolder(target_);
   return true;
 }

@@ -3,15 +3,20 @@
 // write. GUI-free; safe on any thread for different files.
 //
 // The rules every save follows:
-//  - the content goes to a temporary file of its own beside the target, fileName + "." + random
-//    letters + ".writing", created exclusively (no file or link that stands at a name is ever
-//    used, followed or removed), synced, then renamed over the target, and the folder is synced
-//    after the rename;
+//  - the content goes to a temporary file of its own in the target's folder, a short hidden name
+//    (".pelvanor-" + a hash of the target's file name + "-" + random letters) that leaves room for
+//    any file name the folder takes; it is created exclusively (no file or link that stands at
+//    its name is ever used or followed), synced, then renamed over the target, and the
+//    folder is synced after the rename;
+//  - a save removes the temporary files that earlier saves of the same target left when they were
+//    killed part way (regular files of that target's pattern whose save no longer runs), and no
+//    other file;
 //  - the new file keeps the permissions of the file it replaces;
 //  - a read-only target (no write permission bit, or not writable by this user) is never
 //    replaced: the save fails with "Cannot write <name>: the file is read-only" and the file
 //    stays as it was; a target that is not a regular file (a folder, a FIFO) is refused too;
-//  - when fileName is a symbolic link, the file it leads to is written and the link stays;
+//  - when fileName is a symbolic link, the file it leads to is written and the link stays, also
+//    when that file does not exist yet (it is then created where the link leads);
 //  - a failure leaves an existing file as it was and removes the temporary file it created.
 
 #include <functional>

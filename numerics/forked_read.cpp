@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <new>
 
 namespace pelvanor {
 namespace {
@@ -51,7 +54,36 @@ bool EndedWithin(pid_t pid, int ms, int& status) {
   }
 }
 
+// Bounds this process's address space to what it has now and growthBytes more.
+void LimitAddressSpace(std::size_t growthBytes) {
+  if (!kChildMemoryBounded) return;
+  char text[64] = {};
+  const int fd = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  const ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  const unsigned long long pages = n > 0 ? std::strtoull(text, nullptr, 10) : 0;
+  if (pages == 0) return;
+  const rlim_t limit = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + growthBytes;
+  const rlimit bound{limit, limit};
+  ::setrlimit(RLIMIT_AS, &bound);
+}
+
+// The child's side: child(fd) under the memory bound; its exit code.
+int RunChild(const std::function<int(int fd)>& child, int fd, std::size_t growthBytes) {
+  LimitAddressSpace(growthBytes);
+  try {
+    return child(fd);
+  } catch (const std::bad_alloc&) {
+    return kChildOutOfMemory;
+  }
+}
+
 }  // namespace
+
+std::string OutOfMemoryReason(std::size_t growthBytes) {
+  return "reading it needs more than " + std::to_string(growthBytes >> 20) + " MB of memory";
+}
 
 bool WriteAllToFd(int fd, const void* data, std::size_t size) {
   const char* p = static_cast<const char*>(data);
@@ -66,14 +98,14 @@ bool WriteAllToFd(int fd, const void* data, std::size_t size) {
 }
 
 ForkedReadResult ReadInForkedChild(const std::function<int(int fd)>& child, int silenceMs, std::size_t maxBytes,
-                                   const std::function<bool()>& keepGoing) {
+                                   std::size_t growthBytes, const std::function<bool()>& keepGoing) {
   ForkedReadResult result;
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return result;
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(fds[0]);
-    ::_exit(child(fds[1]));
+    ::_exit(RunChild(child, fds[1], growthBytes));
   }
   ::close(fds[1]);
   if (pid < 0) {
@@ -91,10 +123,10 @@ ForkedReadResult ReadInForkedChild(const std::function<int(int fd)>& child, int 
     }
   }
   if (result.Ended == End::kExited) {
-    if (WIFEXITED(status))
-      result.ExitCode = WEXITSTATUS(status);
-    else
+    if (!WIFEXITED(status))
       result.Ended = End::kFailed;
+    else if ((result.ExitCode = WEXITSTATUS(status)) == kChildOutOfMemory)
+      result.Ended = End::kOutOfMemory;
   }
   return result;
 }

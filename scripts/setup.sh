@@ -29,8 +29,8 @@ packages=(
   libcurl4-openssl-dev ca-certificates
   # video of the 3D view: AVI files of MPEG-4 frames through FFmpeg's libraries; ffprobe checks them
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev ffmpeg
-  # spreadsheet import: .xls (libfreexl), .xlsx (libzip + pugixml); fixtures and cross-reads in tests
-  libfreexl-dev libzip-dev libpugixml-dev python3-openpyxl python3-xlwt python3-xlrd
+  # spreadsheet import: .xls (libfreexl), .xlsx (libzip + expat); fixtures and cross-reads in tests
+  libfreexl-dev libzip-dev libexpat1-dev python3-openpyxl python3-xlwt python3-xlrd
   # sanitizer and fuzzing builds (scripts/sanitize.sh, scripts/fuzz.sh): clang with libFuzzer
   clang libclang-rt-dev
 )

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "data/project_open.h"
 #include "data/project_zip.h"
 #include "data/spreadsheet_reader.h"
+#include "data/tests/large_sheet.h"
 #include "data/tests/project_test_util.h"
 #include "data/text_data_file.h"
 #include "numerics/bounded_file.h"
@@ -178,6 +180,35 @@ TEST(DataReaders, FilesAtTheLineBoundAreReadOrRefusedWithinTheMemoryRule) {
       });
       EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
     }
+}
+
+// Packages of under a megabyte whose sheet unpacks to rows of five number cells: beyond the cell
+// bound (3 M rows, 247 MB) the read is refused with the bound's own message, and within it (700 k
+// rows) the table is read, each holding little more than the cells kept: the memory rule of the
+// file with the largest table the bound lets through. A reader that parsed the sheet as one
+// document took 3.6 GB and said "no readable first sheet" when it ran out.
+TEST(DataReaders, SheetsThatUnpackToManyCellsAreReadOrRefusedWithinTheMemoryRule) {
+  const struct {
+    std::uint64_t rows;
+    std::string error;  // empty: read
+  } cases[] = {{test::kLargeSheetRows, TooManySpreadsheetCells()}, {700'000, ""}};
+  TempFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rows);
+    const std::string path = folder.File("sheet.xlsx");
+    ASSERT_TRUE(test::WriteLargeSheetXlsx(path, c.rows));
+    const std::uint64_t bytes = std::filesystem::file_size(path);
+    const testing::ChildEnd end =
+        testing::RunUnderLimits(ReaderGrowthBytes(bytes) + kMaxSpreadsheetTableBytes, kLineEndsSeconds, [&] {
+          TextTable table{{"kept"}};
+          std::string error;
+          const bool read = ReadXlsxTable(std::filesystem::path(path), table, error);
+          if (!read) std::fprintf(stderr, "%s\n", error.c_str());
+          return c.error.empty() ? read && table.size() == c.rows && table.back() == TextTable{{"1", "2", "3", "4", "5"}}[0]
+                                 : !read && error == c.error && table == TextTable{{"kept"}};
+        });
+    EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
+  }
 }
 
 // A zlib stream of head followed by zeros zero bytes, compressed a block at a time.

@@ -34,6 +34,7 @@ TEST(SpreadsheetReader, FirstSheetsReadAsOpenpyxlAndXlrdReadThem) {
     const char* Note;  // a part of the one note expected, or none
   } cases[] = {{"openpyxl.xlsx", "openpyxl.expected", nullptr},
                {"shared_strings.xlsx", "shared_strings.expected", nullptr},
+               {"prefixed.xlsx", "prefixed.expected", nullptr},
                {"xlwt.xls", "xlwt.expected", nullptr},
                // Stored formula results are read; a formula without one is empty and counted.
                {"formulas.xlsx", "formulas.expected", "1 formula cells have no stored result"},

@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <sstream>
 
@@ -37,32 +39,130 @@ std::string Text(const std::string& path) {
 
 void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-// A user's own file or link at a name a temporary file might have ("<name>.writing") is no
-// temporary file: every save beside it, and a failed one, keeps it as it was.
-TEST_F(FileReplace, UsersFilesAtTemporaryLikeNamesAreKept) {
+// The one name that action adds to folder.
+std::string NameAdded(const fs::path& folder, const std::function<void()>& action) {
+  const auto before = testing_support::FolderNames(folder);
+  action();
+  const auto after = testing_support::FolderNames(folder);
+  std::vector<std::string> added;
+  std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
+  EXPECT_EQ(added.size(), 1u);
+  return added.empty() ? std::string() : added[0];
+}
+
+// A save of target killed part way: a child that writes part of the content and exits without
+// cleaning up. The temporary file it leaves.
+std::string TemporaryOfAKilledSave(const fs::path& target) {
+  return NameAdded(target.parent_path(), [&] {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      FileReplacement replacement;
+      std::string error;
+      const bool written = replacement.Open(target.string(), error) && ::write(replacement.Descriptor(), "part", 4) == 4;
+      ::_exit(written ? 0 : 1);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  });
+}
+
+// What stands beside a target when it is saved: the temporary files of its own saves killed part
+// way go, everything else stays as it was, a user's file or link at a name like a temporary
+// file's among them, and so does the temporary file of a save still running, which then ends well.
+TEST_F(FileReplace, TemporariesOfKilledSavesGoAndEverythingElseStays) {
   Write(Path("victim"), "victim");
-  fs::create_symlink(Path("victim"), Path("model.mod3d.writing"));
-  Write(Path("notes.txt.writing"), "the user's notes");
   Write(Path("notes.txt"), "old notes");
-  const auto names = testing_support::FolderNames(dir);
+  // A save that starts removes the temporary files of killed saves: this one starts first.
+  FileReplacement running;
   std::string error;
-  for (const char* name : {"model.mod3d", "notes.txt"}) {
-    ASSERT_TRUE(WriteFileAtomically(Path(name), "new", error)) << error;
-    EXPECT_EQ(Text(Path(name)), "new");
-    EXPECT_FALSE(fs::is_symlink(Path(name)));
+  const std::string runningName = NameAdded(dir, [&] { ASSERT_TRUE(running.Open(Path("notes.txt"), error)) << error; });
+  const std::string killed = TemporaryOfAKilledSave(Path("notes.txt"));
+  ASSERT_GT(killed.size(), 8u);
+  const std::string stem = killed.substr(0, killed.size() - 8);  // without the random letters
+  auto plant = [&](const std::string& name, const std::function<void(const std::string&)>& make) {
+    make(Path(name.c_str()));
+    return name;
+  };
+  auto userFile = [](const std::string& path) { Write(path, "the user's"); };
+  auto userLink = [&](const std::string& path) { fs::create_symlink(Path("victim"), path); };
+  const struct {
+    const char* what;
+    std::string name;
+    bool kept;
+  } beside[] = {
+      {"temporary left by a killed save", killed, false},
+      {"temporary left by a killed save of another file", TemporaryOfAKilledSave(Path("other.txt")), true},
+      {"temporary of a save still running", runningName, true},
+      {"user's link at the old temporary name", plant("notes.txt.writing", userLink), true},
+      {"user's file at the old temporary name", plant("notes.txt.a1b2c3d4.writing", userFile), true},
+      {"user's link named like a temporary", plant(stem + "LinkLink", userLink), true},
+      {"user's folder named like a temporary", plant(stem + "Folder00", [](const std::string& p) { fs::create_directory(p); }), true},
+      {"user's file one letter longer", plant(stem + "123456789", userFile), true},
+      {"user's file with a dot among the letters", plant(stem + "1234.678", userFile), true},
+  };
+  const auto before = testing_support::FolderNames(dir);
+  ASSERT_TRUE(WriteFileAtomically(Path("notes.txt"), "new notes", error)) << error;
+  EXPECT_EQ(Text(Path("notes.txt")), "new notes");
+  std::vector<std::string> expected = before;
+  for (const auto& b : beside)
+    if (!b.kept) expected.erase(std::find(expected.begin(), expected.end(), b.name));
+  EXPECT_EQ(testing_support::FolderNames(dir), expected);
+  for (const auto& b : beside) {
+    SCOPED_TRACE(b.what);
+    EXPECT_EQ(fs::exists(fs::symlink_status(Path(b.name.c_str()))), b.kept);
   }
+  EXPECT_EQ(Text(Path("victim")), "victim");
+  EXPECT_EQ(fs::read_symlink(Path("notes.txt.writing")), Path("victim"));
+  EXPECT_EQ(Text(Path("notes.txt.a1b2c3d4.writing")), "the user's");
+  ASSERT_EQ(::write(running.Descriptor(), "running", 7), 7);
+  ASSERT_TRUE(running.Commit(error)) << error;
+  EXPECT_EQ(Text(Path("notes.txt")), "running");
   // A save that fails part way (a full disk) removes only its own temporary file.
+  const auto beforeFailing = testing_support::FolderNames(dir);
   EXPECT_FALSE(testing_support::SaveWithFileSizeLimit(
       2, [&] { return WriteFileAtomically(Path("notes.txt"), "lost", error); }));
-  EXPECT_EQ(Text(Path("notes.txt")), "new");
-  EXPECT_EQ(Text(Path("victim")), "victim");
-  std::error_code noLink;
-  EXPECT_EQ(fs::read_symlink(Path("model.mod3d.writing"), noLink), Path("victim"));
-  EXPECT_EQ(Text(Path("notes.txt.writing")), "the user's notes");
-  auto expected = names;
-  expected.push_back("model.mod3d");
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(testing_support::FolderNames(dir), expected);
+  EXPECT_EQ(Text(Path("notes.txt")), "running");
+  EXPECT_EQ(testing_support::FolderNames(dir), beforeFailing);
+}
+
+// Targets of every legal name length, and links that lead to a file or to none yet: the content
+// lands in the file the name leads to, and a link stays a link.
+TEST_F(FileReplace, EveryLegalNameAndEveryLinkIsSavedInPlace) {
+  const std::string longest(255, 'n'), long250 = std::string(246, 'm') + ".pvn";
+  Write(Path(longest.c_str()), "old");
+  fs::create_symlink("real.pvn", Path("link.pvn"));
+  fs::create_symlink(Path("link.pvn"), Path("link to link.pvn"));
+  fs::create_directory(Path("sub"));
+  fs::create_symlink("../new.pvn", Path("sub/dangling.pvn"));
+  fs::create_directory(Path("nowhere"));
+  fs::create_symlink("nowhere/target.pvn", Path("dangling link.pvn"));
+  const struct {
+    std::string saved;    // the name saved
+    std::string written;  // the file that gets the content
+  } cases[] = {
+      {long250, long250},
+      {longest, longest},
+      {"dangling link.pvn", "nowhere/target.pvn"},
+      {"link.pvn", "real.pvn"},                    // a link to a file not there yet
+      {"link to link.pvn", "real.pvn"},
+      {"sub/dangling.pvn", "new.pvn"},  // a relative link leads from its own folder
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.saved.substr(0, 20));
+    std::string error;
+    EXPECT_TRUE(WriteFileAtomically(Path(c.saved.c_str()), "new " + c.saved, error)) << error;
+    const std::string written = Path(c.written.c_str());
+    EXPECT_EQ(Text(written), "new " + c.saved);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(written)));
+    EXPECT_EQ(fs::is_symlink(Path(c.saved.c_str())), c.saved != c.written);
+  }
+  std::vector<std::string> names = {"dangling link.pvn", "link to link.pvn", "link.pvn", long250, longest,
+                                    "new.pvn", "nowhere", "real.pvn", "sub"};
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(testing_support::FolderNames(dir), names);
+  EXPECT_EQ(testing_support::FolderNames(Path("nowhere")), std::vector<std::string>{"target.pvn"});
+  EXPECT_EQ(testing_support::FolderNames(Path("sub")), std::vector<std::string>{"dangling.pvn"});
 }
 
 TEST_F(FileReplace, KeepsPermissionsAndWritesThroughALinkedTarget) {

@@ -2,6 +2,8 @@
 
 #include <emf2svg.h>
 
+#include <cerrno>
+
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -16,7 +18,9 @@ constexpr std::uint64_t LargestMetafile = 64 * kMegabyte;
 // A conversion that stays silent this long is taken to be stuck on a damaged file.
 constexpr int ConversionTimeoutMs = 30000;
 
-// The child's side: the SVG document of the metafile's bytes, written to fd; exit code 0 when written.
+// The child's side: the SVG document of the metafile's bytes, written to fd; exit code 0 when
+// written, kChildOutOfMemory when the library failed for want of memory (an allocation that failed
+// left ENOMEM behind).
 int ConvertInChild(std::string& emf, int fd) {
   generatorOptions options{};
   options.nameSpace = nullptr;
@@ -24,8 +28,10 @@ int ConvertInChild(std::string& emf, int fd) {
   options.emfplus = true;
   char* out = nullptr;
   std::size_t length = 0;
+  errno = 0;
   const int ok = emf2svg(emf.data(), emf.size(), &out, &length, &options);
-  return ok && out && WriteAllToFd(fd, out, length) ? 0 : 1;
+  if (!ok || !out) return errno == ENOMEM ? kChildOutOfMemory : 1;
+  return WriteAllToFd(fd, out, length) ? 0 : 1;
 }
 
 }  // namespace
@@ -39,10 +45,15 @@ std::string EmfToSvg(const std::string& path, std::string& error) {
     error = "The metafile " + path + " is empty.";
     return {};
   }
-  ForkedReadResult converted =
-      ReadInForkedChild([&](int fd) { return ConvertInChild(emf, fd); }, ConversionTimeoutMs, kPictureFileBound);
+  // The child holds the metafile's bytes and the picture it sends back, at most kPictureFileBound.
+  const std::size_t growth = ReaderMemoryBytes(emf.size(), kPictureFileBound);
+  ForkedReadResult converted = ReadInForkedChild([&](int fd) { return ConvertInChild(emf, fd); }, ConversionTimeoutMs,
+                                                 kPictureFileBound, growth);
   const bool ok = converted.Ended == ForkedReadResult::End::kExited && converted.ExitCode == 0;
-  if (!ok) error = "The metafile " + path + " cannot be converted: it is damaged or not an EMF metafile.";
+  if (converted.Ended == ForkedReadResult::End::kOutOfMemory)
+    error = "The metafile " + path + " cannot be converted: " + OutOfMemoryReason(growth) + ".";
+  else if (!ok)
+    error = "The metafile " + path + " cannot be converted: it is damaged or not an EMF metafile.";
   return ok ? std::move(converted.Bytes) : std::string();
 }
 

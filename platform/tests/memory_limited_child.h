@@ -16,6 +16,8 @@
 #include <new>
 #include <string>
 
+#include "numerics/forked_read.h"  // PELVANOR_ADDRESS_SANITIZER
+
 namespace pelvanor::testing {
 
 enum class ChildEnd { WorkSucceeded, WorkFailed, OutOfMemory, TimedOut, Crashed };
@@ -30,14 +32,6 @@ inline std::string Describe(ChildEnd end) {
   }
   return "";
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-#define PELVANOR_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PELVANOR_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 // The child's address space in bytes, from /proc/self/status; 0 when unknown.
 inline std::size_t AddressSpaceBytes() {

@@ -149,6 +149,15 @@ package("later_sheet.xlsx", [("empty", ""), ("stations", '<row r="1"><c r="A1"><
                                                        '<row r="2"><c r="A2"><v>3</v></c><c r="B2"><v>-4</v></c></row>')])
 expected_from_openpyxl("later_sheet.xlsx", 1)
 
+# Names with a namespace prefix, rows and cells without their reference (counted on from the last
+# one), and an inline string.
+package("prefixed.xlsx", [("data", '<x:row xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+                                   '<x:c><x:v>1</x:v></x:c><x:c><x:v>2.5</x:v></x:c></x:row>'
+                                   '<row><c t="inlineStr"><is><t>ab c</t></is></c><c><v>3</v></c></row>'
+                                   '<row r="5"><c r="C5"><v>7</v></c><c><v>8</v></c></row>'
+                                   '<row><c><v>9</v></c></row>')])
+expected_from_openpyxl("prefixed.xlsx", 0)
+
 book = xlwt.Workbook()
 book.add_sheet("empty")
 sheet = book.add_sheet("stations")
