@@ -328,23 +328,26 @@ void WriteTextData(const std::filesystem::path& path, const std::function<std::s
   out << "end_d_grav\r\nstart_setting\r\n" << settings << "\r\nend_setting\r\n";
 }
 
-// The data part of an import of a CSV file of rows of line, x, y, z, gravity and own height: the
-// table, the grid, its conversion to text data, the check of its stations and the read of the
-// converted text.
-bool ImportCsv(const std::filesystem::path& path) {
-  data::TextTable table;
-  std::string error, text;
-  if (!data::ReadImportTable(path, table, error)) return false;
-  data::ImportGrid grid = data::FramedImportGrid(std::move(table));
-  int column = 1;
-  for (const int role : {data::kRoleLine, data::kRoleX, data::kRoleY, data::kRoleZ, data::kRoleGrav, data::kRoleGHeight})
-    data::SetColumnRole(grid, column++, role);
-  int zone = kZoneNotFixed;
-  if (!data::ImportedDataText(grid, 2, zone, text)) return false;
-  if (!data::ImportedTextRefusal(text).empty()) return false;
+// The data part of an import of a CSV file of rows of line, x, y, z, gravity and own height, as the
+// import command runs it: the table, the grid, its conversion to text data and the check of its
+// stations; then, with the grid and the text let go, the read of the file the text is written to.
+bool ImportCsv(const std::filesystem::path& path, const std::filesystem::path& converted) {
+  {
+    data::TextTable table;
+    std::string error, text;
+    if (!data::ReadImportTable(path, table, error)) return false;
+    data::ImportGrid grid = data::FramedImportGrid(std::move(table));
+    int column = 1;
+    for (const int role : {data::kRoleLine, data::kRoleX, data::kRoleY, data::kRoleZ, data::kRoleGrav, data::kRoleGHeight})
+      data::SetColumnRole(grid, column++, role);
+    int zone = kZoneNotFixed;
+    if (!data::ImportedDataText(grid, 2, zone, text) || !data::ImportedTextRefusal(text).empty()) return false;
+    std::ofstream(converted, std::ios::binary) << text;
+  }
   data::DataState d;
   std::array<bool, 2> enabled{};
-  return data::ReadTextData(text, d, enabled);
+  std::string error;
+  return data::ReadTextDataFile(converted, d, enabled, error);
 }
 
 void MeasureTextData(const std::filesystem::path& folder) {
@@ -381,11 +384,12 @@ void MeasureTextData(const std::filesystem::path& folder) {
     }
   };
   writeCsv(200'000, true);
-  Measure("import, 200 000 rows at one place", [&] { return ImportCsv(csv); });
+  Measure("import, 200 000 rows at one place", [&] { return ImportCsv(csv, file); });
   writeCsv(1'000'000, false);
   std::printf("(the CSV of 1 M rows is %ju bytes)\n", static_cast<std::uintmax_t>(std::filesystem::file_size(csv)));
-  Measure("import, CSV of 1 M rows", [&] { return ImportCsv(csv); });
+  Measure("import, CSV of 1 M rows", [&] { return ImportCsv(csv, file); });
   std::filesystem::remove(csv);
+  std::filesystem::remove(file);
 }
 
 }  // namespace

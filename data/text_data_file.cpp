@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
-#include <random>
 #include <utility>
 #include <vector>
 
@@ -49,7 +49,10 @@ double Cell(double v) {
 // that no file can be made to collide.
 class DuplicateFilter {
  public:
-  DuplicateFilter() : seed_(std::random_device{}()) {}
+  // The seed: the clock and where the filter lies (never throws, unlike a random device).
+  DuplicateFilter()
+      : seed_(Mix(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                  reinterpret_cast<std::uintptr_t>(this))) {}
 
   // False when p repeats a kept row; otherwise p is kept and true.
   bool Keep(const obspoint& p) {

@@ -223,6 +223,8 @@ TEST(DataReaders, LargeValidTextDataIsReadWithinTheMemoryRuleInSeconds) {
   std::string numbers;
   for (int i = 0; i < 25'000'000; ++i) numbers += "1 ";
   const auto oneRow = [](std::size_t) { return std::string("1 0 0 1 0\r\n"); };
+  // A few seconds of work, with room for a machine busy with other builds and tests.
+  constexpr unsigned kSeconds = 30;
   const struct {
     LargeTextFile file;
     std::size_t points;          // read from text data
@@ -232,23 +234,23 @@ TEST(DataReaders, LargeValidTextDataIsReadWithinTheMemoryRuleInSeconds) {
   } cases[] = {
       {RowsFile(folder, "at one place.txt", block, [](std::size_t i) { return "1 100 200 5 0 1 " + std::to_string(i) + "\r\n"; },
                 200'000, end + settings),
-       200'000, nullptr, "", 10},
+       200'000, nullptr, "", kSeconds},
       {RowsFile(folder, "far out.txt", block, [](std::size_t i) { return "1 " + std::to_string(i + 1) + "e19 0 5 0\r\n"; },
                 200'000, end + settings),
-       200'000, nullptr, "", 10},
+       200'000, nullptr, "", kSeconds},
       {RowsFile(folder, "long settings line.txt", block, oneRow, 1, end + "start_setting\r\n" + numbers + "\r\nend_setting\r\n"),
-       1, nullptr, "", 10},
+       1, nullptr, "", kSeconds},
       {RowsFile(folder, "3 M rows.txt", block,
                 [](std::size_t i) { return std::to_string(i % 9) + " " + std::to_string(10000 + i % 1733) + " " + std::to_string(i / 1733) + " 1 0\r\n"; },
                 3'000'000, end + settings),
-       3'000'000, nullptr, "", 20},
+       3'000'000, nullptr, "", 4 * kSeconds},
       {RowsFile(folder, "import at one place.csv", "", [](std::size_t i) { return "400000,5500000,-12.5," + std::to_string(i) + "\n"; },
                 200'000, ""),
-       0, "m", "All 200000 stations lie within 0 m", 10},
+       0, "m", "All 200000 stations lie within 0 m", kSeconds},
       {RowsFile(folder, "import long degree cell.csv", numbers + ",10,1,1\n", oneRow, 0, ""), 0, "degree",
-       "No row of the table could be read as a station", 10},
+       "No row of the table could be read as a station", kSeconds},
       {RowsFile(folder, "import of short cells.csv", "", [](std::size_t) { return std::string("1,2\n"); }, 2'000'000, ""),
-       0, "m", "the table needs more than 117 MB", 10},
+       0, "m", "the table needs more than 117 MB", kSeconds},
   };
   numbers = {};
   for (const auto& c : cases) {

@@ -124,8 +124,8 @@ TEST(TextDataFile, WriterRulesForObservedAndCalculated) {
   EXPECT_EQ(calculated.find("start_d_mag"), std::string::npos);
 }
 
-// Coordinates beyond the int64 range of the duplicate grid (signed overflow there shows under the
-// sanitizer build): far rows are kept, and a far row repeated is dropped.
+// Coordinates beyond the int64 range, and beyond the grid of cells that the duplicate filter can
+// number: far rows are kept, and a far row repeated is dropped.
 TEST(TextDataFile, FarCoordinatesKeepTheDuplicateRule) {
   const std::string text =
       "start_d_grav\n"
