@@ -2,12 +2,14 @@
 // 200 MB, and the 16 M lines of the line bound), 16 M rows of "1 2 3" and a single line of 50 MB
 // for the line readers (import tables included), 200 MB of line ends as a DXF drawing, projects
 // (a ".pvnz" holding a version record and 1 GiB of zeros, read at the program's own bound; a
-// ".pvnz" and a ".pvn" cut to 3 GB, sparse), a task file of the engine at its byte bound and
-// .xlsx packages whose sheet unpacks to far more than the package holds.
+// ".pvnz" and a ".pvn" cut to 3 GB, sparse), a task file of the engine at its byte bound, .xlsx
+// packages whose sheet unpacks to far more than the package holds, and text
+// data and imports that are valid but large: rows at one place, a settings line of 25 M numbers,
+// 3 M rows, and the data part of an import of a large CSV.
 // Each read runs in a forked child whose address space may grow by at most 4 GB and which is
 // ended after 60 s, so a reader that would take more fails there ("limit", "time-out") instead of
 // taking the machine's memory or hanging the bench.
-//   hostile_files_bench [folder for the files, default /tmp] [lines|dxf|projects|tasks|xlsx]
+//   hostile_files_bench [folder for the files, default /tmp] [lines|dxf|projects|tasks|xlsx|text]
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -25,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "data/import_checks.h"
 #include "data/import_files.h"
 #include "data/project_open.h"
 #include "data/spreadsheet_reader.h"
@@ -336,6 +339,77 @@ void MeasureSpreadsheets(const std::filesystem::path& folder) {
             });
   }
   std::filesystem::remove(xlsx);
+// Text data of rows, between its block markers, and a settings block.
+void WriteTextData(const std::filesystem::path& path, const std::function<std::string(long)>& row, long rows,
+                   const std::string& settings = "0 0 0 0 0 0 0 0 0 0 0") {
+  std::ofstream out(path, std::ios::binary);
+  out << "start_d_grav\r\n";
+  for (long i = 0; i < rows; ++i) out << row(i);
+  out << "end_d_grav\r\nstart_setting\r\n" << settings << "\r\nend_setting\r\n";
+}
+
+// The data part of an import of a CSV file of rows of line, x, y, z, gravity and own height, as the
+// import command runs it: the table, the grid, its conversion to text data and the check of its
+// stations; then, with the grid and the text let go, the read of the file the text is written to.
+bool ImportCsv(const std::filesystem::path& path, const std::filesystem::path& converted) {
+  {
+    data::TextTable table;
+    std::string error, text;
+    if (!data::ReadImportTable(path, table, error)) return false;
+    data::ImportGrid grid = data::FramedImportGrid(std::move(table));
+    int column = 1;
+    for (const int role : {data::kRoleLine, data::kRoleX, data::kRoleY, data::kRoleZ, data::kRoleGrav, data::kRoleGHeight})
+      data::SetColumnRole(grid, column++, role);
+    int zone = kZoneNotFixed;
+    if (!data::ImportedDataText(grid, 2, zone, text) || !data::ImportedTextRefusal(text).empty()) return false;
+    std::ofstream(converted, std::ios::binary) << text;
+  }
+  data::DataState d;
+  std::array<bool, 2> enabled{};
+  std::string error;
+  return data::ReadTextDataFile(converted, d, enabled, error);
+}
+
+void MeasureTextData(const std::filesystem::path& folder) {
+  const std::filesystem::path file = folder / "data.txt", csv = folder / "table.csv";
+  const auto read = [&file] {
+    data::DataState d;
+    std::array<bool, 2> on{};
+    std::string error;
+    return data::ReadTextDataFile(file, d, on, error);
+  };
+  const auto oneRow = [](long) { return std::string("1 0 0 1 0\r\n"); };
+  WriteTextData(file, [](long i) { return "1 100 200 5 0 1 " + std::to_string(i) + "\r\n"; }, 200'000);
+  Measure("text data, 200 000 rows at one place", read);
+  WriteTextData(file, [](long i) { return "1 " + std::to_string(i + 1) + "e19 0 5 0\r\n"; }, 200'000);
+  Measure("text data, 200 000 rows beyond 1e19 m", read);
+  std::string numbers;
+  for (int i = 0; i < 25'000'000; ++i) numbers += "1 ";
+  WriteTextData(file, oneRow, 1, numbers);
+  numbers = {};
+  Measure("text data, settings line of 50 MB", read);
+  WriteTextData(file, [](long i) { return std::to_string(i % 9) + " " + std::to_string(10000 + i % 1733) + " " +
+                                          std::to_string(i / 1733) + " 1 0\r\n"; }, 3'000'000);
+  std::printf("(the text data of 3 M rows is %ju bytes)\n", static_cast<std::uintmax_t>(std::filesystem::file_size(file)));
+  Measure("text data, 3 M rows", read);
+  std::filesystem::remove(file);
+  const auto writeCsv = [&csv](long rows, bool onePlace) {
+    std::ofstream out(csv, std::ios::binary);
+    char line[128];
+    for (long r = 0; r < rows; ++r) {
+      const double x = onePlace ? 400000.0 : 400000 + 2.5 * (r % 1000), y = onePlace ? 5500000.0 : 5500000 + 25.0 * (r / 1000);
+      std::snprintf(line, sizeof line, "%ld,%.1f,%.1f,%.2f,%.5f,%ld\n", r / 1000, x, y, 100 + 0.01 * (r % 977),
+                    -12.5 + 1e-4 * (r % 7919), onePlace ? r : 1);
+      out << line;
+    }
+  };
+  writeCsv(200'000, true);
+  Measure("import, 200 000 rows at one place", [&] { return ImportCsv(csv, file); });
+  writeCsv(1'000'000, false);
+  std::printf("(the CSV of 1 M rows is %ju bytes)\n", static_cast<std::uintmax_t>(std::filesystem::file_size(csv)));
+  Measure("import, CSV of 1 M rows", [&] { return ImportCsv(csv, file); });
+  std::filesystem::remove(csv);
+  std::filesystem::remove(file);
 }
 
 }  // namespace
@@ -346,7 +420,7 @@ int main(int argc, char** argv) {
   PrintLoad("at the start");
   std::printf("%-48s %11s %10s  %s\n", "reader and file", "peak", "time", "outcome");
   std::fflush(stdout);
-  // A second argument names the one family measured: lines, dxf, projects, tasks or xlsx.
+  // A second argument names the one family measured: lines, dxf, projects, tasks, xlsx or text.
   const std::string only = argc > 2 ? argv[2] : "";
   const auto measured = [&](const char* family) { return only.empty() || only == family; };
   const std::filesystem::path base = folder / "input";
@@ -373,6 +447,7 @@ int main(int argc, char** argv) {
   if (measured("projects")) MeasureProjects(folder);
   if (measured("tasks")) MeasureTaskFiles(folder);
   if (measured("xlsx")) MeasureSpreadsheets(folder);
+  if (measured("text")) MeasureTextData(folder);
   PrintLoad("at the end");
   std::filesystem::remove_all(folder);
   return 0;

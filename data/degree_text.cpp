@@ -53,13 +53,17 @@ double UnsignedTextValue(std::string_view text, DegreeForm form) {
     }
   }
   const std::string_view trimmed = Trimmed(parts);
+  // Three parts at most make a value: a fourth number is read only to tell such texts apart.
   arofdoubleM numbers;
-  SplitNumbers(trimmed, 0, numbers);
-  arofstrM words;
-  SplitWords(trimmed, 0, words);
+  SplitNumbers(trimmed, 0, numbers, 4);
+  std::size_t words = 0;
+  ForEachToken(trimmed, [&words](std::size_t, std::string_view) {
+    ++words;
+    return words < 4;
+  });
   const std::size_t n = numbers.size();
   // Every part must be a number: a word left in the text is never passed over.
-  if (words.size() != n) return MissingValue;
+  if (words != n) return MissingValue;
   const bool counted = form == DegreeForm::kImportCell ? (n == 1 || n == 3) : (n >= 1 && n <= 3);
   if (!counted) return MissingValue;
   const bool negative = numbers[0] < 0 || trimmed.front() == '-';

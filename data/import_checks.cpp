@@ -39,13 +39,13 @@ std::size_t DataRowCount(std::string_view text) {
   return rows;
 }
 
-std::string SurveyExtentRefusal(const ObsPointSets& points, std::size_t rows) {
+std::string SurveyExtentRefusal(const FieldPlaces& places, std::size_t rows) {
   double xMin = 1e300, xMax = -1e300, yMin = 1e300, yMax = -1e300;
   std::size_t count = 0;
-  for (const tdata& field : points)
-    for (const obspoint& p : field) {
-      xMin = std::min(xMin, p[kSlotX]), xMax = std::max(xMax, p[kSlotX]);
-      yMin = std::min(yMin, p[kSlotY]), yMax = std::max(yMax, p[kSlotY]);
+  for (const auto& field : places)
+    for (const auto& [x, y] : field) {
+      xMin = std::min(xMin, x), xMax = std::max(xMax, x);
+      yMin = std::min(yMin, y), yMax = std::max(yMax, y);
       ++count;
     }
   if (count == 0)
@@ -61,6 +61,10 @@ std::string SurveyExtentRefusal(const ObsPointSets& points, std::size_t rows) {
     return "The " + stations + " spread over " + std::to_string(std::llround(extent / 1000)) +
            " km, more than a continent: check the units of \"X/Longitude\" and \"Y/Latitude\".";
   return {};
+}
+
+std::string ImportedTextRefusal(std::string_view text) {
+  return SurveyExtentRefusal(TextDataPlaces(text), DataRowCount(text));
 }
 
 }  // namespace pelvanor::data

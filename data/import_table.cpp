@@ -87,8 +87,13 @@ bool Words(std::string_view line, std::vector<std::string>& words, std::string& 
 // cells, the text of cells too long to be held in place, and the table's own array of rows.
 class TableBuilder {
 public:
+  // A table read from a text of textBytes: beside that text it may take seven times its size and
+  // 64 MB, at most kMaxImportTableBytes.
+  explicit TableBuilder(std::size_t textBytes)
+      : maxBytes_(std::min(kMaxImportTableBytes, 7 * textBytes + (std::size_t{64} << 20))) {}
+
   // Adds row; false with error when the table would hold more than kMaxImportTableCells cells or
-  // kMaxImportTableBytes bytes.
+  // more bytes than its bound.
   bool Add(std::vector<std::string>&& row, std::string& error) {
     if ((cells_ += row.size()) > kMaxImportTableCells) {
       error = "the table holds more than " + std::to_string(kMaxImportTableCells) + " cells";
@@ -101,8 +106,8 @@ public:
       if (cell.capacity() > inPlace) rowBytes_ += kBlock + cell.capacity() + 1;
     const std::size_t rows =
         table_.size() < table_.capacity() ? table_.capacity() : std::max<std::size_t>(1, 2 * table_.size());
-    if (rowBytes_ + rows * sizeof row > kMaxImportTableBytes) {
-      error = "the table needs more than " + std::to_string(kMaxImportTableBytes >> 20) + " MB of memory";
+    if (rowBytes_ + rows * sizeof row > maxBytes_) {
+      error = "the table needs more than " + std::to_string(maxBytes_ >> 20) + " MB of memory";
       return false;
     }
     table_.push_back(std::move(row));
@@ -112,6 +117,7 @@ public:
   TextTable Take() { return std::move(table_); }
 
 private:
+  std::size_t maxBytes_;
   TextTable table_;
   std::size_t cells_ = 0, rowBytes_ = 0;
 };
@@ -139,7 +145,7 @@ char CsvDelimiter(std::string_view text) {
 // The RFC 4180 reading of CsvTable, one character at a time as Python's csv module reads.
 class CsvReader {
 public:
-  CsvReader(std::string_view text, char delimiter) : text_(text), delimiter_(delimiter) {}
+  CsvReader(std::string_view text, char delimiter) : text_(text), delimiter_(delimiter), table_(text.size()) {}
 
   bool Read(const ReadProgress& progress, std::string& error) {
     for (std::size_t i = 0; i < text_.size(); ++i) {
@@ -342,7 +348,7 @@ bool TextFileTable(std::string_view text, TextTable& table, std::string& error, 
     table.clear();
     return true;
   }
-  TableBuilder read;
+  TableBuilder read(text.size());
   std::vector<std::string> words;
   std::size_t lines = 0;
   const bool complete = ForEachLine(text, [&](std::string_view line, std::size_t start) {

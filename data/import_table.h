@@ -29,7 +29,9 @@ inline constexpr const char* kReadCancelled = "the read was cancelled";
 bool ContinueRead(const ReadProgress& progress, double done, std::string& error);
 // Text and CSV tables hold at most this many cells and take at most this much memory (their rows,
 // cells and the text of long cells: a table of short cells reaches it first, at about 4 million
-// rows of three), and a row at most as many cells as a spreadsheet has columns.
+// rows of three), nor more than seven times their text and 64 MB, so that the text and its table
+// together stay within eight times the text; and a row at most as many cells as a spreadsheet
+// has columns.
 inline constexpr std::size_t kMaxImportTableCells = 20'000'000;
 inline constexpr std::size_t kMaxImportTableBytes = std::size_t{512} << 20;
 inline constexpr std::size_t kMaxImportTableColumns = 16'384;
@@ -77,7 +79,7 @@ ImportGrid EmptyImportGrid();
 ImportGrid FramedImportGrid(TextTable table);
 
 // The two readers of text tables below take the text as read by ReadTextFile (numerics/text_lines.h,
-// which drops a byte-order mark), refuse more than kMaxImportTableCells cells or kMaxImportTableBytes
+// which drops a byte-order mark), refuse more than kMaxImportTableCells cells or the memory bound above
 // as they read, and report progress (cancel gives kReadCancelled). On failure table is unchanged
 // and error says why.
 

@@ -1,17 +1,17 @@
 #include "data/text_data_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "data/obs_settings.h"
-#include "model/model_text.h"
 #include "numerics/file_replace.h"
 #include "numerics/number_text.h"
 #include "numerics/text_lines.h"
@@ -31,37 +31,97 @@ bool Has(std::string_view line, std::string_view word) {
                      [](char a, char b) { return LowerCase(a) == b; }) != line.end();
 }
 
-// Cell of the duplicate grid: squares as wide as the duplicate distance. Far (and NaN)
-// coordinates share the outermost cells, which stay far enough from the int64 limits that the
-// neighbouring cells can be formed.
-std::int64_t Cell(double v) {
-  constexpr double kOutermost = 4e18;
+// Numbers a data row is read from: line number, x, y, value, z, weight and own sensor height.
+constexpr std::size_t kRowNumbers = 7;
+
+// The cell of a coordinate in a grid of squares as wide as the duplicate distance, as a whole
+// number held in a double (-0 made 0). Coordinates whose cell number overflows keep their own value:
+// that far out two coordinates are closer than the duplicate distance only when they are equal.
+double Cell(double v) {
   const double c = std::floor(v / std::sqrt(kDuplicateDistanceSquared));
-  if (!(c > -kOutermost)) return static_cast<std::int64_t>(-kOutermost);
-  if (!(c < kOutermost)) return static_cast<std::int64_t>(kOutermost);
-  return static_cast<std::int64_t>(c);
+  return (std::isfinite(c) ? c : v) + 0.0;
 }
 
-// Keeps points and finds an earlier one that a new row repeats, through a grid of cells.
+// Tells whether a row repeats an earlier kept row (plan distance squared below
+// kDuplicateDistanceSquared and the same own sensor height), in expected constant time: the kept
+// rows are hashed by their cell together with their height, so that rows at one place with
+// distinct heights, or rows far out, do not pile up in one list. The hash is seeded per filter, so
+// that no file can be made to collide.
 class DuplicateFilter {
  public:
-  bool Repeats(const obspoint& p, const tdata& kept) const {
-    const std::int64_t cx = Cell(p[kSlotX]), cy = Cell(p[kSlotY]);
-    for (std::int64_t dx = -1; dx <= 1; ++dx)
-      for (std::int64_t dy = -1; dy <= 1; ++dy) {
-        const auto it = cells_.find({cx + dx, cy + dy});
-        if (it == cells_.end()) continue;
-        for (std::size_t i : it->second) {
-          const double ex = kept[i][kSlotX] - p[kSlotX], ey = kept[i][kSlotY] - p[kSlotY];
-          if (ex * ex + ey * ey < kDuplicateDistanceSquared && kept[i][kSlotOwnHeight] == p[kSlotOwnHeight]) return true;
-        }
-      }
-    return false;
+  // The seed: the clock and where the filter lies (never throws, unlike a random device).
+  DuplicateFilter()
+      : seed_(Mix(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                  reinterpret_cast<std::uintptr_t>(this))) {}
+
+  // False when p repeats a kept row; otherwise p is kept and true.
+  bool Keep(const obspoint& p) {
+    const Place place{p[kSlotX], p[kSlotY], p[kSlotOwnHeight] + 0.0};
+    const double cx = Cell(place.x), cy = Cell(place.y);
+    for (const double nx : Neighbours(cx))
+      for (const double ny : Neighbours(cy))
+        if (!std::isnan(nx) && !std::isnan(ny) && RepeatsIn(Hash(nx, ny, place.height), place)) return false;
+    if (2 * (places_.size() + 1) > slots_.size()) Grow();
+    places_.push_back(place);
+    Insert(Hash(cx, cy, place.height), static_cast<std::uint32_t>(places_.size() - 1));
+    return true;
   }
-  void Add(const obspoint& p, std::size_t index) { cells_[{Cell(p[kSlotX]), Cell(p[kSlotY])}].push_back(index); }
 
  private:
-  std::map<std::pair<std::int64_t, std::int64_t>, std::vector<std::size_t>> cells_;
+  struct Place {
+    double x, y, height;
+  };
+  static constexpr std::uint32_t kFree = std::numeric_limits<std::uint32_t>::max();
+
+  // The cells c - 1, c and c + 1; a neighbour that rounds to c (far out) is NaN, so that no cell
+  // is searched twice.
+  static std::array<double, 3> Neighbours(double c) {
+    const double below = c - 1, above = c + 1;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    return {below == c ? nan : below, c, above == c ? nan : above};
+  }
+
+  static std::uint64_t Mix(std::uint64_t h) {  // splitmix64's finaliser
+    h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    h = (h ^ (h >> 27)) * 0x94d049bb133111ebULL;
+    return h ^ (h >> 31);
+  }
+  std::uint64_t Hash(double cx, double cy, double height) const {
+    std::uint64_t h = seed_;
+    for (const double v : {cx, cy, height}) h = Mix(h ^ std::bit_cast<std::uint64_t>(v));
+    return h;
+  }
+
+  bool RepeatsIn(std::uint64_t hash, const Place& p) const {
+    if (slots_.empty()) return false;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask; slots_[i] != kFree; i = (i + 1) & mask) {
+      const Place& k = places_[slots_[i]];
+      const double ex = k.x - p.x, ey = k.y - p.y;
+      if (ex * ex + ey * ey < kDuplicateDistanceSquared && k.height == p.height) return true;
+    }
+    return false;
+  }
+
+  void Insert(std::uint64_t hash, std::uint32_t index) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = hash & mask;
+    while (slots_[i] != kFree) i = (i + 1) & mask;
+    slots_[i] = index;
+  }
+
+  // Doubles the table (at least 16 slots) and puts the kept rows back.
+  void Grow() {
+    slots_.assign(std::max<std::size_t>(16, 2 * slots_.size()), kFree);
+    for (std::size_t k = 0; k < places_.size(); ++k) {
+      const Place& p = places_[k];
+      Insert(Hash(Cell(p.x), Cell(p.y), p.height), static_cast<std::uint32_t>(k));
+    }
+  }
+
+  std::uint64_t seed_;
+  std::vector<Place> places_;
+  std::vector<std::uint32_t> slots_;  // indices into places_, kFree where free; a power of two long
 };
 
 std::optional<obspoint> RowPoint(const arofdoubleM& v) {
@@ -80,24 +140,53 @@ std::optional<obspoint> RowPoint(const arofdoubleM& v) {
   return p;
 }
 
-// The rows of the first block of the field; nullopt when the text has no such block.
-std::optional<tdata> ReadBlock(const TextLines& lines, const char* word) {
-  std::size_t i = 0;
-  while (i < lines.size() && !(Has(lines[i], "start_d") && Has(lines[i], word))) ++i;
-  if (i == lines.size()) return std::nullopt;
-  tdata kept;
+// The lines [first, second) between the start line of the first block of the field and its end
+// line (or the end of the text); nullopt when the text has no such block.
+std::optional<std::pair<std::size_t, std::size_t>> BlockLines(const TextLines& lines, const char* word) {
+  std::size_t begin = 0;
+  while (begin < lines.size() && !(Has(lines[begin], "start_d") && Has(lines[begin], word))) ++begin;
+  if (begin == lines.size()) return std::nullopt;
+  std::size_t end = ++begin;
+  while (end < lines.size() && !(Has(lines[end], "end_d") && Has(lines[end], word))) ++end;
+  return std::pair{begin, end};
+}
+
+// Calls kept(i, point) for every line i of block that holds a row the reader keeps: a row of at
+// least five numbers, with a line number in the 32-bit range, that repeats no earlier kept row.
+template <class Kept>
+void ForEachKeptRow(const TextLines& lines, std::pair<std::size_t, std::size_t> block, Kept kept) {
   DuplicateFilter filter;
   arofdoubleM numbers;
-  for (++i; i < lines.size() && !(Has(lines[i], "end_d") && Has(lines[i], word)); ++i) {
-    SplitNumbers(lines[i], 0, numbers);
+  for (std::size_t i = block.first; i < block.second; ++i) {
+    SplitNumbers(lines[i], 0, numbers, kRowNumbers);
     if (numbers.size() < 5) continue;
     const std::optional<obspoint> p = RowPoint(numbers);
-    if (!p || filter.Repeats(*p, kept)) continue;
-    filter.Add(*p, kept.size());
-    kept.push_back(*p);
+    if (p && filter.Keep(*p)) kept(i, *p);
   }
-  if (kept.empty()) return std::nullopt;
-  return kept;
+}
+
+// The rows of the first block of the field; nullopt when the text has no such block or it keeps
+// no row. The kept rows are found first, so that the points take exactly their room and the filter
+// is gone when they are made.
+std::optional<tdata> ReadBlock(const TextLines& lines, const char* word) {
+  const auto block = BlockLines(lines, word);
+  if (!block) return std::nullopt;
+  std::vector<bool> kept(block->second - block->first);
+  std::size_t count = 0;
+  ForEachKeptRow(lines, *block, [&](std::size_t i, const obspoint&) {
+    kept[i - block->first] = true;
+    ++count;
+  });
+  if (count == 0) return std::nullopt;
+  tdata points;
+  points.reserve(count);
+  arofdoubleM numbers;
+  for (std::size_t i = block->first; i < block->second; ++i) {
+    if (!kept[i - block->first]) continue;
+    SplitNumbers(lines[i], 0, numbers, kRowNumbers);
+    points.push_back(*RowPoint(numbers));
+  }
+  return points;
 }
 
 // The first block of a field or the settings block that has no end line, as "the \"start_d_mag\"
@@ -123,7 +212,7 @@ aroffloat3dM ReadStations(const TextLines& lines) {
   arofdoubleM numbers;
   for (const std::string_view line : lines) {
     if (!Has(line, "***")) continue;
-    SplitNumbers(line, 0, numbers);
+    SplitNumbers(line, 0, numbers, 3);
     if (numbers.size() < 2) continue;
     stations.push_back(float3d{numbers[0], numbers[1], numbers.size() > 2 ? numbers[2] : MissingValue, 0.0, 0});
   }
@@ -135,13 +224,15 @@ std::optional<arofdoubleM> ReadSettings(const TextLines& lines) {
   std::size_t i = 0;
   while (i < lines.size() && !Has(lines[i], "setting")) ++i;
   if (i == lines.size()) return std::nullopt;
-  arofdoubleM settings;
+  arofdoubleM settings, line;
   for (++i; i < lines.size() && !Has(lines[i], "end_setting"); ++i) {
-    arofstrM tokens = Tokenise(lines[i]);
-    std::erase(tokens, std::string());
-    if (tokens.size() < kMinSettingsTokens) continue;
-    settings.clear();
-    for (const std::string& t : tokens) settings.push_back(ParseNumber(t));
+    // Only the first kObsSettingsCount words are kept; they are walked, not copied.
+    line.clear();
+    ForEachToken(lines[i], [&line](std::size_t, std::string_view token) {
+      if (!token.empty()) line.push_back(ParseNumber(token));
+      return line.size() < static_cast<std::size_t>(kObsSettingsCount);
+    });
+    if (line.size() >= kMinSettingsTokens) settings.swap(line);
   }
   if (!settings.empty()) NormaliseObsSettings(settings);
   return settings;
@@ -235,6 +326,17 @@ bool WriteTextDataFile(const std::filesystem::path& path, const DataState& data,
 
 bool ReadTextData(std::string_view text, DataState& data, std::array<bool, 2>& parameterEnabled, std::string* damage) {
   return ReadDataLines(TextLines(std::string(text)), data, parameterEnabled, damage);
+}
+
+FieldPlaces TextDataPlaces(std::string_view text) {
+  const TextLines lines{std::string(text)};
+  FieldPlaces places;
+  for (int field = 0; field < kFieldCount; ++field)
+    if (const auto block = BlockLines(lines, kFieldWords[field]))
+      ForEachKeptRow(lines, *block, [&](std::size_t, const obspoint& p) {
+        places[static_cast<std::size_t>(field)].emplace_back(p[kSlotX], p[kSlotY]);
+      });
+  return places;
 }
 
 bool ReadTextDataFile(const std::filesystem::path& path, DataState& data, std::array<bool, 2>& parameterEnabled,

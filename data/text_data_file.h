@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "data/data_state.h"
 
@@ -49,6 +51,13 @@ bool WriteTextDataFile(const std::filesystem::path& path, const DataState& data,
 // slot 5 = slot 4 = z, slot 3 = 0.
 bool ReadTextData(std::string_view text, DataState& data, std::array<bool, 2>& parameterEnabled,
                   std::string* damage = nullptr);
+
+// Plan places (x, y in metres) of points, per field (magnetic first).
+using FieldPlaces = std::array<std::vector<std::pair<double, double>>, kFieldCount>;
+
+// The places of the points, in their order, that ReadTextData takes from text when it reads it,
+// without the rest of the points: for checks of the places alone, at a fraction of the memory.
+FieldPlaces TextDataPlaces(std::string_view text);
 
 // ReadTextData on the file's content, read through BoundedFile (kDataFileBound; a UTF-8 byte-order
 // mark skipped). False with error set when it cannot be read, holds no data block ("no complete

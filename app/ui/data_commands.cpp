@@ -21,7 +21,6 @@
 #include "data/field_lookup.h"
 #include "data/field_operations.h"
 #include "data/import_checks.h"
-#include "data/text_data_file.h"
 #include "data/smoothing_operator.h"
 #include "data/synthetic_survey.h"
 #include "data/ui/bouguer_form.h"
@@ -117,10 +116,7 @@ QString TpvDataCommands::NotTextRefusal(const QString& name) const {
 std::string TpvDataCommands::ConvertImportGrid(int& zone, std::string& text, std::map<std::int32_t, std::string>& lines) {
   if (!expdfrm->WriteImportedData(zone, text, &lines))
     return data::ImportedDataRefusal(expdfrm->Grid, expdfrm->AdvStringGrid1->currentRow());
-  data::DataState stations;
-  std::array<bool, 2> enabled{};
-  data::ReadTextData(text, stations, enabled);  // no row read leaves no station: refused below
-  return data::SurveyExtentRefusal(stations.ObsPoints, data::DataRowCount(text));
+  return data::ImportedTextRefusal(text);
 }
 
 void TpvDataCommands::Datatextexcel1Click() {
@@ -162,6 +158,10 @@ void TpvDataCommands::Datatextexcel1Click() {
     ShowMessage("The imported data cannot be written to " + path);
     return;
   }
+  // The open reads the file: neither the text nor the table (which the next import reads anew)
+  // need stay beside what it reads.
+  std::string().swap(text);
+  expdfrm->ClearGrid();
   files_.ImportedLineNames = std::move(lines);
   files_.ZoneOfNextOpen = zone;
   const bool opened = files_.OpenDataFile(path);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 
+#include "data/import_checks.h"
 #include "data/import_files.h"
 #include "data/project_open.h"
 #include "data/project_zip.h"
@@ -207,6 +208,92 @@ TEST(DataReaders, SheetsThatUnpackToManyCellsAreReadOrRefusedWithinTheMemoryRule
           return c.error.empty() ? read && table.size() == c.rows && table.back() == TextTable{{"1", "2", "3", "4", "5"}}[0]
                                  : !read && error == c.error && table == TextTable{{"kept"}};
         });
+    EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
+  }
+}
+
+// A file of the rows row(0) .. row(count - 1) between head and tail, named name in folder; its path
+// and size.
+LargeTextFile RowsFile(const TempFolder& folder, const std::string& name, const std::string& head,
+                       const std::function<std::string(std::size_t)>& row, std::size_t count, const std::string& tail) {
+  const std::string path = folder.File(name);
+  std::ofstream out(path, std::ios::binary);
+  out << head;
+  for (std::size_t i = 0; i < count; ++i) out << row(i);
+  out << tail;
+  out.close();
+  return {name, path, std::filesystem::file_size(path)};
+}
+
+// The data part of an import of a CSV file of rows of x, y (in unit), gravity and own height: its
+// table, the grid, the text data it converts to and the check of the stations that text gives;
+// why they are refused.
+std::string ImportRefusal(const std::string& path, const char* unit) {
+  TextTable table;
+  std::string error, text;
+  if (!ReadImportTable(path, table, error)) return error;
+  ImportGrid grid = FramedImportGrid(std::move(table));
+  int column = 1;
+  for (const int role : {kRoleX, kRoleY, kRoleGrav, kRoleGHeight}) SetColumnRole(grid, column++, role);
+  grid.Cells[1][1] = grid.Cells[1][2] = unit;
+  int zone = kZoneNotFixed;
+  if (!ImportedDataText(grid, 2, zone, text)) return "not converted";
+  return ImportedTextRefusal(text);
+}
+
+// Valid text data that is large, or made to pile up in the filter of repeated rows, is read within
+// the memory rule and in seconds: rows at one place with distinct own heights, rows far beyond any
+// grid of cells, one settings line of 25 M numbers and 3 M rows; and the imports of rows at one
+// place and of a longitude of 25 M numbers; the import of a table of short cells is refused. A
+// filter that compared each row with every kept row of its cell took minutes; a line split into
+// strings to count its words took 16 times its size; a table of short cells took 30 times.
+TEST(DataReaders, LargeValidTextDataIsReadWithinTheMemoryRuleInSeconds) {
+  TempFolder folder;
+  const std::string block = "start_d_grav\r\n", end = "end_d_grav\r\n";
+  const std::string settings = "start_setting\r\n0 0 0 0 0 0 0 0 0 0 0\r\nend_setting\r\n";
+  std::string numbers;
+  for (int i = 0; i < 25'000'000; ++i) numbers += "1 ";
+  const auto oneRow = [](std::size_t) { return std::string("1 0 0 1 0\r\n"); };
+  // A few seconds of work, with room for a machine busy with other builds and tests.
+  constexpr unsigned kSeconds = 30;
+  const struct {
+    LargeTextFile file;
+    std::size_t points;          // read from text data
+    const char* importUnit;      // of the positions of an import, which is refused
+    std::string refusal;         // how the import's refusal starts
+    unsigned seconds;
+  } cases[] = {
+      {RowsFile(folder, "at one place.txt", block, [](std::size_t i) { return "1 100 200 5 0 1 " + std::to_string(i) + "\r\n"; },
+                200'000, end + settings),
+       200'000, nullptr, "", kSeconds},
+      {RowsFile(folder, "far out.txt", block, [](std::size_t i) { return "1 " + std::to_string(i + 1) + "e19 0 5 0\r\n"; },
+                200'000, end + settings),
+       200'000, nullptr, "", kSeconds},
+      {RowsFile(folder, "long settings line.txt", block, oneRow, 1, end + "start_setting\r\n" + numbers + "\r\nend_setting\r\n"),
+       1, nullptr, "", kSeconds},
+      {RowsFile(folder, "3 M rows.txt", block,
+                [](std::size_t i) { return std::to_string(i % 9) + " " + std::to_string(10000 + i % 1733) + " " + std::to_string(i / 1733) + " 1 0\r\n"; },
+                3'000'000, end + settings),
+       3'000'000, nullptr, "", 4 * kSeconds},
+      {RowsFile(folder, "import at one place.csv", "", [](std::size_t i) { return "400000,5500000,-12.5," + std::to_string(i) + "\n"; },
+                200'000, ""),
+       0, "m", "All 200000 stations lie within 0 m", kSeconds},
+      {RowsFile(folder, "import long degree cell.csv", numbers + ",10,1,1\n", oneRow, 0, ""), 0, "degree",
+       "No row of the table could be read as a station", kSeconds},
+      {RowsFile(folder, "import of short cells.csv", "", [](std::size_t) { return std::string("1,2\n"); }, 2'000'000, ""),
+       0, "m", "the table needs more than 117 MB", kSeconds},
+  };
+  numbers = {};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.kind);
+    const testing::ChildEnd end = testing::RunUnderLimits(ReaderGrowthBytes(c.file.bytes), c.seconds, [&] {
+      if (c.importUnit) return ImportRefusal(c.file.path, c.importUnit).starts_with(c.refusal);
+      DataState data;
+      std::array<bool, 2> enabled{};
+      std::string error;
+      return ReadTextDataFile(c.file.path, data, enabled, error) && data.ObsPoints[1].size() == c.points &&
+             data.ObsSettings.size() == 25;
+    });
     EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
   }
 }

@@ -19,11 +19,6 @@ TEST(ImportChecks, TextAndBinaryBytes) {
   for (const auto& c : cases) EXPECT_EQ(LooksLikeText(c.bytes), c.text) << c.bytes.size();
 }
 
-obspoint At(double x, double y) {
-  obspoint p = NewObsPoint(x, y);
-  return p;
-}
-
 TEST(ImportChecks, DataRowsOfATextDataFile) {
   EXPECT_EQ(DataRowCount(""), 0u);
   EXPECT_EQ(DataRowCount("start_d_grav\r\n0 1 2 3 0 1\r\n0 2 2 3 0 1\r\nend_d_grav\r\nstart_d_mag\r\n\r\n0 1 2 3 0 1\r\nend_d_mag\r\n"), 3u);
@@ -46,11 +41,11 @@ TEST(ImportChecks, SurveyExtents) {
       {{{0, 0}, {6.0e6, 1}}, {}, "spread over 6000 km"},
   };
   for (const auto& c : cases) {
-    ObsPointSets points;
-    for (const auto& [x, y] : c.magnetic) points[kMagneticField].push_back(At(x, y));
-    for (const auto& [x, y] : c.gravity) points[kGravityField].push_back(At(x, y));
+    FieldPlaces places;
+    places[kMagneticField] = c.magnetic;
+    places[kGravityField] = c.gravity;
     const std::string refusal =
-        SurveyExtentRefusal(points, c.rows ? c.rows : c.magnetic.size() + c.gravity.size());
+        SurveyExtentRefusal(places, c.rows ? c.rows : c.magnetic.size() + c.gravity.size());
     SCOPED_TRACE(c.says ? c.says : "accepted");
     if (c.says) EXPECT_NE(refusal.find(c.says), std::string::npos) << refusal;
     else EXPECT_EQ(refusal, "");

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "data/obs_settings.h"
 #include "data/project_open.h"
@@ -122,8 +124,8 @@ TEST(TextDataFile, WriterRulesForObservedAndCalculated) {
   EXPECT_EQ(calculated.find("start_d_mag"), std::string::npos);
 }
 
-// Coordinates beyond the int64 range of the duplicate grid (signed overflow there shows under the
-// sanitizer build): far rows are kept, and a far row repeated is dropped.
+// Coordinates beyond the int64 range, and beyond the grid of cells that the duplicate filter can
+// number: far rows are kept, and a far row repeated is dropped.
 TEST(TextDataFile, FarCoordinatesKeepTheDuplicateRule) {
   const std::string text =
       "start_d_grav\n"
@@ -138,6 +140,57 @@ TEST(TextDataFile, FarCoordinatesKeepTheDuplicateRule) {
   ASSERT_EQ(data.ObsPoints[1].size(), 3u);
   EXPECT_EQ(data.ObsPoints[1][1][kSlotObserved], 3);
   EXPECT_EQ(data.ObsPoints[1][2][kSlotObserved], 4);
+}
+
+// The rows kept from random rows with many repeats are those a reference keeps that compares each
+// row with every row kept before it: places on a 0.03 m lattice around the cell borders of 0 and
+// far out beyond the int64 range, heights from a few values or none.
+TEST(TextDataFile, DuplicateRowsAreDroppedAsAComparisonWithEveryKeptRowDrops) {
+  struct Row {
+    double x, y, height;  // height MissingValue: the row has no own height
+  };
+  const auto shortest = [](double v) {
+    char buffer[32];
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, v).ptr);
+  };
+  std::mt19937 random(67);
+  std::uniform_int_distribution<int> step(-8, 8), pick(0, 9);
+  const double farOut[] = {1e19, -1e19, 3e300, 3e300 + 1e284};
+  const double heights[] = {MissingValue, 0, 1.5, 2};
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<Row> rows;
+    std::string text = "start_d_grav\r\n";
+    for (int i = 0; i < 2000; ++i) {
+      const auto coordinate = [&] { return pick(random) == 0 ? farOut[pick(random) % 4] : 0.03 * step(random); };
+      const Row row{coordinate(), coordinate(), heights[pick(random) % 4]};
+      rows.push_back(row);
+      text += "1 " + shortest(row.x) + " " + shortest(row.y) + " " + std::to_string(i) + " 0";
+      if (row.height != MissingValue) text += " 1 " + shortest(row.height);
+      text += "\r\n";
+    }
+    text += "end_d_grav\r\n";
+    std::vector<int> expected;
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+      const Row& r = rows[static_cast<std::size_t>(i)];
+      const bool repeats = std::any_of(expected.begin(), expected.end(), [&](int k) {
+        const Row& e = rows[static_cast<std::size_t>(k)];
+        const double dx = e.x - r.x, dy = e.y - r.y;
+        return dx * dx + dy * dy < 0.01 && e.height == r.height;
+      });
+      if (!repeats) expected.push_back(i);
+    }
+    DataState data;
+    std::array<bool, 2> enabled{};
+    ASSERT_TRUE(ReadTextData(text, data, enabled));
+    std::vector<int> kept;
+    for (const obspoint& p : data.ObsPoints[1]) kept.push_back(static_cast<int>(p[kSlotObserved]));
+    EXPECT_EQ(kept, expected);
+    EXPECT_LT(expected.size(), rows.size() / 2);
+    std::vector<std::pair<double, double>> places;
+    for (const obspoint& p : data.ObsPoints[1]) places.emplace_back(p[kSlotX], p[kSlotY]);
+    EXPECT_EQ(TextDataPlaces(text)[1], places);
+  }
 }
 
 TEST(TextDataFile, AFileWithoutDataChangesNothing) {
