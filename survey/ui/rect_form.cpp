@@ -58,8 +58,8 @@ Trectfrm::Trectfrm(QWidget* parent) : OkCancelDialog(parent) {
 }
 
 std::string Trectfrm::Refusal() const {
-  std::string refusal =
-      FirstNonNumber({{abcSuperLabel7, Edit1}, {abcSuperLabel8, Edit2}, {abcSuperLabel9, Edit3}, {abcSuperLabel1, Edit4}});
+  std::string refusal = FirstNonNumber(
+      {{abcSuperLabel7, Edit1}, {abcSuperLabel8, Edit2}, {abcSuperLabel9, Edit3}, {abcSuperLabel1, Edit4}});
   if (refusal.empty() && PlacesPicture) {
     const std::string left = Edit1->text().toStdString();
     refusal = pelvanor::FieldRefusal({abcSuperLabel9->text().trimmed().toStdString(), Edit3->text().toStdString(),

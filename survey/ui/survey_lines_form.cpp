@@ -379,7 +379,8 @@ bool TFormsurv::AskRectangle(const QString& caption, const QString& left, const 
 void TFormsurv::Setlinecoordinates1Click() {
   if (!Lines.Drawing) return;
   double x1, y1, x2, y2;
-  if (AskRectangle("Line coordinates", "0", "0", "0", "0", false, x1, y1, x2, y2)) Lines.SetLineCoordinates(x1, y1, x2, y2);
+  if (AskRectangle("Line coordinates", "0", "0", "0", "0", false, x1, y1, x2, y2))
+    Lines.SetLineCoordinates(x1, y1, x2, y2);
   RedrawPlot();
 }
 
