@@ -3,21 +3,30 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/import_checks.h"
 #include "numerics/number_field.h"
 #include "numerics/number_text.h"
 
 namespace pelvanor::data {
 
 std::string SyntheticSurveyRefusal(const SyntheticSurveyOptions& options) {
+  // The survey spreads no farther than an import may take one: across the lines the step times
+  // the gaps between them, along the lines the maximum beyond the minimum. The step's bound is
+  // whole metres, as the refusal writes it.
+  const int gaps = std::clamp(options.Lines, 3, 101) - 1;
+  const double maxStep = std::floor(kMaxSurveyExtent / gaps);
+  const std::string maxStepText = FormatNumberExact(maxStep);
   std::string refusal = FirstFieldRefusal({
-      {"Line's step, m", options.Step, 0, HUGE_VAL, "0", {}, true},
+      {"Line's step, m", options.Step, 0, maxStep, "0", maxStepText, true},
       {"Line's minimum, m", options.Minimum},
       {"Line's maximum, m", options.Maximum},
   });
   // Points from the minimum to the maximum: the maximum lies above the minimum typed.
+  const double minimum = ParseNumber(options.Minimum);
+  const std::string maxMaximumText = FormatNumberExact(minimum + kMaxSurveyExtent);
   if (refusal.empty())
-    refusal = FieldRefusal(
-        {"Line's maximum, m", options.Maximum, ParseNumber(options.Minimum), HUGE_VAL, options.Minimum, {}, true});
+    refusal = FieldRefusal({"Line's maximum, m", options.Maximum, minimum, minimum + kMaxSurveyExtent,
+                            options.Minimum, maxMaximumText, true});
   if (refusal.empty() && !options.Gravity && !options.Magnetic) refusal = "Tick the gravity or the magnetic field";
   return refusal;
 }

@@ -28,8 +28,9 @@ struct SyntheticSurvey {
 };
 
 // Why the options make no survey, naming the field as the dialog captions it: a step that is not a
-// number above 0, a minimum or maximum that is no number, a maximum not above the minimum, or
-// neither field ticked. Empty when they make one.
+// number above 0, a minimum or maximum that is no number, a maximum not above the minimum, a
+// survey wider than an import takes (kMaxSurveyExtent across the lines, the step's bound in whole
+// metres, or along them), or neither field ticked. Empty when they make one.
 std::string SyntheticSurveyRefusal(const SyntheticSurveyOptions& options);
 
 // The points of each ticked field: line a = 0 .. L-1, point p = 0 .. P-1 in that order, x = min +

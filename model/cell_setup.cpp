@@ -1,5 +1,8 @@
 #include "model/cell_setup.h"
 
+#include <cmath>
+
+#include "numerics/number_field.h"
 #include "numerics/number_text.h"
 
 namespace pelvanor::model {
@@ -19,6 +22,16 @@ CellSetupTexts LoadCellValues(const CellSetupSection& section, int column, int r
   t.Max = bounded ? Shown(limit.im) : "*";
   t.ChecksEnabled = t.ValueChecked = t.MinChecked = t.MaxChecked = section.Selected(column, row);
   return t;
+}
+
+std::string CellSetupRefusal(const CellSetupTexts& texts) {
+  const auto none = [](const std::string& text) { return text == "*" || text.empty(); };
+  std::string refusal = texts.Value == "*" ? std::string() : FieldRefusal({"Value", texts.Value});
+  for (const auto& [caption, text] : {std::pair{"Min value", &texts.Min}, {"Max value", &texts.Max}})
+    if (refusal.empty() && !none(*text)) refusal = FieldRefusal({caption, *text});
+  if (refusal.empty() && !none(texts.Min) && !none(texts.Max))
+    refusal = FieldRefusal({"Max value", texts.Max, ParseNumber(texts.Min), HUGE_VAL, texts.Min});
+  return refusal;
 }
 
 void ApplyCellValues(CellSetupSection& section, int column, int row, const CellSetupTexts& texts) {

@@ -35,6 +35,11 @@ struct CellSetupTexts {
 // without bounds; the check boxes checked and enabled when the cell is selected.
 CellSetupTexts LoadCellValues(const CellSetupSection& section, int column, int row);
 
+// Why "Apply" refuses the texts, naming the field as the dialog captions it: a " Value" that is no
+// number (its own "*", a cell without a value, is left), a bound that is no number ("*" or nothing
+// means none), or a " Max value" below the " Min value". Empty when the texts are taken.
+std::string CellSetupRefusal(const CellSetupTexts& texts);
+
 // Writes the texts back. Bounds that are not numbers mean none, (0, 0); bounds with min > max are
 // not written. Without a check box the current cell takes the bounds and, when the " Value" text
 // differs from the cell's formatted value, the value. With check boxes every selected cell takes

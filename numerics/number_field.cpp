@@ -17,8 +17,14 @@ std::string FieldRefusal(const NumberField& field) {
   if (ParseWithin(field.Text, field.Low, field.High, value) && !(field.LowExcluded && value == field.Low)) return {};
   std::string refusal = "\"";
   refusal.append(field.Caption).append("\" must ");
-  if (field.LowExcluded) return refusal.append("be above ").append(field.LowText).append(".");
-  if (std::isinf(field.Low) && std::isinf(field.High)) return refusal.append("be a number.");
+  const bool high = !std::isinf(field.High);
+  if (field.LowExcluded) {
+    refusal.append("be above ").append(field.LowText);
+    if (high) refusal.append(" and at most ").append(field.HighText);
+    return refusal.append(".");
+  }
+  if (std::isinf(field.Low) && !high) return refusal.append("be a number.");
+  if (!high) return refusal.append("be at least ").append(field.LowText).append(".");
   return refusal.append("lie between ").append(field.LowText).append(" and ").append(field.HighText).append(".");
 }
 

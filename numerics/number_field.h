@@ -27,6 +27,8 @@ bool ParseWithin(std::string_view text, double low, double high, double& value);
 // Why a field is refused, naming it; empty when its text is a number within its range:
 //   "\"Inclination, deg\" must lie between -90 and 90." (both bounds),
 //   "\"Line's step, m\" must be above 0." (an excluded lower bound),
+//   "\"Line's step, m\" must be above 0 and at most 50000." (an excluded lower and an upper bound),
+//   "\"Max value\" must be at least 5." (a lower bound only),
 //   "\"DC shift, mG\" must be a number." (no bound).
 std::string FieldRefusal(const NumberField& field);
 

@@ -39,6 +39,7 @@
 #include "platform/chart/chart_series.h"
 #include "platform/process_scan.h"
 #include "survey/ui/survey_lines_form.h"
+#include "survey/ui/utm_form.h"
 
 namespace {
 
@@ -79,7 +80,8 @@ protected:
     program->meshWindows.ShowMeshConstructor = [this](Tmshfrm& w) {
       ++constructorShown;
       if (beforeApply) beforeApply(w);
-      w.Button1Click();
+      if (applyConstructor) w.Button1Click();
+      else w.reject();  // the title bar's close
       return w.result() == QDialog::Accepted;
     };
     // Every showing of the line editor is accepted once it is on screen.
@@ -173,6 +175,7 @@ protected:
   int saveQuestions = 0;
   SaveAnswer saveAnswer = SaveAnswer::kNo;
   std::function<void(Tmshfrm&)> beforeApply;
+  bool applyConstructor = true;  // false: the constructor is closed without "Apply and close"
   std::vector<QString> roles{"line", "X/Longitude", "Y/Latitude", "Z", "Mag", "Grav"};  // of the table's columns
   QTimer editorTimer;
 };
@@ -266,6 +269,75 @@ TEST_F(MainProgramTest, TheMeshConstructorClearsTheFormerModelsCalculatedValuesA
   EXPECT_EQ(program->form.PanelText(6).toStdString(), pelvanor::FormatNumber(pelvanor::MissingValue, 0, 1));
   ASSERT_GT(curve.Count(), 0);
   for (int i = 0; i < curve.Count(); ++i) ASSERT_EQ(curve.YValue(i), 0) << i;
+}
+
+// The constructor closed without "Apply and close" puts back the mesh, its options and the data it
+// edited in place, and nothing else: the aerial picture (it has no file to be made again from) and
+// the status of the last task stay, and the work to save is as it was.
+TEST_F(MainProgramTest, TheMeshConstructorClosedWithoutApplyPutsBackOnlyItsOwnEdits) {
+  OpenTheSample();
+  auto& project = program->project;
+  auto& pictures = program->backgrounds.Loaders.Pictures;
+  program->backgrounds.Loaders.ShowUtmForm = [](Tutmfrm&) {};
+  program->backgrounds.Loaders.FetchMap = [](int w, int h, int, double, double, double, double,
+                                             std::function<void(const QImage&)> done) {
+    QImage map(w, h, QImage::Format_RGB32);
+    map.fill(Qt::green);
+    done(map);
+  };
+  program->form.RequiredMenuItem("Loadbingmap1")->trigger();
+  ASSERT_FALSE(pictures.Background3DBitmap.Empty());
+  const QString status = QString::fromStdString(InversionTookText(4));
+  program->form.SetPanelText(7, status);
+  program->form.ProgressGauge->setValue(100);
+  const struct {
+    const char* name;
+    std::function<bool(Tmshfrm&)> edit;  // true when it changed what it is meant to change
+  } cases[] = {
+      {"closed untouched", [](Tmshfrm&) { return true; }},
+      {"rebuilt with more layers, then closed", [&project](Tmshfrm& w) {
+         const std::size_t rows = project.Mesh.NodeMesh3D[0][0].size();
+         ThreeMoreLayers(w);
+         return project.Mesh.NodeMesh3D[0][0].size() == rows + 3;
+       }},
+      {"topography removed, then closed", [&project](Tmshfrm& w) {
+         const auto heights = project.Data.ObsPoints;
+         w.RemoveTopography();
+         return project.Data.ObsPoints != heights;
+       }},
+  };
+  for (auto& field : project.Data.ObsPoints)
+    for (auto& p : field) p[data::kSlotZ] = -3;  // stations 3 m up, which "Remove topography" clears
+  applyConstructor = false;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto depths = project.Mesh.NodeDepths;
+    const auto nodes3D = project.Mesh.NodeMesh3D;
+    const auto nodes = project.Mesh.MeshNodesXY;
+    const auto options = project.MeshOptions;
+    const auto points = project.Data.ObsPoints;
+    const auto modelNodes = project.Model.ModelNodes;
+    const bool unsaved = program->files.HasUnsavedWork();  // takes the views' records first
+    const std::size_t work = Work();
+    bool edited = false;
+    beforeApply = [&](Tmshfrm& w) { edited = c.edit(w); };
+    const int shown = constructorShown;
+    program->meshWindows.Newmodel2Click();
+    ASSERT_EQ(constructorShown, shown + 1);
+    EXPECT_TRUE(edited);
+    EXPECT_EQ(project.Mesh.NodeDepths, depths);
+    EXPECT_EQ(project.Mesh.NodeMesh3D, nodes3D);
+    EXPECT_EQ(project.Mesh.MeshNodesXY, nodes);
+    EXPECT_TRUE(project.MeshOptions == options);
+    EXPECT_EQ(project.Data.ObsPoints, points);
+    EXPECT_EQ(project.Model.ModelNodes, modelNodes);
+    EXPECT_EQ(program->files.HasUnsavedWork(), unsaved);
+    EXPECT_EQ(Work(), work);
+    EXPECT_FALSE(pictures.Background3DBitmap.Empty());
+    EXPECT_EQ(program->form.PanelText(7), status);
+    EXPECT_EQ(program->form.ProgressGauge->value(), 100);
+  }
+  EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
 // A task's status belongs to the project it ran on: after an import or an open, the progress bar is

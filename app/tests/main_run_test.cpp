@@ -530,30 +530,39 @@ TEST_F(MainRunTest, ObservationSettingsElevationChangeEmptiesTheCachesEvenWhenHe
 }
 
 // "Apply" of "Observation settings" names a field it refuses, keeps the dialog open and stores
-// nothing; a value within its range is stored.
+// nothing; a value within its range is stored. Only the fields the project holds are checked: the
+// other field's group is disabled, and what it shows cannot be mended there.
 TEST_F(MainRunTest, ObservationSettingsRefuseNonsenseByFieldName) {
+  constexpr std::array<bool, 2> kBoth{true, true}, kGravityOnly{false, true}, kMagneticOnly{true, false};
   struct Case {
+    std::array<bool, 2> fieldsHeld;  // magnetic, gravity
     QLineEdit* TFMsetup::*edit;
     const char* text;
     const char* refusal;  // empty: applied
   } cases[] = {
-      {&TFMsetup::Edit5, "200", "\"Inclination, deg\" must lie between -90 and 90."},
-      {&TFMsetup::Edit5, "-90.5", "\"Inclination, deg\" must lie between -90 and 90."},
-      {&TFMsetup::Edit1, "-1", "\"Incident field, nT\" must lie between 0 and 100000."},
-      {&TFMsetup::Edit6, "361", "\"Declination, deg\" must lie between -360 and 360."},
-      {&TFMsetup::Edit7, "north", "\"Azimuth Y, deg\" must lie between -360 and 360."},
-      {&TFMsetup::Edit8, "abc", "\"Magnetometer elev, m\" must be a number."},
-      {&TFMsetup::Edit3, "", "\"Gradient base,m (Magnetic survey)\" must be a number."},
-      {&TFMsetup::Edit2, "abc", "\"Gravimeter elev, m\" must be a number."},
-      {&TFMsetup::Edit4, "1,2,3", "\"Gradient base,m (Gravity survey)\" must be a number."},
-      {&TFMsetup::Edit9, "0.1 mG", "\"DC shift, mG\" must be a number."},
-      {&TFMsetup::Edit5, "-90", ""},
+      {kBoth, &TFMsetup::Edit5, "200", "\"Inclination, deg\" must lie between -90 and 90."},
+      {kBoth, &TFMsetup::Edit5, "-90.5", "\"Inclination, deg\" must lie between -90 and 90."},
+      {kBoth, &TFMsetup::Edit1, "-1", "\"Incident field, nT\" must lie between 0 and 100000."},
+      {kBoth, &TFMsetup::Edit6, "361", "\"Declination, deg\" must lie between -360 and 360."},
+      {kBoth, &TFMsetup::Edit7, "north", "\"Azimuth Y, deg\" must lie between -360 and 360."},
+      {kBoth, &TFMsetup::Edit8, "abc", "\"Magnetometer elev, m\" must be a number."},
+      {kBoth, &TFMsetup::Edit3, "", "\"Gradient base,m (Magnetic survey)\" must be a number."},
+      {kBoth, &TFMsetup::Edit2, "abc", "\"Gravimeter elev, m\" must be a number."},
+      {kBoth, &TFMsetup::Edit4, "1,2,3", "\"Gradient base,m (Gravity survey)\" must be a number."},
+      {kBoth, &TFMsetup::Edit9, "0.1 mG", "\"DC shift, mG\" must be a number."},
+      {kGravityOnly, &TFMsetup::Edit9, "0.1 mG", "\"DC shift, mG\" must be a number."},
+      {kGravityOnly, &TFMsetup::Edit8, "abc", ""},
+      {kMagneticOnly, &TFMsetup::Edit5, "200", "\"Inclination, deg\" must lie between -90 and 90."},
+      {kMagneticOnly, &TFMsetup::Edit9, "0.1 mG", ""},
+      {kBoth, &TFMsetup::Edit5, "-90", ""},
   };
   std::vector<std::string> shown;
   run->FMsetup->ShowRefusal = [&shown](const std::string& refusal) { shown.push_back(refusal); };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.refusal);
+    SCOPED_TRACE(::testing::Message() << "magnetic " << c.fieldsHeld[0] << ", gravity " << c.fieldsHeld[1] << ": "
+                                      << c.text);
     shown.clear();
+    project.Model.ParameterEnabled = c.fieldsHeld;
     const pelvanor::arofdoubleM before = project.Data.ObsSettings;
     bool stayedOpen = false;
     QTimer::singleShot(0, [&] {
@@ -570,7 +579,7 @@ TEST_F(MainRunTest, ObservationSettingsRefuseNonsenseByFieldName) {
     } else {
       EXPECT_TRUE(shown.empty());
       EXPECT_FALSE(stayedOpen);
-      EXPECT_EQ(project.Data.ObsSettings[data::kObsInclination], -90);
+      if (c.edit == &TFMsetup::Edit5) EXPECT_EQ(project.Data.ObsSettings[data::kObsInclination], -90);
     }
   }
 }

@@ -1,8 +1,9 @@
 #pragma once
 // Where a ".mod2d" section lies: the "Set rectangle" window relabelled as "Set line " + file name,
 // with the line's end points "  X0", "  Y0", "  X1", "  Y1" and the boxes "Use all points" and
-// "  Insert topography". OK takes the fields as they stand (a field that is not a number keeps the
-// end point offered); Cancel gives nothing.
+// "  Insert topography". OK takes the fields once each is a number (the window names one that is
+// not and stays open; a field read back that is no number keeps the end point offered); Cancel
+// gives nothing.
 
 #include <functional>
 #include <optional>

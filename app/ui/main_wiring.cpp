@@ -121,6 +121,7 @@ void TpvMainWiring::FillContourMapServices(views2d::TContourMapServices& s) cons
   s.RunSurferScript = [&programs = p_.outsidePrograms](const std::string& script) { programs.RunSurferScript(script); };
   s.AskRectangle = [&form](std::array<QString, 4>& edits) {
     Trectfrm dialog(&form);
+    dialog.PlacesPicture = true;
     // A plan map places its picture flat: no topography to insert.
     dialog.abcSuperLabel2->hide();
     dialog.CheckBox2->hide();

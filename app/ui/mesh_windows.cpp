@@ -83,6 +83,14 @@ private:
   Tmshfrm& window_;
 };
 
+// What the constructor edits in place while it is shown: the mesh, its options and the data (the
+// stations' heights that "Remove topography" clears).
+void PutBackConstructorEdits(const ProjectState& before, ProjectState& project) {
+  project.Mesh = before.Mesh;
+  project.MeshOptions = before.MeshOptions;
+  project.Data = before.Data;
+}
+
 }  // namespace
 
 void TpvMeshWindows::Newmodel2Click() {
@@ -93,15 +101,19 @@ void TpvMeshWindows::Newmodel2Click() {
   if (model::HoldsValuesBeyondHalfspace(project_.Model) && !form_.MayReplaceProject()) return;
   std::string error;
   files_.ReplaceProject([&](const TpvProjectFiles::ProjectSnapshot& before) {
-    const auto applied = [this] {
+    bool applied = false;
+    const auto show = [this, &applied] {
       const RotationHidden hidden(*mshfrm);
-      return ShowConstructor();
+      return applied = ShowConstructor();
     };
     pelvanor::model::ModelViews noViews;
-    if (!RunMeshConstructor(project_, files_.Extras, files_.Views ? *files_.Views : noViews, applied,
+    if (!RunMeshConstructor(project_, files_.Extras, files_.Views ? *files_.Views : noViews, show,
                             run_.Numerics.LDL, error, FitViews)) {
-      // Closed without "Apply and close" or not built: the constructor edits the mesh in place.
-      files_.Restore(before);
+      // Applied but not built: the new model may be half made, so the whole project goes back.
+      // Closed without "Apply and close": only what the constructor edits in place goes back; the
+      // views, their pictures (an aerial one has no file to come back from) and the status stay.
+      if (applied) files_.Restore(before);
+      else PutBackConstructorEdits(before.Project, project_);
       return false;
     }
     // The misfit and its curve belonged to the former model.

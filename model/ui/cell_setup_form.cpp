@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/widgets/refused_apply.h"
 #include "views2d/ui/model_section_widget.h"
 
 namespace pelvanor::model {
@@ -85,18 +86,19 @@ void TCellSetup::LoadCellValues() {
 }
 
 void TCellSetup::abcPicBtn1Click() {
-  if (Section) {
-    CellSetupTexts t;
-    t.Value = Edit3->text().trimmed().toStdString();
-    t.Min = Edit2->text().trimmed().toStdString();
-    t.Max = Edit1->text().trimmed().toStdString();
-    t.ValueChecked = CheckBox1->isChecked();
-    t.MinChecked = CheckBox4->isChecked();
-    t.MaxChecked = CheckBox5->isChecked();
+  CellSetupTexts t;
+  t.Value = Edit3->text().trimmed().toStdString();
+  t.Min = Edit2->text().trimmed().toStdString();
+  t.Max = Edit1->text().trimmed().toStdString();
+  t.ValueChecked = CheckBox1->isChecked();
+  t.MinChecked = CheckBox4->isChecked();
+  t.MaxChecked = CheckBox5->isChecked();
+  const std::string refusal = CellSetupRefusal(t);
+  if (refusal.empty() && Section) {
     SectionCells cells(*Section);
     model::ApplyCellValues(cells, Column, Row, t);
   }
-  accept();
+  AcceptUnlessRefused(*this, refusal, ShowRefusal);
 }
 
 bool ShowCellSetup(TCellSetup& dialog, views2d::TTModelSection2d& section) {

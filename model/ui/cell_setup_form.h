@@ -4,6 +4,8 @@
 // model::ApplyCellValues; the section is reached through SectionCells. GUI thread only.
 
 #include <QDialog>
+#include <functional>
+#include <string>
 
 #include "model/cell_setup.h"
 
@@ -43,8 +45,11 @@ class TCellSetup : public QDialog {
 
   // Fills the fields from the cell.
   void LoadCellValues();
-  // "Apply": the fields into the section, then closes with OK.
+  // "Apply": the fields into the section, then closes with OK; fields refused (CellSetupRefusal)
+  // are named through ShowRefusal (a warning box when empty), nothing is stored and the dialog
+  // stays open.
   void abcPicBtn1Click();
+  std::function<void(const std::string&)> ShowRefusal;
 
   QLineEdit *Edit3, *Edit2, *Edit1;            // " Value", " Min value", " Max value"
   QCheckBox *CheckBox1, *CheckBox4, *CheckBox5;  // apply to every selected cell

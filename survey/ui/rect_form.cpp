@@ -3,8 +3,12 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <cmath>
 
+#include "numerics/number_field.h"
+#include "numerics/number_text.h"
 #include "survey/ui/framed_label.h"
 
 namespace {
@@ -51,4 +55,15 @@ Trectfrm::Trectfrm(QWidget* parent) : OkCancelDialog(parent) {
   grid->addWidget(ButtonBox, 3, 0, 1, 4);
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(3, 1);
+}
+
+std::string Trectfrm::Refusal() const {
+  std::string refusal = FirstNonNumber(
+      {{abcSuperLabel7, Edit1}, {abcSuperLabel8, Edit2}, {abcSuperLabel9, Edit3}, {abcSuperLabel1, Edit4}});
+  if (refusal.empty() && PlacesPicture) {
+    const std::string left = Edit1->text().toStdString();
+    refusal = pelvanor::FieldRefusal({abcSuperLabel9->text().trimmed().toStdString(), Edit3->text().toStdString(),
+                                      pelvanor::ParseNumber(left), HUGE_VAL, left, {}, true});
+  }
+  return refusal;
 }

@@ -358,9 +358,11 @@ void TFormsurv::Invertline1Click() {
 }
 
 bool TFormsurv::AskRectangle(const QString& caption, const QString& left, const QString& top, const QString& right,
-                             const QString& bottom, double& x1, double& y1, double& x2, double& y2) {
+                             const QString& bottom, bool placesPicture, double& x1, double& y1, double& x2,
+                             double& y2) {
   Trectfrm dialog(this);
   if (!caption.isEmpty()) dialog.setWindowTitle(caption);
+  dialog.PlacesPicture = placesPicture;
   dialog.Edit1->setText(left);
   dialog.Edit2->setText(top);
   dialog.Edit3->setText(right);
@@ -377,7 +379,8 @@ bool TFormsurv::AskRectangle(const QString& caption, const QString& left, const 
 void TFormsurv::Setlinecoordinates1Click() {
   if (!Lines.Drawing) return;
   double x1, y1, x2, y2;
-  if (AskRectangle("Line coordinates", "0", "0", "0", "0", x1, y1, x2, y2)) Lines.SetLineCoordinates(x1, y1, x2, y2);
+  if (AskRectangle("Line coordinates", "0", "0", "0", "0", false, x1, y1, x2, y2))
+    Lines.SetLineCoordinates(x1, y1, x2, y2);
   RedrawPlot();
 }
 
@@ -568,7 +571,7 @@ void TFormsurv::LoadBackgroundPicture(const QString& fileName) {
       return;
     }
     const auto corners = cad::DxfPlacementTexts(drawing);
-    if (AskRectangle({}, corners[0], corners[1], corners[2], corners[3], x1, y1, x2, y2))
+    if (AskRectangle({}, corners[0], corners[1], corners[2], corners[3], true, x1, y1, x2, y2))
       PlacePicture(cad::DxfDrawingImage(drawing), x1, y1, x2, y2);
   } else if (ext == "bmp" || ext == "emf") {
     std::string error;
@@ -581,7 +584,7 @@ void TFormsurv::LoadBackgroundPicture(const QString& fileName) {
     const double offset = left.DisplayOffset, factor = left.DisplayFactor == 0 ? 1 : left.DisplayFactor;
     auto text = [](double v) { return QString::fromStdString(FormatNumber(v, 0, 1)); };
     if (AskRectangle({}, text(bottom.Minimum), text((left.Minimum + offset) * factor), text(bottom.Maximum),
-                     text((left.Maximum + offset) * factor), x1, y1, x2, y2))
+                     text((left.Maximum + offset) * factor), true, x1, y1, x2, y2))
       PlacePicture(picture, x1, y1 / factor - offset, x2, y2 / factor - offset);
   } else if (ext == "sec") {
     std::string error;

@@ -158,10 +158,10 @@ private:
   pelvanor::complexM NodeAt(int x, int y) const;
   void PlacePicture(const QImage& picture, double x1, double y1, double x2, double y2);
   void EnsureBackgroundTool();
-  // "Set rectangle" (with caption when not empty) with the four fields; false when a field did
-  // not parse.
+  // "Set rectangle" (with caption when not empty) with the four fields, placing a picture when
+  // placesPicture (Right above Left); false when cancelled or a field did not parse.
   bool AskRectangle(const QString& caption, const QString& left, const QString& top, const QString& right,
-                    const QString& bottom, double& x1, double& y1, double& x2, double& y2);
+                    const QString& bottom, bool placesPicture, double& x1, double& y1, double& x2, double& y2);
 
   std::vector<int> nodeOfPoint_;  // line-node series point -> node index through all lines (-1 breaks)
   bool brush_ = false;

@@ -22,7 +22,8 @@ Txyzrect::Txyzrect(QWidget* parent) : OkCancelDialog(parent) {
     *edits[i] = new QLineEdit("0");
     (*edits[i])->setObjectName(QString("Edit%1").arg(i + 1));
     const QString caption = QString("  %1%2").arg(axes[coordinate]).arg(corner);
-    grid->addWidget(NewFramedLabel(caption, QString("Label%1").arg(i + 1)), corner, 2 * coordinate);
+    labels_[i] = NewFramedLabel(caption, QString("Label%1").arg(i + 1));
+    grid->addWidget(labels_[i], corner, 2 * coordinate);
     grid->addWidget(*edits[i], corner, 2 * coordinate + 1);
   }
   CheckBox1 = new QCheckBox("Insert topography");
@@ -40,4 +41,11 @@ Txyzrect::Txyzrect(QWidget* parent) : OkCancelDialog(parent) {
 
 std::array<QLineEdit*, 12> Txyzrect::Edits() const {
   return {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Edit10, Edit11, Edit12};
+}
+
+std::string Txyzrect::Refusal() const {
+  std::vector<std::pair<const QLabel*, const QLineEdit*>> fields;
+  const auto edits = Edits();
+  for (std::size_t i = 0; i < edits.size(); ++i) fields.emplace_back(labels_[i], edits[i]);
+  return FirstNonNumber(fields);
 }

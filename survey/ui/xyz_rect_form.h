@@ -1,7 +1,7 @@
 #pragma once
 // "Corners" (`Txyzrect`): the four corners in space of a placed picture. As "Set rectangle", the
 // caller writes the edits, shows the window modally and, unless Cancelled(), reads the edits back
-// with ParseNumber.
+// with ParseNumber; OK names a field that is no number and stays open.
 
 #include "survey/ui/ok_cancel_dialog.h"
 
@@ -9,6 +9,7 @@
 
 class ColorButton;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 
 class Txyzrect : public OkCancelDialog {
@@ -24,4 +25,10 @@ public:
 
   // The edits in the order above: corner c, coordinate k at [3 c + k].
   std::array<QLineEdit*, 12> Edits() const;
+
+protected:
+  std::string Refusal() const override;
+
+private:
+  std::array<QLabel*, 12> labels_;  // "  X0" .. "  Z3", in the order of Edits()
 };

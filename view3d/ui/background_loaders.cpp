@@ -112,6 +112,7 @@ void TBackgroundLoaders::LoadSectionBackground(const QString& fileName) {
   if (!section_ || (kind != 0 && kind != 1)) return;
   const arofdoubleM xs = section_->ColumnPositions(), zs = section_->TopProfile();
   Trectfrm form(section_);
+  form.PlacesPicture = true;
   QString picturePath = fileName;
   if (QFileInfo(fileName).suffix().toLower() == "sec") {
     std::string error;

@@ -100,13 +100,19 @@ TEST(SyntheticSurveyForm, ApplyRefusesNonsenseByFieldName) {
     const char* refusal;  // empty: applied
   } cases[] = {
       {"10", "0", "300", true, ""},
-      {"-10", "0", "300", true, "\"Line's step, m\" must be above 0."},
-      {"0", "0", "300", true, "\"Line's step, m\" must be above 0."},
-      {"ten", "0", "300", true, "\"Line's step, m\" must be above 0."},
+      {"-10", "0", "300", true, "\"Line's step, m\" must be above 0 and at most 555555."},
+      {"0", "0", "300", true, "\"Line's step, m\" must be above 0 and at most 555555."},
+      {"ten", "0", "300", true, "\"Line's step, m\" must be above 0 and at most 555555."},
       {"10", "abc", "300", true, "\"Line's minimum, m\" must be a number."},
       {"10", "0", "", true, "\"Line's maximum, m\" must be a number."},
-      {"10", "400", "300", true, "\"Line's maximum, m\" must be above 400."},
-      {"10", "300", "300", true, "\"Line's maximum, m\" must be above 300."},
+      {"10", "400", "300", true, "\"Line's maximum, m\" must be above 400 and at most 5000400."},
+      {"10", "300", "300", true, "\"Line's maximum, m\" must be above 300 and at most 5000300."},
+      // No wider than an import takes (5000 km): along the 10 lines, and across their 9 gaps.
+      {"10", "0", "1e12", true, "\"Line's maximum, m\" must be above 0 and at most 5000000."},
+      {"10", "-100", "5000000", true, "\"Line's maximum, m\" must be above -100 and at most 4999900."},
+      {"10", "0", "5000000", true, ""},
+      {"555556", "0", "300", true, "\"Line's step, m\" must be above 0 and at most 555555."},
+      {"555555", "0", "300", true, ""},
       {"10", "0", "300", false, "Tick the gravity or the magnetic field"},
   };
   for (const Case& c : cases) {

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 #include "model/ui/cell_setup_form.h"
 #include "model/ui/smooth_form.h"
@@ -130,6 +132,51 @@ TEST(CellSetupForm, AppliesToTheCurrentCellOrTheSelection) {
     EXPECT_EQ(s.section.Model.Limits[c][1], (complexM{0, 50}));
   }
   EXPECT_EQ(s.section.Model.GetCellValue(1, 1), 11.25);
+}
+
+// "Apply" names the first field it cannot take, stores nothing and leaves the dialog open; "*"
+// (what the dialog shows for none) or nothing in a bound means no bounds, and equal bounds are
+// taken.
+TEST(CellSetupForm, ApplyRefusesNonsenseByFieldName) {
+  const struct {
+    const char *value, *min, *max;
+    const char* refusal;  // empty: applied
+  } cases[] = {
+      {"abc", "*", "*", "\"Value\" must be a number."},
+      {"", "*", "*", "\"Value\" must be a number."},
+      {"7", "low", "9", "\"Min value\" must be a number."},
+      {"7", "5", "9x", "\"Max value\" must be a number."},
+      {"7", "9", "8", "\"Max value\" must be at least 9."},
+      {"7", "-1e3", "-2e3", "\"Max value\" must be at least -1e3."},
+      {"7", "5", "5", ""},
+      {"7", "*", "", ""},
+      {"*", "1", "2", ""},  // the value shown for a cell without one is left
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.value << " | " << c.min << " | " << c.max);
+    SectionFixture s;
+    TCellSetup dialog;
+    std::vector<std::string> shown;
+    dialog.ShowRefusal = [&shown](const std::string& refusal) { shown.push_back(refusal); };
+    dialog.Section = &s.section;
+    dialog.Column = 1, dialog.Row = 0;
+    dialog.LoadCellValues();
+    dialog.show();
+    dialog.Edit3->setText(c.value);
+    dialog.Edit2->setText(c.min);
+    dialog.Edit1->setText(c.max);
+    dialog.abcPicBtn1->click();
+    const bool applied = *c.refusal == '\0';
+    EXPECT_EQ(shown, applied ? std::vector<std::string>{} : std::vector<std::string>{c.refusal});
+    EXPECT_EQ(dialog.isVisible(), !applied);
+    EXPECT_EQ(dialog.result(), applied ? QDialog::Accepted : QDialog::Rejected);
+    if (!applied) {
+      EXPECT_EQ(s.section.Model.GetCellValue(1, 0), 10.25);
+      EXPECT_EQ(s.section.Model.Limits[1][0], (complexM{0, 0}));
+    } else if (*c.value == '7') {
+      EXPECT_EQ(s.section.Model.GetCellValue(1, 0), 7);
+    }
+  }
 }
 
 // "Apply" of these windows changes the model: Enter in one of their fields commits the field and

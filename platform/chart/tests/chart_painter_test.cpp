@@ -475,11 +475,14 @@ TEST(ChartImageTool, AShrunkPictureKeepsItsThinLines) {
 // A picture placed far beyond the plot (zoomed in, or squeezed along one axis into a rectangle of
 // some hundred thousand pixels) costs what shows: its visible part appears where the data put it,
 // on either axis direction, and a paint takes a few MB (scaling the whole rectangle took 175 MB).
+// The plot may start on a picture pixel's edge (axis minimum 0) or inside its first visible picture
+// pixel (0.5): that pixel shows up to the plot's edge.
 TEST(ChartImageTool, APicturePlacedFarBeyondThePlotPaintsWhatShows) {
-  for (const bool inverted : {false, true}) {
-    SCOPED_TRACE(inverted);
+  for (const auto& [minimum, inverted] : {std::pair{0.0, false}, {0.0, true}, {0.5, false}, {0.5, true}}) {
+    SCOPED_TRACE(::testing::Message() << "minimum " << minimum << ", inverted " << inverted);
     TChartModel chart;
     auto& tool = ImageToolOverCarrier(chart, 0, 10);
+    chart.BottomAxis.SetMinMax(minimum, 10);
     auto& squeezed = chart.AddSeries(std::make_unique<TLineSeries>());  // x 0 to 4000, y 0 to 10
     squeezed.Active = false;
     squeezed.AddXY(0, 0);
@@ -498,8 +501,12 @@ TEST(ChartImageTool, APicturePlacedFarBeyondThePlotPaintsWhatShows) {
     EXPECT_GE(megabytes, 0);
     EXPECT_LT(megabytes, 32);
     const int y = chart.LeftAxis.CalcPosValue(5);
+    // Picture pixels of 4000 / 2048 units: red from x 0 to 1.95, blue beyond; x 0.7 and 9.8 lie
+    // near the plot's edges.
+    EXPECT_EQ(image.pixel(chart.BottomAxis.CalcPosValue(0.7), y) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(image.pixel(chart.BottomAxis.CalcPosValue(1), y) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(image.pixel(chart.BottomAxis.CalcPosValue(7), y) & 0xFFFFFF, 0x0000FFu);
+    EXPECT_EQ(image.pixel(chart.BottomAxis.CalcPosValue(9.8), y) & 0xFFFFFF, 0x0000FFu);
   }
 }
 

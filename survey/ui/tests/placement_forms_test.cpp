@@ -6,6 +6,9 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <array>
+#include <string>
+#include <vector>
 #include <functional>
 #include <memory>
 #include <gtest/gtest.h>
@@ -97,6 +100,59 @@ TEST(OkCancelDialogs, OkAndEnterAcceptCancelEscapeAndCloseDoNot) {
     CheckOkAndEnterAcceptCancelEscapeAndCloseDoNot([] { return std::make_unique<Tutmfrm>(); },
                                                    [](OkCancelDialog& f) { return static_cast<Tutmfrm&>(f).SpinEdit1; });
   }
+}
+
+// OK names the first field it cannot take, stores nothing and leaves the window open: every field
+// must be a number, and the Right of a picture's rectangle must lie above its Left (a picture from
+// right to left is drawn mirrored); a line may run either way.
+TEST(OkCancelDialogs, OkRefusesNonsenseByFieldName) {
+  const struct {
+    const char* name;
+    bool picture;
+    std::array<const char*, 4> fields;  // Left, Top, Right, Bottom
+    const char* refusal;                // empty: taken
+  } cases[] = {
+      {"a picture", true, {"0", "10", "100", "-5"}, ""},
+      {"letters", false, {"0", "ten", "100", "-5"}, "\"Top\" must be a number."},
+      {"nothing", false, {"0", "10", "100", ""}, "\"Bottom\" must be a number."},
+      {"a picture from right to left", true, {"100", "10", "0", "-5"}, "\"Right\" must be above 100."},
+      {"a picture without width", true, {"1e2", "10", "100", "-5"}, "\"Right\" must be above 1e2."},
+      {"a line from right to left", false, {"100", "10", "0", "-5"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Trectfrm form;
+    form.PlacesPicture = c.picture;
+    std::vector<std::string> shown;
+    form.ShowRefusal = [&shown](const std::string& refusal) { shown.push_back(refusal); };
+    QLineEdit* edits[] = {form.Edit1, form.Edit2, form.Edit3, form.Edit4};
+    for (int i = 0; i < 4; ++i) edits[i]->setText(c.fields[i]);
+    bool stayedOpen = false;
+    QTimer::singleShot(0, &form, [&] {
+      QTest::mouseClick(form.ButtonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+      stayedOpen = form.isVisible();
+      if (stayedOpen) form.reject();
+    });
+    form.exec();
+    const bool taken = *c.refusal == '\0';
+    EXPECT_EQ(shown, taken ? std::vector<std::string>{} : std::vector<std::string>{c.refusal});
+    EXPECT_EQ(stayedOpen, !taken);
+    EXPECT_EQ(form.Cancelled(), !taken);
+  }
+
+  Txyzrect corners;
+  std::vector<std::string> shown;
+  corners.ShowRefusal = [&shown](const std::string& refusal) { shown.push_back(refusal); };
+  corners.Edit6->setText("z?");
+  QTimer::singleShot(0, &corners, [&corners] {
+    QTest::mouseClick(corners.ButtonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    EXPECT_TRUE(corners.isVisible());
+    corners.Edit6->setText("-3");
+    QTest::mouseClick(corners.ButtonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+  });
+  corners.exec();
+  EXPECT_EQ(shown, std::vector<std::string>{"\"Z1\" must be a number."});
+  EXPECT_FALSE(corners.Cancelled());
 }
 
 // A dialog shown again starts uncancelled.
