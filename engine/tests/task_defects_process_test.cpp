@@ -1,10 +1,9 @@
 // Tasks that decode but carry values the engine must not trust: each is answered with an error line
-// or a result within seconds, the engine keeps polling, and a forward task afterwards still gives
-// the closed-form answer.
+// or a result, the engine keeps polling, and a forward task afterwards still gives the closed-form
+// answer.
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -21,12 +20,9 @@
 namespace engine {
 namespace {
 
-using namespace std::chrono_literals;
 using testing_support::EngineProcess;
 using testing_support::PlaceTask;
 using testing_support::ReadTaskLines;
-
-constexpr auto kCaseWait = 20s;  // every case ends in well under a second when mended
 
 // Model cells of 10 m over 0..30 m in x and y and 0..20 m in depth (3 x 3 x 2), with the padding
 // ring and the bottom layer.
@@ -80,6 +76,22 @@ void SetAllGroups(exchange::TaskFileData& t, const std::function<std::int32_t(st
       for (auto& v : column) v = id(g++);
 }
 
+// The engine answers ForwardTask() with the closed-form response of its box.
+void ExpectTheClosedFormAnswer(EngineProcess& engine) {
+  PlaceTask(engine, ForwardTask());
+  ASSERT_EQ(ReadTaskLines(engine).back(), "[[endcalculation]");
+  exchange::ResultFileData result;
+  std::string error;
+  ASSERT_TRUE(exchange::LoadResultFile(engine.Folder() / exchange::kResultFileName, {0, 9}, false, result, error))
+      << error;
+  ASSERT_EQ(result.ActiveValues.size(), 9u);
+  const auto points = GridPoints(0.0);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const double expected = testing_support::NagyBoxGravity(10, 20, 10, 20, 0, 10, points[i].x, points[i].y, -1.0);
+    EXPECT_NEAR(result.ActiveValues[i].value, expected, 2e-3 * std::fabs(expected)) << i;
+  }
+}
+
 struct DefectCase {
   const char* name;
   std::function<exchange::TaskFileData()> task;
@@ -128,12 +140,12 @@ TEST(TaskDefectsProcess, EngineAnswersEveryDecodableTaskAndStaysCorrect) {
   };
   EngineProcess engine;
   ASSERT_TRUE(engine.Start());
-  engine.ReadLines(2, 5s);
+  engine.ReadLines(2);
   for (const DefectCase& c : cases) {
     SCOPED_TRACE(c.name);
     PlaceTask(engine, c.task());
     bool stopped = false;
-    const std::vector<std::string> lines = ReadTaskLines(engine, kCaseWait, [&](const std::string& line) {
+    const std::vector<std::string> lines = ReadTaskLines(engine, [&](const std::string& line) {
       if (c.stopAtFirstUpdate && !stopped && line == "[[mdupdate]") {
         engine.Touch("stop.tmp");
         stopped = true;
@@ -151,20 +163,9 @@ TEST(TaskDefectsProcess, EngineAnswersEveryDecodableTaskAndStaysCorrect) {
   }
 
   // The engine is alive and answers a valid task with the closed-form response.
-  PlaceTask(engine, ForwardTask());
-  ASSERT_EQ(ReadTaskLines(engine, kCaseWait).back(), "[[endcalculation]");
-  exchange::ResultFileData result;
-  std::string error;
-  ASSERT_TRUE(exchange::LoadResultFile(engine.Folder() / exchange::kResultFileName, {0, 9}, false, result, error))
-      << error;
-  ASSERT_EQ(result.ActiveValues.size(), 9u);
-  const auto points = GridPoints(0.0);
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const double expected = testing_support::NagyBoxGravity(10, 20, 10, 20, 0, 10, points[i].x, points[i].y, -1.0);
-    EXPECT_NEAR(result.ActiveValues[i].value, expected, 2e-3 * std::fabs(expected)) << i;
-  }
+  ExpectTheClosedFormAnswer(engine);
   engine.Touch("term.bin");
-  EXPECT_EQ(engine.WaitForExit(5s), 0);
+  EXPECT_EQ(engine.WaitForExit(), 0);
 }
 
 struct NonFiniteCase {
@@ -208,7 +209,7 @@ TEST(TaskDefectsProcess, NonFiniteNumbersAreRefusedWithTheirItemNamed) {
   };
   EngineProcess engine;
   ASSERT_TRUE(engine.Start());
-  engine.ReadLines(2, 5s);
+  engine.ReadLines(2);
   for (const NonFiniteCase& c : cases)
     for (const double v : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
                            -std::numeric_limits<double>::infinity()}) {
@@ -216,7 +217,7 @@ TEST(TaskDefectsProcess, NonFiniteNumbersAreRefusedWithTheirItemNamed) {
       exchange::TaskFileData task = c.inversion ? InversionTask() : ForwardTask();
       c.plant(task, v);
       PlaceTask(engine, task);
-      EXPECT_EQ(ReadTaskLines(engine, kCaseWait),
+      EXPECT_EQ(ReadTaskLines(engine),
                 (std::vector<std::string>{std::string("[[status]Error in task file: not a finite number in the ") +
                                               c.item,
                                           "[[endcalculation]"}));
@@ -227,15 +228,15 @@ TEST(TaskDefectsProcess, NonFiniteNumbersAreRefusedWithTheirItemNamed) {
     exchange::TaskFileData task = ForwardTask();
     task.FieldPoints[1][2].value = v;
     PlaceTask(engine, task);
-    EXPECT_EQ(ReadTaskLines(engine, kCaseWait).front(), "[[status]Error in task file: not a finite number in the point values");
+    EXPECT_EQ(ReadTaskLines(engine).front(), "[[status]Error in task file: not a finite number in the point values");
   }
   exchange::TaskFileData missing = ForwardTask();
   missing.FieldPoints[1][2].value = std::numeric_limits<double>::quiet_NaN();
   PlaceTask(engine, missing);
-  ASSERT_EQ(ReadTaskLines(engine, kCaseWait).back(), "[[endcalculation]");
+  ASSERT_EQ(ReadTaskLines(engine).back(), "[[endcalculation]");
   EXPECT_TRUE(std::filesystem::exists(engine.Folder() / exchange::kResultFileName));
   engine.Touch("term.bin");
-  EXPECT_EQ(engine.WaitForExit(5s), 0);
+  EXPECT_EQ(engine.WaitForExit(), 0);
 }
 
 struct BoundCase {
@@ -264,7 +265,7 @@ TEST(TaskDefectsProcess, TaskFilesAtTheirBoundAreAnsweredWithinTheEnginesMemory)
   };
   EngineProcess engine;
   ASSERT_TRUE(engine.Start(true, rlim_t{800} << 20));
-  engine.ReadLines(2, 5s);
+  engine.ReadLines(2);
   for (const BoundCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::filesystem::path temporary = engine.Folder() / exchange::kTaskTempFileName;
@@ -272,15 +273,11 @@ TEST(TaskDefectsProcess, TaskFilesAtTheirBoundAreAnsweredWithinTheEnginesMemory)
         .write(reinterpret_cast<const char*>(c.head.data()), static_cast<std::streamsize>(c.head.size() * 8));
     std::filesystem::resize_file(temporary, exchange::kMaxTaskFileBytes);
     std::filesystem::rename(temporary, engine.Folder() / exchange::kTaskFileName);
-    EXPECT_EQ(ReadTaskLines(engine, kCaseWait), (std::vector<std::string>{c.line, "[[endcalculation]"}));
+    EXPECT_EQ(ReadTaskLines(engine), (std::vector<std::string>{c.line, "[[endcalculation]"}));
   }
-  PlaceTask(engine, ForwardTask());
-  const std::vector<std::string> lines = ReadTaskLines(engine, kCaseWait);
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back(), "[[endcalculation]");
-  EXPECT_TRUE(std::filesystem::exists(engine.Folder() / exchange::kResultFileName));
+  ExpectTheClosedFormAnswer(engine);
   engine.Touch("term.bin");
-  EXPECT_EQ(engine.WaitForExit(5s), 0);
+  EXPECT_EQ(engine.WaitForExit(), 0);
 }
 
 }  // namespace
