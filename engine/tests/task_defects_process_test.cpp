@@ -76,6 +76,21 @@ void SetAllGroups(exchange::TaskFileData& t, const std::function<std::int32_t(st
       for (auto& v : column) v = id(g++);
 }
 
+// A gravity forward task whose matrix (4 GB) is far beyond an 800 MB engine: 100 x 100 x 50 mesh
+// cells of 10 m (the padding ring and bottom layer among them) and 2,000 points above them.
+exchange::TaskFileData TaskBeyondTheMatrixMemory() {
+  std::vector<double> xs, zs;
+  for (int i = 0; i <= 100; ++i) xs.push_back(10.0 * i);
+  for (int k = 0; k <= 50; ++k) zs.push_back(10.0 * k);
+  exchange::TaskFileData t = ForwardTask();
+  t.MeshNodes = testing_support::MeshFromAxes(xs, xs, zs);
+  t.ModelValues[1] = testing_support::ConstantModel(98, 98, 49, 0.1);
+  t.FieldPoints[1].clear();
+  for (int i = 0; i < 40; ++i)
+    for (int j = 0; j < 50; ++j) t.FieldPoints[1].push_back({5.0 + 25 * i, 5.0 + 20 * j, -1.0, 0.0, 0, 1.0});
+  return t;
+}
+
 // The engine answers ForwardTask() with the closed-form response of its box.
 void ExpectTheClosedFormAnswer(EngineProcess& engine) {
   PlaceTask(engine, ForwardTask());
@@ -245,10 +260,11 @@ struct BoundCase {
   const char* line;          // the answer
 };
 
-// Task files of exactly the largest size the engine takes (sparse, so they cost no disk), read by
-// an engine whose address space is limited to 800 MB: each is answered with an error line, the
-// engine keeps running, and the next task gets its result.
-TEST(TaskDefectsProcess, TaskFilesAtTheirBoundAreAnsweredWithinTheEnginesMemory) {
+// Task files of exactly the largest size the engine takes (sparse, so they cost no disk), and a
+// task whose sensitivity matrix is too large, given to an engine whose address space is limited to
+// 800 MB: each is answered with an error line, the engine keeps running, and the next task gets its
+// result.
+TEST(TaskDefectsProcess, TasksBeyondTheEnginesMemoryAreAnsweredAndTheNextTaskRuns) {
 #ifdef PELVANOR_ADDRESS_SANITIZER
   GTEST_SKIP() << "the address sanitizer's shadow memory takes no address-space limit";
 #endif
@@ -274,6 +290,16 @@ TEST(TaskDefectsProcess, TaskFilesAtTheirBoundAreAnsweredWithinTheEnginesMemory)
     std::filesystem::resize_file(temporary, exchange::kMaxTaskFileBytes);
     std::filesystem::rename(temporary, engine.Folder() / exchange::kTaskFileName);
     EXPECT_EQ(ReadTaskLines(engine), (std::vector<std::string>{c.line, "[[endcalculation]"}));
+  }
+  {
+    SCOPED_TRACE("a sensitivity matrix beyond the memory");
+    PlaceTask(engine, TaskBeyondTheMatrixMemory());
+    const std::vector<std::string> lines = ReadTaskLines(engine);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
+              (std::vector<std::string>{"[[status]memory allocation: not enough memory for this task",
+                                        "[[endcalculation]"}));
+    EXPECT_FALSE(std::filesystem::exists(engine.Folder() / exchange::kResultFileName));
   }
   ExpectTheClosedFormAnswer(engine);
   engine.Touch("term.bin");
