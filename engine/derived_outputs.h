@@ -15,10 +15,11 @@ namespace engine {
 // matrix for those tags, computes the responses (with `InfiniteBorders`) and calls publish. The
 // reduction to the pole computes the vertical field of a vertical inducing field (inclination
 // `TaskSettings`[5] = 90, declination [1] = 0, azimuth [3] = 0) with tag 0 and publishes it with
-// tag 4. A result whose matrix does not fit in memory is left out ("[[status]memory allocation"
-// is then written). Afterwards the points and `TaskSettings` are as before and the field's matrix,
-// built for other tags, is released, so the next task rebuilds it from the held mesh instead of
-// reusing it. Main thread only; the matrix builds run on the pool.
+// tag 4. A result whose matrix does not fit in memory is left out (answered by
+// AnswerNotEnoughMemory, which releases the matrices and the inversion state). Afterwards the
+// points and `TaskSettings` are as before and the field's matrix, built for other tags, is
+// released, so the next task rebuilds it from the held mesh instead of reusing it. Main thread
+// only; the matrix builds run on the pool.
 void PublishDerivedOutputs(EngineContext& context, const std::function<void()>& publish);
 
 }  // namespace engine

@@ -80,9 +80,7 @@ void RunTaskFile(const std::filesystem::path& path, EngineContext& context, cons
   try {
     RunTask(path, context, runners);
   } catch (const std::bad_alloc&) {
-    // The matrices are what holds the memory; a later task builds them again.
-    for (kernel& matrix : context.state.SensitivityMatrix) kernel().swap(matrix);
-    context.status.Status(std::string("memory allocation: ") + exchange::kNotEnoughMemoryText);
+    AnswerNotEnoughMemory(context);
   }
   context.status.EndCalculation();
 }

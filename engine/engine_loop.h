@@ -22,8 +22,8 @@ bool ReportAvxSupport(StatusLines& status);
 // followed by the reason, and "[[endcalculation]", and the state stays as it was; a task file too
 // large for the engine's memory is rejected so, the reason naming the item being read. A task that
 // runs out of memory later (std::bad_alloc from a runner) gets "[[status]memory allocation: not
-// enough memory for this task" and "[[endcalculation]", and the sensitivity matrices held are
-// released. The engine keeps running either way.
+// enough memory for this task" and "[[endcalculation]", and the sensitivity matrices and the
+// inversion state held are released (AnswerNotEnoughMemory). The engine keeps running either way.
 void RunTaskFile(const std::filesystem::path& path, EngineContext& context, const TaskRunners& runners);
 
 // DoRun after start-up: loops until "term.bin" appears in state.ExchangeFolder while the engine is

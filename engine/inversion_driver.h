@@ -23,8 +23,8 @@ namespace engine {
 
 // RunInversion: the runner of the main loop's inversion slot (the loop writes
 // "[[endcalculation]" afterwards). Returns false, with nothing published, only when the
-// sensitivity matrix does not fit in memory ("[[status]memory allocation" is then the last status
-// line). Main thread only; the matrix products run on the pool. Throws std::invalid_argument when
+// sensitivity matrix does not fit in memory ("[[status]memory allocation: not enough memory for
+// this task" is then the last status line). Main thread only; the matrix products run on the pool. Throws std::invalid_argument when
 // the held matrix does not fit the groups or points.
 bool RunInversion(EngineContext& context);
 

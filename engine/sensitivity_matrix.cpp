@@ -53,6 +53,11 @@ std::uint64_t MatrixBytes(std::size_t cells, std::size_t points) {
   return static_cast<std::uint64_t>(cells) * (points * sizeof(float) + sizeof(iparoffloatM) + 64);
 }
 
+MatrixBuildResult NotEnoughMemory(EngineContext& context) {
+  AnswerNotEnoughMemory(context);
+  return MatrixBuildResult::NotEnoughMemory;
+}
+
 }  // namespace
 
 ForwardPoints MakeForwardPoints(const tdata& points, bool isGravity, const std::vector<double>& settings) {
@@ -138,11 +143,11 @@ MatrixBuildResult BuildSensitivityMatrix(EngineContext& context, std::optional<s
   if (!MatrixFits(matrix, cells.count(), pointCount)) {
     kernel().swap(matrix);
     const std::optional<std::uint64_t> available = availableBytes ? availableBytes : AvailableMemoryBytes();
-    if (available && MatrixBytes(cells.count(), pointCount) > *available) return MatrixBuildResult::NotEnoughMemory;
+    if (available && MatrixBytes(cells.count(), pointCount) > *available) return NotEnoughMemory(context);
     try {
       kernel(cells.count()).swap(matrix);
     } catch (const std::bad_alloc&) {
-      return MatrixBuildResult::NotEnoughMemory;
+      return NotEnoughMemory(context);
     }
   }
 
@@ -167,9 +172,7 @@ MatrixBuildResult BuildSensitivityMatrix(EngineContext& context, std::optional<s
       BuildMatrixColumns(state, tables, matrix, chunk.first, chunk.last, columnDone, stride);
     });
   } catch (const std::bad_alloc&) {
-    kernel().swap(matrix);
-    context.status.Status("memory allocation");
-    return MatrixBuildResult::NotEnoughMemory;
+    return NotEnoughMemory(context);
   }
   if (state.TaskMode == 1) context.status.Status("Forward matrix done");
   context.status.Step(0, 0);

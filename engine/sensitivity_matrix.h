@@ -22,7 +22,7 @@ namespace engine {
 enum class MatrixBuildResult {
   Held,              // the held matrix fits the task and is used as it is
   Built,             // a new matrix was built
-  NotEnoughMemory,   // the matrix does not fit; "[[status]memory allocation" was the last status
+  NotEnoughMemory,   // the matrix does not fit; answered by AnswerNotEnoughMemory
 };
 
 // Fills the point arrays of a build from the points of the field and the settings: x, y, depth
@@ -32,11 +32,13 @@ ForwardPoints MakeForwardPoints(const tdata& points, bool isGravity, const std::
 // `BuildSensitivityMatrix`: builds the matrix of `ActiveField` when `MatrixState` asks for it (-1),
 // when none is held, or when the held one does not fit the task (its row count differs from the
 // mesh's cell count or its row length from the field's point count); otherwise uses the held one.
-// Writes the status and step lines of a build. Before allocating, compares the matrix size with
-// the memory the system reports available: when it does not fit (or an allocation fails) the
-// matrix of the field is left empty, "[[status]memory allocation" is the last status line written
-// and NotEnoughMemory is returned. The rows are sized by the workers that compute them. Main thread only; the columns
-// run on the pool. availableBytes overrides the system's figure (for tests).
+// Writes the status and step lines of a build, "[[status]memory allocation" just before the
+// allocation. Before allocating, compares the matrix size with the memory the system reports
+// available: when it does not fit (or an allocation fails, the rows' included) the task is
+// answered by AnswerNotEnoughMemory (the matrices and the inversion state released,
+// "[[status]memory allocation: not enough memory for this task") and NotEnoughMemory is returned.
+// The rows are sized by the workers that compute them. Main thread only; the columns run on the
+// pool. availableBytes overrides the system's figure (for tests).
 MatrixBuildResult BuildSensitivityMatrix(EngineContext& context,
                                          std::optional<std::uint64_t> availableBytes = std::nullopt);
 

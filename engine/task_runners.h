@@ -24,7 +24,8 @@ struct EngineContext {
 
 // Runs one task on the context. Returns true when the task ran; false when it could not run, in
 // which case the runner has written a status line saying why and nothing is published. Runs on the
-// main thread; a std::bad_alloc it throws ends the task, not the engine (RunTaskFile).
+// main thread; a std::bad_alloc it throws ends the task, not the engine (RunTaskFile answers it
+// with AnswerNotEnoughMemory).
 using TaskRunner = bool (*)(EngineContext& context);
 
 struct TaskRunners {
@@ -39,5 +40,10 @@ struct TaskRunners {
 
 // The runners built into this engine (defined in task_runners.cpp).
 const TaskRunners& BuiltInTaskRunners();
+
+// The engine's answer wherever a task runs out of memory: releases what holds memory between tasks
+// (the sensitivity matrices and the inversion state; the tasks that follow build them again) and
+// writes "[[status]memory allocation: not enough memory for this task". Main thread only.
+void AnswerNotEnoughMemory(EngineContext& context);
 
 }  // namespace engine

@@ -119,6 +119,7 @@ constexpr auto kAxpyTiles =
 
 PELVANOR_AVX2 void AxpyTileKernel16(std::size_t n, float* const* a, std::size_t vectors, const float* const* rows,
                                     const float* s, std::size_t count) {
+  if (count == 0) return;  // no rows, and the scales may be no array at all
   for (std::size_t j = 0; j < vectors;) {
     const std::size_t take = NextTileSize(vectors - j, kAxpyTileVectors);
     kAxpyTiles[take - 1](n, a + j, rows, s + j, vectors, count);

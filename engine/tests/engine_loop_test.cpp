@@ -100,14 +100,18 @@ bool RunOutOfMemory(EngineContext& c) {
   throw std::bad_alloc();
 }
 
-TEST_F(EngineLoopTest, TaskThatRunsOutOfMemoryIsAnsweredAndReleasesTheMatrices) {
+TEST_F(EngineLoopTest, TaskThatRunsOutOfMemoryIsAnsweredAndReleasesTheMatricesAndTheInversionState) {
   state_.SensitivityMatrix[0].resize(3);
+  state_.Inversion.GroupRows.resize(3);
+  state_.InversionRun.UpdateVector.resize(3);
   TaskRunners runners;
   runners.ComputeForwardResponse = RunOutOfMemory;
   EXPECT_EQ(Run(exchange::samples::TaskVariants()[0].task, runners),
             "[[status]computing\n[[status]memory allocation: not enough memory for this task\n[[endcalculation]\n");
   EXPECT_FALSE(HasResult());
   EXPECT_TRUE(state_.SensitivityMatrix[0].empty());
+  EXPECT_TRUE(state_.Inversion.GroupRows.empty());
+  EXPECT_TRUE(state_.InversionRun.UpdateVector.empty());
   runners.ComputeForwardResponse = DoubleTheObservations;  // the next task runs
   EXPECT_EQ(Run(exchange::samples::TaskVariants()[0].task, runners), "[[endcalculation]\n");
   EXPECT_TRUE(HasResult());

@@ -1,5 +1,7 @@
 #pragma once
-// Test helper: runs a copy of pelvanor64 in a fresh temporary folder and reads its pipe.
+// Test helper: runs a copy of pelvanor64 in a fresh temporary folder and reads its pipe. The waits
+// for lines and for the engine's end have no clock of their own: a hung engine is ended by the
+// test's time-out.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,8 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,11 +46,14 @@ class EngineProcess {
   const std::filesystem::path& Folder() const { return folder_; }
 
   // Starts the engine with no arguments, in its folder, with standard output and error on a pipe;
-  // without a reader, the pipe's read end is closed before the engine starts. A non-zero
-  // addressSpaceBytes limits the engine's address space to it from its start-up on.
+  // without a reader, the pipe's read end is closed before the engine starts, so its first line
+  // already finds the reader gone. A non-zero addressSpaceBytes limits the engine's address space
+  // to it from its start-up on.
   bool Start(bool withReader = true, rlim_t addressSpaceBytes = 0) {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+    fd_ = fds[0];
+    if (!withReader) CloseReader();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
@@ -59,8 +66,6 @@ class EngineProcess {
     const rlimit limit{addressSpaceBytes, addressSpaceBytes};
     if (rc == 0 && addressSpaceBytes != 0 && ::prlimit(pid_, RLIMIT_AS, &limit, nullptr) != 0) return false;
     ::close(fds[1]);
-    fd_ = fds[0];
-    if (!withReader) CloseReader();
     return rc == 0;
   }
 
@@ -71,19 +76,48 @@ class EngineProcess {
     closed_ = true;
   }
 
-  // Reads complete lines until `count` lines have arrived, the pipe closes, or `timeout` passes.
-  std::vector<std::string> ReadLines(std::size_t count, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+  // Reads complete lines until `count` lines have arrived or the pipe closes.
+  std::vector<std::string> ReadLines(std::size_t count) { return ReadLinesUntil(count, std::nullopt); }
+
+  // The complete lines, up to `count`, that arrive within `window`: only for checking that the
+  // engine stays silent, which a slow machine cannot make fail.
+  std::vector<std::string> LinesWithin(std::size_t count, std::chrono::milliseconds window) {
+    return ReadLinesUntil(count, std::chrono::steady_clock::now() + window);
+  }
+
+  // Waits for the engine to end; returns its exit status, or 128 + the signal that ended it.
+  int WaitForExit() {
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) != pid_) {
+      if (errno != EINTR) return -1;
+    }
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  // Creates an empty control file in the engine's folder.
+  void Touch(const char* name) const { std::filesystem::resize_file(Create(name), 0); }
+
+  bool Has(const char* name) const { return std::filesystem::exists(folder_ / name); }
+
+ private:
+  std::vector<std::string> ReadLinesUntil(std::size_t count,
+                                          std::optional<std::chrono::steady_clock::time_point> deadline) {
     std::vector<std::string> lines;
     for (;;) {
       for (std::size_t end; lines.size() < count && (end = buffer_.find('\n')) != std::string::npos;) {
         lines.push_back(buffer_.substr(0, end));
         buffer_.erase(0, end + 1);
       }
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      if (lines.size() >= count || left.count() <= 0 || closed_) return lines;
+      if (lines.size() >= count || closed_) return lines;
+      int wait = -1;
+      if (deadline) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return lines;
+        wait = static_cast<int>(left.count());
+      }
       pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+      if (::poll(&p, 1, wait) <= 0) continue;
       char chunk[1024];
       const ssize_t n = ::read(fd_, chunk, sizeof(chunk));
       if (n <= 0)
@@ -93,26 +127,6 @@ class EngineProcess {
     }
   }
 
-  // Waits up to `timeout` for the engine to end; returns its exit status, or -1 if it still runs.
-  int WaitForExit(std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      ::usleep(5000);
-    }
-    return -1;
-  }
-
-  // Creates an empty control file in the engine's folder.
-  void Touch(const char* name) const { std::filesystem::resize_file(Create(name), 0); }
-
-  bool Has(const char* name) const { return std::filesystem::exists(folder_ / name); }
-
- private:
   std::filesystem::path Create(const char* name) const {
     const std::filesystem::path path = folder_ / name;
     ::close(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));

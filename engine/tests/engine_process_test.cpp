@@ -16,10 +16,6 @@ namespace {
 using namespace std::chrono_literals;
 using testing_support::EngineProcess;
 
-// Generous bounds that only catch a hung engine; they do not measure its speed.
-constexpr auto kLineWait = 5s;
-constexpr auto kExitWait = 5s;
-
 const std::vector<std::string>& StartupLines() {
   static const std::vector<std::string> lines{"[[status]AVX", Avx2Supported() ? "[[status]AVXyes" : "[[status]noAVX"};
   return lines;
@@ -44,12 +40,12 @@ std::vector<double> TaskRecords(std::size_t variant) {
 TEST(EngineProcessTest, StartsWithTwoLinesThenStaysSilentUntilTermBin) {
   EngineProcess engine;
   ASSERT_TRUE(engine.Start());
-  EXPECT_EQ(engine.ReadLines(2, kLineWait), StartupLines());
-  EXPECT_TRUE(engine.ReadLines(1, 400ms).empty());  // nothing more while idle
+  EXPECT_EQ(engine.ReadLines(2), StartupLines());
+  EXPECT_TRUE(engine.LinesWithin(1, 400ms).empty());  // nothing more while idle
   engine.Touch("term.bin");
-  EXPECT_EQ(engine.WaitForExit(kExitWait), 0);
+  EXPECT_EQ(engine.WaitForExit(), 0);
   EXPECT_FALSE(engine.Has("term.bin"));
-  EXPECT_TRUE(engine.ReadLines(1, 100ms).empty());
+  EXPECT_TRUE(engine.ReadLines(1).empty());  // the pipe ends with the engine
 }
 
 struct TaskCase {
@@ -75,9 +71,9 @@ TEST(EngineProcessTest, TaskWaitingWithTermBinRunsFirstAndLeavesNoResult) {
     PlaceTask(engine, c.records);
     engine.Touch("term.bin");
     ASSERT_TRUE(engine.Start());
-    EXPECT_EQ(engine.ReadLines(2, kLineWait), StartupLines());
-    EXPECT_EQ(engine.ReadLines(2, kLineWait), c.answer);
-    EXPECT_EQ(engine.WaitForExit(kExitWait), 0);
+    EXPECT_EQ(engine.ReadLines(2), StartupLines());
+    EXPECT_EQ(engine.ReadLines(2), c.answer);
+    EXPECT_EQ(engine.WaitForExit(), 0);
     EXPECT_FALSE(engine.Has("calc64.bin"));
     EXPECT_FALSE(engine.Has("term.bin"));
     EXPECT_FALSE(engine.Has("resp64.bin"));
@@ -88,18 +84,18 @@ TEST(EngineProcessTest, TaskWaitingWithTermBinRunsFirstAndLeavesNoResult) {
 TEST(EngineProcessTest, KeepsPollingAfterAMalformedTask) {
   EngineProcess engine;
   ASSERT_TRUE(engine.Start());
-  ASSERT_EQ(engine.ReadLines(2, kLineWait), StartupLines());
+  ASSERT_EQ(engine.ReadLines(2), StartupLines());
   for (int round = 0; round < 2; ++round) {
     std::vector<double> records = TaskRecords(3);
     records[5] = 1e15;  // a model count no file could hold
     PlaceTask(engine, records);
-    EXPECT_EQ(engine.ReadLines(2, kLineWait),
+    EXPECT_EQ(engine.ReadLines(2),
               (std::vector<std::string>{"[[status]Error in task file: count does not fit the data that follows",
                                         "[[endcalculation]"}));
     EXPECT_FALSE(engine.Has("calc64.bin"));
   }
   engine.Touch("term.bin");
-  EXPECT_EQ(engine.WaitForExit(kExitWait), 0);
+  EXPECT_EQ(engine.WaitForExit(), 0);
   EXPECT_FALSE(engine.Has("term.bin"));
 }
 
@@ -110,16 +106,16 @@ TEST(EngineProcessTest, EndsWhenTheReaderOfItsLinesIsGone) {
     SCOPED_TRACE("reader leaves an idle engine");
     EngineProcess engine;
     ASSERT_TRUE(engine.Start());
-    ASSERT_EQ(engine.ReadLines(2, kLineWait), StartupLines());
+    ASSERT_EQ(engine.ReadLines(2), StartupLines());
     engine.CloseReader();
-    EXPECT_EQ(engine.WaitForExit(kExitWait), 0);
+    EXPECT_EQ(engine.WaitForExit(), 0);
   }
   {
     SCOPED_TRACE("reader gone before the first line, a task waiting");
     EngineProcess engine;
     PlaceTask(engine, TaskRecords(0));
     ASSERT_TRUE(engine.Start(false));
-    EXPECT_EQ(engine.WaitForExit(kExitWait), 0);
+    EXPECT_EQ(engine.WaitForExit(), 0);
     EXPECT_TRUE(engine.Has("calc64.bin"));
     EXPECT_FALSE(engine.Has("resp64.bin"));
   }

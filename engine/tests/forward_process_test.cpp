@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 
 #include "engine/tests/engine_process.h"
@@ -14,11 +13,8 @@
 namespace engine {
 namespace {
 
-using namespace std::chrono_literals;
 using testing_support::EngineProcess;
 using testing_support::PlaceTask;
-
-constexpr auto kLineWait = 20s;  // only catches a hung engine
 
 const std::vector<std::string> kBuildLines = {"[[step] 0 ", "[[status]memory allocation",
                                               "[[status]Forward matrix calculation.... 0 %", "[[step] 0 "};
@@ -61,12 +57,12 @@ std::vector<double> Responses(const EngineProcess& engine, std::size_t points) {
 TEST(ForwardProcessTest, BuildsOnceThenReusesTheHeldMatrix) {
   EngineProcess engine;
   ASSERT_TRUE(engine.Start());
-  ASSERT_EQ(engine.ReadLines(2, kLineWait).size(), 2u);  // start-up lines
+  ASSERT_EQ(engine.ReadLines(2).size(), 2u);  // start-up lines
 
   PlaceTask(engine, GravityTask(1.0, true));
   std::vector<std::string> expected = kBuildLines;
   expected.push_back("[[endcalculation]");
-  EXPECT_EQ(engine.ReadLines(5, kLineWait), expected);
+  EXPECT_EQ(engine.ReadLines(5), expected);
   // Nagy closed form of the box (forward_reference.py): 0.0520518847768 near (prism route) and
   // 0.0004472061517 far (quadrature, good to a few parts in 10 000), plus the constant 0.5.
   std::vector<double> r = Responses(engine, 2);
@@ -76,7 +72,7 @@ TEST(ForwardProcessTest, BuildsOnceThenReusesTheHeldMatrix) {
 
   // Second task: held matrix, no mesh, doubled density: only the end line.
   PlaceTask(engine, GravityTask(2.0, false));
-  EXPECT_EQ(engine.ReadLines(1, kLineWait), std::vector<std::string>{"[[endcalculation]"});
+  EXPECT_EQ(engine.ReadLines(1), std::vector<std::string>{"[[endcalculation]"});
   r = Responses(engine, 2);
   ASSERT_EQ(r.size(), 2u);
   EXPECT_NEAR(r[0], 0.5 + 2 * 0.0520518847768, 2e-7);
@@ -85,13 +81,13 @@ TEST(ForwardProcessTest, BuildsOnceThenReusesTheHeldMatrix) {
   exchange::TaskFileData three = GravityTask(1.0, false);
   three.FieldPoints[1].push_back({500000 + 20, 6000000 + 10, -10, 1.0, 0, 1.0});
   PlaceTask(engine, three);
-  EXPECT_EQ(engine.ReadLines(5, kLineWait), expected);
+  EXPECT_EQ(engine.ReadLines(5), expected);
   r = Responses(engine, 3);
   ASSERT_EQ(r.size(), 3u);
   EXPECT_NEAR(r[2], 0.5 + 0.0547919002206, 1e-7);
 
   engine.Touch("term.bin");
-  EXPECT_EQ(engine.WaitForExit(5s), 0);
+  EXPECT_EQ(engine.WaitForExit(), 0);
 }
 
 }  // namespace

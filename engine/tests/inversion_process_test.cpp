@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -18,12 +17,10 @@
 namespace engine {
 namespace {
 
-using namespace std::chrono_literals;
 using testing_support::EngineProcess;
 using testing_support::PlaceTask;
 
 constexpr int kField = 1;          // gravity
-constexpr auto kRunWait = 60s;     // only catches a hung engine
 
 // A node mesh with cells of `cell` metres over 0..80 m in x and y and 0..40 m in depth, plus the
 // padding ring (to +-1000 m) and a bottom layer (to 100 m).
@@ -75,7 +72,7 @@ exchange::TaskFileData InversionTask(const std::vector<double>& observed) {
 
 std::vector<std::string> ReadTask(EngineProcess& engine,
                                   const std::function<void(const std::string&)>& onLine = {}) {
-  std::vector<std::string> lines = testing_support::ReadTaskLines(engine, kRunWait, onLine);
+  std::vector<std::string> lines = testing_support::ReadTaskLines(engine, onLine);
   if (lines.empty() || lines.back() != "[[endcalculation]") ADD_FAILURE() << "no [[endcalculation]]";
   return lines;
 }
@@ -115,7 +112,7 @@ std::vector<double> ObservedData(EngineProcess& engine, double& noiseSquares) {
 TEST(InversionProcess, RecoversABlockModelledOnAFinerMesh) {
   EngineProcess engine;
   ASSERT_TRUE(engine.Start());
-  engine.ReadLines(2, 5s);
+  engine.ReadLines(2);
   double noiseSquares = 0;
   const std::vector<double> observed = ObservedData(engine, noiseSquares);
   PlaceTask(engine, InversionTask(observed));
@@ -146,7 +143,7 @@ TEST(InversionProcess, RecoversABlockModelledOnAFinerMesh) {
   const double expected[3] = {3.5, 3.5, 1.5};
   for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(centre[axis] / weight, expected[axis], 1.0) << axis;
   engine.Touch("term.bin");
-  EXPECT_EQ(engine.WaitForExit(5s), 0);
+  EXPECT_EQ(engine.WaitForExit(), 0);
 }
 
 // Without an iteration limit only "stop.tmp" ends the run: placed after the first result, it ends
@@ -154,7 +151,7 @@ TEST(InversionProcess, RecoversABlockModelledOnAFinerMesh) {
 TEST(InversionProcess, StopFileEndsAnOpenEndedRun) {
   EngineProcess engine;
   ASSERT_TRUE(engine.Start());
-  engine.ReadLines(2, 5s);
+  engine.ReadLines(2);
   exchange::TaskFileData task = InversionTask(std::vector<double>(100, 0.05));
   task.Inversion.StopAtLimit = false;
   PlaceTask(engine, task);
@@ -172,7 +169,7 @@ TEST(InversionProcess, StopFileEndsAnOpenEndedRun) {
   TakeResult(engine, true);
   EXPECT_FALSE(engine.Has("stop.tmp"));
   engine.Touch("term.bin");
-  EXPECT_EQ(engine.WaitForExit(5s), 0);
+  EXPECT_EQ(engine.WaitForExit(), 0);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,22 +24,19 @@ inline void PlaceTask(const EngineProcess& engine, const exchange::TaskFileData&
 // Where these tests put each result they take from the engine's folder (the one taken last).
 inline constexpr const char* kTakenResultFileName = "resp64.taken";
 
-// Lines up to "[[endcalculation]" (then the last line), or what came before `wait` ran out; onLine
-// may act on each line as it arrives. On each "[[mdupdate]" the result is then taken away as the
-// main program does (renamed to kTakenResultFileName): the engine puts no newer result in place
-// before that.
-inline std::vector<std::string> ReadTaskLines(EngineProcess& engine, std::chrono::milliseconds wait,
+// Lines up to "[[endcalculation]" (then the last line), or up to the end of the pipe; onLine may
+// act on each line as it arrives. On each "[[mdupdate]" the result is then taken away as the main
+// program does (renamed to kTakenResultFileName): the engine puts no newer result in place before
+// that.
+inline std::vector<std::string> ReadTaskLines(EngineProcess& engine,
                                               const std::function<void(const std::string&)>& onLine = {}) {
   std::vector<std::string> lines;
-  const auto deadline = std::chrono::steady_clock::now() + wait;
-  while (std::chrono::steady_clock::now() < deadline) {
-    for (const std::string& line : engine.ReadLines(1, std::chrono::seconds(1))) {
-      lines.push_back(line);
-      if (onLine) onLine(line);
-      if (line == "[[mdupdate]")
-        std::filesystem::rename(engine.Folder() / exchange::kResultFileName, engine.Folder() / kTakenResultFileName);
-      if (line == "[[endcalculation]") return lines;
-    }
+  for (std::vector<std::string> next; !(next = engine.ReadLines(1)).empty();) {
+    const std::string& line = lines.emplace_back(next.front());
+    if (onLine) onLine(line);
+    if (line == "[[mdupdate]")
+      std::filesystem::rename(engine.Folder() / exchange::kResultFileName, engine.Folder() / kTakenResultFileName);
+    if (line == "[[endcalculation]") break;
   }
   return lines;
 }

@@ -123,15 +123,25 @@ TEST(SensitivityMatrix, RebuildOfSameShapeRewritesEveryEntry) {
   EXPECT_EQ(rig.state.SensitivityMatrix[1], fresh.state.SensitivityMatrix[1]);
 }
 
-TEST(SensitivityMatrix, MatrixThatDoesNotFitLeavesMemoryStatusLast) {
+// The memory status comes before the allocation; the answer, after it, releases all that the
+// engine holds between tasks: both fields' matrices and the inversion state.
+TEST(SensitivityMatrix, MatrixThatDoesNotFitIsAnsweredAndReleasesWhatHoldsMemory) {
   ForwardRig rig;
   SetUpSmallTask(rig.state, 0);
   for (datapoint& p : rig.state.FieldPoints[0]) p.response = 7;
+  rig.state.SensitivityMatrix[1].resize(3);
+  rig.state.Inversion.GroupRows.resize(3);
+  rig.state.InversionRun.UpdateVector.resize(3);
   EXPECT_FALSE(ComputeResponse(rig.context, false, 1000));
   const std::vector<std::string> lines = rig.TakeLines();
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back(), "[[status]memory allocation");
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
+            (std::vector<std::string>{"[[status]memory allocation",
+                                      "[[status]memory allocation: not enough memory for this task"}));
   EXPECT_TRUE(rig.state.SensitivityMatrix[0].empty());
+  EXPECT_TRUE(rig.state.SensitivityMatrix[1].empty());
+  EXPECT_TRUE(rig.state.Inversion.GroupRows.empty());
+  EXPECT_TRUE(rig.state.InversionRun.UpdateVector.empty());
   for (const datapoint& p : rig.state.FieldPoints[0]) EXPECT_EQ(p.response, 7);
   // With enough memory the next task builds.
   EXPECT_TRUE(ComputeResponse(rig.context, false, 1ull << 30));

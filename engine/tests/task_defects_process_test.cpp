@@ -1,10 +1,9 @@
 // Tasks that decode but carry values the engine must not trust: each is answered with an error line
-// or a result within seconds, the engine keeps polling, and a forward task afterwards still gives
-// the closed-form answer.
+// or a result, the engine keeps polling, and a forward task afterwards still gives the closed-form
+// answer.
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -21,12 +20,9 @@
 namespace engine {
 namespace {
 
-using namespace std::chrono_literals;
 using testing_support::EngineProcess;
 using testing_support::PlaceTask;
 using testing_support::ReadTaskLines;
-
-constexpr auto kCaseWait = 20s;  // every case ends in well under a second when mended
 
 // Model cells of 10 m over 0..30 m in x and y and 0..20 m in depth (3 x 3 x 2), with the padding
 // ring and the bottom layer.
@@ -80,6 +76,37 @@ void SetAllGroups(exchange::TaskFileData& t, const std::function<std::int32_t(st
       for (auto& v : column) v = id(g++);
 }
 
+// A gravity forward task whose matrix (4 GB) is far beyond an 800 MB engine: 100 x 100 x 50 mesh
+// cells of 10 m (the padding ring and bottom layer among them) and 2,000 points above them.
+exchange::TaskFileData TaskBeyondTheMatrixMemory() {
+  std::vector<double> xs, zs;
+  for (int i = 0; i <= 100; ++i) xs.push_back(10.0 * i);
+  for (int k = 0; k <= 50; ++k) zs.push_back(10.0 * k);
+  exchange::TaskFileData t = ForwardTask();
+  t.MeshNodes = testing_support::MeshFromAxes(xs, xs, zs);
+  t.ModelValues[1] = testing_support::ConstantModel(98, 98, 49, 0.1);
+  t.FieldPoints[1].clear();
+  for (int i = 0; i < 40; ++i)
+    for (int j = 0; j < 50; ++j) t.FieldPoints[1].push_back({5.0 + 25 * i, 5.0 + 20 * j, -1.0, 0.0, 0, 1.0});
+  return t;
+}
+
+// The engine answers ForwardTask() with the closed-form response of its box.
+void ExpectTheClosedFormAnswer(EngineProcess& engine) {
+  PlaceTask(engine, ForwardTask());
+  ASSERT_EQ(ReadTaskLines(engine).back(), "[[endcalculation]");
+  exchange::ResultFileData result;
+  std::string error;
+  ASSERT_TRUE(exchange::LoadResultFile(engine.Folder() / exchange::kResultFileName, {0, 9}, false, result, error))
+      << error;
+  ASSERT_EQ(result.ActiveValues.size(), 9u);
+  const auto points = GridPoints(0.0);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const double expected = testing_support::NagyBoxGravity(10, 20, 10, 20, 0, 10, points[i].x, points[i].y, -1.0);
+    EXPECT_NEAR(result.ActiveValues[i].value, expected, 2e-3 * std::fabs(expected)) << i;
+  }
+}
+
 struct DefectCase {
   const char* name;
   std::function<exchange::TaskFileData()> task;
@@ -128,12 +155,12 @@ TEST(TaskDefectsProcess, EngineAnswersEveryDecodableTaskAndStaysCorrect) {
   };
   EngineProcess engine;
   ASSERT_TRUE(engine.Start());
-  engine.ReadLines(2, 5s);
+  engine.ReadLines(2);
   for (const DefectCase& c : cases) {
     SCOPED_TRACE(c.name);
     PlaceTask(engine, c.task());
     bool stopped = false;
-    const std::vector<std::string> lines = ReadTaskLines(engine, kCaseWait, [&](const std::string& line) {
+    const std::vector<std::string> lines = ReadTaskLines(engine, [&](const std::string& line) {
       if (c.stopAtFirstUpdate && !stopped && line == "[[mdupdate]") {
         engine.Touch("stop.tmp");
         stopped = true;
@@ -151,20 +178,9 @@ TEST(TaskDefectsProcess, EngineAnswersEveryDecodableTaskAndStaysCorrect) {
   }
 
   // The engine is alive and answers a valid task with the closed-form response.
-  PlaceTask(engine, ForwardTask());
-  ASSERT_EQ(ReadTaskLines(engine, kCaseWait).back(), "[[endcalculation]");
-  exchange::ResultFileData result;
-  std::string error;
-  ASSERT_TRUE(exchange::LoadResultFile(engine.Folder() / exchange::kResultFileName, {0, 9}, false, result, error))
-      << error;
-  ASSERT_EQ(result.ActiveValues.size(), 9u);
-  const auto points = GridPoints(0.0);
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const double expected = testing_support::NagyBoxGravity(10, 20, 10, 20, 0, 10, points[i].x, points[i].y, -1.0);
-    EXPECT_NEAR(result.ActiveValues[i].value, expected, 2e-3 * std::fabs(expected)) << i;
-  }
+  ExpectTheClosedFormAnswer(engine);
   engine.Touch("term.bin");
-  EXPECT_EQ(engine.WaitForExit(5s), 0);
+  EXPECT_EQ(engine.WaitForExit(), 0);
 }
 
 struct NonFiniteCase {
@@ -208,7 +224,7 @@ TEST(TaskDefectsProcess, NonFiniteNumbersAreRefusedWithTheirItemNamed) {
   };
   EngineProcess engine;
   ASSERT_TRUE(engine.Start());
-  engine.ReadLines(2, 5s);
+  engine.ReadLines(2);
   for (const NonFiniteCase& c : cases)
     for (const double v : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
                            -std::numeric_limits<double>::infinity()}) {
@@ -216,7 +232,7 @@ TEST(TaskDefectsProcess, NonFiniteNumbersAreRefusedWithTheirItemNamed) {
       exchange::TaskFileData task = c.inversion ? InversionTask() : ForwardTask();
       c.plant(task, v);
       PlaceTask(engine, task);
-      EXPECT_EQ(ReadTaskLines(engine, kCaseWait),
+      EXPECT_EQ(ReadTaskLines(engine),
                 (std::vector<std::string>{std::string("[[status]Error in task file: not a finite number in the ") +
                                               c.item,
                                           "[[endcalculation]"}));
@@ -227,15 +243,15 @@ TEST(TaskDefectsProcess, NonFiniteNumbersAreRefusedWithTheirItemNamed) {
     exchange::TaskFileData task = ForwardTask();
     task.FieldPoints[1][2].value = v;
     PlaceTask(engine, task);
-    EXPECT_EQ(ReadTaskLines(engine, kCaseWait).front(), "[[status]Error in task file: not a finite number in the point values");
+    EXPECT_EQ(ReadTaskLines(engine).front(), "[[status]Error in task file: not a finite number in the point values");
   }
   exchange::TaskFileData missing = ForwardTask();
   missing.FieldPoints[1][2].value = std::numeric_limits<double>::quiet_NaN();
   PlaceTask(engine, missing);
-  ASSERT_EQ(ReadTaskLines(engine, kCaseWait).back(), "[[endcalculation]");
+  ASSERT_EQ(ReadTaskLines(engine).back(), "[[endcalculation]");
   EXPECT_TRUE(std::filesystem::exists(engine.Folder() / exchange::kResultFileName));
   engine.Touch("term.bin");
-  EXPECT_EQ(engine.WaitForExit(5s), 0);
+  EXPECT_EQ(engine.WaitForExit(), 0);
 }
 
 struct BoundCase {
@@ -244,10 +260,11 @@ struct BoundCase {
   const char* line;          // the answer
 };
 
-// Task files of exactly the largest size the engine takes (sparse, so they cost no disk), read by
-// an engine whose address space is limited to 800 MB: each is answered with an error line, the
-// engine keeps running, and the next task gets its result.
-TEST(TaskDefectsProcess, TaskFilesAtTheirBoundAreAnsweredWithinTheEnginesMemory) {
+// Task files of exactly the largest size the engine takes (sparse, so they cost no disk), and a
+// task whose sensitivity matrix is too large, given to an engine whose address space is limited to
+// 800 MB: each is answered with an error line, the engine keeps running, and the next task gets its
+// result.
+TEST(TaskDefectsProcess, TasksBeyondTheEnginesMemoryAreAnsweredAndTheNextTaskRuns) {
 #ifdef PELVANOR_ADDRESS_SANITIZER
   GTEST_SKIP() << "the address sanitizer's shadow memory takes no address-space limit";
 #endif
@@ -264,7 +281,7 @@ TEST(TaskDefectsProcess, TaskFilesAtTheirBoundAreAnsweredWithinTheEnginesMemory)
   };
   EngineProcess engine;
   ASSERT_TRUE(engine.Start(true, rlim_t{800} << 20));
-  engine.ReadLines(2, 5s);
+  engine.ReadLines(2);
   for (const BoundCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::filesystem::path temporary = engine.Folder() / exchange::kTaskTempFileName;
@@ -272,15 +289,21 @@ TEST(TaskDefectsProcess, TaskFilesAtTheirBoundAreAnsweredWithinTheEnginesMemory)
         .write(reinterpret_cast<const char*>(c.head.data()), static_cast<std::streamsize>(c.head.size() * 8));
     std::filesystem::resize_file(temporary, exchange::kMaxTaskFileBytes);
     std::filesystem::rename(temporary, engine.Folder() / exchange::kTaskFileName);
-    EXPECT_EQ(ReadTaskLines(engine, kCaseWait), (std::vector<std::string>{c.line, "[[endcalculation]"}));
+    EXPECT_EQ(ReadTaskLines(engine), (std::vector<std::string>{c.line, "[[endcalculation]"}));
   }
-  PlaceTask(engine, ForwardTask());
-  const std::vector<std::string> lines = ReadTaskLines(engine, kCaseWait);
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back(), "[[endcalculation]");
-  EXPECT_TRUE(std::filesystem::exists(engine.Folder() / exchange::kResultFileName));
+  {
+    SCOPED_TRACE("a sensitivity matrix beyond the memory");
+    PlaceTask(engine, TaskBeyondTheMatrixMemory());
+    const std::vector<std::string> lines = ReadTaskLines(engine);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
+              (std::vector<std::string>{"[[status]memory allocation: not enough memory for this task",
+                                        "[[endcalculation]"}));
+    EXPECT_FALSE(std::filesystem::exists(engine.Folder() / exchange::kResultFileName));
+  }
+  ExpectTheClosedFormAnswer(engine);
   engine.Touch("term.bin");
-  EXPECT_EQ(engine.WaitForExit(5s), 0);
+  EXPECT_EQ(engine.WaitForExit(), 0);
 }
 
 }  // namespace

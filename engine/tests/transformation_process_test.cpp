@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 
 #include "engine/tests/engine_process.h"
@@ -15,11 +14,9 @@
 namespace engine {
 namespace {
 
-using namespace std::chrono_literals;
 using testing_support::EngineProcess;
 using testing_support::GaugeValues;
 
-constexpr auto kLineWait = 30s;  // only catches a hung engine
 constexpr int nx = 3, ny = 3, nz = 2;
 
 exchange::Array3<double> Model(double body) {
@@ -74,10 +71,10 @@ exchange::ResultFileData Result(const EngineProcess& engine) {
 TEST(TransformationProcessTest, RunsFiftyPassesOnTheHeldMatrix) {
   EngineProcess engine;
   ASSERT_TRUE(engine.Start());
-  ASSERT_EQ(engine.ReadLines(2, kLineWait).size(), 2u);
+  ASSERT_EQ(engine.ReadLines(2).size(), 2u);
 
   Place(engine, Task(exchange::kTaskModeForward, 1.0));
-  const std::vector<std::string> build = engine.ReadLines(5, kLineWait);
+  const std::vector<std::string> build = engine.ReadLines(5);
   ASSERT_EQ(build.size(), 5u);
   ASSERT_EQ(build.back(), "[[endcalculation]");
   const exchange::ResultFileData forward = Result(engine);
@@ -91,7 +88,7 @@ TEST(TransformationProcessTest, RunsFiftyPassesOnTheHeldMatrix) {
   }
   Place(engine, task);
   const std::size_t expectedLines = 2 + 2 * 50 + 3 + 1;
-  const std::vector<std::string> lines = engine.ReadLines(expectedLines, kLineWait);
+  const std::vector<std::string> lines = engine.ReadLines(expectedLines);
   ASSERT_EQ(lines.size(), expectedLines);
   EXPECT_EQ(lines.back(), "[[endcalculation]");
   EXPECT_EQ(lines[lines.size() - 2], "[[status]Transformation done");
@@ -113,7 +110,7 @@ TEST(TransformationProcessTest, RunsFiftyPassesOnTheHeldMatrix) {
       }
 
   engine.Touch("term.bin");
-  EXPECT_EQ(engine.WaitForExit(5s), 0);
+  EXPECT_EQ(engine.WaitForExit(), 0);
 }
 
 }  // namespace
