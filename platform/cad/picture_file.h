@@ -17,7 +17,9 @@ bool CheckPictureSize(std::int64_t width, std::int64_t height, const std::string
 
 // Whether the bytes hold a whole picture as far as its format tells, whatever format a caller
 // names: a BMP (starting "BM") whose headers' pixel rows, top-down or bottom-up, end within the
-// bytes; a PNG (its signature) whose chunks are whole up to its IEND chunk. Other contents pass.
+// bytes, or whose run-length encoded pixels (RLE8, RLE4) without a declared size end with their
+// end-of-bitmap code; a PNG (its signature) whose chunks are whole up to its IEND chunk. Other
+// contents pass.
 // Else false with error "The picture <name> is cut short: " and what is missing. Qt and libpng read
 // some such files as whole pictures with blank rows; every reader of these formats asks here first.
 bool CheckPictureWhole(const std::string& bytes, const std::string& name, std::string& error);

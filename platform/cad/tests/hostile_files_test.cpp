@@ -98,6 +98,35 @@ TEST(ReadPictureFile, DeclaredSizesBeyondOneHundredMegapixelsAreRefusedBeforeDec
   }
 }
 
+// A drawing without its end-of-file group is cut short and refused, however much of it is left.
+TEST(CadReaders, DrawingsWithoutTheirEndAreRefused) {
+  const std::string head = "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n1\n20\n2\n11\n3\n21\n4\n";
+  const struct {
+    const char* name;
+    std::string text;
+    bool read;
+  } cases[] = {
+      {"whole", head + "0\nENDSEC\n0\nEOF\n", true},
+      {"whole, no last line end", head + "0\nENDSEC\n0\nEOF", true},
+      {"without 0 / EOF", head + "0\nENDSEC\n", false},
+      {"cut after the last 0", head + "0\nENDSEC\n0\n", false},
+      {"cut inside an entity", head.substr(0, head.size() - 5), false},
+  };
+  TempFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.File("drawing.dxf");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
+    DxfDrawing drawing;
+    std::string error;
+    EXPECT_EQ(ReadDxfDrawing(path, drawing, &error), c.read) << error;
+    if (!c.read) {
+      EXPECT_EQ(error, "the file cannot be read: it ends after " + std::to_string(c.text.size()) +
+                           " bytes without the end-of-file group (0 / EOF) that closes a DXF file");
+    }
+  }
+}
+
 TEST(ReadPictureFile, PicturesWithinTheBoundAreRead) {
   TempFolder folder;
   QImage picture(30, 20, QImage::Format_RGB32);
