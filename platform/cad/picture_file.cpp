@@ -105,6 +105,19 @@ std::string PngCutShort(const std::string& bytes) {
   return "it ends after " + std::to_string(bytes.size()) + " bytes without the IEND chunk that closes a PNG.";
 }
 
+// True when the pixels of a picture of size in format (Invalid: not known before decoding) take at
+// most kMaxPictureBytes, rows padded to 4 bytes as a QImage holds them; else false with error.
+bool CheckDecodedBytes(QSize size, QImage::Format format, const std::string& name, std::string& error) {
+  if (format == QImage::Format_Invalid) return true;
+  const std::int64_t bits = QImage::toPixelFormat(format).bitsPerPixel();
+  const std::int64_t bytes = (size.width() * bits + 31) / 32 * 4 * size.height();
+  if (bytes <= kMaxPictureBytes) return true;
+  error = "The picture " + name + " would take " + std::to_string(bytes / 1'000'000) + " MB decoded (" +
+          std::to_string(size.width()) + " x " + std::to_string(size.height()) + " pixels of " + std::to_string(bits) +
+          " bits); at most " + std::to_string(kMaxPictureBytes / 1'000'000) + " MB are read.";
+  return false;
+}
+
 }  // namespace
 
 bool CheckPictureWhole(const std::string& bytes, const std::string& name, std::string& error) {
@@ -126,9 +139,11 @@ QImage DecodePicture(const std::string& bytes, const std::string& name, std::str
   QImageReader reader(&buffer, format);
   const QSize size = reader.size();
   if (size.isValid() && !CheckPictureSize(size.width(), size.height(), name, error)) return {};
+  if (size.isValid() && !CheckDecodedBytes(size, reader.imageFormat(), name, error)) return {};
   if (!CheckPictureWhole(bytes, name, error)) return {};
-  // The pixel bound as bytes of 32-bit pixels, for formats whose size shows only when decoded.
-  reader.setAllocationLimit(static_cast<int>(kMaxPicturePixels * 4 / (1 << 20)));
+  // Qt's own bound on what a decoder allocates (process-wide), whole megabytes at least
+  // kMaxPictureBytes: pictures within the bounds above decode, any other is refused by Qt.
+  QImageReader::setAllocationLimit(static_cast<int>((kMaxPictureBytes + (1 << 20) - 1) >> 20));
   QImage image;
   if (!reader.read(&image)) {
     error = "Cannot read the picture " + name + ": " + reader.errorString().toStdString();

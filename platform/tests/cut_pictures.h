@@ -48,6 +48,13 @@ inline std::string EncodedPicture(const QImage& picture, const char* format) {
   return bytes.toStdString();
 }
 
+// A PNG of side x side pixels of one grey (8 bits): a few bytes a row, whatever its pixels take.
+inline std::string GreyPng(int side) {
+  QImage grey(side, side, QImage::Format_Grayscale8);
+  grey.fill(128);
+  return EncodedPicture(grey, "PNG");
+}
+
 // Qt's bottom-up 24-bit BMP (40-byte info header) as the same picture stored top down.
 inline std::string TopDownBmp(std::string bmp) {
   std::int32_t offset = 0, width = 0, height = 0;
