@@ -1,9 +1,7 @@
 #include "survey/ui/las_table_form.h"
 
 #include <QAbstractTableModel>
-#include <QComboBox>
 #include <QHeaderView>
-#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -69,38 +67,6 @@ QToolButton* Button(QToolBar* bar, const QString& text, const QString& hint) {
   return button;
 }
 
-// The drop-down list editor of the role and unit cells: a choice takes effect at once; a new role
-// brings its first unit.
-class RoleDelegate : public QStyledItemDelegate {
- public:
-  RoleDelegate(LasTableModel& model, QObject* parent) : QStyledItemDelegate(parent), model_(model) {}
-
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
-    auto* combo = new QComboBox(parent);
-    for (const auto& name : model_.Choices(index.column(), index.row())) combo->addItem(QString::fromStdString(name));
-    combo->setCurrentText(index.data().toString());
-    auto* self = const_cast<RoleDelegate*>(this);  // the editor's signals belong to the delegate
-    connect(combo, &QComboBox::activated, self, [self, combo] {
-      emit self->commitData(combo);
-      emit self->closeEditor(combo);
-    });
-    QTimer::singleShot(0, combo, &QComboBox::showPopup);
-    return combo;
-  }
-  void setEditorData(QWidget*, const QModelIndex&) const override {}
-  void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
-    const int chosen = static_cast<QComboBox*>(editor)->currentIndex();
-    const int column = index.column();
-    if (index.row() == 0)
-      model_.SetRole(column, chosen, 0);
-    else
-      model_.SetRole(column, model_.RoleOf(column), chosen);
-  }
-
- private:
-  LasTableModel& model_;
-};
-
 }  // namespace
 
 Texpdfrmlog::Texpdfrmlog(QWidget* parent) : QDialog(parent) {
@@ -113,7 +79,22 @@ Texpdfrmlog::Texpdfrmlog(QWidget* parent) : QDialog(parent) {
   model_ = new LasTableModel(Table, this);
   AdvStringGrid1 = new ImportGridView(this);
   AdvStringGrid1->setModel(model_);
-  AdvStringGrid1->setItemDelegate(new RoleDelegate(*model_, this));
+  // A new role brings its first unit.
+  AdvStringGrid1->setItemDelegate(new ChoiceListDelegate(
+      [this](const QModelIndex& index, int& current) {
+        QStringList names;
+        for (const auto& name : model_->Choices(index.column(), index.row())) names << QString::fromStdString(name);
+        current = std::max(0, static_cast<int>(names.indexOf(index.data().toString())));
+        return names;
+      },
+      [this](const QModelIndex& index, int entry, const QString&) {
+        const int column = index.column();
+        if (index.row() == 0)
+          model_->SetRole(column, entry, 0);
+        else
+          model_->SetRole(column, model_->RoleOf(column), entry);
+      },
+      this));
   AdvStringGrid1->setToolTip("Select column headers  in first row");
   AdvStringGrid1->horizontalHeader()->hide();
   AdvStringGrid1->verticalHeader()->hide();
