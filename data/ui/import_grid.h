@@ -2,7 +2,9 @@
 // The grid of the "Import text data" window: a table model over the window's ImportGrid and the
 // view that shows it. The model gives the cells' texts as they stand, the yellow header rows, the
 // green start row and the red end row, and marks the role and unit cells editable; it holds no
-// copy of the cells, so a table of millions of rows costs no widget item per cell. GUI thread only.
+// copy of the cells, so a table of millions of rows costs no widget item per cell. The view and
+// the drop-down list editor of the role and unit cells also serve the "Import LAS data" table.
+// GUI thread only.
 
 #include <QAbstractTableModel>
 #include <QStyledItemDelegate>
