@@ -3,18 +3,22 @@
 // for the line readers (import tables included), 200 MB of line ends as a DXF drawing, projects
 // (a ".pvnz" holding a version record and 1 GiB of zeros, read at the program's own bound; a
 // ".pvnz" and a ".pvn" cut to 3 GB, sparse), a task file of the engine at its byte bound, .xlsx
-// packages whose sheet unpacks to far more than the package holds, and text
-// data and imports that are valid but large: rows at one place, a settings line of 25 M numbers,
-// 3 M rows, and the data part of an import of a large CSV.
+// packages whose sheet unpacks to far more than the package holds, text data and imports that are
+// valid but large (rows at one place, a settings line of 25 M numbers, 3 M rows, the data part of an
+// import of a large CSV), and the picture families (a padded SEG-Y, a 100-megapixel grey PNG, cut
+// RLE BMPs, a DXF without its end, the LAS table window under a long remark line).
 // Each read runs in a forked child whose address space may grow by at most 4 GB and which is
 // ended after 60 s, so a reader that would take more fails there ("limit", "time-out") instead of
 // taking the machine's memory or hanging the bench.
-//   hostile_files_bench [folder for the files, default /tmp] [lines|dxf|projects|tasks|xlsx|text]
+//   hostile_files_bench [folder for the files, default /tmp] [lines|dxf|projects|tasks|xlsx|text|pictures]
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
+
+#include <QApplication>
+#include <QImage>
 
 #include <algorithm>
 #include <chrono>
@@ -38,12 +42,16 @@
 #include "mesh/topography_points.h"
 #include "model/mod2d_file.h"
 #include "model/mod3d_file.h"
+#include "chartext/picture_files.h"
 #include "platform/cad/dxf_drawing.h"
+#include "platform/cad/picture_file.h"
 #include "survey/carotage_file.h"
 #include "survey/layered_model_file.h"
 #include "survey/log_import.h"
+#include "survey/ui/las_table_form.h"
 #include "view3d/imported_model_files.h"
 #include "view3d/imported_model_pictures.h"
+#include "view3d/segy_picture.h"
 #include "views2d/xyz_points.h"
 
 using namespace pelvanor;
@@ -339,6 +347,8 @@ void MeasureSpreadsheets(const std::filesystem::path& folder) {
             });
   }
   std::filesystem::remove(xlsx);
+}
+
 // Text data of rows, between its block markers, and a settings block.
 void WriteTextData(const std::filesystem::path& path, const std::function<std::string(long)>& row, long rows,
                    const std::string& settings = "0 0 0 0 0 0 0 0 0 0 0") {
@@ -410,6 +420,97 @@ void MeasureTextData(const std::filesystem::path& folder) {
   Measure("import, CSV of 1 M rows", [&] { return ImportCsv(csv, file); });
   std::filesystem::remove(csv);
   std::filesystem::remove(file);
+// Little-endian bytes of v, n of them.
+std::string LittleEndianBytes(std::uint32_t v, int n) {
+  std::string bytes;
+  for (int k = 0; k < n; ++k) bytes.push_back(static_cast<char>(v >> (8 * k)));
+  return bytes;
+}
+
+// A little-endian IEEE SEG-Y file: one trace of 65,535 samples, then 760 of two.
+void WritePaddedSegy(const std::filesystem::path& path) {
+  std::string bytes(3600, '\0');
+  bytes.replace(3224, 2, LittleEndianBytes(5, 2));
+  const auto trace = [](std::uint32_t samples) {
+    std::string t(240 + 4 * std::size_t{samples}, '\0');
+    t.replace(114, 2, LittleEndianBytes(samples, 2));
+    return t;
+  };
+  bytes += trace(65535);
+  for (int j = 0; j < 760; ++j) bytes += trace(2);
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// An 8-bit (RLE8) or 4-bit (RLE4) BMP of 64 x 64 pixels whose compressed rows (runs of one colour
+// and their end-of-line codes) stop before the end-of-bitmap code; biSizeImage is 0.
+std::string RleBmpWithoutEnd(int bits) {
+  const std::uint32_t colours = 1u << bits, offset = 54 + 4 * colours;
+  std::string pixels;
+  for (int y = 0; y < 64; ++y) pixels += std::string{64, 1, 0, 0};
+  return "BM" + LittleEndianBytes(offset + static_cast<std::uint32_t>(pixels.size()), 4) + LittleEndianBytes(0, 4) +
+         LittleEndianBytes(offset, 4) + LittleEndianBytes(40, 4) + LittleEndianBytes(64, 4) + LittleEndianBytes(64, 4) +
+         LittleEndianBytes(1, 2) + LittleEndianBytes(static_cast<std::uint32_t>(bits), 2) +
+         LittleEndianBytes(bits == 8 ? 1 : 2, 4) + LittleEndianBytes(0, 16) + std::string(4 * colours, '\x40') + pixels;
+}
+
+// A LAS file of rows data rows under a remark line of 1,000 words.
+void WriteLongRemarkLas(const std::filesystem::path& path, int rows) {
+  std::ofstream out(path, std::ios::binary);
+  out << "~V\n VERS. 2.0 :\n WRAP. NO :\n#";
+  for (int w = 0; w < 1000; ++w) out << " remark";
+  out << "\n~A DEPTH GR\n";
+  for (int r = 0; r < rows; ++r) out << 100 + r << " 5\n";
+}
+
+// The picture families: memory follows the pixels and samples that exist, cut files are refused.
+void MeasurePictures(const std::filesystem::path& folder) {
+  const std::filesystem::path segy = folder / "padded.sgy";
+  WritePaddedSegy(segy);
+  Measure("SEG-Y, 65,535 samples then 760 traces of 2", [&] {
+    CanvasBitmap picture;
+    std::string error;
+    return ReadSegyPicture(segy.string(), picture, error);
+  });
+  const std::filesystem::path png = folder / "grey.png";
+  {
+    QImage grey(10'000, 10'000, QImage::Format_Grayscale8);
+    grey.fill(128);
+    grey.save(QString::fromStdString(png.string()), "PNG");
+  }
+  std::printf("(the grey PNG of 100 megapixels is %ju bytes)\n", static_cast<std::uintmax_t>(std::filesystem::file_size(png)));
+  Measure("picture file, grey PNG of 100 Mpx", [&] {
+    std::string error;
+    return !cad::ReadPictureFile(png.string(), error).isNull();
+  });
+  Measure("PNG to bitmap, grey PNG of 100 Mpx", [&] {
+    QImage bitmap;
+    chartext::LoadPngToBitmap(bitmap, QString::fromStdString(png.string()));
+    return !bitmap.isNull();
+  });
+  const std::filesystem::path bmp = folder / "cut.bmp";
+  for (const int bits : {8, 4}) {
+    std::ofstream(bmp, std::ios::binary | std::ios::trunc) << RleBmpWithoutEnd(bits);
+    Measure("picture file, RLE" + std::to_string(bits) + " BMP without its end", [&] {
+      std::string error;
+      return !cad::ReadPictureFile(bmp.string(), error).isNull();
+    });
+  }
+  const std::filesystem::path dxf = folder / "no_end.dxf";
+  std::ofstream(dxf, std::ios::binary) << "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n5\n21\n5\n0\nENDSEC\n";
+  Measure("DXF drawing without 0 / EOF", [&] {
+    cad::DxfDrawing drawing;
+    return cad::ReadDxfDrawing(dxf.string(), drawing);
+  });
+  const std::filesystem::path las = folder / "remark.las";
+  for (const int rows : {8'000, 20'000}) {
+    WriteLongRemarkLas(las, rows);
+    Measure("LAS table window, " + std::to_string(rows) + " rows, 1,000-word remark", [&] {
+      survey::Texpdfrmlog form;
+      std::string error;
+      return form.LoadTable(las.string(), error);
+    });
+  }
+  for (const auto& file : {segy, png, bmp, dxf, las}) std::filesystem::remove(file);
 }
 
 }  // namespace
@@ -417,10 +518,13 @@ void MeasureTextData(const std::filesystem::path& folder) {
 int main(int argc, char** argv) {
   const std::filesystem::path folder = std::filesystem::path(argc > 1 ? argv[1] : "/tmp") / "pelvanor_hostile_bench";
   std::filesystem::create_directories(folder);
+  // The LAS table window is a widget; no screen is needed.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
   PrintLoad("at the start");
   std::printf("%-48s %11s %10s  %s\n", "reader and file", "peak", "time", "outcome");
   std::fflush(stdout);
-  // A second argument names the one family measured: lines, dxf, projects, tasks, xlsx or text.
+  // A second argument names the one family measured: lines, dxf, projects, tasks, xlsx, text or pictures.
   const std::string only = argc > 2 ? argv[2] : "";
   const auto measured = [&](const char* family) { return only.empty() || only == family; };
   const std::filesystem::path base = folder / "input";
@@ -448,6 +552,7 @@ int main(int argc, char** argv) {
   if (measured("tasks")) MeasureTaskFiles(folder);
   if (measured("xlsx")) MeasureSpreadsheets(folder);
   if (measured("text")) MeasureTextData(folder);
+  if (measured("pictures")) MeasurePictures(folder);
   PrintLoad("at the end");
   std::filesystem::remove_all(folder);
   return 0;

@@ -88,7 +88,7 @@ void WriteRgb16Png(const QImage& picture, bool blackTransparent, const QString& 
     throw std::runtime_error(error);
 }
 
-// Decodes a PNG file into non-premultiplied ARGB. libpng's simplified reader rather than Qt's:
+// Decodes a PNG file into non-premultiplied ARGB, the one copy of its pixels. libpng's simplified reader rather than Qt's:
 // Qt 6.4 shifts the channels of 16-bit RGB pictures with a transparent colour (the ones written here).
 // A gamma the file states is applied; 16-bit samples without a colour chunk are read as sRGB, as
 // this program writes them (libpng would take them as linear and brighten them).
@@ -116,6 +116,23 @@ QImage DecodePng(const QString& path) {
     Fail("Cannot decode the PNG picture", path);
   }
   return picture;
+}
+
+// Turns picture (non-premultiplied ARGB32) in place into the opaque RGB32 picture it gives drawn
+// over the bitmap's pixels (black outside the bitmap), as QPainter blends: the premultiplied
+// colour plus the pixel under it times the transparency, each product rounded.
+void BlendOverBitmap(QImage& picture, const QImage& bitmap) {
+  const QImage under = bitmap.convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < picture.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+    const auto* below = y < under.height() ? reinterpret_cast<const QRgb*>(under.constScanLine(y)) : nullptr;
+    for (int x = 0; x < picture.width(); ++x) {
+      const QRgb colour = below && x < under.width() ? below[x] : 0;
+      const QRgb shown = qPremultiply((colour & 0xFFFFFF) | (255u - qAlpha(line[x])) << 24) & 0xFFFFFF;
+      line[x] = (qPremultiply(line[x]) + shown) | 0xFF000000;
+    }
+  }
+  picture.reinterpretAsFormat(QImage::Format_RGB32);
 }
 
 }  // namespace
@@ -155,16 +172,10 @@ void SaveGraphicAsPng(const QImage& graphic, int width, int height, const QStrin
 }
 
 void LoadPngToBitmap(QImage& bitmap, const QString& path) {
-  const QImage picture = DecodePng(path);
-  const QImage::Format format = bitmap.isNull() ? QImage::Format_RGB32 : bitmap.format();
-  QImage result(picture.size(), format);
-  result.fill(Qt::black);
-  {
-    QPainter painter(&result);
-    if (!bitmap.isNull()) painter.drawImage(0, 0, bitmap);
-    painter.drawImage(0, 0, picture);
-  }
-  bitmap = result;
+  QImage picture = DecodePng(path);
+  BlendOverBitmap(picture, bitmap);
+  if (!bitmap.isNull() && bitmap.format() != QImage::Format_RGB32) picture.convertTo(bitmap.format());
+  bitmap = std::move(picture);
 }
 
 QString SavePagePicture(const QImage& page, const QString& chosenName, bool filterPng) {

@@ -22,7 +22,8 @@ void ConvertBmpFileToPng(const QString& path);
 // Throws std::runtime_error when the file cannot be written.
 void SaveGraphicAsPng(const QImage& graphic, int width, int height, const QString& path);
 
-// Gives the bitmap the PNG file's size and draws the PNG over it, blending its transparency.
+// Gives the bitmap the PNG file's size and draws the PNG over it (black where the bitmap was
+// smaller), blending its transparency; the PNG is decoded into the bitmap's new pixels, one copy.
 // Throws std::runtime_error (leaving the bitmap as it was) when the file cannot be loaded.
 void LoadPngToBitmap(QImage& bitmap, const QString& path);
 

@@ -68,22 +68,21 @@ double SampleValue(const unsigned char* p, int format, bool swap) {
   }
 }
 
-// Box means of the grid down to at most maxTraces x maxSamples: index k of n goes to bin
-// floor(k max / n) when n exceeds max.
+// Box means of the grid of v.size() traces of v[0].size() samples down to at most maxTraces x
+// maxSamples: index k of n goes to bin floor(k max / n) when n exceeds max. A trace shorter than
+// the first counts zeros for its missing samples.
 ararofdoubleM BoxAverage(const ararofdoubleM& v) {
   const std::size_t T = v.size(), S = v[0].size();
   auto bin = [](std::size_t k, std::size_t n, std::size_t max) { return n > max ? k * max / n : k; };
   const std::size_t T2 = bin(T - 1, T, kMaxTraces) + 1, S2 = bin(S - 1, S, kMaxSamples) + 1;
   ararofdoubleM sum(T2, arofdoubleM(S2, 0.0));
-  std::vector<std::vector<int>> count(T2, std::vector<int>(S2, 0));
+  std::vector<double> traces(T2, 0.0), samples(S2, 0.0);  // how many fall into each bin
+  for (std::size_t j = 0; j < T; ++j) ++traces[bin(j, T, kMaxTraces)];
+  for (std::size_t s = 0; s < S; ++s) ++samples[bin(s, S, kMaxSamples)];
   for (std::size_t j = 0; j < T; ++j)
-    for (std::size_t s = 0; s < S; ++s) {
-      const std::size_t a = bin(j, T, kMaxTraces), b = bin(s, S, kMaxSamples);
-      sum[a][b] += v[j][s];
-      ++count[a][b];
-    }
+    for (std::size_t s = 0; s < v[j].size(); ++s) sum[bin(j, T, kMaxTraces)][bin(s, S, kMaxSamples)] += v[j][s];
   for (std::size_t a = 0; a < T2; ++a)
-    for (std::size_t b = 0; b < S2; ++b) sum[a][b] /= count[a][b];
+    for (std::size_t b = 0; b < S2; ++b) sum[a][b] /= traces[a] * samples[b];
   return sum;
 }
 
@@ -140,8 +139,8 @@ bool ReadSegyTraces(const std::string& fileName, ararofdoubleM& traces, std::str
     if (n == 0) n = fileSamples;
     if (read.empty()) S = n;
     if (S < 2) break;
-    // Every trace is given the first trace's sample count, whatever its own count, once the whole
-    // file has passed: until then a trace holds only the samples the file has for it.
+    // The picture is made of every trace at the first trace's sample count, whatever its own
+    // count; a trace holds only the samples the file has for it, up to that count.
     if ((read.size() + 1) * S > SegyMaxSamples) {
       error = "The SEG-Y file holds more than " + std::to_string(SegyMaxSamples / 1'000'000) +
               " million samples, the most a picture is made of: " + fileName;
@@ -175,7 +174,6 @@ bool ReadSegyTraces(const std::string& fileName, ararofdoubleM& traces, std::str
     error = "The SEG-Y file holds fewer than two traces of two samples: " + fileName;
     return false;
   }
-  for (arofdoubleM& trace : read) trace.resize(S, 0.0);
   traces = std::move(read);
   return true;
 }

@@ -29,16 +29,18 @@ uint32_t ByteSwap32(uint32_t word);
 // magnitudes beyond single precision are clamped to the largest float of that sign.
 float IbmToIeeeSingle(uint32_t word, bool swap, bool convert = true);
 
-// The traces of a SEG-Y file, [trace][sample], every trace as long as the first: shorter traces
-// padded with zeros, longer ones cut. The file must be its 3600-byte header followed by whole
+// The traces of a SEG-Y file, [trace][sample], every trace at most as long as the first: longer
+// ones cut, shorter ones held as they are (the picture takes their missing samples as zeros). The
+// file must be its 3600-byte header followed by whole
 // traces (240-byte header and the samples its count declares) up to its end, or up to trace
 // SegyMaxTraces. False, with error set and traces unchanged, when the file cannot be read
 // (BoundedFile), ends inside its header or a trace (the message names the trace and the bytes it
-// needs), needs more than SegyMaxSamples samples, or holds fewer than two traces or fewer than two
+// needs), needs more than SegyMaxSamples samples (traces times the first trace's count), or holds fewer than two traces or fewer than two
 // samples per trace (a sample count of 0 in both places included).
 bool ReadSegyTraces(const std::string& fileName, ararofdoubleM& traces, std::string& error);
 
-// The grey picture of traces [trace][sample] (at least 2 x 2): boxes averaged down to at most 200
+// The grey picture of traces [trace][sample] (at least 2 x 2), every trace as long as the first
+// (missing samples of a shorter one taken as zeros): boxes averaged down to at most 200
 // traces and 400 samples, then cx pixels per trace interval and cy per sample interval (the
 // largest steps keeping each side at most 200 pixels, at least 1), bilinear in between.
 CanvasBitmap SegyPictureFromTraces(const ararofdoubleM& traces);

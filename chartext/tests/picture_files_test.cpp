@@ -145,6 +145,45 @@ TEST(LoadPngToBitmap, TakesThePngSizeBlendsTransparencyAndKeepsTheBitmapOnFailur
   EXPECT_EQ(bitmap.size(), QSize(30, 20));
 }
 
+// Every transparency over a bitmap of many colours (and black past the bitmap) blends as QPainter
+// draws the PNG's picture over the bitmap.
+TEST(LoadPngToBitmap, BlendsEveryTransparencyAsAPainterDoes) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("alpha.png");
+  QImage picture(256, 24, QImage::Format_ARGB32);
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgba(37 * y % 256, 255 - x, 11 * y + x % 7, x));
+  ASSERT_TRUE(picture.save(path, "PNG"));
+  QImage bitmap(200, 16, QImage::Format_RGB32);
+  for (int y = 0; y < bitmap.height(); ++y)
+    for (int x = 0; x < bitmap.width(); ++x) bitmap.setPixel(x, y, qRgb(x, 255 - 13 * y % 256, (x * y) % 256));
+  QImage painted(picture.size(), QImage::Format_RGB32);
+  painted.fill(Qt::black);
+  {
+    QPainter painter(&painted);
+    painter.drawImage(0, 0, bitmap);
+    painter.drawImage(0, 0, picture);
+  }
+  LoadPngToBitmap(bitmap, path);
+  EXPECT_EQ(bitmap.format(), QImage::Format_RGB32);
+  EXPECT_EQ(bitmap, painted);
+}
+
+// A PNG at the pixel bound is decoded once, into the bitmap's pixels: within the memory rule of a
+// reader plus one decoded copy (it was decoded, then drawn into a second full-size picture).
+TEST(LoadPngToBitmap, APictureAtTheBoundIsDecodedOnceWithinTheMemoryRule) {
+  TempFolder folder;
+  const std::string path = folder.File("grey.png"), bytes = GreyPng(10'000);
+  std::ofstream(path, std::ios::binary) << bytes;
+  const testing::ChildEnd end =
+      testing::RunUnderLimits(PictureReaderGrowthBytes(bytes.size(), 100'000'000), kLineEndsSeconds, [&] {
+        QImage bitmap;
+        LoadPngToBitmap(bitmap, QString::fromStdString(path));
+        return bitmap.size() == QSize(10'000, 10'000) && bitmap.pixel(9'999, 9'999) == qRgb(128, 128, 128);
+      });
+  EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
+}
+
 // The program's own 16-bit pictures carry no colour chunk: their samples are sRGB and come back
 // as written (within 1/255); a file that states a gamma is read with it.
 TEST(LoadPngToBitmap, ReadsSixteenBitSamplesWithTheGammaTheFileStates) {

@@ -1,6 +1,5 @@
 #include "data/ui/import_form.h"
 
-#include <QComboBox>
 #include <QEventLoop>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -9,7 +8,6 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionViewItem>
-#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -32,34 +30,6 @@ QToolButton* NewButton(const char* name, const char* text, const char* hint) {
   button->setToolButtonStyle(Qt::ToolButtonTextOnly);
   return button;
 }
-
-// The drop-down list editor of the header cells.
-class HeaderDelegate : public QStyledItemDelegate {
-public:
-  explicit HeaderDelegate(Texpdfrm* form) : QStyledItemDelegate(form), form_(form) {}
-
-  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override {
-    auto* combo = new QComboBox(parent);
-    int current = 0;
-    combo->addItems(form_->FillCellCombo(index.column(), index.row(), current));
-    combo->setCurrentIndex(current);
-    // A choice in the list takes effect at once, as in a drop-down grid cell.
-    auto* self = const_cast<HeaderDelegate*>(this);  // the editor's signals belong to the delegate
-    connect(combo, &QComboBox::activated, self, [self, combo] {
-      emit self->commitData(combo);
-      emit self->closeEditor(combo);
-    });
-    QTimer::singleShot(0, combo, &QComboBox::showPopup);
-    return combo;
-  }
-  void setEditorData(QWidget*, const QModelIndex&) const override {}
-  void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
-    form_->AdvStringGrid1ComboChange(index.column(), index.row(), static_cast<QComboBox*>(editor)->currentText());
-  }
-
-private:
-  Texpdfrm* form_;
-};
 
 // The width a column of the grid takes for the longest role or unit name: the cell size the style
 // gives that text, as the view measures a cell, and the grid line.
@@ -108,7 +78,12 @@ Texpdfrm::Texpdfrm(QWidget* parent) : QDialog(parent) {
   AdvStringGrid1->horizontalHeader()->hide();
   AdvStringGrid1->verticalHeader()->hide();
   AdvStringGrid1->verticalHeader()->setDefaultSectionSize(AdvStringGrid1->fontMetrics().height() + 6);
-  AdvStringGrid1->setItemDelegate(new HeaderDelegate(this));
+  AdvStringGrid1->setItemDelegate(new ChoiceListDelegate(
+      [this](const QModelIndex& index, int& current) { return FillCellCombo(index.column(), index.row(), current); },
+      [this](const QModelIndex& index, int, const QString& text) {
+        AdvStringGrid1ComboChange(index.column(), index.row(), text);
+      },
+      this));
   AdvStringGrid1->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked |
                                   QAbstractItemView::CurrentChanged);
   layout->addWidget(AdvStringGrid1);

@@ -1,6 +1,8 @@
 #include "data/ui/import_grid.h"
 
 #include <QColor>
+#include <QComboBox>
+#include <QTimer>
 
 namespace data = pelvanor::data;
 
@@ -50,3 +52,25 @@ void ImportGridModel::RowsRepainted(int a, int b) {
 void ImportGridView::setCurrentCell(int row, int column) { setCurrentIndex(model()->index(row, column)); }
 
 int ImportGridView::currentRow() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
+
+ChoiceListDelegate::ChoiceListDelegate(Choices choices, Chosen chosen, QObject* parent)
+    : QStyledItemDelegate(parent), choices_(std::move(choices)), chosen_(std::move(chosen)) {}
+
+QWidget* ChoiceListDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const {
+  auto* combo = new QComboBox(parent);
+  int current = 0;
+  combo->addItems(choices_(index, current));
+  combo->setCurrentIndex(current);
+  auto* self = const_cast<ChoiceListDelegate*>(this);  // the editor's signals belong to the delegate
+  connect(combo, &QComboBox::activated, self, [self, combo] {
+    emit self->commitData(combo);
+    emit self->closeEditor(combo);
+  });
+  QTimer::singleShot(0, combo, &QComboBox::showPopup);
+  return combo;
+}
+
+void ChoiceListDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const {
+  const auto* combo = static_cast<QComboBox*>(editor);
+  chosen_(index, combo->currentIndex(), combo->currentText());
+}

@@ -2,9 +2,12 @@
 // The grid of the "Import text data" window: a table model over the window's ImportGrid and the
 // view that shows it. The model gives the cells' texts as they stand, the yellow header rows, the
 // green start row and the red end row, and marks the role and unit cells editable; it holds no
-// copy of the cells, so a table of millions of rows costs no widget item per cell. GUI thread only.
+// copy of the cells, so a table of millions of rows costs no widget item per cell. The view and
+// the drop-down list editor of the role and unit cells also serve the "Import LAS data" table.
+// GUI thread only.
 
 #include <QAbstractTableModel>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
 
@@ -36,4 +39,22 @@ public:
   using QTableView::QTableView;
   void setCurrentCell(int row, int column);
   int currentRow() const;  // -1 when no cell is current
+};
+
+// The drop-down list editor of a grid's cells: the list offers what choices gives for the cell
+// (current: the entry shown), and a choice takes effect at once through chosen (the entry's index
+// and text), as in a drop-down grid cell.
+class ChoiceListDelegate : public QStyledItemDelegate {
+public:
+  using Choices = std::function<QStringList(const QModelIndex& index, int& current)>;
+  using Chosen = std::function<void(const QModelIndex& index, int entry, const QString& text)>;
+  ChoiceListDelegate(Choices choices, Chosen chosen, QObject* parent);
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override;
+  void setEditorData(QWidget*, const QModelIndex&) const override {}
+  void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override;
+
+private:
+  Choices choices_;
+  Chosen chosen_;
 };

@@ -207,12 +207,14 @@ bool IsGroupCode(std::string_view line) {
 
 // Checks the groups of text (a group code line and its value line) up to its end-of-file group:
 // no line longer than kLongestDxfLine but the text of an MTEXT entity (groups 1 and 3), every code
-// a whole number. False with error naming the first long line, else the first line that should
-// hold a code; else end is where the end-of-file group ends (the text's size without one) and
-// longText tells whether an MTEXT text is to be cut.
+// a whole number, the end-of-file group there (a file without it is cut short). False with error
+// naming the first long line, else the first line that should hold a code, else the missing end;
+// else end is where the end-of-file group ends and longText tells whether an MTEXT text is to be
+// cut.
 bool CheckGroups(std::string_view text, std::size_t& end, bool& longText, std::string& error) {
   std::string_view entity;
   std::size_t lineNumber = 0, badCode = 0;
+  bool ended = false;
   longText = false;
   end = text.size();
   for (std::size_t start = 0; start < text.size();) {
@@ -233,12 +235,19 @@ bool CheckGroups(std::string_view text, std::size_t& end, bool& longText, std::s
     if (badCode == 0 && !IsGroupCode(code)) badCode = lineNumber - 1;
     if (group == "0" && entity == "EOF") {
       end = std::min(start, text.size());
+      ended = true;
       break;
     }
   }
-  if (badCode == 0) return true;
-  error = "line " + std::to_string(badCode) + " holds no group code (a whole number)";
-  return false;
+  if (badCode != 0) {
+    error = "line " + std::to_string(badCode) + " holds no group code (a whole number)";
+    return false;
+  }
+  if (!ended) {
+    error = "it ends after " + std::to_string(text.size()) + " bytes without the end-of-file group (0 / EOF) that closes a DXF file";
+    return false;
+  }
+  return true;
 }
 
 // Makes text fit for dxflib after CheckGroups: cut after its end-of-file group, and the text of an

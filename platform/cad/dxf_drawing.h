@@ -41,8 +41,9 @@ struct DxfDrawing {
 };
 
 // Reads a DXF file of at most 256 MB. Returns false, leaving drawing unchanged and saying why in
-// error (when given), when the file cannot be read, holds nothing that is drawn or more than 4
-// million paths, texts and path points (block inserts counted with their contents). The extents,
+// error (when given), when the file cannot be read, ends without its end-of-file group ("0" and
+// "EOF": the file is cut short), holds nothing that is drawn or more than 4 million paths, texts
+// and path points (block inserts counted with their contents). The extents,
 // in the drawing's own units, are the header's when it holds them ($EXTMIN below and left of
 // $EXTMAX, both inside +-1e20); otherwise (a header left unset at +-1e20, or none) they cover
 // every path point and text insertion point.

@@ -24,11 +24,29 @@ std::uint64_t LittleEndian(const std::string& bytes, std::size_t at, int n) {
   return v;
 }
 
-// Where a BMP's pixel data ends by its headers: the pixel offset plus its rows (uncompressed:
-// rows of width x bits rounded up to 4 bytes) or its declared image size (compressed); 0 when the
+constexpr std::uint64_t kRle8 = 1, kRle4 = 2;
+
+// Where run-length encoded pixels from offset end: after the end-of-bitmap code (0, 1), walking
+// the runs (count, colour), end-of-line (0, 0), deltas (0, 2, dx, dy) and absolute runs (0, n and n
+// pixels, padded to an even count of bytes); 0 when the bytes end before that code.
+std::uint64_t RlePixelsEnd(const std::string& bytes, std::uint64_t offset, bool fourBits) {
+  for (std::uint64_t at = offset; at + 2 <= bytes.size();) {
+    const auto count = static_cast<unsigned char>(bytes[at]), code = static_cast<unsigned char>(bytes[at + 1]);
+    at += 2;
+    if (count != 0 || code == 0) continue;
+    if (code == 1) return at;
+    const std::uint64_t pixelBytes = code == 2 ? 2 : fourBits ? (code + 1u) / 2 : code;
+    at += (pixelBytes + 1) / 2 * 2;
+  }
+  return 0;
+}
+
+// Why a BMP is not whole by its headers: its pixels (uncompressed: rows of width x bits rounded up
+// to 4 bytes; compressed: its declared image size) end past the bytes, or its run-length encoded
+// pixels without a declared size lack their end-of-bitmap code; empty when it is whole or the
 // headers do not tell.
-std::uint64_t BmpPixelsEnd(const std::string& bytes) {
-  if (bytes.size() < 26) return 0;
+std::string BmpCutShort(const std::string& bytes) {
+  if (bytes.size() < 26) return {};
   const std::uint64_t offset = LittleEndian(bytes, 10, 4), header = LittleEndian(bytes, 14, 4);
   std::int64_t width = 0, height = 0;
   std::uint64_t bits = 0, compression = 0, imageSize = 0;
@@ -43,13 +61,23 @@ std::uint64_t BmpPixelsEnd(const std::string& bytes) {
     compression = LittleEndian(bytes, 30, 4);
     imageSize = LittleEndian(bytes, 34, 4);
   } else {
-    return 0;
+    return {};
   }
   height = height < 0 ? -height : height;  // negative: rows stored top down
-  if (width <= 0 || height <= 0 || width > kMaxPicturePixels / height || bits == 0 || bits > 64) return 0;
+  if (width <= 0 || height <= 0 || width > kMaxPicturePixels / height || bits == 0 || bits > 64) return {};
   const bool uncompressed = compression == 0 || compression == 3 || compression == 6;  // plain rows or bit fields
-  if (uncompressed) return offset + (static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4 * static_cast<std::uint64_t>(height);
-  return imageSize > 0 ? offset + imageSize : 0;
+  std::uint64_t end = 0;
+  if (uncompressed)
+    end = offset + (static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4 * static_cast<std::uint64_t>(height);
+  else if (imageSize > 0)
+    end = offset + imageSize;
+  else if ((compression == kRle8 && bits == 8) || (compression == kRle4 && bits == 4)) {
+    if (RlePixelsEnd(bytes, offset, compression == kRle4) > 0) return {};
+    return "it ends after " + std::to_string(bytes.size()) + " bytes without the end-of-bitmap code that closes " +
+           (compression == kRle8 ? "RLE8" : "RLE4") + " pixels.";
+  }
+  if (end <= bytes.size()) return {};
+  return "its pixels need " + std::to_string(end) + " bytes, the file holds " + std::to_string(bytes.size()) + ".";
 }
 
 std::uint64_t BigEndian32(const std::string& bytes, std::size_t at) {
@@ -77,13 +105,25 @@ std::string PngCutShort(const std::string& bytes) {
   return "it ends after " + std::to_string(bytes.size()) + " bytes without the IEND chunk that closes a PNG.";
 }
 
+// True when the pixels of a picture of size in format (Invalid: not known before decoding) take at
+// most kMaxPictureBytes, rows padded to 4 bytes as a QImage holds them; else false with error.
+bool CheckDecodedBytes(QSize size, QImage::Format format, const std::string& name, std::string& error) {
+  if (format == QImage::Format_Invalid) return true;
+  const std::int64_t bits = QImage::toPixelFormat(format).bitsPerPixel();
+  const std::int64_t bytes = (size.width() * bits + 31) / 32 * 4 * size.height();
+  if (bytes <= kMaxPictureBytes) return true;
+  error = "The picture " + name + " would take " + std::to_string(bytes / 1'000'000) + " MB decoded (" +
+          std::to_string(size.width()) + " x " + std::to_string(size.height()) + " pixels of " + std::to_string(bits) +
+          " bits); at most " + std::to_string(kMaxPictureBytes / 1'000'000) + " MB are read.";
+  return false;
+}
+
 }  // namespace
 
 bool CheckPictureWhole(const std::string& bytes, const std::string& name, std::string& error) {
   std::string missing;
   if (bytes.compare(0, 2, "BM") == 0) {
-    if (const std::uint64_t end = BmpPixelsEnd(bytes); end > bytes.size())
-      missing = "its pixels need " + std::to_string(end) + " bytes, the file holds " + std::to_string(bytes.size()) + ".";
+    missing = BmpCutShort(bytes);
   } else if (bytes.compare(0, kPngSignature.size(), kPngSignature) == 0) {
     missing = PngCutShort(bytes);
   }
@@ -99,9 +139,11 @@ QImage DecodePicture(const std::string& bytes, const std::string& name, std::str
   QImageReader reader(&buffer, format);
   const QSize size = reader.size();
   if (size.isValid() && !CheckPictureSize(size.width(), size.height(), name, error)) return {};
+  if (size.isValid() && !CheckDecodedBytes(size, reader.imageFormat(), name, error)) return {};
   if (!CheckPictureWhole(bytes, name, error)) return {};
-  // The pixel bound as bytes of 32-bit pixels, for formats whose size shows only when decoded.
-  reader.setAllocationLimit(static_cast<int>(kMaxPicturePixels * 4 / (1 << 20)));
+  // Qt's own bound on what a decoder allocates (process-wide), whole megabytes at least
+  // kMaxPictureBytes: pictures within the bounds above decode, any other is refused by Qt.
+  QImageReader::setAllocationLimit(static_cast<int>((kMaxPictureBytes + (1 << 20) - 1) >> 20));
   QImage image;
   if (!reader.read(&image)) {
     error = "Cannot read the picture " + name + ": " + reader.errorString().toStdString();

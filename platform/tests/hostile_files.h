@@ -70,6 +70,11 @@ inline std::string LineEndsFile(const TempFolder& folder, const std::string& nam
 // what it decodes.
 inline std::size_t ReaderGrowthBytes(std::uint64_t fileBytes) { return 8 * fileBytes + (std::size_t{64} << 20); }
 
+// The same for a reader of a picture of pixels pixels: besides, one decoded copy of 32-bit pixels.
+inline std::size_t PictureReaderGrowthBytes(std::uint64_t fileBytes, std::uint64_t pixels) {
+  return ReaderGrowthBytes(fileBytes) + 4 * pixels;
+}
+
 struct LargeTextFile {
   std::string kind;
   std::string path;
@@ -85,9 +90,9 @@ inline std::vector<LargeTextFile> LargeTextFiles(const TempFolder& folder, std::
           {"one long line", RepeatedLineFile(folder, "long-line.txt", "1 ", longLine / 2), longLine}};
 }
 
-// A PNG of width x height, 8-bit RGB, whose pixel data is an empty zlib stream: the header
-// readers take it, the pixels are missing.
-inline std::string PngHeader(std::uint32_t width, std::uint32_t height) {
+// A PNG of width x height, RGB of bitDepth bits a sample, whose pixel data is an empty zlib
+// stream: the header readers take it, the pixels are missing.
+inline std::string PngHeader(std::uint32_t width, std::uint32_t height, char bitDepth = 8) {
   auto be32 = [](std::uint32_t v) {
     return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
                        static_cast<char>(v)};
@@ -101,7 +106,7 @@ inline std::string PngHeader(std::uint32_t width, std::uint32_t height) {
     }
     return be32(static_cast<std::uint32_t>(data.size())) + body + be32(~crc);
   };
-  return "\x89PNG\r\n\x1a\n" + chunk("IHDR", be32(width) + be32(height) + std::string{8, 2, 0, 0, 0}) +
+  return "\x89PNG\r\n\x1a\n" + chunk("IHDR", be32(width) + be32(height) + std::string{bitDepth, 2, 0, 0, 0}) +
          chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + chunk("IEND", "");
 }
 

@@ -1,19 +1,21 @@
 #pragma once
 // "Import LAS data" (Texpdfrmlog): the lines of a LAS file as a table in which the user gives
 // columns a role (row 0: "not used", "curve 1" to "curve 3", "depth") and a unit (row 1:
-// "linear"/"log" for a curve, "m"/"km"/"ft" for the depth), marks the first and last data line
-// with "Start" and "End" and imports with "OK". GUI thread only.
+// "linear"/"log" for a curve, "m"/"km"/"ft" for the depth) through drop-down lists, marks the
+// first and last data line with "Start" and "End" and imports with "OK". The table is a model
+// over the lines the LasTable holds: a cell costs nothing until it is shown. GUI thread only.
 
 #include <QDialog>
 #include <string>
 
+#include "data/ui/import_grid.h"
 #include "survey/log_import.h"
 
-class QComboBox;
-class QTableWidget;
 class QToolButton;
 
 namespace pelvanor::survey {
+
+class LasTableModel;
 
 class Texpdfrmlog : public QDialog {
  public:
@@ -27,7 +29,7 @@ class Texpdfrmlog : public QDialog {
   LasCurves ParseCurves(double nullValue);
 
   LasTable Table;
-  QTableWidget* AdvStringGrid1 = nullptr;
+  ImportGridView* AdvStringGrid1 = nullptr;
   QToolButton* OkButton = nullptr;
   QToolButton* StartButton = nullptr;
   QToolButton* EndButton = nullptr;
@@ -36,10 +38,7 @@ class Texpdfrmlog : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  void ShowTable();
-  void RoleChanged(int column);
-  QComboBox* RoleBox(int column) const;
-  QComboBox* UnitBox(int column) const;
+  LasTableModel* model_ = nullptr;
 };
 
 }  // namespace pelvanor::survey

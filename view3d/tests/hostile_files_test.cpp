@@ -2,6 +2,7 @@
 // change what it reads into.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 
 #include "numerics/bounded_file.h"
@@ -100,6 +101,40 @@ TEST(View3dReaders, LargeTextsAreReadHoldingLittleMoreThanTheirText) {
       });
       EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
     }
+}
+
+// SEG-Y files whose traces differ in length are read into a picture holding the samples that
+// exist, within the memory rule: padding every trace to the first one's length held 400 MB of
+// zeros for a file of 454 KB.
+TEST(View3dReaders, SegyPicturesAreMadeWithinTheMemoryRule) {
+  TempFolder folder;
+  // A little-endian IEEE file: a trace header holds its sample count at byte 114.
+  const auto trace = [](int samples) {
+    std::string t(240 + 4 * static_cast<std::size_t>(samples), '\0');
+    t[114] = static_cast<char>(samples & 0xFF);
+    t[115] = static_cast<char>(samples >> 8);
+    return t;
+  };
+  const struct {
+    const char* name;
+    int first, count, others;  // the first trace's samples, then count traces of others samples
+  } cases[] = {{"one trace of 65,535 samples, then 760 of two", 65535, 760, 2},
+               {"one trace of 2,000 samples, then 20,000 of one", 2000, 20000, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes(3600, '\0');
+    bytes[3224] = 5;
+    bytes += trace(c.first);
+    for (int j = 0; j < c.count; ++j) bytes += trace(c.others);
+    const std::string path = folder.File("padded.sgy");
+    std::ofstream(path, std::ios::binary) << bytes;
+    const testing::ChildEnd end = testing::RunUnderLimits(ReaderGrowthBytes(bytes.size()), kLineEndsSeconds, [&] {
+      CanvasBitmap picture;
+      std::string error;
+      return ReadSegyPicture(path, picture, error) && picture.Width > 1;
+    });
+    EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
+  }
 }
 
 }  // namespace

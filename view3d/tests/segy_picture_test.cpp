@@ -145,6 +145,29 @@ TEST(SegyPictureFromTraces, BoxMeansBilinearFillAndClipping) {
   EXPECT_EQ(Grey(b, 100, 100), 0);
 }
 
+// Traces shorter than the first are pictured as if padded with zeros, box means included: the
+// picture of the traces as read is the picture of the padded grid.
+TEST(SegyPictureFromTraces, ShortTracesArePicturedAsPaddedWithZeros) {
+  const struct {
+    const char* name;
+    std::size_t traces, first;
+  } cases[] = {{"no box means", 12, 20}, {"box means of traces and samples", 301, 1001}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ararofdoubleM held(c.traces), padded(c.traces);
+    for (std::size_t j = 0; j < c.traces; ++j) {
+      const std::size_t n = j == 0 ? c.first : (j * 7919) % (c.first + 1);
+      for (std::size_t s = 0; s < n; ++s) held[j].push_back(std::sin(0.37 * static_cast<double>(j) + 0.011 * s) + 1.5);
+      padded[j] = held[j];
+      padded[j].resize(c.first, 0.0);
+    }
+    const CanvasBitmap fromHeld = SegyPictureFromTraces(held), fromPadded = SegyPictureFromTraces(padded);
+    EXPECT_EQ(fromHeld.Width, fromPadded.Width);
+    EXPECT_EQ(fromHeld.Height, fromPadded.Height);
+    EXPECT_EQ(fromHeld.Pixels, fromPadded.Pixels);
+  }
+}
+
 // Three traces of 100 samples (640 bytes each, the last from byte 4880) cut anywhere after the
 // file header: refused naming what is missing, never read as a file of fewer traces.
 TEST(ReadSegyTraces, FilesCutShortAreRefusedNamingWhatIsMissing) {
@@ -184,14 +207,14 @@ TEST(ReadSegyTraces, FilesCutShortAreRefusedNamingWhatIsMissing) {
   EXPECT_EQ(traces.size(), 3u);
 }
 
-TEST(ReadSegyTraces, ShortTracesPaddedAndBadFilesRefused) {
+TEST(ReadSegyTraces, ShortTracesHeldAsReadAndBadFilesRefused) {
   TempFolder folder;
   std::string error;
   ararofdoubleM traces;
   std::string path;
 
-  // A second trace of 30 samples after a first of 60: padded with zeros; the third, of 60 again,
-  // is read at its own count.
+  // A second trace of 30 samples after a first of 60: held as its 30 samples, pictured as if
+  // padded with zeros; the third, of 60 again, is read at its own count.
   std::string bytes(3600, '\0');
   bytes[3225] = 5;
   auto trace = [&](int n, float v) {
@@ -208,9 +231,7 @@ TEST(ReadSegyTraces, ShortTracesPaddedAndBadFilesRefused) {
   std::ofstream(path, std::ios::binary) << bytes;
   ASSERT_TRUE(ReadSegyTraces(path, traces, error));
   ASSERT_EQ(traces.size(), 3u);
-  arofdoubleM padded(60, 0.0);
-  std::fill_n(padded.begin(), 30, 2.0);
-  EXPECT_EQ(traces[1], padded);
+  EXPECT_EQ(traces[1], arofdoubleM(30, 2.0));
   EXPECT_EQ(traces[2], arofdoubleM(60, 3.0));
 
   const ararofdoubleM kept = traces;
@@ -233,8 +254,8 @@ TEST(ReadSegyTraces, ShortTracesPaddedAndBadFilesRefused) {
   EXPECT_FALSE(ReadSegyTraces(path, traces, error));
 }
 
-// Every trace is held at the first trace's length: a long first trace followed by many traces of
-// one sample would take far more memory than the file's size.
+// A picture is made of every trace at the first trace's length: a long first trace followed by
+// many traces of one sample needs more than the bound and is refused as soon as that shows.
 TEST(ReadSegyTraces, FilesNeedingMoreSamplesThanTheBoundAreRefused) {
   TempFolder folder;
   std::string bytes(3600, '\0');
@@ -262,8 +283,8 @@ TEST(ReadSegyTraces, FilesNeedingMoreSamplesThanTheBoundAreRefused) {
   EXPECT_FALSE(ReadSegyTraces(path, traces, error));
   EXPECT_EQ(error, "The SEG-Y file holds more than 50 million samples, the most a picture is made of: " + path);
   EXPECT_EQ(traces, (ararofdoubleM{{1, 2}, {3, 4}}));
-  // The file (a quarter of a megabyte) is refused before its short traces are padded: the reader
-  // holds what the file holds, not the 400 MB of the padded traces.
+  // The file (a quarter of a megabyte) is refused holding what the file holds, not the 400 MB of
+  // padded traces.
   const auto end = testing::RunUnderLimits(32 << 20, 10, [&] {
     ararofdoubleM read;
     return !ReadSegyTraces(path, read, error);

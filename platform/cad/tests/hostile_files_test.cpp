@@ -77,15 +77,20 @@ TEST(CadReaders, LineEndsAreRefusedHoldingLittleMoreThanTheirText) {
   }
 }
 
-TEST(ReadPictureFile, DeclaredSizesBeyondOneHundredMegapixelsAreRefusedBeforeDecoding) {
+// Beyond 100 megapixels, or 400 MB of decoded pixels (a 16-bit PNG decodes to 64-bit pixels),
+// the program says so itself before any pixel is decoded.
+TEST(ReadPictureFile, DeclaredSizesBeyondTheBoundsAreRefusedBeforeDecoding) {
   TempFolder folder;
   const struct {
     const char* name;
     std::string bytes;
+    std::string said;  // after "The picture <path> "
   } cases[] = {
-      {"huge.png", PngHeader(16000, 16000)},
-      {"wide.png", PngHeader(10'001, 10'000)},
-      {"huge.bmp", BmpHeader(12000, 12000)},
+      {"huge.png", PngHeader(16000, 16000), "declares 16000 x 16000 pixels; at most 100 megapixels are read."},
+      {"wide.png", PngHeader(10'001, 10'000), "declares 10001 x 10000 pixels; at most 100 megapixels are read."},
+      {"huge.bmp", BmpHeader(12000, 12000), "declares 12000 x 12000 pixels; at most 100 megapixels are read."},
+      {"deep.png", PngHeader(10'000, 10'000, 16),
+       "would take 800 MB decoded (10000 x 10000 pixels of 64 bits); at most 400 MB are read."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -93,8 +98,62 @@ TEST(ReadPictureFile, DeclaredSizesBeyondOneHundredMegapixelsAreRefusedBeforeDec
     std::ofstream(path, std::ios::binary) << c.bytes;
     std::string error;
     EXPECT_TRUE(ReadPictureFile(path, error).isNull());
-    EXPECT_NE(error.find("The picture " + path + " declares"), std::string::npos) << error;
-    EXPECT_NE(error.find("at most 100 megapixels"), std::string::npos) << error;
+    EXPECT_EQ(error, "The picture " + path + " " + c.said);
+  }
+}
+
+// A picture at the pixel bound is read, decoded once: within the memory rule of a reader plus one
+// decoded copy of 32-bit pixels (Qt's allocation limit refused it; a second full-size copy would
+// pass the rule).
+TEST(ReadPictureFile, PicturesAtTheBoundAreReadOnceWithinTheMemoryRule) {
+  TempFolder folder;
+  const struct {
+    const char* name;
+    std::string bytes;
+    int side;
+    QRgb pixel;
+  } cases[] = {{"grey PNG of 10,000 x 10,000 pixels", GreyPng(10'000), 10'000, qRgb(128, 128, 128)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.File("large.png");
+    std::ofstream(path, std::ios::binary) << c.bytes;
+    const std::uint64_t pixels = std::uint64_t(c.side) * std::uint64_t(c.side);
+    const testing::ChildEnd end =
+        testing::RunUnderLimits(PictureReaderGrowthBytes(c.bytes.size(), pixels), kLineEndsSeconds, [&] {
+          std::string error;
+          const QImage read = ReadPictureFile(path, error);
+          return read.width() == c.side && read.height() == c.side && read.pixel(c.side - 1, c.side - 1) == c.pixel;
+        });
+    EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
+  }
+}
+
+// A drawing without its end-of-file group is cut short and refused, however much of it is left.
+TEST(CadReaders, DrawingsWithoutTheirEndAreRefused) {
+  const std::string head = "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n1\n20\n2\n11\n3\n21\n4\n";
+  const struct {
+    const char* name;
+    std::string text;
+    bool read;
+  } cases[] = {
+      {"whole", head + "0\nENDSEC\n0\nEOF\n", true},
+      {"whole, no last line end", head + "0\nENDSEC\n0\nEOF", true},
+      {"without 0 / EOF", head + "0\nENDSEC\n", false},
+      {"cut after the last 0", head + "0\nENDSEC\n0\n", false},
+      {"cut inside an entity", head.substr(0, head.size() - 5), false},
+  };
+  TempFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.File("drawing.dxf");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.text;
+    DxfDrawing drawing;
+    std::string error;
+    EXPECT_EQ(ReadDxfDrawing(path, drawing, &error), c.read) << error;
+    if (!c.read) {
+      EXPECT_EQ(error, "the file cannot be read: it ends after " + std::to_string(c.text.size()) +
+                           " bytes without the end-of-file group (0 / EOF) that closes a DXF file");
+    }
   }
 }
 

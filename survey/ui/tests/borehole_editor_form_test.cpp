@@ -3,6 +3,7 @@
 #include "survey/ui/borehole_editor_form.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QStringList>
 #include <QTest>
 #include <QTableWidget>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/chart/chart_widget.h"
+#include "platform/tests/hostile_files.h"
 #include "platform/tests/temp_folder.h"
 #include "survey/borehole_editing.h"
 #include "survey/ui/las_table_form.h"
@@ -216,6 +218,73 @@ TEST(LasTableForm, TitledAsAnImportWithItsTypeRowInView) {
   for (int i = 0; i < 5; ++i) QApplication::processEvents();
   EXPECT_EQ(table.AdvStringGrid1->rowAt(0), 0);  // the type row at the top of the view
   EXPECT_EQ(table.AdvStringGrid1->currentRow(), table.Table.FirstRow);
+}
+
+// A remark line of 1,000 words over 20,000 short rows: the table holds the cells that exist, within
+// the memory rule of a reader (an item for every cell of every row, as wide as the remark, took
+// 3 GB). Roles are picked and read as before. (Not shown: a window would start threads, whose
+// memory arenas the child's address limit does not leave room for.)
+TEST(LasTableForm, ALongRemarkLineOverManyRowsIsHeldWithinTheMemoryRule) {
+  TempFolder folder;
+  const std::string path = folder.File("remark.las");
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "~V\n WRAP. NO :\n#";
+    for (int w = 0; w < 1000; ++w) out << " remark";
+    out << "\n~A DEPTH GR\n";
+    for (int r = 0; r < 20'000; ++r) out << 100 + r << " 5\n";
+  }
+  const testing::ChildEnd end =
+      testing::RunUnderLimits(ReaderGrowthBytes(std::filesystem::file_size(path)), kLineEndsSeconds, [&] {
+        Texpdfrmlog table;
+        std::string error;
+        if (!table.LoadTable(path, error)) return false;
+        const QAbstractItemModel& cells = *table.AdvStringGrid1->model();
+        table.SetRole(1, LasDepthRole, 0);
+        table.SetRole(2, 1, 0);
+        const LasCurves curves = table.ParseCurves(-999.25);
+        return cells.rowCount() == 20'006 && cells.columnCount() == 1002 &&
+               cells.index(20'005, 1).data().toString() == "20099" && cells.index(4, 1000).data().toString() == "remark" &&
+               cells.index(0, 1).data().toString() == "depth" && curves.Curves.size() == 1 &&
+               curves.Curves[0].size() == 20'000;
+      });
+  EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
+}
+
+// Clicking a role cell offers the roles; a role brings the first of its units, which the unit cell
+// below then offers; the curves read follow.
+TEST(LasTableForm, RolesAndUnitsArePickedFromTheirLists) {
+  Texpdfrmlog table;
+  std::string error;
+  ASSERT_TRUE(table.LoadTable(PELVANOR_SURVEY_TEST_DATA "/well7.las", error)) << error;
+  table.resize(700, 300);
+  table.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+  QAbstractItemModel& cells = *table.AdvStringGrid1->model();
+  EXPECT_FALSE(cells.flags(cells.index(1, 1)) & Qt::ItemIsEditable);  // "not used" has no units
+  const auto pick = [&](int row, int column, const QString& item) {
+    table.AdvStringGrid1->setCurrentCell(row, column);  // opens the cell's list
+    QComboBox* list = nullptr;
+    for (auto* open : table.AdvStringGrid1->findChildren<QComboBox*>())
+      if (open->isVisible()) list = open;
+    ASSERT_NE(list, nullptr);
+    const int chosen = list->findText(item);
+    ASSERT_GE(chosen, 0) << item.toStdString();
+    list->setCurrentIndex(chosen);
+    emit list->activated(chosen);
+    QApplication::processEvents();
+  };
+  pick(0, 1, "depth");
+  EXPECT_EQ(cells.index(1, 1).data().toString(), "m");
+  pick(1, 1, "ft");
+  pick(0, 2, "curve 1");
+  pick(1, 2, "log");
+  EXPECT_EQ(cells.index(0, 2).data().toString(), "curve 1");
+  const LasCurves curves = table.ParseCurves(ReadLasNullValue(PELVANOR_SURVEY_TEST_DATA "/well7.las"));
+  ASSERT_EQ(curves.Curves.size(), 1u);
+  EXPECT_EQ(curves.CurveLog[0], 1);
+  ASSERT_FALSE(curves.Curves[0].empty());
+  EXPECT_NEAR(curves.Curves[0][0].re, 122.5 * 0.3048, 1e-9);  // the first value that is not null
 }
 
 TEST_F(BoreholeEditorTest, ColumnPicturesStayInsideTheFolder) {
