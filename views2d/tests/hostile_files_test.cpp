@@ -153,5 +153,45 @@ TEST(Views2dReaders, FilesAtTheLineBoundAreReadOrRefusedWithinTheMemoryRule) {
     }
 }
 
+
+// Level files up to the small-text bound are read within the memory rule, in seconds: a million
+// short lines (each line once compared every named colour by a lower-cased copy) and a column
+// line or a level line of 16 MB (once split into a string per word).
+TEST(Views2dReaders, LargeLevelFilesAreReadWithinTheMemoryRule) {
+  const std::string columns = "LVL2\r\n'Level Flags LColor LStyle LWidth FFGColor FBGColor FPattern FMode\r\n";
+  const std::string words = [] {
+    std::string w(16'000'000, ' ');
+    for (std::size_t k = 0; k < w.size(); k += 2) w[k] = '1';
+    return w;
+  }();
+  const std::string shortLines = [] {
+    std::string t;
+    for (int k = 0; k < 999'000; ++k) t += "1 a\r\n";
+    return t;
+  }();
+  const struct {
+    const char* name;
+    std::string text;
+    std::size_t levels;  // read from it
+  } cases[] = {
+      {"a million short lines", columns + shortLines, 999'000},
+      {"a column line of 16 MB", "LVL2\r\n" + words + "\r\n1\r\n", 1},
+      {"a level line of 16 MB", columns + words + "\r\n", 1},
+  };
+  TempFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.File("levels.lvl");
+    std::ofstream(path, std::ios::binary) << c.text;
+    const testing::ChildEnd end =
+        testing::RunUnderLimits(ReaderGrowthBytes(c.text.size()), kLineEndsSeconds, [&] {
+          structlev table;
+          std::string error;
+          return LoadLevelFile(path, 1.0, table, error) && table.Levels.size() == c.levels;
+        });
+    EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
+  }
+}
+
 }  // namespace
 }  // namespace pelvanor::views2d
