@@ -38,6 +38,7 @@
 #include "survey/log_import.h"
 #include "view3d/imported_model_files.h"
 #include "view3d/imported_model_pictures.h"
+#include "views2d/level_table.h"
 #include "views2d/xyz_points.h"
 
 using namespace pelvanor;
@@ -316,6 +317,95 @@ void MeasureTaskFiles(const std::filesystem::path& folder) {
   }
 }
 
+
+// A ".mod3d" text of one parameter block over an nx x ny x nz grid, every value line being
+// valueLine; units and name are the rests of the "units" and "paramname" lines.
+std::string Mod3dText(int nx, int ny, int nz, const std::string& units, const std::string& name,
+                      const std::string& valueLine) {
+  std::string t = "units: " + units + "\r\nxyt_grid: " + std::to_string(nx + 1) + " " + std::to_string(ny + 1) + " " +
+                  std::to_string(nz + 1) + "\r\n";
+  std::string nodeLine;
+  for (int j = 0; j <= ny; ++j) nodeLine += "0 " + std::to_string(j) + " 0 ";
+  for (int i = 0; i <= nx; ++i) t += nodeLine + "\r\n";
+  t += "z_grid:\r\n";
+  for (int k = 0; k <= nz; ++k) t += std::to_string(k) + " ";
+  t += "\r\nparamnumb: 1\r\nparamname 1 : " + name + "\r\nparamvalues 1 :\r\n";
+  t.reserve(t.size() + static_cast<std::size_t>(nx) * ny * (valueLine.size() + 2));
+  for (long long c = 0; c < static_cast<long long>(nx) * ny; ++c) t += valueLine + "\r\n";
+  return t;
+}
+
+// A ".mod2d" text of one parameter block over 2 columns and 2 rows; units as in Mod3dText, and
+// the first line of its lower limits.
+std::string Mod2dText(const std::string& units, const std::string& firstLimit) {
+  return "units: " + units + "\r\nx_grid:\r\n0 1 2\r\nz_grid:\r\n0 1 2\r\nparamnumb: 1\r\nparamname 1 : mag\r\n" +
+         "paramvalues 1 :\r\n1 2\r\n3 4\r\nparammin 1 :\r\n" + firstLimit + "\r\n0 0\r\nparammax 1 :\r\n9 9\r\n9 9\r\n";
+}
+
+// Model files whose one line holds 25 M words, value or limit lines cut short, valid models of
+// 10 M cells and the same with value lines cut short or empty; level files of 1 M short lines, of
+// 60,000 lines as written and of one line of 16 MB.
+void MeasureModelAndLevelFiles(const std::filesystem::path& folder) {
+  const auto repeated = [](const std::string& piece, std::size_t count) {
+    std::string text;
+    text.reserve(piece.size() * count);
+    for (std::size_t k = 0; k < count; ++k) text += piece;
+    return text;
+  };
+  const std::string words = repeated("w ", 25'000'000);
+  const std::string modelFile = (folder / "model.txt").string(), levelFile = (folder / "levels.lvl").string();
+  const std::function<bool()> readMod3d = [&modelFile] {
+    model::Mod3dContent c;
+    std::string error;
+    return model::ReadMod3d(modelFile, c, error);
+  };
+  const std::function<bool()> readMod2d = [&modelFile] {
+    model::Mod2dContent c;
+    std::string error;
+    return model::ReadMod2d(modelFile, c, error);
+  };
+  const std::function<bool()> readLevels = [&levelFile] {
+    views2d::structlev table;
+    std::string error;
+    return views2d::LoadLevelFile(levelFile, 1.0, table, error);
+  };
+  const std::string columns = "LVL2\r\n'Level Flags LColor LStyle LWidth FFGColor FBGColor FPattern FMode\r\n";
+  const std::string written =
+      " 1.00000000000000E+0001 0 \"R255 G0 B0\" \"Solid\" 0 \"R0 G0 B255\" \"Black\" \"Solid\" 1 1 1\r\n";
+  const struct {
+    const char* name;
+    const std::string& path;
+    std::function<std::string()> text;  // made when measured, so that one text is held at a time
+    const std::function<bool()>& read;
+  } cases[] = {
+      {".mod3d, units line of 25 M words", modelFile, [&] { return Mod3dText(2, 2, 2, words, "mag", "1 1"); }, readMod3d},
+      {".mod3d, paramname line of 25 M words", modelFile, [&] { return Mod3dText(2, 2, 2, "m", words, "1 1"); },
+       readMod3d},
+      {".mod3d, 10 M cells of 10 layers", modelFile,
+       [] { return Mod3dText(1000, 1000, 10, "m", "mag", "1 1 1 1 1 1 1 1 1 1"); }, readMod3d},
+      {".mod3d, 10 M cells of 10 layers, value lines of 5", modelFile,
+       [] { return Mod3dText(1000, 1000, 10, "m", "mag", "1 1 1 1 1"); }, readMod3d},
+      {".mod3d, 10 M cells of 1 layer", modelFile, [] { return Mod3dText(10000, 1000, 1, "m", "mag", "1"); }, readMod3d},
+      {".mod3d, 10 M cells of 1 layer, empty value lines", modelFile,
+       [] { return Mod3dText(10000, 1000, 1, "m", "mag", ""); }, readMod3d},
+      {".mod2d, units line of 25 M words", modelFile, [&] { return Mod2dText(words, "0 0"); }, readMod2d},
+      {".mod2d, paramname line of 25 M words", modelFile,
+       [&] { return "paramname 1 : " + words + "\r\n" + Mod2dText("m", "0 0"); }, readMod2d},
+      {".mod2d, a limit line one value short", modelFile, [] { return Mod2dText("m", "0"); }, readMod2d},
+      {"level file, 1 M lines of \"1 a\"", levelFile, [&] { return columns + repeated("1 a\r\n", 999'000); },
+       readLevels},
+      {"level file, 60,000 lines as written", levelFile, [&] { return columns + repeated(written, 60'000); }, readLevels},
+      {"level file, column line of 16 MB", levelFile, [&] { return "LVL2\r\n" + repeated("w ", 8'000'000); },
+       readLevels},
+      {"level file, level line of 16 MB", levelFile, [&] { return columns + repeated("1 ", 8'000'000); }, readLevels},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(c.path, std::ios::binary | std::ios::trunc) << c.text();
+    Measure(c.name, c.read);
+    std::filesystem::remove(c.path);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -342,6 +432,7 @@ int main(int argc, char** argv) {
   std::filesystem::remove(dxf);
   MeasureProjects(folder);
   MeasureTaskFiles(folder);
+  MeasureModelAndLevelFiles(folder);
   PrintLoad("at the end");
   std::filesystem::remove_all(folder);
   return 0;
