@@ -6,11 +6,12 @@
 // packages whose sheet unpacks to far more than the package holds, text data and imports that are
 // valid but large (rows at one place, a settings line of 25 M numbers, 3 M rows, the data part of an
 // import of a large CSV), and the picture families (a padded SEG-Y, a 100-megapixel grey PNG, cut
-// RLE BMPs, a DXF without its end, the LAS table window under a long remark line).
+// RLE BMPs, a DXF without its end, the LAS table window under a long remark line), and model and
+// level files (lines of 25 M words, value and limit lines cut short, level files at their bound).
 // Each read runs in a forked child whose address space may grow by at most 4 GB and which is
 // ended after 60 s, so a reader that would take more fails there ("limit", "time-out") instead of
 // taking the machine's memory or hanging the bench.
-//   hostile_files_bench [folder for the files, default /tmp] [lines|dxf|projects|tasks|xlsx|text|pictures]
+//   hostile_files_bench [folder for the files, default /tmp] [lines|dxf|projects|tasks|xlsx|text|pictures|models]
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -52,6 +53,7 @@
 #include "view3d/imported_model_files.h"
 #include "view3d/imported_model_pictures.h"
 #include "view3d/segy_picture.h"
+#include "views2d/level_table.h"
 #include "views2d/xyz_points.h"
 
 using namespace pelvanor;
@@ -513,6 +515,94 @@ void MeasurePictures(const std::filesystem::path& folder) {
   for (const auto& file : {segy, png, bmp, dxf, las}) std::filesystem::remove(file);
 }
 
+// A ".mod3d" text of one parameter block over an nx x ny x nz grid, every value line being
+// valueLine; units and name are the rests of the "units" and "paramname" lines.
+std::string Mod3dText(int nx, int ny, int nz, const std::string& units, const std::string& name,
+                      const std::string& valueLine) {
+  std::string t = "units: " + units + "\r\nxyt_grid: " + std::to_string(nx + 1) + " " + std::to_string(ny + 1) + " " +
+                  std::to_string(nz + 1) + "\r\n";
+  std::string nodeLine;
+  for (int j = 0; j <= ny; ++j) nodeLine += "0 " + std::to_string(j) + " 0 ";
+  for (int i = 0; i <= nx; ++i) t += nodeLine + "\r\n";
+  t += "z_grid:\r\n";
+  for (int k = 0; k <= nz; ++k) t += std::to_string(k) + " ";
+  t += "\r\nparamnumb: 1\r\nparamname 1 : " + name + "\r\nparamvalues 1 :\r\n";
+  t.reserve(t.size() + static_cast<std::size_t>(nx) * ny * (valueLine.size() + 2));
+  for (long long c = 0; c < static_cast<long long>(nx) * ny; ++c) t += valueLine + "\r\n";
+  return t;
+}
+
+// A ".mod2d" text of one parameter block over 2 columns and 2 rows; units as in Mod3dText, and
+// the first line of its lower limits.
+std::string Mod2dText(const std::string& units, const std::string& firstLimit) {
+  return "units: " + units + "\r\nx_grid:\r\n0 1 2\r\nz_grid:\r\n0 1 2\r\nparamnumb: 1\r\nparamname 1 : mag\r\n" +
+         "paramvalues 1 :\r\n1 2\r\n3 4\r\nparammin 1 :\r\n" + firstLimit + "\r\n0 0\r\nparammax 1 :\r\n9 9\r\n9 9\r\n";
+}
+
+// Model files whose one line holds 25 M words, value or limit lines cut short, valid models of
+// 10 M cells and the same with value lines cut short or empty; level files of 1 M short lines, of
+// 60,000 lines as written and of one line of 16 MB.
+void MeasureModelAndLevelFiles(const std::filesystem::path& folder) {
+  const auto repeated = [](const std::string& piece, std::size_t count) {
+    std::string text;
+    text.reserve(piece.size() * count);
+    for (std::size_t k = 0; k < count; ++k) text += piece;
+    return text;
+  };
+  const std::string words = repeated("w ", 25'000'000);
+  const std::string modelFile = (folder / "model.txt").string(), levelFile = (folder / "levels.lvl").string();
+  const std::function<bool()> readMod3d = [&modelFile] {
+    model::Mod3dContent c;
+    std::string error;
+    return model::ReadMod3d(modelFile, c, error);
+  };
+  const std::function<bool()> readMod2d = [&modelFile] {
+    model::Mod2dContent c;
+    std::string error;
+    return model::ReadMod2d(modelFile, c, error);
+  };
+  const std::function<bool()> readLevels = [&levelFile] {
+    views2d::structlev table;
+    std::string error;
+    return views2d::LoadLevelFile(levelFile, 1.0, table, error);
+  };
+  const std::string columns = "LVL2\r\n'Level Flags LColor LStyle LWidth FFGColor FBGColor FPattern FMode\r\n";
+  const std::string written =
+      " 1.00000000000000E+0001 0 \"R255 G0 B0\" \"Solid\" 0 \"R0 G0 B255\" \"Black\" \"Solid\" 1 1 1\r\n";
+  const struct {
+    const char* name;
+    const std::string& path;
+    std::function<std::string()> text;  // made when measured, so that one text is held at a time
+    const std::function<bool()>& read;
+  } cases[] = {
+      {".mod3d, units line of 25 M words", modelFile, [&] { return Mod3dText(2, 2, 2, words, "mag", "1 1"); }, readMod3d},
+      {".mod3d, paramname line of 25 M words", modelFile, [&] { return Mod3dText(2, 2, 2, "m", words, "1 1"); },
+       readMod3d},
+      {".mod3d, 10 M cells of 10 layers", modelFile,
+       [] { return Mod3dText(1000, 1000, 10, "m", "mag", "1 1 1 1 1 1 1 1 1 1"); }, readMod3d},
+      {".mod3d, 10 M cells of 10 layers, value lines of 5", modelFile,
+       [] { return Mod3dText(1000, 1000, 10, "m", "mag", "1 1 1 1 1"); }, readMod3d},
+      {".mod3d, 10 M cells of 1 layer", modelFile, [] { return Mod3dText(10000, 1000, 1, "m", "mag", "1"); }, readMod3d},
+      {".mod3d, 10 M cells of 1 layer, empty value lines", modelFile,
+       [] { return Mod3dText(10000, 1000, 1, "m", "mag", ""); }, readMod3d},
+      {".mod2d, units line of 25 M words", modelFile, [&] { return Mod2dText(words, "0 0"); }, readMod2d},
+      {".mod2d, paramname line of 25 M words", modelFile,
+       [&] { return "paramname 1 : " + words + "\r\n" + Mod2dText("m", "0 0"); }, readMod2d},
+      {".mod2d, a limit line one value short", modelFile, [] { return Mod2dText("m", "0"); }, readMod2d},
+      {"level file, 1 M lines of \"1 a\"", levelFile, [&] { return columns + repeated("1 a\r\n", 999'000); },
+       readLevels},
+      {"level file, 60,000 lines as written", levelFile, [&] { return columns + repeated(written, 60'000); }, readLevels},
+      {"level file, column line of 16 MB", levelFile, [&] { return "LVL2\r\n" + repeated("w ", 8'000'000); },
+       readLevels},
+      {"level file, level line of 16 MB", levelFile, [&] { return columns + repeated("1 ", 8'000'000); }, readLevels},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(c.path, std::ios::binary | std::ios::trunc) << c.text();
+    Measure(c.name, c.read);
+    std::filesystem::remove(c.path);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -524,7 +614,7 @@ int main(int argc, char** argv) {
   PrintLoad("at the start");
   std::printf("%-48s %11s %10s  %s\n", "reader and file", "peak", "time", "outcome");
   std::fflush(stdout);
-  // A second argument names the one family measured: lines, dxf, projects, tasks, xlsx, text or pictures.
+  // A second argument names the one family measured: lines, dxf, projects, tasks, xlsx, text, pictures or models.
   const std::string only = argc > 2 ? argv[2] : "";
   const auto measured = [&](const char* family) { return only.empty() || only == family; };
   const std::filesystem::path base = folder / "input";
@@ -553,6 +643,7 @@ int main(int argc, char** argv) {
   if (measured("xlsx")) MeasureSpreadsheets(folder);
   if (measured("text")) MeasureTextData(folder);
   if (measured("pictures")) MeasurePictures(folder);
+  if (measured("models")) MeasureModelAndLevelFiles(folder);
   PrintLoad("at the end");
   std::filesystem::remove_all(folder);
   return 0;

@@ -21,7 +21,7 @@ bool ReadBlock(const TextLines& lines, std::size_t& l, Mod2dContent& c, std::str
   if (c.xGrid.size() < 2 || c.zGrid.size() < 2)
     return FailBecause(error, "\"paramvalues\" comes before \"x_grid\" and \"z_grid\".");
   arofdoubleM numbers;
-  SplitNumbers(lines[l], 0, numbers);
+  SplitNumbers(lines[l], 0, numbers, 1);
   long long n;
   if (numbers.empty() || !CountOf(numbers[0], 0, 1LL << 30, n)) return FailBecause(error, "\"paramvalues\" has no block number.");
   const std::size_t columns = c.xGrid.size() - 1, rows = c.zGrid.size() - 1;
@@ -29,29 +29,13 @@ bool ReadBlock(const TextLines& lines, std::size_t& l, Mod2dContent& c, std::str
     return false;
   ararofdoubleM block(columns);
   for (std::size_t i = 0; i < columns; ++i) {
-    SplitNumbers(lines[l + 1 + i], 0, numbers);
-    if (numbers.size() < rows)
-      return FailBecause(error, "column " + std::to_string(i + 1) + " holds fewer than " + std::to_string(rows) + " values.");
-    block[i].assign(numbers.begin(), numbers.begin() + rows);
+    if (!HasValues(lines, l + 1 + i, rows, numbers))
+      return FailBecause(error, ShortLine(l + 1 + i, "column " + std::to_string(i + 1) + " of value block " + std::to_string(n),
+                                          numbers.size(), rows));
+    block[i] = numbers;
   }
   c.blocks[static_cast<int>(n)] = std::move(block);
   l += columns;
-  return true;
-}
-
-// The "parammin" or "parammax" heading at l: its lines of limits, one per column, are not read,
-// but must all be there (a file without its last lines ends inside the last of them).
-bool SkipLimitBlock(const TextLines& lines, std::size_t& l, const Mod2dContent& c, std::string& error) {
-  if (c.xGrid.size() < 2) return true;  // no columns to count by; a later value block is refused
-  const long long columns = static_cast<long long>(c.xGrid.size()) - 1;
-  arofdoubleM numbers;
-  SplitNumbers(lines[l], 0, numbers);
-  long long n;
-  const bool numbered = !numbers.empty() && CountOf(numbers[0], 0, 1LL << 30, n);
-  const std::string what = HasKeyword(lines[l], "parammin") ? "the lower limits" : "the upper limits";
-  if (!BlockLinesPresent(lines, l, columns, what + (numbered ? " of block " + std::to_string(n) : ""), error))
-    return false;
-  l += static_cast<std::size_t>(columns);
   return true;
 }
 
@@ -68,7 +52,7 @@ bool ReadPictureLine(std::string_view line, Mod2dContent& c) {
   long long n = 0;
   const bool numbered = HasKeyword(line, "islog") || HasKeyword(line, "minmaxcs");
   if (numbered) {
-    SplitNumbers(line, 0, numbers);
+    SplitNumbers(line, 0, numbers, 3);
     if (numbers.empty() || !CountOf(numbers[0], 0, 1LL << 30, n)) return true;
     if (HasKeyword(line, "islog")) c.logFlags[static_cast<int>(n)] = HasKeyword(line, "yes");
     else if (numbers.size() >= 3) c.colourRanges[static_cast<int>(n)] = {numbers[1], numbers[2]};
@@ -93,7 +77,9 @@ bool ParseMod2d(const TextLines& lines, Mod2dContent& c, std::string& error) {
     if (HasKeyword(line, "paramvalues")) {
       ok = ReadBlock(lines, l, c, error);
     } else if (HasKeyword(line, "parammin") || HasKeyword(line, "parammax")) {
-      ok = SkipLimitBlock(lines, l, c, error);
+      // Without columns to count by the lines are left; a later value block is refused.
+      ok = c.xGrid.size() < 2 || c.zGrid.size() < 2 ||
+           SkipLimitBlock(lines, l, static_cast<long long>(c.xGrid.size()) - 1, c.zGrid.size() - 1, error);
     } else if (HasKeyword(line, "geocoord") || HasKeyword(line, "gcoord")) {
       SplitNumbers(line, 0, c.geocoord);
     } else if (HasKeyword(line, "topoc")) {

@@ -44,8 +44,8 @@ struct Mod2dContent {
 // is missing) when it cannot be read, "x_grid" or "z_grid" is missing or has fewer than two
 // entries or no length, "topo_grid" has another length than "x_grid", a value block comes before
 // the grids, a value or limit block has fewer lines than columns before the file ends or the next
-// heading, it holds no value block, a value block "paramnumb" declares is missing, or a column line
-// holds fewer values than the section has rows. For every line holding them, in
+// heading, it holds no value block, a value block "paramnumb" declares is missing, or a value or
+// limit line holds fewer values than the section has rows (ShortLine names it). For every line holding them, in
 // file order (the last wins): "islog n" (log flag: the line holds "yes"), "minmaxcs n lo hi",
 // "cutting" (its numbers taken pairwise).
 bool ReadMod2d(const std::string& fileName, Mod2dContent& content, std::string& error);

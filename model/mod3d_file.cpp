@@ -21,7 +21,7 @@ namespace {
 // The "xyt_grid" line at l and the node lines after it.
 bool ReadGrid(const TextLines& lines, std::size_t& l, Mod3dContent& c, std::string& error) {
   arofdoubleM numbers;
-  SplitNumbers(lines[l], 0, numbers);
+  SplitNumbers(lines[l], 0, numbers, 3);
   long long n1, n2, n3;
   if (numbers.size() < 3 || !CountOf(numbers[0], 2, 1LL << 30, n1) || !CountOf(numbers[1], 2, 1LL << 30, n2) ||
       !CountOf(numbers[2], 2, 1LL << 30, n3))
@@ -33,7 +33,7 @@ bool ReadGrid(const TextLines& lines, std::size_t& l, Mod3dContent& c, std::stri
   araroffloat3dM surface;
   surface.reserve(n1);
   for (long long i = 0; i < n1; ++i) {
-    SplitNumbers(lines[l + 1 + i], 0, numbers);
+    SplitNumbers(lines[l + 1 + i], 0, numbers, static_cast<std::size_t>(3 * n2));
     if (static_cast<long long>(numbers.size()) < 3 * n2)
       return FailBecause(error, "node line " + std::to_string(i + 1) + " holds fewer than " + std::to_string(n2) + " nodes.");
     aroffloat3dM row(n2);
@@ -52,7 +52,7 @@ bool ReadBlock(const TextLines& lines, std::size_t& l, Mod3dContent& c, long lon
   if (c.surface.empty() || c.depths.empty())
     return FailBecause(error, "\"paramvalues\" comes before the node grid and the depth list.");
   arofdoubleM numbers;
-  SplitNumbers(lines[l], 0, numbers);
+  SplitNumbers(lines[l], 0, numbers, 1);
   long long n;
   if (numbers.empty() || !CountOf(numbers[0], 0, 1LL << 30, n)) return FailBecause(error, "\"paramvalues\" has no block number.");
   const long long columns = static_cast<long long>(c.nx) * c.ny;
@@ -63,13 +63,21 @@ bool ReadBlock(const TextLines& lines, std::size_t& l, Mod3dContent& c, long lon
     if (number != n) held += static_cast<long long>(values.size() * values[0].size() * values[0][0].size());
   if (held > maxValues)
     return FailBecause(error, "its value blocks hold more than " + std::to_string(maxValues) + " values.");
-  arararofdoubleM block(c.nx, ararofdoubleM(c.ny, arofdoubleM(c.nz, 0.0)));
+  // Built as the lines are read, so that a line cut short is refused before the block is held.
+  arararofdoubleM block;
+  block.reserve(c.nx);
   std::size_t next = l + 1;
-  for (int i = 0; i < c.nx; ++i)
-    for (int j = 0; j < c.ny; ++j) {
-      SplitNumbers(lines[next++], 0, numbers);
-      std::copy_n(numbers.begin(), std::min<std::size_t>(numbers.size(), c.nz), block[i][j].begin());
+  for (int i = 0; i < c.nx; ++i) {
+    ararofdoubleM& plane = block.emplace_back();
+    plane.reserve(c.ny);
+    for (int j = 0; j < c.ny; ++j, ++next) {
+      if (!HasValues(lines, next, c.nz, numbers))
+        return FailBecause(error, ShortLine(next, "column " + std::to_string(i * static_cast<long long>(c.ny) + j + 1) +
+                                                      " of value block " + std::to_string(n),
+                                            numbers.size(), c.nz));
+      plane.emplace_back(numbers.begin(), numbers.end());
     }
+  }
   c.blocks[static_cast<int>(n)] = std::move(block);
   l += columns;
   return true;
@@ -106,22 +114,6 @@ int DirectionOf(const float3d& a, const float3d& b) {
   return mesh::WrapDirection(static_cast<int>(std::nearbyint(degrees * 10)));
 }
 
-// The "parammin" or "parammax" heading at l: its nx * ny lines of limits are not read, but
-// must all be there (a file without its last lines ends inside the last of them).
-bool SkipLimitBlock(const TextLines& lines, std::size_t& l, const Mod3dContent& c, std::string& error) {
-  if (c.surface.empty()) return true;  // no grid to count by; a later value block is refused
-  const long long columns = static_cast<long long>(c.nx) * c.ny;
-  const std::string what = HasKeyword(lines[l], "parammin") ? "the lower limits" : "the upper limits";
-  arofdoubleM numbers;
-  SplitNumbers(lines[l], 0, numbers);
-  long long n;
-  const bool numbered = !numbers.empty() && CountOf(numbers[0], 0, 1LL << 30, n);
-  if (!BlockLinesPresent(lines, l, columns, what + (numbered ? " of block " + std::to_string(n) : ""), error))
-    return false;
-  l += columns;
-  return true;
-}
-
 bool ParseMod3d(const TextLines& lines, Mod3dContent& c, long long maxValues, std::string& error) {
   c.unit = UnitOfLines(lines);
   for (std::size_t l = 0; l < lines.size(); ++l) {
@@ -130,18 +122,23 @@ bool ParseMod3d(const TextLines& lines, Mod3dContent& c, long long maxValues, st
     if (HasKeyword(line, "paramvalues")) {
       if (!ReadBlock(lines, l, c, maxValues, error)) return false;
     } else if (HasKeyword(line, "parammin") || HasKeyword(line, "parammax")) {
-      if (!SkipLimitBlock(lines, l, c, error)) return false;
+      // Without a grid to count by the lines are left; a later value block is refused.
+      if (!c.surface.empty() && !SkipLimitBlock(lines, l, static_cast<long long>(c.nx) * c.ny, c.nz, error))
+        return false;
     } else if (HasKeyword(line, "topoc")) {
       ReadFirstNumber(line, c.topoCoeff);
     } else if (HasKeyword(line, "xyt_grid")) {
       if (!ReadGrid(lines, l, c, error)) return false;
     } else if (HasKeyword(line, "z_grid")) {
       if (l + 1 >= lines.size()) return FailBecause(error, "the file ends after \"z_grid\".");
-      SplitNumbers(lines[++l], 0, c.depths);
       if (c.surface.empty()) return FailBecause(error, "\"z_grid\" comes before the node grid.");
+      // One depth more than the node rows is enough to tell a line too long.
+      SplitNumbers(lines[++l], 0, c.depths, static_cast<std::size_t>(c.nz) + 2);
       if (static_cast<int>(c.depths.size()) != c.nz + 1)
-        return FailBecause(error, "\"z_grid\" holds " + std::to_string(c.depths.size()) + " depths for " +
-                                      std::to_string(c.nz + 1) + " node rows.");
+        return FailBecause(error, std::string("\"z_grid\" holds ") +
+                                      (static_cast<int>(c.depths.size()) > c.nz + 1 ? "more than " : "") +
+                                      std::to_string(std::min<std::size_t>(c.depths.size(), c.nz + 1)) +
+                                      " depths for " + std::to_string(c.nz + 1) + " node rows.");
       if (!(c.depths.back() > 0) || !std::isfinite(c.depths.back()))
         return FailBecause(error, "the last depth of \"z_grid\" is not a positive number.");
     }

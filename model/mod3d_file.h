@@ -11,7 +11,8 @@
 // Long real: 23-character exponent form followed by one blank.
 // Reading: lines are lower-cased, a keyword counts anywhere in its line; counts and sizes are
 // checked against the file before anything is allocated, and a file that fails a check changes
-// nothing. Limits and "islog" are written but never read. GUI thread only.
+// nothing. Limits and "islog" are written but never read (the limit lines are only checked).
+// Words are walked, never copied: a line costs no more than its text. GUI thread only.
 
 #include <functional>
 #include <map>
@@ -48,7 +49,8 @@ struct Mod3dContent {
 // Reads and checks a ".mod3d" file. False with error set (DamagedFile, naming the file and what
 // is missing) when it cannot be read, lacks the node grid or the depth list, or a count does not
 // fit the file (a line too short for its triples, a value or limit block with fewer lines than
-// nx * ny before the file ends or the next heading, a value block "paramnumb" declares missing,
+// nx * ny before the file ends or the next heading, a value or limit line holding fewer than nz
+// values (ShortLine names it), a value block "paramnumb" declares missing,
 // depths that do not grow to a positive bottom, a depth list or value block that does not fit
 // the last node grid, more than kMaxFileModelCells cells, or value blocks holding more than
 // maxValues values together; refused before the block that would exceed it is allocated).

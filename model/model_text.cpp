@@ -56,11 +56,12 @@ bool CountOf(double v, long long lo, long long hi, long long& count) {
 }
 
 std::string LastWord(std::string_view line) {
-  arofstrM words;
-  SplitWords(line, 0, words);
-  for (auto it = words.rbegin(); it != words.rend(); ++it)
-    if (!it->empty()) return *it;
-  return {};
+  std::string_view last;
+  ForEachToken(line, [&last](std::size_t, std::string_view word) {
+    if (!word.empty()) last = word;
+    return true;
+  });
+  return std::string(last);
 }
 
 std::string DamagedFile(const std::string& fileName, const std::string& why) {
@@ -97,13 +98,20 @@ bool ReadParameterLine(std::string_view line, bool& hasParamCount, int& paramCou
   arofdoubleM numbers;
   long long n = 0;
   if (HasKeyword(line, "paramnumb")) {
-    SplitNumbers(line, 0, numbers);
-    if (!hasParamCount && !numbers.empty() && CountOf(numbers.back(), 0, 1LL << 30, n))
-      hasParamCount = true, paramCount = static_cast<int>(n);
+    if (hasParamCount) return true;
+    // The last number: each word read on its own, as SplitNumbers reads the line.
+    bool found = false;
+    double last = 0;
+    ForEachToken(line, [&](std::size_t, std::string_view word) {
+      SplitNumbers(word, 0, numbers, 1);
+      if (!numbers.empty()) found = true, last = numbers[0];
+      return true;
+    });
+    if (found && CountOf(last, 0, 1LL << 30, n)) hasParamCount = true, paramCount = static_cast<int>(n);
     return true;
   }
   if (HasKeyword(line, "paramname")) {
-    SplitNumbers(line, 0, numbers);
+    SplitNumbers(line, 0, numbers, 1);
     if (!numbers.empty() && CountOf(numbers[0], 0, 1LL << 30, n)) names[static_cast<int>(n)] = LastWord(line);
     return true;
   }
@@ -112,8 +120,33 @@ bool ReadParameterLine(std::string_view line, bool& hasParamCount, int& paramCou
 
 void ReadFirstNumber(std::string_view line, double& value) {
   arofdoubleM numbers;
-  SplitNumbers(line, 0, numbers);
+  SplitNumbers(line, 0, numbers, 1);
   if (!numbers.empty()) value = numbers[0];
+}
+
+bool HasValues(const TextLines& lines, std::size_t at, std::size_t count, arofdoubleM& numbers) {
+  SplitNumbers(lines[at], 0, numbers, count);
+  return numbers.size() >= count;
+}
+
+std::string ShortLine(std::size_t at, const std::string& what, std::size_t held, std::size_t count) {
+  return "line " + std::to_string(at + 1) + " (" + what + ") holds " + std::to_string(held) + " of its " +
+         std::to_string(count) + " values.";
+}
+
+bool SkipLimitBlock(const TextLines& lines, std::size_t& l, long long columns, std::size_t rows, std::string& error) {
+  arofdoubleM numbers;
+  SplitNumbers(lines[l], 0, numbers, 1);
+  long long n;
+  const bool numbered = !numbers.empty() && CountOf(numbers[0], 0, 1LL << 30, n);
+  const std::string what = std::string(HasKeyword(lines[l], "parammin") ? "the lower limits" : "the upper limits") +
+                           (numbered ? " of block " + std::to_string(n) : "");
+  if (!BlockLinesPresent(lines, l, columns, what, error)) return false;
+  for (long long k = 1; k <= columns; ++k)
+    if (!HasValues(lines, l + k, rows, numbers))
+      return FailBecause(error, ShortLine(l + k, "column " + std::to_string(k) + " of " + what, numbers.size(), rows));
+  l += static_cast<std::size_t>(columns);
+  return true;
 }
 
 std::string ParameterHeading(const std::string& sn, const std::string& name) {

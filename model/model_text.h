@@ -42,7 +42,7 @@ inline bool HasKeyword(std::string_view line, const char* keyword) { return line
 // A count read from a file: true with count when v is a whole number in lo..hi.
 bool CountOf(double v, long long lo, long long hi, long long& count);
 
-// The last non-empty word of a line.
+// The last non-empty word of a line; the words are walked, not copied.
 std::string LastWord(std::string_view line);
 
 // The message of a damaged model file: "The model file is damaged: <fileName>: " + why.
@@ -64,7 +64,8 @@ bool BlockLinesPresent(const TextLines& lines, std::size_t l, long long count, c
 
 // Reads a "paramnumb" line (the first count only: hasParamCount, paramCount from its last
 // number) or a "paramname" line (names[n] = its last word, n its first number). True when the
-// line is either of them, whether or not its numbers read.
+// line is either of them, whether or not its numbers read. Only the numbers and the word wanted
+// are kept, however long the line.
 bool ReadParameterLine(std::string_view line, bool& hasParamCount, int& paramCount, std::map<int, std::string>& names);
 
 // False with the damaged-file error when a value block numbered 1 to the "paramnumb" count is
@@ -80,6 +81,20 @@ bool EveryDeclaredBlockPresent(bool hasParamCount, int paramCount, const BlockMa
 
 // value = the first number of the line; value untouched when the line holds none.
 void ReadFirstNumber(std::string_view line, double& value);
+
+// True when the line at holds count numbers or more; numbers = the first count of them (the rest
+// of the line is not read).
+bool HasValues(const TextLines& lines, std::size_t at, std::size_t count, arofdoubleM& numbers);
+
+// The reason for a line of numbers cut short or emptied: "line <at + 1> (<what>) holds <held> of
+// its <count> values."
+std::string ShortLine(std::size_t at, const std::string& what, std::size_t held, std::size_t count);
+
+// The "parammin" or "parammax" heading at l and its block of limits, one line per column of rows
+// values: not kept, but every line must be there (BlockLinesPresent) and hold its rows values
+// (HasValues, else ShortLine), so that a file cut inside it is refused; l moves to the block's
+// last line.
+bool SkipLimitBlock(const TextLines& lines, std::size_t& l, long long columns, std::size_t rows, std::string& error);
 
 // The heading lines of parameter block sn: "paramname sn : name" and "islog sn : no", CR LF each.
 std::string ParameterHeading(const std::string& sn, const std::string& name);

@@ -25,17 +25,21 @@ void AppendPalette(std::string& out, const TGradPalette& palette) {
 
 std::string Flag(bool on) { return on ? "1" : "0"; }
 
-// The numbers of the line; unlike SplitNumbers a "*" (a missing limit of older writers) counts,
-// as MissingValue, so the fields after it keep their places.
-arofdoubleM LineNumbers(const arofstrM& words) {
+// The numbers of the line, its words walked as views and counted in words; unlike SplitNumbers a
+// "*" (a missing limit of older writers) counts, as MissingValue, so the fields after it keep
+// their places.
+arofdoubleM LineNumbers(std::string_view line, std::size_t& words) {
   arofdoubleM numbers;
-  for (const std::string& w : words) {
+  words = 0;
+  ForEachToken(line, [&](std::size_t, std::string_view w) {
     double v = 0;
+    ++words;
     if (w == "*")
       numbers.push_back(MissingValue);
     else if (w != "." && TryParseNumber(w, v))
       numbers.push_back(v);
-  }
+    return true;
+  });
   return numbers;
 }
 
@@ -84,10 +88,9 @@ std::string ContourSettingsToText(ContourMap& map) {
 }
 
 bool ContourSettingsFromText(ContourMap& map, const std::string& text) {
-  arofstrM words;
-  SplitWords(text, 0, words);
-  if (words.size() < 18) return false;
-  const arofdoubleM v = LineNumbers(words);
+  std::size_t words = 0;
+  const arofdoubleM v = LineNumbers(text, words);
+  if (words < 18) return false;
   if (v.size() < 6) return false;
   std::size_t p = 5;
   TGradPalette fill = map.FillPalette, line = map.LinePalette;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <sstream>
 
 #include "numerics/missing_value.h"
 #include "numerics/number_text.h"
@@ -21,12 +20,27 @@ std::string Lower(std::string_view text) {
   return lower;
 }
 
-// Index of the last field containing key; fallback when none does.
-int ColumnOf(const std::vector<std::string>& fields, std::string_view key, int fallback) {
-  int column = fallback;
-  for (std::size_t i = 0; i < fields.size(); ++i)
-    if (fields[i].find(key) != std::string::npos) column = static_cast<int>(i);
-  return column;
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+           return std::tolower(x) == std::tolower(y);
+         });
+}
+
+// The columns of a "LVL2" column line (its words lower-cased): of each the last word containing
+// its key, else its fallback.
+struct LevelColumns {
+  std::size_t line = 2, style = 3, fill = 5;
+};
+LevelColumns ColumnsOf(std::string_view columnLine) {
+  LevelColumns columns;
+  const std::string lower = Lower(columnLine);
+  ForEachToken(lower, [&columns](std::size_t number, std::string_view word) {
+    if (word.find("lcolor") != std::string_view::npos) columns.line = number;
+    if (word.find("lstyle") != std::string_view::npos) columns.style = number;
+    if (word.find("fgcolor") != std::string_view::npos) columns.fill = number;
+    return true;
+  });
+  return columns;
 }
 
 void AddLevel(structlev& t, double level, TColor line, bool visible, TColor fill) {
@@ -77,28 +91,13 @@ const std::array<scr, 99>& NamedColors() {
 
 std::vector<std::string> SplitQuotedFields(std::string_view line) {
   std::vector<std::string> fields;
-  std::string field;
-  bool quoted = false, open = false;
-  for (char c : line) {
-    if (c == '"') {
-      quoted = !quoted;
-      open = true;
-    } else if (!quoted && (c == ' ' || c == '\t')) {
-      if (open || !field.empty()) fields.push_back(field);
-      field.clear();
-      open = false;
-    } else {
-      field += c == '_' ? ' ' : c;
-    }
-  }
-  if (open || !field.empty()) fields.push_back(field);
+  ForEachQuotedField(line, [&fields](std::size_t, const std::string& field) { fields.push_back(field); });
   return fields;
 }
 
 TColor ColorFromText(std::string_view field) {
-  const std::string lower = Lower(field);
   for (const scr& c : NamedColors())
-    if (Lower(c.Name) == lower) return MakeTColor(c.Red, c.Green, c.Blue);
+    if (SameIgnoringCase(c.Name, field)) return MakeTColor(c.Red, c.Green, c.Blue);
   std::array<int, 3> rgb{0, 0, 0};
   std::size_t found = 0;
   for (std::size_t i = 0; i < field.size() && found < 3;) {
@@ -114,9 +113,9 @@ TColor ColorFromText(std::string_view field) {
   return MakeTColor(rgb[0], rgb[1], rgb[2]);
 }
 
-bool ReadLevelText(std::string_view text, bool colourTable, double valueFactor, structlev& table) {
+bool ReadLevelText(std::string text, bool colourTable, double valueFactor, structlev& table) {
   structlev read;
-  const TextLines lines{std::string(text)};
+  const TextLines lines{std::move(text)};
   if (colourTable) {
     for (const std::string_view line : lines) {
       arofdoubleM numbers;
@@ -126,19 +125,22 @@ bool ReadLevelText(std::string_view text, bool colourTable, double valueFactor, 
       AddLevel(read, numbers[0], 0, true, MakeTColor(channel(numbers[1]), channel(numbers[2]), channel(numbers[3])));
     }
   } else if (lines.size() >= 2) {
-    std::vector<std::string> header;
-    std::istringstream words(Lower(lines[1]));
-    for (std::string w; words >> w;) header.push_back(w);
-    const int lineColumn = ColumnOf(header, "lcolor", 2), fillColumn = ColumnOf(header, "fgcolor", 5);
-    const int styleColumn = ColumnOf(header, "lstyle", 3);
+    const LevelColumns columns = ColumnsOf(lines[1]);
+    std::string first, line, style, fill;
     for (std::size_t i = 2; i < lines.size(); ++i) {
-      const std::vector<std::string> fields = SplitQuotedFields(lines[i]);
-      if (fields.empty()) continue;
-      const double level = ParseNumber(fields[0]);
+      bool any = false;
+      first.clear(), line.clear(), style.clear(), fill.clear();
+      ForEachQuotedField(lines[i], [&](std::size_t number, const std::string& field) {
+        any = true;
+        if (number == 0) first = field;
+        if (number == columns.line) line = field;
+        if (number == columns.style) style = field;
+        if (number == columns.fill) fill = field;
+      });
+      if (!any) continue;
+      const double level = ParseNumber(first);
       if (IsMissing(level)) continue;
-      const auto field = [&](int column) { return column < static_cast<int>(fields.size()) ? fields[column] : std::string(); };
-      AddLevel(read, level / valueFactor, ColorFromText(field(lineColumn)), Lower(field(styleColumn)) != "invisible",
-               ColorFromText(field(fillColumn)));
+      AddLevel(read, level / valueFactor, ColorFromText(line), !SameIgnoringCase(style, "invisible"), ColorFromText(fill));
     }
   }
   if (read.Levels.empty()) return false;

@@ -32,8 +32,30 @@ struct scr {
 };
 const std::array<scr, 99>& NamedColors();
 
-// Splits a level-file line at blanks and tabs outside double quotes; the quotes are dropped and an
-// underscore reads as a blank.
+// Calls field(number, text) for every field of a level-file line, numbered from 0: the line is
+// split at blanks and tabs outside double quotes; the quotes are dropped and an underscore reads
+// as a blank. text is valid during the call only; one field is held at a time.
+template <class Visit>
+void ForEachQuotedField(std::string_view line, Visit&& field) {
+  std::string text;
+  std::size_t number = 0;
+  bool quoted = false, open = false;
+  for (char c : line) {
+    if (c == '"') {
+      quoted = !quoted;
+      open = true;
+    } else if (!quoted && (c == ' ' || c == '\t')) {
+      if (open || !text.empty()) field(number++, static_cast<const std::string&>(text));
+      text.clear();
+      open = false;
+    } else {
+      text += c == '_' ? ' ' : c;
+    }
+  }
+  if (open || !text.empty()) field(number, static_cast<const std::string&>(text));
+}
+
+// The fields of a level-file line by ForEachQuotedField.
 std::vector<std::string> SplitQuotedFields(std::string_view line);
 
 // A colour field: a named colour (any case), else the first three integers of its digits
@@ -45,9 +67,10 @@ TColor ColorFromText(std::string_view field);
 // "clr" (every line of at least four numbers: level, red, green, blue; black drawn lines). The top
 // fill repeats the last one read. False, table unchanged and error naming the file and why, when
 // the file cannot be read, has another extension or holds no level. Lines without a level are
-// skipped. The palettes stay.
+// skipped. The palettes stay. Time and memory grow with the file, not with its lines times its
+// fields: only the fields used are kept.
 bool LoadLevelFile(const std::string& path, double valueFactor, structlev& table, std::string& error);
-bool ReadLevelText(std::string_view text, bool colourTable, double valueFactor, structlev& table);
+bool ReadLevelText(std::string text, bool colourTable, double valueFactor, structlev& table);
 
 // The "LVL2" text of the table, levels x valueFactor.
 std::string LevelTableFileText(const structlev& table, double valueFactor);

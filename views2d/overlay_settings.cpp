@@ -17,7 +17,7 @@ constexpr int kLeastFields = 22;
 constexpr int kMinPointerSize = 2, kMaxPointerSize = 40;
 constexpr double kWheelFactor = 1.2;
 
-bool ReadInteger(const std::string& word, int& value) {
+bool ReadInteger(std::string_view word, int& value) {
   const char* end = word.data() + word.size();
   const auto [ptr, error] = std::from_chars(word.data(), end, value);
   return error == std::errc() && ptr == end;
@@ -48,8 +48,12 @@ void OverlaySettingsToText(const TOverlaySettings& settings, std::string& text) 
 }
 
 bool OverlaySettingsFromText(TOverlaySettings& settings, std::string_view text) {
-  arofstrM words;
-  SplitWords(text, 0, words);
+  // The fields used, as views: a longer text is not walked further.
+  std::vector<std::string_view> words;
+  ForEachToken(text, [&words](std::size_t, std::string_view word) {
+    words.push_back(word);
+    return words.size() <= kLeastFields;
+  });
   if (!words.empty() && words.back().empty()) words.pop_back();  // trailing blanks
   if (static_cast<int>(words.size()) < kLeastFields) return false;
   std::vector<int> integers(kIntegerFields);

@@ -32,10 +32,10 @@ std::string SectionSettingsToText(SectionModel& s) {
 
 bool SectionSettingsFromText(SectionModel& s, const std::string& text) {
   arofdoubleM n;
-  arofstrM words;
   SplitNumbers(text, 0, n);
-  SplitWords(text, 0, words);
-  if (words.size() < 21 || n.empty()) return false;
+  std::size_t words = 0;  // counted up to the 21 needed
+  ForEachToken(text, [&words](std::size_t, std::string_view) { return ++words < 21; });
+  if (words < 21 || n.empty()) return false;
   const std::size_t count = n.size();
   auto has = [&](std::size_t i) { return i < count; };
   TGradPalette& palette = s.Palette;

@@ -51,6 +51,12 @@ std::string WithoutLineAfter(const std::string& text, const std::string& marker)
   return text.substr(0, line) + text.substr(text.find("\r\n", line) + 2);
 }
 
+// The text with the line after the first line that holds marker cut to its first keep characters.
+std::string WithLineAfterCut(const std::string& text, const std::string& marker, std::size_t keep) {
+  const std::size_t line = text.find("\r\n", text.find(marker)) + 2;
+  return text.substr(0, line + keep) + text.substr(text.find("\r\n", line));
+}
+
 // The text without its last line.
 std::string WithoutLastLine(const std::string& text) { return text.substr(0, text.rfind("\r\n", text.size() - 3) + 2); }
 
@@ -246,8 +252,11 @@ TEST_F(ModelFiles, BadMod3dFilesChangeNothing) {
     std::string text;
   };
   // Blocks of 1000 values each, after a grid declared again past the depth list.
+  std::string thousand;
+  for (int k = 0; k < 1000; ++k) thousand += "1 ";
   const std::string boundless = head + grid + "z_grid:\r\n0 1\r\nxyt_grid: 2 2 1001\r\n0 0 0 0 1 0\r\n" +
-                                "1 0 0 1 1 0\r\nparamvalues 1 :\r\n1\r\nparamvalues 2 :\r\n1\r\nparamvalues 3 :\r\n1\r\n";
+                                "1 0 0 1 1 0\r\nparamvalues 1 :\r\n" + thousand + "\r\nparamvalues 2 :\r\n" + thousand +
+                                "\r\nparamvalues 3 :\r\n" + thousand + "\r\n";
   const Case cases[] = {
       {"truncated inside a value block", good.substr(0, good.find("paramvalues 2") + 200)},
       {"truncated inside the grid", good.substr(0, good.find("z_grid") - 150)},
@@ -272,6 +281,10 @@ TEST_F(ModelFiles, BadMod3dFilesChangeNothing) {
       {"a line deleted inside a value block", WithoutLineAfter(good, "paramvalues 1")},
       {"a line deleted inside the limits", WithoutLineAfter(good, "parammin 2")},
       {"without its last line", WithoutLastLine(good)},
+      // Each value is 23 characters and a blank; a column holds 4.
+      {"a value line cut to 2 of its values", WithLineAfterCut(good, "paramvalues 2", 48)},
+      {"a value line emptied", WithLineAfterCut(good, "paramvalues 1", 0)},
+      {"a limit line cut to 3 of its values", WithLineAfterCut(good, "parammax 2", 72)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -319,12 +332,12 @@ TEST_F(ModelFiles, HandMadeMod3dWithMixedCaseKilometresAndLooseNames) {
   EXPECT_EQ(points.back().x, 2000);
   EXPECT_EQ(points.back().z, 1000);  // surface 0.5 + depth 0.5, in km
   // Substring match as a new model: "magx" goes to susceptibility; a line with more values than
-  // layers is cut, a line with fewer leaves zeros.
+  // layers is cut.
   mesh::MeshState mesh;
   mesh::MeshOptions options;
   ModelViews views;
   ASSERT_TRUE(ImportMod3d(s, mesh, options, {}, views, file, error)) << error;
-  EXPECT_EQ(s.CellValues[0], (arararofdoubleM{{{1, 2}}, {{3, 0}}}));
+  EXPECT_EQ(s.CellValues[0], (arararofdoubleM{{{1, 2}}, {{3, 4}}}));
   EXPECT_EQ(s.CellValues[1], (arararofdoubleM{{{5, 6}}, {{7, 8}}}));
   EXPECT_EQ(s.ModelNodes[2][1][2].z, 1.0);  // lowest surface 0.5, + 0.5
   EXPECT_EQ(s.ModelNodes[0][1][1].z, 0.25);
@@ -438,6 +451,8 @@ TEST_F(ModelFiles, Mod2dCutShortIsNotImported) {
       {"cut before its second block", text.substr(0, text.find("paramname 2"))},
       {"a line deleted inside a value block", WithoutLineAfter(text, "paramvalues 2")},
       {"without its last line", WithoutLastLine(text)},
+      {"a value line one value short", WithLineAfterCut(text, "paramvalues 2", 72)},
+      {"a limit line one value short", WithLineAfterCut(text, "parammin 1", 72)},
       {"a folder", ""},
   };
   for (const auto& [name, cut] : cases) {

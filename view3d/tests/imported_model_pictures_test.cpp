@@ -94,7 +94,7 @@ TEST(Mod2dPictures, AShortValueRowRefusesTheFile) {
   std::string error;
   const auto pictures = Read("x_grid:\n0 50 100\nz_grid:\n0 200 400\nparamvalues 1 :\n1 2\n3\n", &error);
   EXPECT_TRUE(pictures.empty());
-  EXPECT_NE(error.find("fewer than 2 values"), std::string::npos) << error;
+  EXPECT_NE(error.find("line 7 (column 2 of value block 1) holds 1 of its 2 values."), std::string::npos) << error;
 }
 
 TEST(LayPictures, OneWindowPerNamedSlotWithTheSlotShownAndRhoLogarithmic) {

@@ -8,8 +8,11 @@
 #include "numerics/bounded_file.h"
 #include "numerics/text_lines.h"
 #include "platform/tests/hostile_files.h"
+#include "views2d/contour_settings.h"
 #include "views2d/level_table.h"
+#include "views2d/overlay_settings.h"
 #include "views2d/palette_files.h"
+#include "views2d/section_settings.h"
 #include "views2d/xyz_points.h"
 
 namespace pelvanor::views2d {
@@ -151,6 +154,84 @@ TEST(Views2dReaders, FilesAtTheLineBoundAreReadOrRefusedWithinTheMemoryRule) {
       });
       EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
     }
+}
+
+
+// Level files up to the small-text bound are read within the memory rule, in seconds: a million
+// short lines (each line once compared every named colour by a lower-cased copy) and a column
+// line or a level line of 16 MB (once split into a string per word).
+TEST(Views2dReaders, LargeLevelFilesAreReadWithinTheMemoryRule) {
+  const std::string columns = "LVL2\r\n'Level Flags LColor LStyle LWidth FFGColor FBGColor FPattern FMode\r\n";
+  const std::string words = [] {
+    std::string w(16'000'000, ' ');
+    for (std::size_t k = 0; k < w.size(); k += 2) w[k] = '1';
+    return w;
+  }();
+  const std::string shortLines = [] {
+    std::string t;
+    for (int k = 0; k < 999'000; ++k) t += "1 a\r\n";
+    return t;
+  }();
+  const struct {
+    const char* name;
+    std::string text;
+    std::size_t levels;  // read from it
+  } cases[] = {
+      {"a million short lines", columns + shortLines, 999'000},
+      {"a column line of 16 MB", "LVL2\r\n" + words + "\r\n1\r\n", 1},
+      {"a level line of 16 MB", columns + words + "\r\n", 1},
+  };
+  TempFolder folder;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.File("levels.lvl");
+    std::ofstream(path, std::ios::binary) << c.text;
+    const testing::ChildEnd end =
+        testing::RunUnderLimits(ReaderGrowthBytes(c.text.size()), kLineEndsSeconds, [&] {
+          structlev table;
+          std::string error;
+          return LoadLevelFile(path, 1.0, table, error) && table.Levels.size() == c.levels;
+        });
+    EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
+  }
+}
+
+
+// Settings texts that a project brings, followed by 25 M words, are read within the memory rule
+// of their 50 MB: the words are walked as views, not copied into a string each.
+TEST(Views2dReaders, LongSettingsTextsAreReadWithinTheMemoryRule) {
+  std::string words(std::size_t{50} << 20, ' ');
+  for (std::size_t k = 0; k < words.size(); k += 2) words[k] = 'w';
+  const struct {
+    const char* name;
+    std::function<bool(const std::string& tail)> read;  // a written text + tail read back
+  } cases[] = {
+      {"section settings",
+       [](const std::string& tail) {
+         SectionModel section;
+         return SectionSettingsFromText(section, SectionSettingsToText(section) + tail);
+       }},
+      {"contour settings",
+       [](const std::string& tail) {
+         ContourMap map;
+         return ContourSettingsFromText(map, ContourSettingsToText(map) + tail);
+       }},
+      {"overlay settings",
+       [](const std::string& tail) {
+         TOverlaySettings settings;
+         SetOverlayDefaults(settings);
+         std::string text;
+         OverlaySettingsToText(settings, text);
+         return OverlaySettingsFromText(settings, text + tail);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.read(""));
+    const testing::ChildEnd end = testing::RunUnderLimits(ReaderGrowthBytes(words.size()), kLineEndsSeconds,
+                                                          [&] { return c.read(" " + words); });
+    EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
+  }
 }
 
 }  // namespace
