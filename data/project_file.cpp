@@ -391,12 +391,17 @@ void Transfer(A& a, const ProjectRefs& s, int32_t version, bool withCalculated) 
   if (version >= kGateGroupingBox) a.B(w.CellGroupingBox);                // 85
 }
 
-// The records of a project file, read a block at a time as the decoder takes them.
+// The records of a project file, read a block at a time as the decoder takes them. Bytes after the
+// last whole record are a record cut short: asked for, they make the file damaged.
 class FileRecords final : public exchange::RecordSource {
  public:
   explicit FileRecords(BoundedFile& file) : file_(file), block_(8 * 1024) {}
   bool Next(std::span<const double>& block, std::string& error) override {
     const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(MostLeft(), block_.size()));
+    if (n == 0 && offset_ < file_.Size()) {
+      error = "the file ends inside a record";
+      return false;
+    }
     if (n > 0 && !file_.ReadAt(offset_, block_.data(), n * sizeof(double), error)) return false;
     offset_ += n * sizeof(double);
     block = {block_.data(), n};
@@ -480,10 +485,6 @@ ProjectReadResult ReadProjectFile(const std::filesystem::path& path, const Proje
                                   std::string* damage) {
   BoundedFile file;
   if (!file.Open(path.string(), kMaxInflatedProjectBytes, error)) return ProjectReadResult::kNotProject;
-  if (file.Size() % sizeof(double) != 0) {
-    error = "not a project file: " + path.string();
-    return ProjectReadResult::kNotProject;
-  }
   FileRecords records(file);
   std::string why;
   const ProjectReadResult result = DecodeProject(records, file.Size(), target, why);

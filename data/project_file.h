@@ -94,9 +94,9 @@ ProjectReadResult DecodeProject(exchange::RecordSource& source, std::uint64_t in
 ProjectReadResult DecodeProject(std::span<const double> records, const ProjectRefs& target, std::string& error);
 
 // Reads the file at path a block at a time (see DecodeProject). A file that cannot be read, is
-// shorter than one record, whose size is no multiple of 8 bytes or larger than
-// kMaxInflatedProjectBytes, or that DecodeProject finds no project is kNotProject. Errors name the
-// file; damage, when given, is set to what is wrong in a kCorrupt file.
+// shorter than one record or larger than kMaxInflatedProjectBytes, or that DecodeProject finds no
+// project is kNotProject; one that starts with a version and ends inside a record is kCorrupt.
+// Errors name the file; damage, when given, is set to what is wrong in a kCorrupt file.
 ProjectReadResult ReadProjectFile(const std::filesystem::path& path, const ProjectRefs& target, std::string& error,
                                   std::string* damage = nullptr);
 

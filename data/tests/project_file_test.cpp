@@ -245,6 +245,23 @@ TEST_F(ProjectFileTest, ZippedProjectBeyondTheBoundOrDamagedIsRefused) {
   }
 }
 
+// A file that starts with a project's version is damaged wherever it is cut, inside a record too.
+TEST_F(ProjectFileTest, AProjectCutAtAnyByteOfItsLastRecordIsDamaged) {
+  const std::string bytes = ProjectBytes(EncodeProject(rich_.Refs(), false));
+  const std::filesystem::path cutFile = folder_ / "cut.pvn";
+  for (std::size_t cut = bytes.size() - sizeof(double); cut < bytes.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    std::ofstream(cutFile, std::ios::binary | std::ios::trunc) << bytes.substr(0, cut);
+    ProjectFixture open;
+    open.Extras.UtmZone = 11;
+    std::string error, damage;
+    EXPECT_EQ(ReadDataFile(cutFile, open.Refs(), error, kMaxInflatedProjectBytes, &damage), OpenedAs::kNothing);
+    EXPECT_EQ(damage, cut % sizeof(double) == 0 ? "file ends early" : "the file ends inside a record");
+    EXPECT_EQ(error.substr(0, error.find(';')), cutFile.string() + " is damaged: " + damage);
+    EXPECT_EQ(open.Extras.UtmZone, 11);
+  }
+}
+
 TEST_F(ProjectFileTest, FoldersAndMissingNamesAreRefusedWithoutReading) {
   std::filesystem::create_directories(folder_ / "folder.pvn");
   std::filesystem::create_directories(folder_ / "folder.pvnz");
