@@ -224,26 +224,32 @@ TEST(DataReaders, FilesThatStopBeingProjectsAreRefusedAtOnce) {
   const std::string project = ProjectBytes(EncodeProject(rich.Refs(), false));
   std::string zipped, error;
   ASSERT_TRUE(CompressProjectBytes(project, zipped, error)) << error;
-  const std::string countDoesNotFit = " is damaged: count does not fit the data that follows";
+  const std::string countDoesNotFit = "count does not fit the data that follows";
   const std::string onlyZeros = "not a project file (only zeros follow its version): ";
-  const std::string recordsFollow = " is damaged: records follow the project's last item";
+  const std::string recordsFollow = "records follow the project's last item";
+  const std::string zippedTail = "bytes follow the end of the zipped stream";
   const struct {
     const char* name;
     std::string content;
     std::uint64_t sparseSize;  // the file is extended to this size with zeros, when larger
     std::string error;         // how the error starts, the path put in at "@"
+    std::string damage;        // what the open says is wrong, empty when it is no project
   } cases[] = {
-      {"zeros.pvnz", ZeroStream("", kGigabyte), 0, "not a zipped project: @"},
-      {"version and zeros.pvnz", ZeroStream(RecordBytes({version}), kGigabyte), 0, "not a zipped project: @"},
+      {"zeros.pvnz", ZeroStream("", kGigabyte), 0, "not a zipped project: @", ""},
+      {"version and zeros.pvnz", ZeroStream(RecordBytes({version}), kGigabyte), 0, "not a zipped project: @", ""},
       // 5e8 line numbers cannot come from a megabyte, which inflates at most a thousandfold.
       {"count beyond the inflate ratio.pvnz", ZeroStream(RecordBytes({version, 5e8}), kGigabyte), 0,
-       "@" + countDoesNotFit},
-      {"project and zeros.pvnz", zipped, kSparseBytes, "@ is damaged: bytes follow the end of the zipped stream"},
-      {"sparse.pvnz", "", kSparseBytes, "not a zipped project: @"},
-      {"version and zeros.pvn", RecordBytes({version}), kSparseBytes, onlyZeros + "@"},
-      {"first count 1209.pvn", RecordBytes({version, 1209}), kSparseBytes, "@" + recordsFollow},
-      {"huge first count.pvn", RecordBytes({version, 1e15}), kSparseBytes, "@" + countDoesNotFit},
-      {"project and zeros.pvn", project, kSparseBytes, "@" + recordsFollow},
+       "@ is damaged: " + countDoesNotFit, countDoesNotFit},
+      {"project and zeros.pvnz", zipped, kSparseBytes, "@ is damaged: " + zippedTail, zippedTail},
+      {"sparse.pvnz", "", kSparseBytes, "not a zipped project: @", ""},
+      {"version and zeros.pvn", RecordBytes({version}), kSparseBytes, onlyZeros + "@", ""},
+      {"first count 1209.pvn", RecordBytes({version, 1209}), kSparseBytes, "@ is damaged: " + recordsFollow,
+       recordsFollow},
+      {"huge first count.pvn", RecordBytes({version, 1e15}), kSparseBytes, "@ is damaged: " + countDoesNotFit,
+       countDoesNotFit},
+      {"project and zeros.pvn", project, kSparseBytes, "@ is damaged: " + recordsFollow, recordsFollow},
+      {"half its records.pvn", project.substr(0, project.size() / 16 * 8), 0, "@ is damaged: " + countDoesNotFit,
+       countDoesNotFit},
   };
   TempFolder folder;
   for (const auto& c : cases) {
@@ -251,24 +257,25 @@ TEST(DataReaders, FilesThatStopBeingProjectsAreRefusedAtOnce) {
     const std::string path = folder.File(c.name);
     std::ofstream(path, std::ios::binary) << c.content;
     if (c.sparseSize > c.content.size()) std::filesystem::resize_file(path, c.sparseSize);
-    auto read = [&](std::string& error) {
+    auto read = [&](std::string& error, std::string& damage) {
       test::ProjectFixture open;
       open.Extras.UtmZone = 11;
-      const OpenedAs opened = ReadDataFile(path, open.Refs(), error);
+      const OpenedAs opened = ReadDataFile(path, open.Refs(), error, kMaxInflatedProjectBytes, &damage);
       EXPECT_EQ(open.Extras.UtmZone, 11);
       return opened;
     };
     const testing::ChildEnd end = testing::RunUnderLimits(kGrowthBytes, 20, [&] {
-      std::string error;
-      return read(error) == OpenedAs::kNothing;
+      std::string error, damage;
+      return read(error, damage) == OpenedAs::kNothing;
     });
     // The read below is safe only once the child has shown it bounded.
     ASSERT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
-    std::string error;
-    EXPECT_EQ(read(error), OpenedAs::kNothing);
+    std::string error, damage;
+    EXPECT_EQ(read(error, damage), OpenedAs::kNothing);
     std::string expected = c.error;
     expected.replace(expected.find('@'), 1, path);
     EXPECT_EQ(error.substr(0, expected.size()), expected);
+    EXPECT_EQ(damage, c.damage);
     std::filesystem::remove(path);
   }
 }

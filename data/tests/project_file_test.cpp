@@ -231,15 +231,29 @@ TEST_F(ProjectFileTest, ZippedProjectBeyondTheBoundOrDamagedIsRefused) {
     EXPECT_FALSE(test::InflateAll(zipped.substr(0, cut), kMaxInflatedProjectBytes, inflated, error));
   }
 
-  // Bytes after the end of the stream make the file damaged, not a project that ignores them.
-  for (const std::string& tail : {std::string(1, '\0'), zipped}) {
-    std::ofstream(folder_ / "tail.pvnz", std::ios::binary) << zipped << tail;
+  // A stream whose tail is not the project's end makes the file damaged, not a project that
+  // ignores it.
+  std::string endsInsideARecord;
+  ASSERT_TRUE(CompressProjectBytes(ProjectBytes(EncodeProject(rich_.Refs(), false)) + "\x01\x02\x03",
+                                   endsInsideARecord, error));
+  const struct {
+    const char* name;
+    std::string content;
+    std::string damage;
+  } tails[] = {
+      {"a byte after the stream", zipped + std::string(1, '\0'), "bytes follow the end of the zipped stream"},
+      {"a second stream after the stream", zipped + zipped, "bytes follow the end of the zipped stream"},
+      {"the stream ends inside a record", endsInsideARecord, "the zipped stream ends inside a record"},
+  };
+  for (const auto& tail : tails) {
+    SCOPED_TRACE(tail.name);
+    std::ofstream(folder_ / "tail.pvnz", std::ios::binary | std::ios::trunc) << tail.content;
     open.Extras.UtmZone = 11;
     error.clear();
     std::string damage;
     EXPECT_EQ(ReadDataFile(folder_ / "tail.pvnz", open.Refs(), error, kMaxInflatedProjectBytes, &damage),
               OpenedAs::kNothing);
-    EXPECT_EQ(damage, "bytes follow the end of the zipped stream");
+    EXPECT_EQ(damage, tail.damage);
     EXPECT_EQ(error, (folder_ / "tail.pvnz").string() + " is damaged: " + damage);
     EXPECT_EQ(open.Extras.UtmZone, 11);
   }
