@@ -2,7 +2,9 @@
 // 200 MB, and the 16 M lines of the line bound), 16 M rows of "1 2 3" and a single line of 50 MB
 // for the line readers (import tables included), 200 MB of line ends as a DXF drawing, projects
 // (a ".pvnz" holding a version record and 1 GiB of zeros, read at the program's own bound; a
-// ".pvnz" and a ".pvn" cut to 3 GB, sparse), a task file of the engine at its byte bound, .xlsx
+// ".pvnz" and a ".pvn" cut to 3 GB, sparse), projects whose counts compress to nothing (empty
+// line names and line numbers by the million in a small ".pvnz") beside valid projects of many
+// points and of a large model of constant values, a task file of the engine at its byte bound, .xlsx
 // packages whose sheet unpacks to far more than the package holds, text data and imports that are
 // valid but large (rows at one place, a settings line of 25 M numbers, 3 M rows, the data part of an
 // import of a large CSV), and the picture families (a padded SEG-Y, a 100-megapixel grey PNG, cut
@@ -37,6 +39,7 @@
 #include "data/project_open.h"
 #include "data/spreadsheet_reader.h"
 #include "data/tests/large_sheet.h"
+#include "data/project_zip.h"
 #include "data/text_data_file.h"
 #include "engine/task_reading.h"
 #include "exchange/task_file.h"
@@ -309,6 +312,59 @@ void MeasureProjects(const std::filesystem::path& folder) {
   WriteSparse(project, version, 3'000'000'000);
   Measure(".pvn, version record + 3 GB sparse", [&] { return OpenProject(project); });
   std::filesystem::remove(project);
+}
+
+// A valid project of the given number of gravity points and a model of nx x ny x nz cells, every
+// value the same.
+std::vector<double> ConstantProject(std::size_t points, int nx, int ny, int nz) {
+  data::DataState d;
+  model::ModelState m;
+  mesh::MeshState s;
+  data::ProjectExtras x;
+  for (std::size_t i = 0; i < points; ++i)
+    d.ObsPoints[1].push_back(data::NewObsPoint(static_cast<double>(i % 1000), 0));
+  const auto grid = [](int a, int b, int c, auto value) {
+    using T = decltype(value);
+    return exchange::Array3<T>(a, std::vector<std::vector<T>>(b, std::vector<T>(c, value)));
+  };
+  for (int p = 0; p < 2; ++p) m.CellValues[p] = grid(nx, ny, nz, 2.67), m.CellLimits[p] = grid(nx, ny, nz, complexM{});
+  m.ModelNodes = grid(nx + 1, ny + 1, nz + 1, float3d{});
+  return data::EncodeProject({d, m, s, x}, false);
+}
+
+// Projects whose counts the inflate ratio backs but whose elements take more than their records
+// (empty line names, line numbers), and valid projects that compress well: many points, a large
+// model of constant values.
+void MeasureProjectCounts(const std::filesystem::path& folder) {
+  const double version = data::kProjectVersion;
+  const std::filesystem::path zipped = folder / "counts.pvnz";
+  const auto measureZipped = [&](const std::string& name, const std::string& stream) {
+    std::ofstream(zipped, std::ios::binary | std::ios::trunc) << stream;
+    Measure(name + " (" + std::to_string(stream.size() >> 10) + " KB)", [&] { return OpenProject(zipped); });
+  };
+  for (const double names : {13e6, 130e6})
+    measureZipped(".pvnz, " + std::to_string(static_cast<long>(names / 1e6)) + " M empty line names",
+                  ZeroStream(RecordBytes({version, 0, names}), static_cast<std::uint64_t>(names) * 8));
+  for (const double numbers : {140e6, 700e6})
+    measureZipped(".pvnz, " + std::to_string(static_cast<long>(numbers / 1e6)) + " M line numbers",
+                  ZeroStream(RecordBytes({version, numbers}), static_cast<std::uint64_t>(numbers) * 8));
+  const struct {
+    const char* name;
+    std::size_t points;
+    int nx, ny, nz;
+  } valid[] = {{"2.4 M points", 2'400'000, 1, 1, 1}, {"model of 200x200x50 cells", 0, 200, 200, 50}};
+  const std::filesystem::path plain = folder / "valid.pvn";
+  for (const auto& v : valid) {
+    const std::string bytes = data::ProjectBytes(ConstantProject(v.points, v.nx, v.ny, v.nz));
+    std::ofstream(plain, std::ios::binary | std::ios::trunc) << bytes;
+    const std::string name = v.name;
+    Measure(".pvn, " + name + " (" + std::to_string(bytes.size() >> 20) + " MB)", [&] { return OpenProject(plain); });
+    std::string stream, error;
+    data::CompressProjectBytes(bytes, stream, error);
+    measureZipped(".pvnz, " + name, stream);
+  }
+  std::filesystem::remove(plain);
+  std::filesystem::remove(zipped);
 }
 
 // The engine's reader on task files of exactly the largest size it takes: all zeros, and a
@@ -638,7 +694,10 @@ int main(int argc, char** argv) {
     });
     std::filesystem::remove(dxf);
   }
-  if (measured("projects")) MeasureProjects(folder);
+  if (measured("projects")) {
+    MeasureProjects(folder);
+    MeasureProjectCounts(folder);
+  }
   if (measured("tasks")) MeasureTaskFiles(folder);
   if (measured("xlsx")) MeasureSpreadsheets(folder);
   if (measured("text")) MeasureTextData(folder);

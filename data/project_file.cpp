@@ -9,12 +9,28 @@
 #include "data/project_zip.h"
 #include "exchange/double_record.h"
 #include "numerics/bounded_file.h"
+#include "numerics/text_lines.h"
 #include "survey/utm.h"
 
 namespace pelvanor::data {
 namespace {
 
 static_assert(std::endian::native == std::endian::little, "project files are little-endian doubles");
+
+using exchange::CountRule;
+constexpr std::size_t kAnyCount = CountRule{}.most;
+
+// The most points a field holds, each from a line of a data file: a field has at most as many
+// survey lines (their numbers, their names), a line as many stations, and the project as many
+// mesh stations without data.
+constexpr std::size_t kMostFieldPoints = kMaxTextLines;
+
+// The model, the mesh, the points, the mesh stations and the topography are the content the user
+// asked for: bounded by the records that follow (and their own bound), not charged to the memory
+// limit, however well the file compresses.
+constexpr CountRule Content(std::size_t recordsPerElement, std::size_t most = kAnyCount) {
+  return {recordsPerElement, most, false};
+}
 
 // Strings are held as UTF-8 and stored as one record per code point. Bytes that are not valid
 // UTF-8 are taken as Latin-1 code points, so 8-bit files read unchanged.
@@ -45,8 +61,16 @@ std::u32string ToCodePoints(const std::string& s) {
   return out;
 }
 
+// Bytes of text as UTF-8.
+std::size_t Utf8Bytes(const std::u32string& text) {
+  std::size_t n = 0;
+  for (char32_t c : text) n += c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+  return n;
+}
+
 std::string FromCodePoints(const std::u32string& text) {
   std::string out;
+  out.reserve(Utf8Bytes(text));
   for (char32_t c : text) {
     if (c < 0x80) {
       out.push_back(static_cast<char>(c));
@@ -79,7 +103,7 @@ class RecordOut {
   void P(complexM& c) { w_.Double(c.re), w_.Double(c.im); }
   void N(float3d& n) { w_.Double(n.x), w_.Double(n.y), w_.Double(n.z), w_.Double(n.value), w_.Int(n.tag); }
   template <class T, class F>
-  void Vec(std::vector<T>& v, std::size_t /*minRecords*/, F element) {
+  void Vec(std::vector<T>& v, const CountRule& /*rule*/, F element) {
     w_.Count(v.size());
     for (T& e : v) element(*this, e);
   }
@@ -96,14 +120,18 @@ class RecordIn {
   void D(double& v) { v = Held(r_.Double()); }
   void I(int32_t& v) { v = Held(r_.Int()); }
   void B(bool& v) { v = Held(r_.Bool()); }
-  void S(std::string& s) { s = Held(FromCodePoints(r_.String())); }
+  void S(std::string& s) {
+    const std::u32string text = r_.String();
+    if (r_.Charge(Utf8Bytes(text))) s = Held(FromCodePoints(text));
+  }
   void P(complexM& c) { D(c.re), D(c.im); }
   void N(float3d& n) { D(n.x), D(n.y), D(n.z), D(n.value), I(n.tag); }
-  // The count is checked against the records left (minRecords per element); elements are appended
-  // as they are read, so a lying count allocates no more than the input holds.
+  // The count is checked against the records left and the rule before the array is reserved. The
+  // value the copy held goes first, so that an item the file stores twice is held once.
   template <class T, class F>
-  void Vec(std::vector<T>& v, std::size_t minRecords, F element) {
-    v = Held(r_.Elements<T>(minRecords, [&](exchange::DoubleRecordReader&) {
+  void Vec(std::vector<T>& v, const CountRule& rule, F element) {
+    v = std::vector<T>();
+    v = Held(r_.Elements<T>(rule, [&](exchange::DoubleRecordReader&) {
       T e{};
       element(*this, e);
       return e;
@@ -123,25 +151,41 @@ class RecordIn {
   bool heldSomething_ = false;
 };
 
-template <class A> void Ints(A& a, arofintM& v) { a.Vec(v, 1, [](A& x, int32_t& e) { x.I(e); }); }
-template <class A> void Doubles(A& a, arofdoubleM& v) { a.Vec(v, 1, [](A& x, double& e) { x.D(e); }); }
-template <class A> void Pairs(A& a, arofcomplexM& v) { a.Vec(v, 2, [](A& x, complexM& e) { x.P(e); }); }
-template <class A> void Strings(A& a, arofstrM& v) { a.Vec(v, 1, [](A& x, std::string& e) { x.S(e); }); }
-template <class A> void Nodes(A& a, aroffloat3dM& v) { a.Vec(v, 5, [](A& x, float3d& e) { x.N(e); }); }
-template <class A> void Pairs2(A& a, ararofcomplexM& v) { a.Vec(v, 1, [](A& x, arofcomplexM& e) { Pairs(x, e); }); }
+template <class A> void Ints(A& a, arofintM& v, const CountRule& rule = {}) {
+  a.Vec(v, rule, [](A& x, int32_t& e) { x.I(e); });
+}
+template <class A> void Doubles(A& a, arofdoubleM& v, const CountRule& rule = {}) {
+  a.Vec(v, rule, [](A& x, double& e) { x.D(e); });
+}
+template <class A> void Pairs(A& a, arofcomplexM& v, const CountRule& rule = {2}) {
+  a.Vec(v, rule, [](A& x, complexM& e) { x.P(e); });
+}
+template <class A> void Strings(A& a, arofstrM& v, std::size_t most = kAnyCount) {
+  a.Vec(v, {1, most}, [](A& x, std::string& e) { x.S(e); });
+}
+template <class A> void Nodes(A& a, aroffloat3dM& v, std::size_t most = kAnyCount) {
+  a.Vec(v, Content(5, most), [](A& x, float3d& e) { x.N(e); });
+}
+template <class A> void Pairs2(A& a, ararofcomplexM& v) {
+  a.Vec(v, Content(1), [](A& x, arofcomplexM& e) { Pairs(x, e, Content(2)); });
+}
 template <class A> void Doubles3(A& a, arararofdoubleM& v) {
-  a.Vec(v, 1, [](A& x, ararofdoubleM& plane) { x.Vec(plane, 1, [](A& y, arofdoubleM& e) { Doubles(y, e); }); });
+  a.Vec(v, Content(1), [](A& x, ararofdoubleM& plane) {
+    x.Vec(plane, Content(1), [](A& y, arofdoubleM& e) { Doubles(y, e, Content(1)); });
+  });
 }
 template <class A> void Pairs3(A& a, arararofcomplexM& v) {
-  a.Vec(v, 1, [](A& x, ararofcomplexM& plane) { Pairs2(x, plane); });
+  a.Vec(v, Content(1), [](A& x, ararofcomplexM& plane) { Pairs2(x, plane); });
 }
 template <class A> void Nodes3(A& a, arararoffloat3dM& v) {
-  a.Vec(v, 1, [](A& x, araroffloat3dM& plane) { x.Vec(plane, 1, [](A& y, aroffloat3dM& e) { Nodes(y, e); }); });
+  a.Vec(v, Content(1), [](A& x, araroffloat3dM& plane) {
+    x.Vec(plane, Content(1), [](A& y, aroffloat3dM& e) { Nodes(y, e); });
+  });
 }
 
 template <class A> void SurveyLine(A& a, tlines3d& l) {
-  Ints(a, l.Stations);
-  Doubles(a, l.Distances);
+  Ints(a, l.Stations, {1, kMostFieldPoints});
+  Doubles(a, l.Distances, {1, l.Stations.size()});  // a distance per station, or none
   Pairs(a, l.Polyline);
   a.S(l.Name);
   a.I(l.Number);
@@ -223,7 +267,7 @@ obspoint CalculatedAsData(obspoint p) {
 }
 
 template <class A> void Points(A& a, tdata& points, int32_t version, bool withCalculated) {
-  a.Vec(points, static_cast<std::size_t>(PointRecords(version)), [&](A& x, obspoint& p) {
+  a.Vec(points, Content(static_cast<std::size_t>(PointRecords(version)), kMostFieldPoints), [&](A& x, obspoint& p) {
     if constexpr (A::kReading) {
       Point(x, p, version);
     } else {
@@ -245,7 +289,8 @@ void Transfer(A& a, const ProjectRefs& s, int32_t version, bool withCalculated) 
   mesh::MeshState& mesh = s.Mesh;
   DataState& d = s.Data;
 
-  for (int f = 0; f < kFieldCount; ++f) Ints(a, w.LineNumbers[f]), Strings(a, w.LineNames[f]);  // 2
+  for (int f = 0; f < kFieldCount; ++f)                                   // 2
+    Ints(a, w.LineNumbers[f], {1, kMostFieldPoints}), Strings(a, w.LineNames[f], kMostFieldPoints);
   if (version >= kGateBlankingPolygon) Pairs(a, m.BlankingPolygon);       // 3
   else if constexpr (A::kReading) m.BlankingPolygon.clear();
   if (version >= kGateView3D) {                                           // 4-15
@@ -257,7 +302,7 @@ void Transfer(A& a, const ProjectRefs& s, int32_t version, bool withCalculated) 
     v3.Zoom = kDefaultView3DZoom;
   }
   for (auto& lines : e.SurveyLineSets)                                    // 16
-    a.Vec(lines, 5, [](A& x, tlines3d& l) { SurveyLine(x, l); });
+    a.Vec(lines, {5, kMostFieldPoints}, [](A& x, tlines3d& l) { SurveyLine(x, l); });
   Doubles(a, d.ObsSettings);                                              // 17
   for (auto& points : d.ObsPoints) Points(a, points, version, withCalculated);  // 18
   a.B(w.HasCalculatedData);                                               // 19
@@ -272,8 +317,8 @@ void Transfer(A& a, const ProjectRefs& s, int32_t version, bool withCalculated) 
   a.D(inv.SmoothingFactor), a.D(inv.FocusingSharpness), a.D(inv.SmoothnessRatio);
   a.I(w.DataMapKind), a.I(w.DataViewKind);                                // 34, 35
   a.D(inv.FocusingThreshold[0]), a.D(inv.FocusingThreshold[1]);           // 36
-  a.Vec(m.LayerGrouping, 3, [](A& x, model::apoint3& g) { x.I(g.x), x.I(g.y), x.I(g.group); });  // 37
-  a.Vec(e.SectionBackgrounds, 10, [](A& x, bckg& b) { SectionBackground(x, b); });  // 38
+  a.Vec(m.LayerGrouping, {3}, [](A& x, model::apoint3& g) { x.I(g.x), x.I(g.y), x.I(g.group); });  // 37
+  a.Vec(e.SectionBackgrounds, {10}, [](A& x, bckg& b) { SectionBackground(x, b); });  // 38
   Background3DRecord(a, e.Background3D, version);                         // 39
   if (version >= kGateBackgroundExtras) {                                 // 40-42
     SectionBackground(a, e.DataMapBackground);
@@ -298,7 +343,7 @@ void Transfer(A& a, const ProjectRefs& s, int32_t version, bool withCalculated) 
     a.D(m.CursorValue[p]);
   }
   Nodes3(a, m.ModelNodes);                                                // 49
-  Nodes(a, d.ExternalPoints);                                             // 50
+  Nodes(a, d.ExternalPoints, kMostFieldPoints);                           // 50
   a.I(m.ActiveParameter), a.I(v3.View3DMode), a.I(v3.View3DRenderState), a.I(v3.DefaultOpacity);  // 51
   a.B(v3.HideHalfSpace);                                                  // 52
   a.D(v3.InsideCellSizePercent);                                          // 53
@@ -324,7 +369,7 @@ void Transfer(A& a, const ProjectRefs& s, int32_t version, bool withCalculated) 
   Nodes(a, mesh.TopoPoints);                                              // 65
   Doubles(a, mesh.DepthList);                                             // 66
   Doubles(a, mesh.MeshSettings);                                          // 67
-  a.Vec(e.CarotageList, kBoreholeMinRecords, [](A& y, carotagedata& c) { Borehole(y, c); });  // 68
+  a.Vec(e.CarotageList, {kBoreholeMinRecords}, [](A& y, carotagedata& c) { Borehole(y, c); });  // 68
   a.I(e.UtmZone);                                                         // 69
   a.B(inv.InfiniteBorders);                                               // 70
   a.B(m.SynchronousCut), a.B(v3.EqualAxisScales);                         // 71
@@ -336,7 +381,7 @@ void Transfer(A& a, const ProjectRefs& s, int32_t version, bool withCalculated) 
   a.I(w.SectionLeftEqualScale);                                           // 77
   a.B(w.DataMapEqualScale);                                               // 78
   a.I(w.DataMapAxisEqualScale[0]), a.I(w.DataMapAxisEqualScale[1]);       // 79
-  Nodes(a, d.ExternalPoints);                                             // 80 (the second wins)
+  Nodes(a, d.ExternalPoints, kMostFieldPoints);                           // 80 (the second wins)
   a.I(inv.ExactKernel);                                                   // 81
   if (version >= kGateMisfitAndLineSearch) {                              // 82-84
     a.D(w.MisfitPercent[0]), a.D(w.MisfitPercent[1]);
@@ -346,18 +391,24 @@ void Transfer(A& a, const ProjectRefs& s, int32_t version, bool withCalculated) 
   if (version >= kGateGroupingBox) a.B(w.CellGroupingBox);                // 85
 }
 
-// The records of a project file, read a block at a time as the decoder takes them.
+// The records of a project file, read a block at a time as the decoder takes them. Bytes after the
+// last whole record are a record cut short: asked for, they make the file damaged.
 class FileRecords final : public exchange::RecordSource {
  public:
   explicit FileRecords(BoundedFile& file) : file_(file), block_(8 * 1024) {}
   bool Next(std::span<const double>& block, std::string& error) override {
     const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(MostLeft(), block_.size()));
+    if (n == 0 && offset_ < file_.Size()) {
+      error = "the file ends inside a record";
+      return false;
+    }
     if (n > 0 && !file_.ReadAt(offset_, block_.data(), n * sizeof(double), error)) return false;
     offset_ += n * sizeof(double);
     block = {block_.data(), n};
     return true;
   }
   std::uint64_t MostLeft() const override { return (file_.Size() - offset_) / sizeof(double); }
+  bool BacksCounts() const override { return true; }
 
  private:
   BoundedFile& file_;
@@ -365,7 +416,9 @@ class FileRecords final : public exchange::RecordSource {
   std::vector<double> block_;
 };
 
-ProjectReadResult Decode(exchange::DoubleRecordReader& r, const ProjectRefs& target, std::string& error) {
+ProjectReadResult Decode(exchange::DoubleRecordReader& r, std::uint64_t inputBytes, const ProjectRefs& target,
+                         std::string& error) {
+  r.LimitMemory(kReadMemoryPerInputByte * inputBytes + kReadMemorySlack);
   const double first = r.Double();
   if (r.Failed() || !IsProjectVersion(first)) {
     error = "not a project file";
@@ -417,27 +470,24 @@ std::vector<double> EncodeProject(const ProjectRefs& project, bool withCalculate
 
 bool IsProjectVersion(double first) { return first >= kProjectVersionBase && first <= kProjectVersionLast; }
 
-ProjectReadResult DecodeProject(exchange::RecordSource& source, const ProjectRefs& target, std::string& error) {
+ProjectReadResult DecodeProject(exchange::RecordSource& source, std::uint64_t inputBytes, const ProjectRefs& target,
+                                std::string& error) {
   exchange::DoubleRecordReader r(source);
-  return Decode(r, target, error);
+  return Decode(r, inputBytes, target, error);
 }
 
 ProjectReadResult DecodeProject(std::span<const double> records, const ProjectRefs& target, std::string& error) {
   exchange::DoubleRecordReader r(records);
-  return Decode(r, target, error);
+  return Decode(r, records.size_bytes(), target, error);
 }
 
 ProjectReadResult ReadProjectFile(const std::filesystem::path& path, const ProjectRefs& target, std::string& error,
                                   std::string* damage) {
   BoundedFile file;
   if (!file.Open(path.string(), kMaxInflatedProjectBytes, error)) return ProjectReadResult::kNotProject;
-  if (file.Size() % sizeof(double) != 0) {
-    error = "not a project file: " + path.string();
-    return ProjectReadResult::kNotProject;
-  }
   FileRecords records(file);
   std::string why;
-  const ProjectReadResult result = DecodeProject(records, target, why);
+  const ProjectReadResult result = DecodeProject(records, file.Size(), target, why);
   if (result == ProjectReadResult::kNotProject) error = why + ": " + path.string();
   if (result == ProjectReadResult::kCorrupt) {
     error = path.string() + " is damaged: " + why;

@@ -42,6 +42,11 @@ inline constexpr double kProjectXScale = 1.0;
 // 3D chart zoom given to files that lack records 4-15.
 inline constexpr int32_t kDefaultView3DZoom = 50;
 
+// Memory the reader may give the items of a project beyond its content (see DecodeProject): this
+// many bytes per byte of the file it reads, zipped or not, and the slack.
+inline constexpr std::uint64_t kReadMemoryPerInputByte = 8;
+inline constexpr std::uint64_t kReadMemorySlack = std::uint64_t{64} << 20;
+
 // Doubles per point record of the current layout.
 inline constexpr int kPointRecords = 14;
 
@@ -72,21 +77,26 @@ bool IsProjectVersion(double first);
 
 // Decodes records, taken from the source a block at a time as they are needed, into copies of the
 // target states, which are assigned only when every record was read; on any other result nothing
-// changes and error says why (without a file name). Every count is checked against the records
-// that can remain before anything is allocated, and arrays grow by what is read. A file of a
-// version this program writes ends with its last item (older files of these versions carry
-// nothing after it): anything after it is refused. A newer file within the range is read by the
-// current layout and what follows that layout is left unread. A version followed by a layout of
-// zeros only (no value, no count, no text) is no project. After reading, own sensor heights (slot 8) are made non-negative, an
-// empty ObsSettings gets its defaults and a non-empty one is normalised to 25 entries.
-ProjectReadResult DecodeProject(exchange::RecordSource& source, const ProjectRefs& target, std::string& error);
+// changes and error says why (without a file name). Every count is checked before its array is
+// reserved, exactly: against the records that can remain, against the most the program makes of
+// its item and the count it is tied to (a line's distances and stations), and, but for the
+// content (the model, the mesh, the points, the mesh stations and the topography), its elements'
+// memory against what kReadMemoryPerInputByte and kReadMemorySlack give the inputBytes the records
+// come from (the file, zipped or not). A file of a version this program writes ends with its last
+// item (older files of these versions carry nothing after it): anything after it is refused. A
+// newer file within the range is read by the current layout and what follows that layout is left
+// unread. A version followed by a layout of zeros only (no value, no count, no text) is no
+// project. After reading, own sensor heights (slot 8) are made non-negative, an empty ObsSettings
+// gets its defaults and a non-empty one is normalised to 25 entries.
+ProjectReadResult DecodeProject(exchange::RecordSource& source, std::uint64_t inputBytes, const ProjectRefs& target,
+                                std::string& error);
 // The same for records in memory.
 ProjectReadResult DecodeProject(std::span<const double> records, const ProjectRefs& target, std::string& error);
 
 // Reads the file at path a block at a time (see DecodeProject). A file that cannot be read, is
-// shorter than one record, whose size is no multiple of 8 bytes or larger than
-// kMaxInflatedProjectBytes, or that DecodeProject finds no project is kNotProject. Errors name the
-// file; damage, when given, is set to what is wrong in a kCorrupt file.
+// shorter than one record or larger than kMaxInflatedProjectBytes, or that DecodeProject finds no
+// project is kNotProject; one that starts with a version and ends inside a record is kCorrupt.
+// Errors name the file; damage, when given, is set to what is wrong in a kCorrupt file.
 ProjectReadResult ReadProjectFile(const std::filesystem::path& path, const ProjectRefs& target, std::string& error,
                                   std::string* damage = nullptr);
 

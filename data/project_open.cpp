@@ -23,7 +23,7 @@ OpenedAs ReadZippedProject(const std::filesystem::path& path, const ProjectRefs&
   // at the first record that cannot be one.
   ZippedRecords records(file, maxInflatedBytes);
   std::string why;
-  switch (DecodeProject(records, target, why)) {
+  switch (DecodeProject(records, file.Size(), target, why)) {
     case ProjectReadResult::kRead: return OpenedAs::kProject;
     case ProjectReadResult::kNotProject: error = "not a zipped project: " + path.string(); break;
     case ProjectReadResult::kCorrupt:

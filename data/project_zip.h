@@ -56,6 +56,8 @@ class ZippedRecords final : public exchange::RecordSource {
   bool Next(std::span<const double>& block, std::string& error) override;
   // What the bound and the inflate ratio leave after the records handed out.
   std::uint64_t MostLeft() const override;
+  // The inflate ratio bounds what follows by the compressed bytes: a count it allows is reserved.
+  bool BacksCounts() const override { return true; }
 
  private:
   struct Stream;

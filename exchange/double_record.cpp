@@ -1,5 +1,6 @@
 #include "exchange/double_record.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -49,6 +50,12 @@ bool DoubleRecordReader::Refill() {
   return !block.empty();
 }
 
+std::size_t DoubleRecordReader::Capacity(std::size_t n, std::size_t size, std::size_t recordsPerElement) const {
+  if (source_ == nullptr || source_->BacksCounts()) return n;
+  const std::size_t inHand = InHand() / std::max<std::size_t>(recordsPerElement, 1);
+  return std::min(n, std::max({2 * size, size + inHand, size + 1}));
+}
+
 bool DoubleRecordReader::AtEnd() {
   return InHand() == 0 && !Refill();
 }
@@ -93,6 +100,16 @@ std::uint8_t DoubleRecordReader::Byte() {
   return static_cast<std::uint8_t>(Rounded("byte") & 0xFF);
 }
 
+bool DoubleRecordReader::Charge(std::uint64_t bytes) {
+  if (Failed()) return false;
+  if (bytes > memoryLeft_) {
+    Fail("its arrays need more than " + std::to_string(memoryLimit_) + " bytes of memory");
+    return false;
+  }
+  memoryLeft_ -= bytes;
+  return true;
+}
+
 std::size_t DoubleRecordReader::Count(std::size_t recordsPerElement) {
   const std::int64_t n = Rounded("count");
   if (Failed()) return 0;
@@ -104,15 +121,23 @@ std::size_t DoubleRecordReader::Count(std::size_t recordsPerElement) {
   return static_cast<std::size_t>(n);
 }
 
+std::size_t DoubleRecordReader::Count(const CountRule& rule, std::size_t elementBytes) {
+  const std::size_t n = Count(rule.recordsPerElement);
+  if (n > rule.most) Fail("count is larger than the program makes");
+  // n is at most the records left, so the product cannot overflow.
+  if (rule.charged) Charge(static_cast<std::uint64_t>(n) * elementBytes);
+  return Failed() ? 0 : n;
+}
+
 std::vector<double> DoubleRecordReader::DoubleArray() {
   return Elements<double>(1, [](DoubleRecordReader& r) { return r.Double(); });
 }
 
 std::u32string DoubleRecordReader::String() {
-  const std::size_t n = Count(1);
+  const std::size_t n = Count(CountRule{}, sizeof(char32_t));
   std::u32string text;
-  text.reserve(std::min(n, InHand()));
   for (std::size_t i = 0; i < n && !Failed(); ++i) {
+    if (text.size() == text.capacity()) text.reserve(Capacity(n, text.size(), 1));
     const std::int64_t v = Rounded("character");
     if (v < 0 || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) Fail("not a valid character");
     text.push_back(static_cast<char32_t>(v));

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -98,13 +99,28 @@ class RecordSource {
   virtual bool Next(std::span<const double>& block, std::string& error) = 0;
   // At most this many records follow the blocks handed out so far (exactly this many for a file).
   virtual std::uint64_t MostLeft() const = 0;
+  // True when an array whose count MostLeft() allows may be reserved at once: exactly that many
+  // records follow (a file), or the input bounds them by a fixed multiple of its own bytes (a
+  // zlib stream). False for a bound that backs nothing; arrays then grow with the records read.
+  virtual bool BacksCounts() const { return false; }
+};
+
+// What an element count may be: each element takes at least recordsPerElement records, there are
+// at most most of them (the most the writer ever makes of that item), and, when charged, their
+// memory (sizeof each) counts against the reader's memory limit. Content whose size the user
+// chose (a model, its points) is left uncharged and bounded by the records that follow.
+struct CountRule {
+  std::size_t recordsPerElement = 1;
+  std::size_t most = std::numeric_limits<std::size_t>::max();
+  bool charged = true;
 };
 
 // Reads records in order from a span, or from a source a block at a time. The first failure is
 // sticky: later reads return zero values and empty arrays, and Error() names the first problem.
-// Every count is checked against the records that can remain before anything is allocated, and
-// space is reserved only for elements the records in hand can hold, so malformed input allocates
-// little more than what was read. Not thread-safe.
+// Every count is checked against the records that can remain, against its rule and against the
+// memory limit before anything is allocated. An array is then reserved at its count exactly when
+// the input backs it (a span, or see RecordSource::BacksCounts); otherwise it grows with the
+// records read, never past its count. Not thread-safe.
 class DoubleRecordReader {
  public:
   explicit DoubleRecordReader(std::span<const double> records) : records_(records) {}
@@ -128,35 +144,55 @@ class DoubleRecordReader {
   bool Bool();
   // The low 8 bits of the rounded record, with the checks of Bool().
   std::uint8_t Byte();
+  // Bounds the memory that the elements of charged counts take over the whole read (see CountRule);
+  // a count whose elements would pass it fails. Unlimited unless set.
+  void LimitMemory(std::uint64_t bytes) { memoryLimit_ = memoryLeft_ = bytes; }
+  // Takes bytes from what the memory limit leaves; false (and failure) when fewer are left.
+  bool Charge(std::uint64_t bytes);
   // An element count: rounded, non-negative, and at most Remaining() / recordsPerElement so that
   // the elements can still follow. Returns 0 on failure.
   std::size_t Count(std::size_t recordsPerElement);
-  // A count, then that many elements, each read(reader) taking at least recordsPerElement
+  // A count that also keeps to rule, its elements taking elementBytes each.
+  std::size_t Count(const CountRule& rule, std::size_t elementBytes);
+  // A count, then that many elements, each read(reader) taking at least rule.recordsPerElement
   // records. Empty on failure.
   template <class T, class ReadElement>
-  std::vector<T> Elements(std::size_t recordsPerElement, ReadElement read) {
-    const std::size_t n = Count(recordsPerElement);
+  std::vector<T> Elements(const CountRule& rule, ReadElement read) {
+    const std::size_t n = Count(rule, sizeof(T));
     std::vector<T> v;
-    v.reserve(std::min(n, InHand() / std::max<std::size_t>(recordsPerElement, 1)));
-    for (std::size_t i = 0; i < n && !Failed(); ++i) v.push_back(read(*this));
+    for (std::size_t i = 0; i < n && !Failed(); ++i) {
+      if (v.size() == v.capacity()) v.reserve(Capacity(n, v.size(), rule.recordsPerElement));
+      v.push_back(read(*this));
+    }
     if (Failed()) return {};
     return v;  // a conditional expression here would copy the array
   }
+  template <class T, class ReadElement>
+  std::vector<T> Elements(std::size_t recordsPerElement, ReadElement read) {
+    return Elements<T>(CountRule{recordsPerElement}, read);
+  }
   // A count, then that many doubles.
   std::vector<double> DoubleArray();
-  // A length, then one code point per record (each a valid Unicode scalar value).
+  // A length, then one code point per record (each a valid Unicode scalar value); the code points
+  // are charged to the memory limit.
   std::u32string String();
   float3d Node();
   CellLimit Limit();
 
-  // A 3-level array; element(reader) reads one innermost element taking recordsPerElement records.
+  // A 3-level array; element(reader) reads one innermost element taking rule.recordsPerElement
+  // records. Every level keeps to rule's bound and charge.
   template <class T, class ReadElement>
-  Array3<T> Array3Of(std::size_t recordsPerElement, ReadElement element) {
-    return Elements<std::vector<std::vector<T>>>(1, [&](DoubleRecordReader& planes) {
-      return planes.Elements<std::vector<T>>(1, [&](DoubleRecordReader& columns) {
-        return columns.Elements<T>(recordsPerElement, element);
+  Array3<T> Array3Of(const CountRule& rule, ReadElement element) {
+    const CountRule level{1, rule.most, rule.charged};
+    return Elements<std::vector<std::vector<T>>>(level, [&](DoubleRecordReader& planes) {
+      return planes.Elements<std::vector<T>>(level, [&](DoubleRecordReader& columns) {
+        return columns.Elements<T>(rule, element);
       });
     });
+  }
+  template <class T, class ReadElement>
+  Array3<T> Array3Of(std::size_t recordsPerElement, ReadElement element) {
+    return Array3Of<T>(CountRule{recordsPerElement}, element);
   }
 
  private:
@@ -164,6 +200,9 @@ class DoubleRecordReader {
   std::size_t InHand() const { return records_.size() - pos_; }
   // Takes the source's next block; false at its end, on failure or without a source.
   bool Refill();
+  // The capacity for an array of n elements holding size: n when the input backs the count, else
+  // twice size or what the records in hand hold (recordsPerElement each), at most n.
+  std::size_t Capacity(std::size_t n, std::size_t size, std::size_t recordsPerElement) const;
   // The next record, or 0 (and failure) when none remains.
   double Next();
   // The rounded record as a 64-bit integer; fails (returning 0) when it is not finite or too large.
@@ -172,6 +211,8 @@ class DoubleRecordReader {
   std::span<const double> records_;
   std::size_t pos_ = 0;
   RecordSource* source_ = nullptr;
+  std::uint64_t memoryLimit_ = std::numeric_limits<std::uint64_t>::max();
+  std::uint64_t memoryLeft_ = std::numeric_limits<std::uint64_t>::max();
   std::string error_;
 };
 

@@ -30,6 +30,7 @@ class RecordFile : public RecordSource {
   // The next block of at most kBlockRecords records, for a DoubleRecordReader.
   bool Next(std::span<const double>& block, std::string& error) override;
   std::uint64_t MostLeft() const override { return records_ - read_; }
+  bool BacksCounts() const override { return true; }
 
  private:
   static constexpr std::size_t kBlockRecords = 1 << 16;

@@ -298,8 +298,8 @@ TEST(DataReaders, LargeValidTextDataIsReadWithinTheMemoryRuleInSeconds) {
   }
 }
 
-// A zlib stream of head followed by zeros zero bytes, compressed a block at a time.
-std::string ZeroStream(const std::string& head, std::uint64_t zeros) {
+// A zlib stream of head, zeros zero bytes and tail, compressed a block at a time.
+std::string ZeroStream(const std::string& head, std::uint64_t zeros, const std::string& tail = "") {
   z_stream z{};
   EXPECT_EQ(deflateInit(&z, Z_BEST_COMPRESSION), Z_OK);
   const std::string block(1 << 20, '\0');
@@ -318,8 +318,9 @@ std::string ZeroStream(const std::string& head, std::uint64_t zeros) {
   for (std::uint64_t left = zeros; left > 0;) {
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size()));
     left -= n;
-    feed(block, n, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+    feed(block, n, left == 0 && tail.empty() ? Z_FINISH : Z_NO_FLUSH);
   }
+  if (!tail.empty()) feed(tail, tail.size(), Z_FINISH);
   deflateEnd(&z);
   return stream;
 }
@@ -341,26 +342,32 @@ TEST(DataReaders, FilesThatStopBeingProjectsAreRefusedAtOnce) {
   const std::string project = ProjectBytes(EncodeProject(rich.Refs(), false));
   std::string zipped, error;
   ASSERT_TRUE(CompressProjectBytes(project, zipped, error)) << error;
-  const std::string countDoesNotFit = " is damaged: count does not fit the data that follows";
+  const std::string countDoesNotFit = "count does not fit the data that follows";
   const std::string onlyZeros = "not a project file (only zeros follow its version): ";
-  const std::string recordsFollow = " is damaged: records follow the project's last item";
+  const std::string recordsFollow = "records follow the project's last item";
+  const std::string zippedTail = "bytes follow the end of the zipped stream";
   const struct {
     const char* name;
     std::string content;
     std::uint64_t sparseSize;  // the file is extended to this size with zeros, when larger
     std::string error;         // how the error starts, the path put in at "@"
+    std::string damage;        // what the open says is wrong, empty when it is no project
   } cases[] = {
-      {"zeros.pvnz", ZeroStream("", kGigabyte), 0, "not a zipped project: @"},
-      {"version and zeros.pvnz", ZeroStream(RecordBytes({version}), kGigabyte), 0, "not a zipped project: @"},
+      {"zeros.pvnz", ZeroStream("", kGigabyte), 0, "not a zipped project: @", ""},
+      {"version and zeros.pvnz", ZeroStream(RecordBytes({version}), kGigabyte), 0, "not a zipped project: @", ""},
       // 5e8 line numbers cannot come from a megabyte, which inflates at most a thousandfold.
       {"count beyond the inflate ratio.pvnz", ZeroStream(RecordBytes({version, 5e8}), kGigabyte), 0,
-       "@" + countDoesNotFit},
-      {"project and zeros.pvnz", zipped, kSparseBytes, "@ is damaged: bytes follow the end of the zipped stream"},
-      {"sparse.pvnz", "", kSparseBytes, "not a zipped project: @"},
-      {"version and zeros.pvn", RecordBytes({version}), kSparseBytes, onlyZeros + "@"},
-      {"first count 1209.pvn", RecordBytes({version, 1209}), kSparseBytes, "@" + recordsFollow},
-      {"huge first count.pvn", RecordBytes({version, 1e15}), kSparseBytes, "@" + countDoesNotFit},
-      {"project and zeros.pvn", project, kSparseBytes, "@" + recordsFollow},
+       "@ is damaged: " + countDoesNotFit, countDoesNotFit},
+      {"project and zeros.pvnz", zipped, kSparseBytes, "@ is damaged: " + zippedTail, zippedTail},
+      {"sparse.pvnz", "", kSparseBytes, "not a zipped project: @", ""},
+      {"version and zeros.pvn", RecordBytes({version}), kSparseBytes, onlyZeros + "@", ""},
+      {"first count 1209.pvn", RecordBytes({version, 1209}), kSparseBytes, "@ is damaged: " + recordsFollow,
+       recordsFollow},
+      {"huge first count.pvn", RecordBytes({version, 1e15}), kSparseBytes, "@ is damaged: " + countDoesNotFit,
+       countDoesNotFit},
+      {"project and zeros.pvn", project, kSparseBytes, "@ is damaged: " + recordsFollow, recordsFollow},
+      {"half its records.pvn", project.substr(0, project.size() / 16 * 8), 0, "@ is damaged: " + countDoesNotFit,
+       countDoesNotFit},
   };
   TempFolder folder;
   for (const auto& c : cases) {
@@ -368,25 +375,100 @@ TEST(DataReaders, FilesThatStopBeingProjectsAreRefusedAtOnce) {
     const std::string path = folder.File(c.name);
     std::ofstream(path, std::ios::binary) << c.content;
     if (c.sparseSize > c.content.size()) std::filesystem::resize_file(path, c.sparseSize);
-    auto read = [&](std::string& error) {
+    auto read = [&](std::string& error, std::string& damage) {
       test::ProjectFixture open;
       open.Extras.UtmZone = 11;
-      const OpenedAs opened = ReadDataFile(path, open.Refs(), error);
+      const OpenedAs opened = ReadDataFile(path, open.Refs(), error, kMaxInflatedProjectBytes, &damage);
       EXPECT_EQ(open.Extras.UtmZone, 11);
       return opened;
     };
     const testing::ChildEnd end = testing::RunUnderLimits(kGrowthBytes, 20, [&] {
-      std::string error;
-      return read(error) == OpenedAs::kNothing;
+      std::string error, damage;
+      return read(error, damage) == OpenedAs::kNothing;
     });
     // The read below is safe only once the child has shown it bounded.
     ASSERT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
-    std::string error;
-    EXPECT_EQ(read(error), OpenedAs::kNothing);
+    std::string error, damage;
+    EXPECT_EQ(read(error, damage), OpenedAs::kNothing);
     std::string expected = c.error;
     expected.replace(expected.find('@'), 1, path);
     EXPECT_EQ(error.substr(0, expected.size()), expected);
+    EXPECT_EQ(damage, c.damage);
     std::filesystem::remove(path);
+  }
+}
+
+// Heap bytes of an a x b x c array of elementBytes-byte elements: its rows and elements, and a
+// malloc chunk header per row.
+std::size_t Array3Bytes(std::size_t a, std::size_t b, std::size_t c, std::size_t elementBytes) {
+  constexpr std::size_t kRow = sizeof(std::vector<double>), kChunk = 16;
+  return (1 + a + a * b) * kChunk + (a + a * b) * kRow + a * b * c * elementBytes;
+}
+
+// Projects whose counts compress to nothing, at the program's own bounds and one past them, and a
+// valid project of points and a model of constant values that zips a thousandfold: each is read or
+// refused within the memory rule, with one decoded copy of its points and model besides. A reader
+// that charged a count at 8 bytes an element (an empty name takes 32) or grew an array by doubling
+// passed the fence; one that charged the content too refused the valid project.
+TEST(DataReaders, ProjectCountsAreChargedAtTheMemoryTheirElementsTake) {
+  const double version = kProjectVersion;
+  const std::size_t mostLines = kMaxTextLines;  // a field's lines: one per point at most
+  test::ProjectFixture empty;
+  // A new project after its version and its first count, the magnetic field's line numbers.
+  const std::string afterLineNumbers = ProjectBytes(EncodeProject(empty.Refs(), false)).substr(16);
+  // Points and a model that take more than the memory limit gives the small file: they are
+  // content, not charged.
+  constexpr std::size_t kPoints = std::size_t{1} << 19;
+  constexpr std::size_t nx = 100, ny = 100, nz = 20;
+  test::ProjectFixture constant;
+  constant.Data.ObsPoints[1].assign(kPoints, NewObsPoint(100, 200));
+  for (int p = 0; p < 2; ++p) {
+    constant.Model.CellValues[p] = arararofdoubleM(nx, ararofdoubleM(ny, arofdoubleM(nz, 2.67)));
+    constant.Model.CellLimits[p] = arararofcomplexM(nx, ararofcomplexM(ny, arofcomplexM(nz, complexM{1, 3})));
+  }
+  constant.Model.ModelNodes = arararoffloat3dM(nx + 1, araroffloat3dM(ny + 1, aroffloat3dM(nz + 1)));
+  const std::size_t constantContent = kPoints * sizeof(obspoint) + 2 * Array3Bytes(nx, ny, nz, sizeof(double)) +
+                                      2 * Array3Bytes(nx, ny, nz, sizeof(complexM)) +
+                                      Array3Bytes(nx + 1, ny + 1, nz + 1, sizeof(float3d));
+  const auto zip = [](test::ProjectFixture& p) {
+    std::string zipped, error;
+    EXPECT_TRUE(CompressProjectBytes(ProjectBytes(EncodeProject(p.Refs(), false)), zipped, error)) << error;
+    return zipped;
+  };
+  const std::string tooMany = "count is larger than the program makes";
+  const struct {
+    const char* name;
+    std::string content;  // the .pvnz
+    std::size_t held;     // bytes of the points and the model it holds
+    std::string damage;   // empty: it opens as a project
+  } cases[] = {
+      {"13 M empty line names", ZeroStream(RecordBytes({version, 0, 13e6}), std::uint64_t{104'000'000}), 0,
+       "its arrays need more than "},
+      {"line names one past the most lines", ZeroStream(RecordBytes({version, 0, mostLines + 1.0}), 8 * mostLines + 8),
+       0, tooMany},
+      {"line numbers one past the most lines", ZeroStream(RecordBytes({version, mostLines + 1.0}), 8 * mostLines + 8),
+       0, tooMany},
+      {"line numbers at the most lines",
+       ZeroStream(RecordBytes({version, static_cast<double>(mostLines)}), 8 * mostLines, afterLineNumbers), 0, ""},
+      {"points and a model of constant values", zip(constant), constantContent, ""},
+  };
+  TempFolder folder;
+  const std::string path = folder.File("counts.pvnz");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.content;
+    std::string error, damage;
+    const testing::ChildEnd end = testing::RunUnderLimits(ReaderGrowthBytes(c.content.size()) + c.held, 30, [&] {
+      test::ProjectFixture open;
+      const bool read = ReadDataFile(path, open.Refs(), error) == OpenedAs::kProject;
+      return read == c.damage.empty();
+    });
+    EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
+    if (end != testing::ChildEnd::WorkSucceeded) continue;  // the read below is safe once bounded
+    test::ProjectFixture open;
+    const OpenedAs opened = ReadDataFile(path, open.Refs(), error, kMaxInflatedProjectBytes, &damage);
+    EXPECT_EQ(opened, c.damage.empty() ? OpenedAs::kProject : OpenedAs::kNothing) << error;
+    EXPECT_EQ(damage.substr(0, c.damage.size()), c.damage);
   }
 }
 

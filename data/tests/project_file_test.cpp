@@ -231,16 +231,47 @@ TEST_F(ProjectFileTest, ZippedProjectBeyondTheBoundOrDamagedIsRefused) {
     EXPECT_FALSE(test::InflateAll(zipped.substr(0, cut), kMaxInflatedProjectBytes, inflated, error));
   }
 
-  // Bytes after the end of the stream make the file damaged, not a project that ignores them.
-  for (const std::string& tail : {std::string(1, '\0'), zipped}) {
-    std::ofstream(folder_ / "tail.pvnz", std::ios::binary) << zipped << tail;
+  // A stream whose tail is not the project's end makes the file damaged, not a project that
+  // ignores it.
+  std::string endsInsideARecord;
+  ASSERT_TRUE(CompressProjectBytes(ProjectBytes(EncodeProject(rich_.Refs(), false)) + "\x01\x02\x03",
+                                   endsInsideARecord, error));
+  const struct {
+    const char* name;
+    std::string content;
+    std::string damage;
+  } tails[] = {
+      {"a byte after the stream", zipped + std::string(1, '\0'), "bytes follow the end of the zipped stream"},
+      {"a second stream after the stream", zipped + zipped, "bytes follow the end of the zipped stream"},
+      {"the stream ends inside a record", endsInsideARecord, "the zipped stream ends inside a record"},
+  };
+  for (const auto& tail : tails) {
+    SCOPED_TRACE(tail.name);
+    std::ofstream(folder_ / "tail.pvnz", std::ios::binary | std::ios::trunc) << tail.content;
     open.Extras.UtmZone = 11;
     error.clear();
     std::string damage;
     EXPECT_EQ(ReadDataFile(folder_ / "tail.pvnz", open.Refs(), error, kMaxInflatedProjectBytes, &damage),
               OpenedAs::kNothing);
-    EXPECT_EQ(damage, "bytes follow the end of the zipped stream");
+    EXPECT_EQ(damage, tail.damage);
     EXPECT_EQ(error, (folder_ / "tail.pvnz").string() + " is damaged: " + damage);
+    EXPECT_EQ(open.Extras.UtmZone, 11);
+  }
+}
+
+// A file that starts with a project's version is damaged wherever it is cut, inside a record too.
+TEST_F(ProjectFileTest, AProjectCutAtAnyByteOfItsLastRecordIsDamaged) {
+  const std::string bytes = ProjectBytes(EncodeProject(rich_.Refs(), false));
+  const std::filesystem::path cutFile = folder_ / "cut.pvn";
+  for (std::size_t cut = bytes.size() - sizeof(double); cut < bytes.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    std::ofstream(cutFile, std::ios::binary | std::ios::trunc) << bytes.substr(0, cut);
+    ProjectFixture open;
+    open.Extras.UtmZone = 11;
+    std::string error, damage;
+    EXPECT_EQ(ReadDataFile(cutFile, open.Refs(), error, kMaxInflatedProjectBytes, &damage), OpenedAs::kNothing);
+    EXPECT_EQ(damage, cut % sizeof(double) == 0 ? "file ends early" : "the file ends inside a record");
+    EXPECT_EQ(error.substr(0, error.find(';')), cutFile.string() + " is damaged: " + damage);
     EXPECT_EQ(open.Extras.UtmZone, 11);
   }
 }

@@ -103,6 +103,7 @@ class BlockSource : public RecordSource {
     return true;
   }
   std::uint64_t MostLeft() const override { return mostLeft_ != 0 ? mostLeft_ : records_.size() - pos_; }
+  bool BacksCounts() const override { return mostLeft_ == 0; }
 
  private:
   std::vector<double> records_;
@@ -150,6 +151,70 @@ TEST(DoubleRecordTest, ACountASourceDoesNotBackAllocatesOnlyWhatWasRead) {
       return reads[k](in) && in.Error() == "file ends early";
     });
     EXPECT_EQ(end, pelvanor::testing::ChildEnd::WorkSucceeded) << pelvanor::testing::Describe(end);
+  }
+}
+
+// An array is reserved at its count once the input backs it, whatever the blocks the records come
+// in; from a source whose bound backs nothing it grows with the records, never past its count.
+TEST(DoubleRecordTest, ArraysAreReservedAtTheirCountAndNeverPastIt) {
+  DoubleRecordWriter w;
+  w.DoubleArray(std::vector<double>(1000, 2.5));
+  w.String(std::u32string(300, U'x'));
+  const struct {
+    const char* name;
+    std::uint64_t mostLeft;  // 0: exactly the records held follow
+    bool backed;
+  } sources[] = {{"exactly what follows", 0, true}, {"a bound that backs nothing", std::uint64_t{1} << 40, false}};
+  for (const auto& s : sources) {
+    SCOPED_TRACE(s.name);
+    BlockSource source(w.Records(), 64, s.mostLeft);
+    DoubleRecordReader in(source);
+    const std::vector<double> values = in.DoubleArray();
+    const std::u32string text = in.String();
+    ASSERT_FALSE(in.Failed()) << in.Error();
+    EXPECT_EQ(values.size(), 1000u);
+    EXPECT_EQ(text.size(), 300u);
+    if (s.backed) {
+      EXPECT_EQ(values.capacity(), 1000u);
+      EXPECT_EQ(text.capacity(), 300u);
+    } else {
+      EXPECT_LE(values.capacity(), 1000u);
+    }
+  }
+}
+
+// A count keeps to the most its rule allows and, when charged, its elements' memory (sizeof each,
+// a string's code points 4 bytes each) to what the memory limit leaves over the whole read;
+// uncharged content takes nothing from the limit.
+TEST(DoubleRecordTest, CountsKeepToTheirRuleAndTheMemoryLimit) {
+  DoubleRecordWriter w;
+  for (int k = 0; k < 2; ++k) {
+    w.Count(4);
+    for (int i = 0; i < 4; ++i) w.String(U"ab");
+  }
+  const auto strings = [](DoubleRecordReader& in, const CountRule& rule) {
+    return in.Elements<std::u32string>(rule, [](DoubleRecordReader& r) { return r.String(); });
+  };
+  constexpr std::size_t kStrings = 4 * sizeof(std::u32string) + 4 * 2 * sizeof(char32_t);  // one array
+  const struct {
+    const char* name;
+    CountRule rule;
+    std::uint64_t limit;  // 0: none set
+    std::string error;    // of the second array; empty when both are read
+  } cases[] = {
+      {"at the most", {1, 4}, 0, ""},
+      {"one past the most", {1, 3}, 0, "count is larger than the program makes"},
+      {"within the memory limit", {}, 2 * kStrings, ""},
+      {"one byte past the memory limit", {}, 2 * kStrings - 1, "its arrays need more than"},
+      {"content, past the memory limit", {1, 4, false}, 4 * 2 * 2 * sizeof(char32_t), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DoubleRecordReader in(w.Records());
+    if (c.limit != 0) in.LimitMemory(c.limit);
+    strings(in, c.rule);
+    EXPECT_EQ(strings(in, c.rule).size(), c.error.empty() ? 4u : 0u);
+    EXPECT_EQ(in.Error().substr(0, c.error.size()), c.error);
   }
 }
 
