@@ -478,6 +478,8 @@ void MeasureTextData(const std::filesystem::path& folder) {
   Measure("import, CSV of 1 M rows", [&] { return ImportCsv(csv, file); });
   std::filesystem::remove(csv);
   std::filesystem::remove(file);
+}
+
 // Little-endian bytes of v, n of them.
 std::string LittleEndianBytes(std::uint32_t v, int n) {
   std::string bytes;
