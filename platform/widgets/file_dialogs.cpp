@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "platform/widgets/save_target.h"
+
 namespace pelvanor {
 namespace {
 
@@ -49,10 +51,13 @@ QStringList ChooseOpenFileNames(QWidget* parent, const QString& caption, const Q
 
 QString ChooseSaveFileName(QWidget* parent, const QString& caption, const QString& filter, QString* selectedFilter,
                            QFileDialog::Options options) {
+  QString selected;
+  if (!selectedFilter) selectedFilter = &selected;
   const QString name =
       QFileDialog::getSaveFileName(parent, caption, FileDialogStartFolder(), filter, selectedFilter, options);
   RememberChosenFile(name);
-  return name;
+  const QString chosenFilter = selectedFilter->isEmpty() ? filter.section(";;", 0, 0) : *selectedFilter;
+  return FileToWrite(name, FilterExtension(chosenFilter), AskToReplace(parent));
 }
 
 }  // namespace pelvanor

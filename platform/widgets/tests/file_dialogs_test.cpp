@@ -55,6 +55,21 @@ TEST(FileDialogs, ADialogStartsThereAndRemembersTheChoice) {
   EXPECT_EQ(pelvanor::FileDialogStartFolder(), QFileInfo(other.path()).absoluteFilePath());
 }
 
+// The save dialog returns the file to write: the typed name keeps its dots and gets the
+// extension of the filter chosen.
+TEST(FileDialogs, TheSaveDialogAppendsTheFiltersExtension) {
+  QTemporaryDir folder;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->selectFile(folder.filePath("map_2026.12.15"));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  const QString name = pelvanor::ChooseSaveFileName(nullptr, "Save", "Pictures (*.bmp);;Any (*)", nullptr,
+                                                    QFileDialog::DontUseNativeDialog);
+  EXPECT_EQ(name, folder.filePath("map_2026.12.15.bmp"));
+}
+
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
