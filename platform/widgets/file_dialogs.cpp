@@ -57,7 +57,13 @@ QString ChooseSaveFileName(QWidget* parent, const QString& caption, const QStrin
       QFileDialog::getSaveFileName(parent, caption, FileDialogStartFolder(), filter, selectedFilter, options);
   RememberChosenFile(name);
   const QString chosenFilter = selectedFilter->isEmpty() ? filter.section(";;", 0, 0) : *selectedFilter;
-  return FileToWrite(name, FilterExtension(chosenFilter), AskToReplace(parent));
+  // A name typed with the extension of another of the dialog's types keeps it: the type typed.
+  QString extension = FilterExtension(chosenFilter);
+  for (const QString& type : filter.split(";;")) {
+    const QString typed = FilterExtension(type);
+    if (!typed.isEmpty() && name.endsWith(typed, Qt::CaseInsensitive)) extension = typed;
+  }
+  return FileToWrite(name, extension, AskToReplace(parent));
 }
 
 }  // namespace pelvanor
