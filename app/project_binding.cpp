@@ -92,7 +92,8 @@ bool AddsToRecentList(const std::filesystem::path& fileName) {
 }
 
 bool OpensFromCommandLine(const std::filesystem::path& fileName) {
-  return Lower(fileName.extension().string()) == ".pvn";
+  const std::string extension = Lower(fileName.extension().string());
+  return extension == ".pvn" || extension == ".pvnz";
 }
 
 std::string CommandLinePath(const std::vector<std::string>& arguments) {

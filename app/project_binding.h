@@ -27,7 +27,8 @@ std::string ProjectCaption(const std::filesystem::path& fileName);
 // is not "tmp" (case ignored).
 bool AddsToRecentList(const std::filesystem::path& fileName);
 
-// The project named on the command line is opened only when its lower-cased extension is ".pvn".
+// The project named on the command line is opened only when its lower-cased extension is ".pvn"
+// or, zipped, ".pvnz" (the extensions the program is registered for).
 bool OpensFromCommandLine(const std::filesystem::path& fileName);
 
 // The path named by the program's arguments (those after the program name): the file association

@@ -134,7 +134,5 @@ std::string CommandLineOpenRefusal(const std::filesystem::path& fileName) {
   if (OpensFromCommandLine(fileName)) return {};
   std::error_code ec;
   if (!std::filesystem::exists(fileName, ec)) return Quoted(fileName) + " does not exist.";
-  if (data::IsZippedProjectName(fileName))
-    return Quoted(fileName) + " is a zipped project; open it with File > \"Open file\".";
-  return Quoted(fileName) + " was not opened: only a Pelvanor project (.pvn) is opened at start-up.";
+  return Quoted(fileName) + " was not opened: only a Pelvanor project (.pvn or .pvnz) is opened at start-up.";
 }

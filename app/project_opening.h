@@ -57,6 +57,6 @@ void FinishOpen(ProjectState& project, pelvanor::data::ProjectWindowValues& wind
 // Pelvanor project nor a data file).
 std::string RefusedOpenMessage(const std::filesystem::path& fileName, const std::string& damage = {});
 
-// Why a file named on the command line is not opened at start-up, where only a project ".pvn" is
-// opened (a zipped project is left to "Open file"); empty when it is such a name.
+// Why a file named on the command line is not opened at start-up, where only a project ".pvn" or
+// ".pvnz" is opened (as "Open file" opens it); empty when it is such a name.
 std::string CommandLineOpenRefusal(const std::filesystem::path& fileName);

@@ -56,17 +56,24 @@ OpenedAs ReadDataFile(const std::filesystem::path& path, const ProjectRefs& targ
   return OpenedAs::kNothing;
 }
 
+std::filesystem::path ProjectSaveName(const std::filesystem::path& typed, bool zipped) {
+  if (zipped && LowerExtension(typed) == ".pvnz") return typed;
+  std::string name = NameWithExtension(typed.string(), ".pvn");
+  if (zipped) {
+    name.resize(name.size() - 4);  // its ".pvn", whatever the case
+    name += ".pvnz";
+  }
+  return name;
+}
+
 std::filesystem::path SaveProjectFile(const std::filesystem::path& path, const ProjectRefs& project,
                                       bool withCalculated, bool zipped, std::string& error) {
-  std::filesystem::path plain = path;
-  plain.replace_extension(".pvn");
+  const std::filesystem::path target = ProjectSaveName(path, zipped);
   std::string bytes = ProjectBytes(EncodeProject(project, withCalculated));
-  std::filesystem::path target = plain;
   if (zipped) {
     std::string compressed;
     if (!CompressProjectBytes(bytes, compressed, error)) return {};
     bytes = std::move(compressed);
-    target.replace_extension(".pvnz");
   }
   if (!WriteFileAtomically(target.string(), bytes, error)) return {};
   return target;

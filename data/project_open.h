@@ -37,10 +37,14 @@ bool IsZippedProjectName(const std::filesystem::path& path);
 OpenedAs ReadDataFile(const std::filesystem::path& path, const ProjectRefs& target, std::string& error,
                       std::size_t maxInflatedBytes = kMaxInflatedProjectBytes, std::string* damage = nullptr);
 
-// Writes the project to path with the extension ".pvn", or, zipped, to the same name with the
-// extension ".pvnz"; no other file is touched (a ".pvn" beside a ".pvnz" stays). The file is
-// written by WriteFileAtomically, so a failed save leaves an existing file as it was. Returns the
-// path written, empty with error set on failure.
+// The file a project save writes for the name typed: the name given ".pvn" when it lacks it
+// (NameWithExtension: its own dots are kept); zipped, that name with ".pvnz" in place of its
+// ".pvn" (a typed name that ends in ".pvnz" as it stands).
+std::filesystem::path ProjectSaveName(const std::filesystem::path& typed, bool zipped);
+
+// Writes the project to ProjectSaveName(path, zipped); no other file is touched (a ".pvn" beside
+// a ".pvnz" stays). The file is written by WriteFileAtomically, so a failed save leaves an
+// existing file as it was. Returns the path written, empty with error set on failure.
 std::filesystem::path SaveProjectFile(const std::filesystem::path& path, const ProjectRefs& project,
                                       bool withCalculated, bool zipped, std::string& error);
 

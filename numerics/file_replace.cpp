@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -219,6 +221,14 @@ bool PlaceEmptyFile(const std::string& fileName, std::string& error) {
   }
   ::close(fd);
   return true;
+}
+
+std::string NameWithExtension(const std::string& typed, std::string_view extension) {
+  const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+  const bool ends = typed.size() >= extension.size() &&
+                    std::equal(extension.begin(), extension.end(), typed.end() - static_cast<std::ptrdiff_t>(extension.size()),
+                               [&](char a, char b) { return lower(a) == lower(b); });
+  return ends ? typed : typed + std::string(extension);
 }
 
 }  // namespace pelvanor

@@ -63,6 +63,12 @@ bool WriteFileAtomically(const std::string& fileName, std::string_view bytes, st
 bool WriteFileAtomically(const std::string& fileName, const std::function<void(std::ostream&)>& write,
                          std::string& error);
 
+// The file a save writes for the name the user typed: typed as it stands when it already ends in
+// extension (its dot included, case ignored), else typed with extension appended, so that a
+// typed name keeps its own dots ("ham_2026.12.15" -> "ham_2026.12.15.pvn") and names no other
+// file than the one the user confirmed.
+std::string NameWithExtension(const std::string& typed, std::string_view extension);
+
 // Puts an empty file at fileName, for the control files whose presence is the message: whatever
 // stands at that name (a file or a link, never followed) is removed first. False with error set.
 bool PlaceEmptyFile(const std::string& fileName, std::string& error);

@@ -507,14 +507,19 @@ TEST_F(MainProgramTest, ExportsLeaveTheWorkToSave) {
     const QString exported = QString::fromStdString(folder.File("export" + std::to_string(filter) + ".pvn"));
     EXPECT_EQ(files.SaveAs(exported, filter, false), SaveOutcome::kExported);
     const std::size_t work = Work();
+    // "Yes" leads to the dialog; an export there is said not to save the project and the dialog
+    // comes again, where the user gives up.
+    int dialogs = 0;
     files.ChooseSaveFile = [&](int& chosen, bool&) {
       chosen = filter;
-      return exported;
+      return ++dialogs == 1 ? exported : QString();
     };
+    files.AskReplace = [](const QString&) { return true; };
     saveQuestions = 0;
     saveAnswer = SaveAnswer::kYes;
     program->dataCommands.Datatextexcel1Click();
     EXPECT_EQ(saveQuestions, 1);
+    EXPECT_EQ(dialogs, 2);
     EXPECT_EQ(Work(), work);
   }
 }

@@ -119,7 +119,8 @@ TEST(ProjectBinding, CaptionRecentListAndCommandLineRules) {
   } cases[] = {
       {"/data/survey.pvn", "Pelvanor - [survey.pvn]", true, true},
       {"/data/SURVEY.PVN", "Pelvanor - [SURVEY.PVN]", true, true},
-      {"/data/survey.pvnz", "Pelvanor - [survey.pvnz]", false, false},
+      {"/data/survey.pvnz", "Pelvanor - [survey.pvnz]", false, true},
+      {"/data/survey.PVNZ", "Pelvanor - [survey.PVNZ]", false, true},
       {"/prog/TMP.pvn", "Pelvanor - [Imported data]", false, true},
       {"/data/notes.txt", "Pelvanor - [notes.txt]", false, false},
   };

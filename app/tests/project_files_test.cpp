@@ -8,6 +8,7 @@
 #include "platform/process_scan.h"
 #include "platform/widgets/file_dialogs.h"
 #include "survey/utm.h"
+#include "../../numerics/tests/save_rules.h"
 #include "../../platform/tests/temp_folder.h"
 
 #include <QAction>
@@ -16,9 +17,11 @@
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <new>
 
@@ -233,15 +236,31 @@ TEST_F(ProjectFilesTest, AnOpenStoppedByAnExceptionLeavesTheProjectBeforeIt) {
   EXPECT_EQ(form->windowTitle(), "Pelvanor - [other.pvn]");
 }
 
+// A command stopped by an exception gets the project before it back by moving its snapshot in:
+// no second copy of the project is made right after memory ran out.
+TEST_F(ProjectFilesTest, AStoppedCommandMovesTheProjectBeforeItBack) {
+  Make();
+  ASSERT_TRUE(files->OpenDataFile(QString::fromStdString(WriteProject("survey.pvn", 33))));
+  const void* snapshotPoints = nullptr;
+  EXPECT_THROW(files->ReplaceProject([&](const TpvProjectFiles::ProjectSnapshot& before) -> bool {
+    snapshotPoints = before.Project.Data.ObsPoints[1].data();
+    project = {};
+    throw std::bad_alloc();
+  }),
+               std::bad_alloc);
+  EXPECT_EQ(project.Data.ObsPoints[1].size(), 1u);
+  EXPECT_EQ(project.Data.ObsPoints[1].data(), snapshotPoints);  // the snapshot's own points, not a copy
+  EXPECT_EQ(files->Extras.UtmZone, 33);
+}
+
 TEST_F(ProjectFilesTest, CommandLineFilesThatCannotBeOpenedAreNamedAndTheProgramRunsOn) {
   std::ofstream(data.Path() / "picture.png") << "not a project";
-  const std::string zipped = WriteProject("start.pvnz", 35);
   const struct {
     std::string path, message;
   } cases[] = {
       {(data.Path() / "picture.png").string(),
-       "\"" + (data.Path() / "picture.png").string() + "\" was not opened: only a Pelvanor project (.pvn) is opened at start-up."},
-      {zipped, "\"" + zipped + "\" is a zipped project; open it with File > \"Open file\"."},
+       "\"" + (data.Path() / "picture.png").string() +
+           "\" was not opened: only a Pelvanor project (.pvn or .pvnz) is opened at start-up."},
       {(data.Path() / "gone.pvn").string(), "\"" + (data.Path() / "gone.pvn").string() + "\" does not exist."},
       {(data.Path() / "gone.txt").string(), "\"" + (data.Path() / "gone.txt").string() + "\" does not exist."},
   };
@@ -258,14 +277,23 @@ TEST_F(ProjectFilesTest, CommandLineFilesThatCannotBeOpenedAreNamedAndTheProgram
   }
 }
 
-TEST_F(ProjectFilesTest, CommandLineOpensAProjectButNotAZippedOne) {
-  for (const char* name : {"start.pvnz", "start.pvn"}) {
-    SCOPED_TRACE(name);
-    const std::string path = WriteProject(name, 35);
+// A project named on the command line opens as "Open file" opens it, zipped or not: the caption
+// names it and only the plain one enters the recent list.
+TEST_F(ProjectFilesTest, CommandLineOpensAProjectZippedOrNot) {
+  const struct {
+    const char* name;
+    int recent;
+  } cases[] = {{"start.pvnz", 0}, {"start.pvn", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = WriteProject(c.name, 35);
     Make(QString::fromStdString(path));
     Spin(1300);  // the timer fires once, a second after the window's creation
-    EXPECT_EQ(files->Extras.UtmZone, std::string(name) == "start.pvn" ? 35 : pelvanor::kZoneNotFixed);  // none opened
+    EXPECT_EQ(files->Extras.UtmZone, 35);
+    EXPECT_EQ(form->windowTitle().toStdString(), std::string("Pelvanor - [") + c.name + "]");
+    EXPECT_EQ(form->Recent1->actions().size(), c.recent);
     form.reset();
+    project = {};  // the next start has no project yet
     TerminateProcessesByExecutable(folder.File("pelvanor64"), 3, 500);
     std::filesystem::remove(folder.Path() / "pelvanor64");
   }
@@ -298,9 +326,8 @@ TEST_F(ProjectFilesTest, FieldModeButtonsFollowTheOpenedProject) {
   EXPECT_TRUE(modeShown("SpeedButton7"));
 }
 
-// The save dialog starts on the filter chosen last; the closing question's save starts on
-// "Project file" and leaves the last choice in place.
-TEST_F(ProjectFilesTest, TheSaveDialogStartsOnTheFilterUsedLast) {
+// The dialog that saves the work starts on "Project file" every time, after an export too.
+TEST_F(ProjectFilesTest, TheSaveDialogStartsOnProjectFileEveryTime) {
   Make();
   project.Mesh.MeshNodesXY = {{{0, 0}}};
   std::vector<int> offered;
@@ -318,7 +345,118 @@ TEST_F(ProjectFilesTest, TheSaveDialogStartsOnTheFilterUsedLast) {
   choose = 4;
   files->Savefile1Click();
   files->Savefile1Click();
-  EXPECT_EQ(offered, (std::vector<int>{1, 1, 3, 4}));
+  EXPECT_EQ(offered, (std::vector<int>{1, 1, 1, 1}));
+}
+
+// What a save leaves beside a user's files, by save type, typed name and answer: the name written
+// is the name typed with the type's extension appended, a file it would replace that the dialog did
+// not confirm is replaced only after Yes, and a zipped save leaves one file per project.
+TEST_F(ProjectFilesTest, TheFileWrittenIsTheNameConfirmed) {
+  Make();
+  const std::string own = "the user's own file\n";
+  enum Content { kAbsent, kOwn, kProject, kText };
+  struct Choice {
+    int filter;
+    bool zipped;
+    const char* typed;  // empty: the dialog is cancelled
+  };
+  const struct {
+    const char* row;
+    const char* opened;  // the project opened before (on the recent list)
+    std::vector<const char*> userFiles;
+    bool viaQuestion;  // "Save changes to project?" answered Yes, else "Save file"
+    std::vector<Choice> dialog;
+    bool replace;  // the answer to the replace question
+    std::string asked;
+    std::map<std::string, Content> after;
+    std::string caption;
+    std::vector<std::string> recent;
+    bool saved;  // the work counts as saved
+    std::size_t exportedSaid;  // how often "exported, not saved" was said
+  } cases[] = {
+      {"dotted name beside the file its dots would name", "start.pvn", {"ham_2026.12.pvn"}, false,
+       {{1, false, "ham_2026.12.15"}}, false, "",
+       {{"ham_2026.12.pvn", kOwn}, {"ham_2026.12.15.pvn", kProject}}, "ham_2026.12.15.pvn", {"start.pvn"}, true, 0},
+      {"bare name beside its file, Yes", "start.pvn", {"victim.pvn"}, false, {{1, false, "victim"}}, true,
+       "\"victim.pvn\" already exists.\nDo you want to replace it?", {{"victim.pvn", kProject}}, "victim.pvn",
+       {"start.pvn"}, true, 0},
+      {"bare name beside its file, No", "start.pvn", {"victim.pvn"}, false, {{1, false, "victim"}}, false,
+       "\"victim.pvn\" already exists.\nDo you want to replace it?", {{"victim.pvn", kOwn}}, "start.pvn",
+       {"start.pvn"}, false, 0},
+      {"an export named like a project, No", "start.pvn", {"victim.pvn"}, false, {{3, false, "victim"}}, false,
+       "\"victim.pvn\" already exists.\nDo you want to replace it?", {{"victim.pvn", kOwn}}, "start.pvn",
+       {"start.pvn"}, false, 0},
+      {"an export with a dotted name", "start.pvn", {"ham_2026.12.pvn"}, false, {{3, false, "ham_2026.12.15"}}, false,
+       "", {{"ham_2026.12.pvn", kOwn}, {"ham_2026.12.15.pvn", kText}}, "start.pvn", {"start.pvn"}, false, 0},
+      {"zipped beside the project of its name, Yes", "survey.pvn", {}, false, {{1, true, "survey.pvn"}}, true,
+       "\"survey.pvn\" will be replaced by \"survey.pvnz\".\nDo you want to replace it?",
+       {{"survey.pvn", kAbsent}, {"survey.pvnz", kProject}}, "survey.pvn", {}, true, 0},
+      {"zipped beside the project of its name, No", "survey.pvn", {}, false, {{1, true, "survey.pvn"}}, false,
+       "\"survey.pvn\" will be replaced by \"survey.pvnz\".\nDo you want to replace it?",
+       {{"survey.pvn", kProject}, {"survey.pvnz", kAbsent}}, "survey.pvn", {"survey.pvn"}, false, 0},
+      {"zipped, a bare name in an empty place", "start.pvn", {}, false, {{1, true, "new"}}, false, "",
+       {{"new.pvn", kAbsent}, {"new.pvnz", kProject}}, "new.pvn", {"start.pvn"}, true, 0},
+      {"export after Yes, then the project", "start.pvn", {}, true, {{3, false, "table"}, {1, false, "kept"}}, false,
+       "", {{"table.pvn", kText}, {"kept.pvn", kProject}}, "kept.pvn", {"start.pvn"}, true, 1},
+      {"export after Yes, then cancelled", "start.pvn", {}, true, {{5, false, "nodes"}, {1, false, ""}}, false, "",
+       {{"nodes.dat", kText}}, "start.pvn", {"start.pvn"}, false, 1},
+      {"Yes, a bare name beside its file, No", "start.pvn", {"victim.pvn"}, true, {{1, false, "victim"}}, false,
+       "\"victim.pvn\" already exists.\nDo you want to replace it?", {{"victim.pvn", kOwn}}, "start.pvn",
+       {"start.pvn"}, false, 0},
+  };
+  const auto contentOf = [&](const std::filesystem::path& file) {
+    if (!std::filesystem::exists(file)) return kAbsent;
+    if (pelvanor::testing_support::FileText(file) == own) return kOwn;
+    ProjectState back;
+    pelvanor::data::ProjectExtras extras;
+    std::string error;
+    return pelvanor::data::ReadDataFile(file, {back.Data, back.Model, back.Mesh, extras}, error) ==
+                   pelvanor::data::OpenedAs::kProject
+               ? kProject
+               : kText;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    for (const auto& entry : std::filesystem::directory_iterator(data.Path())) std::filesystem::remove(entry);
+    for (const char* name : c.userFiles) std::ofstream(data.Path() / name, std::ios::binary) << own;
+    ASSERT_TRUE(files->OpenDataFile(QString::fromStdString(WriteProject(c.opened, 33))));
+    project.Data.ObsPoints[1].front()[pelvanor::data::kSlotObserved] += 1;  // work to save
+    std::size_t step = 0;
+    files->ChooseSaveFile = [&](int& filter, bool& zipped) {
+      EXPECT_EQ(filter, 1);
+      if (step >= c.dialog.size()) return QString();
+      const Choice& choice = c.dialog[step++];
+      filter = choice.filter;
+      zipped = choice.zipped;
+      return *choice.typed ? QString::fromStdString((data.Path() / choice.typed).string()) : QString();
+    };
+    std::string asked;
+    files->AskReplace = [&](const QString& text) {
+      asked = text.toStdString();
+      return c.replace;
+    };
+    files->AskSaveChanges = [] { return SaveAnswer::kYes; };
+    messages.clear();
+    if (c.viaQuestion) {
+      EXPECT_EQ(files->AskSaveProject(), c.saved);
+    } else {
+      files->Savefile1Click();
+    }
+    EXPECT_EQ(step, c.dialog.size());
+    EXPECT_EQ(asked, c.asked);
+    for (const auto& [name, content] : c.after) EXPECT_EQ(contentOf(data.Path() / name), content) << name;
+    for (const char* name : c.userFiles)
+      if (c.after.at(name) == kOwn) EXPECT_EQ(pelvanor::testing_support::FileText(data.Path() / name), own) << name;
+    EXPECT_EQ(form->windowTitle().toStdString(), "Pelvanor - [" + c.caption + "]");
+    std::vector<std::string> recent;
+    for (QAction* item : form->Recent1->actions())
+      recent.push_back(std::filesystem::path(item->data().toString().toStdString()).filename().string());
+    EXPECT_EQ(recent, c.recent);
+    EXPECT_EQ(files->HasUnsavedWork(), !c.saved);
+    EXPECT_EQ(std::count(messages.begin(), messages.end(),
+                         "The project was exported, not saved. Choose \"Project file [*.pvn]\" to save the project."),
+              static_cast<std::ptrdiff_t>(c.exportedSaid));
+  }
 }
 
 // After an open, status panel 6 shows the misfit of the project's active field.
@@ -432,6 +570,7 @@ TEST_F(ProjectFilesTest, TheCloseQuestionFollowsUnsavedWork) {
   EXPECT_FALSE(askedOnClose()) << "only looked at otherwise";
   files->Extras.CarotageList.emplace_back();
   EXPECT_TRUE(askedOnClose()) << "a borehole added";
+  files->AskReplace = [](const QString&) { return true; };  // the zipped file replaces saved.pvn
   ASSERT_EQ(files->SaveAs(saved, 1, true), SaveOutcome::kSaved);
   EXPECT_FALSE(askedOnClose()) << "saved zipped";
   auto& points = project.Data.ObsPoints[project.Data.ObsPoints[1].empty() ? 0 : 1];

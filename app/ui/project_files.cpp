@@ -20,8 +20,10 @@
 #include "platform/widgets/message_boxes.h"
 #include "survey/utm.h"
 #include "view3d/model_tables.h"
+#include "numerics/file_replace.h"
 #include "numerics/number_text.h"
 #include "platform/widgets/file_dialogs.h"
+#include "platform/widgets/save_target.h"
 
 namespace {
 
@@ -40,6 +42,11 @@ SaveAnswer AnswerOf(int button) {
 }
 
 constexpr auto kSaveChangesButtons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+
+constexpr const char* kExportedNotSaved =
+    "The project was exported, not saved. Choose \"Project file [*.pvn]\" to save the project.";
+
+QString Text(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 }  // namespace
 
@@ -62,6 +69,7 @@ TpvProjectFiles::TpvProjectFiles(TpvMainForm& form, ProjectState& project)
   ShowMessage = [this](const QString& text) {
     pelvanor::ShowPlainMessage(&form_, QMessageBox::Information, "Pelvanor", text);
   };
+  AskReplace = pelvanor::AskToReplace(&form_);
 
   // The user's opens (the open dialog, the recent list, the command line) replace the project.
   form_.OpenDataFile = [this](const QString& name) {
@@ -138,12 +146,12 @@ TpvProjectFiles::ProjectSnapshot TpvProjectFiles::TakeSnapshot() {
           resultsSinceSave_, savedWork_};
 }
 
-void TpvProjectFiles::Restore(const ProjectSnapshot& before) {
-  project_ = before.Project;
-  Extras = before.Extras;
+void TpvProjectFiles::Restore(ProjectSnapshot before) {
+  project_ = std::move(before.Project);
+  Extras = std::move(before.Extras);
   form_.CurrentLine = before.CurrentLine;
   OpenedAsProject = before.OpenedAsProject;
-  CurrentDataFile = before.DataFile;
+  CurrentDataFile = std::move(before.DataFile);
   form_.setWindowTitle(before.Caption);
   resultsSinceSave_ = before.ResultsSinceSave;
   savedWork_ = before.SavedWork;
@@ -154,12 +162,13 @@ void TpvProjectFiles::Restore(const ProjectSnapshot& before) {
 }
 
 bool TpvProjectFiles::ReplaceProject(const std::function<bool(const ProjectSnapshot& before)>& work) {
-  const ProjectSnapshot before = TakeSnapshot();
-  // A command stopped by an exception (out of memory on a huge file) leaves the project before it.
+  ProjectSnapshot before = TakeSnapshot();
+  // A command stopped by an exception (out of memory on a huge file) leaves the project before it,
+  // moved back: no second copy of a project is made right after memory ran out.
   try {
     return work(before);
   } catch (...) {
-    Restore(before);
+    Restore(std::move(before));
     throw;
   }
 }
@@ -289,37 +298,46 @@ QString TpvProjectFiles::RunSaveDialog(int& filter, bool& zipped) {
 
 SaveOutcome TpvProjectFiles::Savefile1Click() {
   if (project_.Mesh.MeshNodesXY.empty()) return SaveOutcome::kNothingToSave;
-  int filter = SaveFilter;
+  int filter = 1;  // the dialog that saves the work starts on "Project file" every time
   bool zipped = Zipped;
   const QString name = ChooseSaveFile(filter, zipped);
   if (name.isEmpty()) return SaveOutcome::kCancelled;
   Zipped = zipped;
-  SaveFilter = filter;
   return SaveAs(name, filter, zipped);
 }
 
 SaveOutcome TpvProjectFiles::SaveAs(const QString& fileName, int filter, bool zipped) {
+  const bool asProject = filter == 1 || filter == 2;
+  zipped = zipped && asProject;
+  const std::filesystem::path plain =
+      asProject ? pelvanor::data::ProjectSaveName(PathOf(fileName), false)
+                : std::filesystem::path(pelvanor::NameWithExtension(fileName.toStdString(), filter <= 4 ? ".pvn" : ".dat"));
+  const std::filesystem::path target = zipped ? pelvanor::data::ProjectSaveName(PathOf(fileName), true) : plain;
+  // A zipped project replaces the plain one of its name: one file per project.
+  std::filesystem::path twin = target;
+  if (zipped) twin.replace_extension(".pvn");
+  if (!pelvanor::MayReplace(fileName, {Text(target)}, zipped ? QStringList{Text(twin)} : QStringList{}, AskReplace))
+    return SaveOutcome::kCancelled;
   GatherWindowValues();
   std::string error;
   bool saved = false;
-  if (filter == 1 || filter == 2) {
-    const auto written = pelvanor::data::SaveProjectFile(PathOf(fileName), Refs(), filter == 2, zipped, error);
-    saved = !written.empty();
+  if (asProject) {
+    saved = !pelvanor::data::SaveProjectFile(target, Refs(), filter == 2, zipped, error).empty();
+    if (saved && zipped) RemoveReplacedProject(twin);
     // Only the project as it is saves the work; one with the calculated values as its data is an
     // export, after which the work is still to be saved.
     if (saved && filter == 1) {
       RememberSavedWork();
-      pelvanor::SetProjectFolder(QFileInfo(QString::fromStdString(written.string())).absolutePath());
-      std::filesystem::path shown = PathOf(fileName);
-      form_.setWindowTitle(QString::fromStdString(ProjectCaption(shown.replace_extension(".pvn"))));
+      pelvanor::SetProjectFolder(QFileInfo(Text(target)).absolutePath());
+      form_.setWindowTitle(QString::fromStdString(ProjectCaption(plain)));
     }
   } else if (filter == 3 || filter == 4) {
-    saved = pelvanor::data::WriteTextDataFile(PathOf(fileName), project_.Data, project_.Model.ParameterEnabled,
+    saved = pelvanor::data::WriteTextDataFile(target, project_.Data, project_.Model.ParameterEnabled,
                                               form_.HasObservedData, filter == 3, error);
   } else if (filter == 5) {
-    saved = pelvanor::ExportNodeTable(PathOf(fileName).string(), project_.Model, error);
+    saved = pelvanor::ExportNodeTable(target.string(), project_.Model, error);
   } else if (filter == 6) {
-    saved = pelvanor::ExportSectionTable(PathOf(fileName).string(), project_.Model, project_.Model.SectionPlaneKind,
+    saved = pelvanor::ExportSectionTable(target.string(), project_.Model, project_.Model.SectionPlaneKind,
                                          project_.Model.SectionPlaneIndex, error);
   } else {
     error = "unknown file type";
@@ -331,6 +349,16 @@ SaveOutcome TpvProjectFiles::SaveAs(const QString& fileName, int filter, bool zi
   return filter == 1 ? SaveOutcome::kSaved : SaveOutcome::kExported;
 }
 
+void TpvProjectFiles::RemoveReplacedProject(const std::filesystem::path& plain) {
+  std::error_code ec;
+  if (std::filesystem::remove(plain, ec) || !ec) {
+    form_.RebuildRecentMenu();  // the list offers no file that is gone
+    return;
+  }
+  ShowMessage(QString::fromStdString("The project is saved zipped, but \"" + plain.string() +
+                                     "\" could not be removed: " + ec.message()));
+}
+
 void TpvProjectFiles::Editfile1Click() {
   if (CurrentDataFile.isEmpty() || !QFileInfo::exists(CurrentDataFile)) return;
   // The file is handed to the desktop as a URL, never through a shell.
@@ -338,11 +366,12 @@ void TpvProjectFiles::Editfile1Click() {
 }
 
 SaveOutcome TpvProjectFiles::SaveAsAnswered() {
-  const int kept = SaveFilter;
-  SaveFilter = 1;
-  const SaveOutcome outcome = Savefile1Click();
-  SaveFilter = kept;
-  return outcome;
+  // The work is saved or the user gives up: an export is said to be one and the dialog comes again.
+  for (;;) {
+    const SaveOutcome outcome = Savefile1Click();
+    if (outcome != SaveOutcome::kExported) return outcome;
+    ShowMessage(kExportedNotSaved);
+  }
 }
 
 bool TpvProjectFiles::AskSaveProject() {

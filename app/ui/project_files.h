@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -15,6 +16,7 @@
 #include "app/project_state.h"
 #include "data/project_file.h"
 #include "model/model_views.h"
+#include "platform/widgets/save_target.h"
 
 class TpvMainForm;
 
@@ -46,6 +48,8 @@ public:
   // The same question shown without waiting for it: answered gets the answer when the user gives it.
   std::function<void(std::function<void(SaveAnswer)> answered)> ShowSaveChangesQuestion;
   std::function<void(const QString&)> ShowMessage;
+  // Asked before a save replaces a file its dialog did not confirm (pelvanor::MayReplace).
+  pelvanor::ReplaceQuestion AskReplace;
   // The model views whose hooks an open calls (reset, axes); null: none yet.
   pelvanor::model::ModelViews* Views = nullptr;
   // Redraws the views after an open (project true for a project file); may stay empty. The views
@@ -90,8 +94,9 @@ public:
   // puts back when the command backs out, and whatever escapes work puts it back too before it
   // goes on to the command's runner (which tells the user). Returns what work returned.
   bool ReplaceProject(const std::function<bool(const ProjectSnapshot& before)>& work);
-  // Puts the project of before back, with its views, caption and unsaved-work state.
-  void Restore(const ProjectSnapshot& before);
+  // Puts the project of before back, with its views, caption and unsaved-work state (a snapshot
+  // handed over by std::move is moved in, not copied).
+  void Restore(ProjectSnapshot before);
   // The UTM zone of an import: in force as soon as the imported file is read, so that the windows
   // the open goes on to show (survey lines, mesh constructor) see it. A text file carries no zone:
   // opened without one, its survey has none fixed (kZoneNotFixed). Cleared by every open.
@@ -99,10 +104,16 @@ public:
   // "Open file" / "Open data": the open dialog, then OpenDataFile; a name that does not exist is
   // reported as such.
   void Openfile1Click();
-  // "Save file" / "Save data": only with a mesh; the save dialog, then the chosen form.
+  // "Save file" / "Save data": only with a mesh; the save dialog, starting on "Project file" every
+  // time, then the chosen form.
   SaveOutcome Savefile1Click();
-  // Saves in the form filter (1-6) to fileName (see ChooseSaveFile). Only a project file (1)
-  // saves the work; the other types are exports (kExported) and leave it unsaved.
+  // Saves in the form filter (1-6) for the name chosen in the save dialog (see ChooseSaveFile):
+  // the name given the type's extension when it lacks it (a project: data::ProjectSaveName;
+  // ".pvn" for the data types, ".dat" for the tables). A file that exists and is not the name
+  // chosen, and for a zipped project the ".pvn" of its name, are replaced only after AskReplace
+  // says Yes (else kCancelled, nothing written); that ".pvn" is removed once the zipped file is
+  // written. Only a project file (1) saves the work; the other types are exports (kExported) and
+  // leave it unsaved.
   SaveOutcome SaveAs(const QString& fileName, int filter, bool zipped);
   // "Edit file": the current data file in the desktop's text editor.
   void Editfile1Click();
@@ -122,9 +133,6 @@ public:
 
   // The "zipped" box: clear at start, kept from one save to the next.
   bool Zipped = false;
-  // The save dialog's filter (1-4): "Project file" at start, then the one chosen last; the closing
-  // question's save starts on "Project file" and leaves it as it was.
-  int SaveFilter = 1;
 
 private:
   ProjectSnapshot TakeSnapshot();
@@ -139,9 +147,12 @@ private:
   void GatherWindowValues();
   void ApplyWindowValues();
   QString RunSaveDialog(int& filter, bool& zipped);
-  // The save of a Yes to the save question: the save command starting on "Project file", the
-  // filter chosen before kept.
+  // The save of a Yes to the save question: the save command, again after each export (which is
+  // said not to save the project) until the project is saved or the dialog cancelled.
   SaveOutcome SaveAsAnswered();
+  // Removes the plain project a zipped save replaced and drops it from the recent menu; a failure
+  // is told, the zipped file stays.
+  void RemoveReplacedProject(const std::filesystem::path& plain);
 
   TpvMainForm& form_;
   ProjectState& project_;

@@ -39,6 +39,27 @@ std::string Text(const std::string& path) {
 
 void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
+// A typed name keeps its own dots; the extension is appended unless the name already ends in it.
+TEST(NameWithExtension, KeepsTheTypedNameAndAppendsTheTypesExtension) {
+  const struct {
+    const char *typed, *extension, *written;
+  } cases[] = {
+      {"/d/ham_2026.12.15", ".pvn", "/d/ham_2026.12.15.pvn"},
+      {"/d/victim", ".pvn", "/d/victim.pvn"},
+      {"/d/survey.pvn", ".pvn", "/d/survey.pvn"},
+      {"/d/survey.PVN", ".pvn", "/d/survey.PVN"},
+      {"/d/survey.pvn", ".pvnz", "/d/survey.pvn.pvnz"},
+      {"/d/survey.pvnz", ".pvn", "/d/survey.pvnz.pvn"},
+      {"/d/table.txt", ".dat", "/d/table.txt.dat"},
+      {"/d.v2/model", ".vtk", "/d.v2/model.vtk"},
+      {"pvn", ".pvn", "pvn.pvn"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(NameWithExtension(c.typed, c.extension), c.written);
+  }
+}
+
 // The one name that action adds to folder.
 std::string NameAdded(const fs::path& folder, const std::function<void()>& action) {
   const auto before = testing_support::FolderNames(folder);

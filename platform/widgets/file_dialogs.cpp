@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "platform/widgets/save_target.h"
+
 namespace pelvanor {
 namespace {
 
@@ -49,10 +51,19 @@ QStringList ChooseOpenFileNames(QWidget* parent, const QString& caption, const Q
 
 QString ChooseSaveFileName(QWidget* parent, const QString& caption, const QString& filter, QString* selectedFilter,
                            QFileDialog::Options options) {
+  QString selected;
+  if (!selectedFilter) selectedFilter = &selected;
   const QString name =
       QFileDialog::getSaveFileName(parent, caption, FileDialogStartFolder(), filter, selectedFilter, options);
   RememberChosenFile(name);
-  return name;
+  const QString chosenFilter = selectedFilter->isEmpty() ? filter.section(";;", 0, 0) : *selectedFilter;
+  // A name typed with the extension of another of the dialog's types keeps it: the type typed.
+  QString extension = FilterExtension(chosenFilter);
+  for (const QString& type : filter.split(";;")) {
+    const QString typed = FilterExtension(type);
+    if (!typed.isEmpty() && name.endsWith(typed, Qt::CaseInsensitive)) extension = typed;
+  }
+  return FileToWrite(name, extension, AskToReplace(parent));
 }
 
 }  // namespace pelvanor

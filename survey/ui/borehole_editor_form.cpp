@@ -47,6 +47,7 @@
 #include "survey/ui/log_settings_form.h"
 #include "views2d/ui/range_input.h"
 #include "platform/widgets/file_dialogs.h"
+#include "numerics/file_replace.h"
 
 namespace pelvanor::survey {
 namespace {
@@ -635,8 +636,7 @@ void Tbhfrm1::SaveFileCommand() {
     if (!SaveColumnPictures(QFileInfo(name).absolutePath().toStdString())) ShowMessage("Cannot save the pictures");
     return;
   }
-  const QFileInfo info(name);
-  const QString crt = info.absolutePath() + "/" + info.completeBaseName() + ".crt";
+  const QString crt = QString::fromStdString(NameWithExtension(name.toStdString(), ".crt"));
   std::string error;
   if (!SaveCarotageFile(crt.toStdString(), Boreholes, error)) ShowMessage(QString::fromStdString(error));
 }

@@ -257,10 +257,7 @@ void Tcontsetfrm::SpeedButton2Click() {
 void Tcontsetfrm::SpeedButton1Click() {
   QString name = SaveLevelFileName();
   if (name.isEmpty()) return;
-  if (!name.endsWith(".lvl", Qt::CaseInsensitive)) {
-    const int dot = name.lastIndexOf('.'), slash = name.lastIndexOf('/');
-    name = (dot > slash ? name.left(dot) : name) + ".lvl";
-  }
+  name = QString::fromStdString(NameWithExtension(name.toStdString(), ".lvl"));
   std::string error;
   if (!SaveLevelFile(name, error)) ShowMessage(QString::fromStdString(error));
 }

@@ -18,6 +18,7 @@
 #include "platform/widgets/message_boxes.h"
 #include "views2d/palette_files.h"
 #include "platform/widgets/file_dialogs.h"
+#include "numerics/file_replace.h"
 
 namespace pelvanor::views2d {
 
@@ -212,7 +213,7 @@ void Tgradfrmsetup::SpeedButton1Click() {
 void Tgradfrmsetup::SpeedButton2Click() {
   QString name = ChooseSaveFile ? ChooseSaveFile() : QString();
   if (name.isEmpty() || !Palette) return;
-  if (!name.endsWith(".csf", Qt::CaseInsensitive)) name = name.left(name.lastIndexOf('.') > name.lastIndexOf('/') ? name.lastIndexOf('.') : name.size()) + ".csf";
+  name = QString::fromStdString(NameWithExtension(name.toStdString(), ".csf"));
   std::string error;
   if (!SavePaletteFile(name.toStdString(), *Palette, error)) ShowMessage(QString::fromStdString(error));
 }

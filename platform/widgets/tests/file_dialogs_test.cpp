@@ -55,6 +55,28 @@ TEST(FileDialogs, ADialogStartsThereAndRemembersTheChoice) {
   EXPECT_EQ(pelvanor::FileDialogStartFolder(), QFileInfo(other.path()).absoluteFilePath());
 }
 
+// The save dialog returns the file to write: the typed name keeps its dots and gets the
+// extension of the filter chosen.
+// extension of the filter chosen, unless it ends in the extension of another of the dialog's types.
+TEST(FileDialogs, TheSaveDialogAppendsTheFiltersExtension) {
+  const struct {
+    const char *typed, *written;
+  } cases[] = {{"map_2026.12.15", "map_2026.12.15.bmp"}, {"page.png", "page.png"}, {"page.PNG", "page.PNG"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    QTemporaryDir folder;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      dialog->selectFile(folder.filePath(c.typed));
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    const QString name = pelvanor::ChooseSaveFileName(nullptr, "Save", "Pictures (*.bmp);;PNG files (*.png);;Any (*)",
+                                                      nullptr, QFileDialog::DontUseNativeDialog);
+    EXPECT_EQ(name, folder.filePath(c.written));
+  }
+}
+
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);

@@ -1,0 +1,88 @@
+// The file a save dialog's choice writes, and when the user is asked before it replaces one.
+#include "platform/widgets/save_target.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace pelvanor {
+namespace {
+
+// Each row: what stands in the folder, the name chosen in the dialog (which confirmed it when it
+// existed), the answer; the file written (empty: none) and the question asked (empty: none).
+TEST(SaveTarget, AFileTheDialogDidNotConfirmIsReplacedOnlyAfterYes) {
+  const struct {
+    const char* row;
+    QStringList existing;
+    QString chosen;
+    bool yes;
+    QString written, question;
+  } cases[] = {
+      {"dotted name, nothing beside it", {}, "ham_2026.12.15", false, "ham_2026.12.15.pvn", ""},
+      {"dotted name beside the file its dots would name", {"ham_2026.12.pvn"}, "ham_2026.12.15", false,
+       "ham_2026.12.15.pvn", ""},
+      {"bare name beside its file, Yes", {"victim.pvn"}, "victim", true, "victim.pvn",
+       "\"victim.pvn\" already exists.\nDo you want to replace it?"},
+      {"bare name beside its file, No", {"victim.pvn"}, "victim", false, "", "\"victim.pvn\" already exists.\nDo you want to replace it?"},
+      {"the name confirmed", {"survey.pvn"}, "survey.pvn", false, "survey.pvn", ""},
+      {"the name confirmed, capitals", {"survey.PVN"}, "survey.PVN", false, "survey.PVN", ""},
+      {"a file of the chosen name stays apart", {"victim"}, "victim", false, "victim.pvn", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    QTemporaryDir dir;
+    for (const QString& name : c.existing) {
+      QFile file(dir.filePath(name));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QString asked;
+    const QString written = FileToWrite(dir.filePath(c.chosen), ".pvn", [&](const QString& text) {
+      asked = text;
+      return c.yes;
+    });
+    EXPECT_EQ(written, c.written.isEmpty() ? QString() : dir.filePath(c.written));
+    EXPECT_EQ(asked, c.question);
+  }
+  EXPECT_EQ(FileToWrite({}, ".pvn", [](const QString&) { return true; }), QString());  // a cancelled dialog
+}
+
+// A save that also replaces another file (a zipped project replacing the plain one of its name)
+// names it in the question even when the dialog confirmed that name.
+TEST(SaveTarget, AFileTheSaveRemovesIsAlwaysAskedFor) {
+  QTemporaryDir dir;
+  const QString plain = dir.filePath("survey.pvn"), zipped = dir.filePath("survey.pvnz");
+  int asked = 0;
+  QString question;
+  const ReplaceQuestion ask = [&](const QString& text) {
+    ++asked;
+    question = text;
+    return false;
+  };
+  EXPECT_TRUE(MayReplace(plain, {zipped}, {plain}, ask));
+  EXPECT_EQ(asked, 0);
+  for (const QString& name : {plain, zipped}) {
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  EXPECT_FALSE(MayReplace(plain, {zipped}, {plain}, ask));
+  EXPECT_EQ(question, "\"survey.pvnz\" already exists.\n\"survey.pvn\" will be replaced by \"survey.pvnz\".\n"
+                      "Do you want to replace them?");
+}
+
+TEST(SaveTarget, TheExtensionAFilterNames) {
+  const std::pair<QString, QString> cases[] = {
+      {"Bitmap files (*.bmp)", ".bmp"},
+      {"Color scale files (*.csf *.clr)", ".csf"},
+      {"Level files[*.lvl, *.clr] (*.lvl *.lev *.clr)", ".lvl"},
+      {"VTK files (*.VTK)", ".vtk"},
+      {"3 columns text file (*)", ""},
+      {"", ""},
+  };
+  for (const auto& [filter, extension] : cases) {
+    SCOPED_TRACE(filter.toStdString());
+    EXPECT_EQ(FilterExtension(filter), extension);
+  }
+}
+
+}  // namespace
+}  // namespace pelvanor
