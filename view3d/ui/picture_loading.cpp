@@ -12,14 +12,18 @@ namespace pelvanor {
 
 CanvasBitmap CanvasBitmapFromImage(const QImage& image) {
   if (image.isNull()) return {};
-  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+  const int width = image.width(), height = image.height();
   std::vector<TColor> pixels;
-  pixels.reserve(static_cast<std::size_t>(rgb.width()) * rgb.height());
-  for (int y = 0; y < rgb.height(); ++y) {
-    const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-    for (int x = 0; x < rgb.width(); ++x) pixels.push_back(MakeTColor(qRed(line[x]), qGreen(line[x]), qBlue(line[x])));
+  pixels.reserve(static_cast<std::size_t>(width) * height);
+  // A picture of another format is converted a row at a time, so that no converted copy of the
+  // whole picture is held beside the decoded one and its pixels.
+  const bool rgb32 = image.format() == QImage::Format_RGB32;
+  for (int y = 0; y < height; ++y) {
+    const QImage row = rgb32 ? QImage() : image.copy(0, y, width, 1).convertToFormat(QImage::Format_RGB32);
+    const auto* line = reinterpret_cast<const QRgb*>(rgb32 ? image.constScanLine(y) : row.constScanLine(0));
+    for (int x = 0; x < width; ++x) pixels.push_back(MakeTColor(qRed(line[x]), qGreen(line[x]), qBlue(line[x])));
   }
-  return MakeCanvasBitmap(rgb.width(), rgb.height(), std::move(pixels));
+  return MakeCanvasBitmap(width, height, std::move(pixels));
 }
 
 QImage ImageFromCanvasBitmap(const CanvasBitmap& bitmap) {

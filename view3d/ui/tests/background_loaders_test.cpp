@@ -14,6 +14,7 @@
 #include "platform/chart/chart_image_tool.h"
 #include "numerics/bounded_file.h"
 #include "platform/tests/cut_pictures.h"
+#include "platform/tests/hostile_files.h"
 #include "platform/tests/local_web_server.h"
 #include "survey/ui/aerial_map_loader.h"
 #include "survey/ui/color_button.h"
@@ -255,6 +256,23 @@ TEST(Background3D, CornersDrapeAndAFailedLoadKeepsTheOldPicture) {
   f.loaders.Remove3DBackground();
   EXPECT_TRUE(f.loaders.Pictures.Background3DBitmap.Empty());
   EXPECT_TRUE(r.FileName.empty());
+}
+
+// A grey picture at the pixel bound becomes the 3D view's pixels holding the decoded picture and
+// those pixels only: it was converted whole to 32 bits beside both.
+TEST(Background3D, APictureAtTheBoundBecomesItsPixelsWithoutAConvertedCopy) {
+  TempFolder folder;
+  const std::string path = folder.File("grey picture"), bytes = GreyPng(10'000);
+  std::ofstream(path, std::ios::binary) << bytes;
+  constexpr std::uint64_t kPixels = 100'000'000;
+  const testing::ChildEnd end =
+      testing::RunUnderLimits(PictureReaderGrowthBytes(bytes.size(), kPixels) + 4 * kPixels, kLineEndsSeconds, [&] {
+        CanvasBitmap picture;
+        QString error;
+        return LoadBackgroundPicture(QString::fromStdString(path), picture, error) && picture.Width == 10'000 &&
+               picture.Pixels.back() == MakeTColor(128, 128, 128);
+      });
+  EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
 }
 
 // Placed pictures saved with the project and reopened from another folder, the pictures beside it.
