@@ -19,7 +19,7 @@ using ReplaceQuestion = std::function<bool(const QString& text)>;
 ReplaceQuestion AskToReplace(QWidget* parent);
 
 // Whether a save may write the files of written (the first is the file the save makes of the name
-// chosen in its dialog, the others files it writes beside, a picture its KML names) and remove the
+// chosen in its dialog, the others files it writes beside it) and remove the
 // files of removed (a zipped project replaces the plain project of its name): true when no file
 // among them exists but chosen itself (which the dialog confirmed), or when ask answered Yes to the
 // question that names those that exist; ask is not called otherwise.
