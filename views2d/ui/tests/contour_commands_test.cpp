@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -500,6 +501,49 @@ TEST(ContourCommands, LevelEditorColoursVisibilityAndAutomatic) {
   EXPECT_EQ(editor.Table.Levels, (arofdoubleM{-5, 0, 2, 5}));
   EXPECT_TRUE(editor.UserEdited);
   EXPECT_EQ(editor.AdvStringGrid1->item(3, Tcontsetfrm::colLevel)->text(), "5.00");
+}
+
+// "Apply" of "Automatic" names the first field the levels cannot be spread from, changes no level
+// and leaves the window open; a maximum just above the minimum is taken.
+TEST(ContourCommands, AutomaticRefusesNonsenseByFieldName) {
+  const struct {
+    const char *min, *max;
+    bool logarithmic;
+    const char* refusal;  // empty: applied
+  } cases[] = {
+      {"abc", "5", false, "\"Minimal value\" must be a number."},
+      {"", "5", false, "\"Minimal value\" must be a number."},
+      {"1", "5x", false, "\"Maximal value\" must be a number."},
+      {"5", "5", false, "\"Maximal value\" must be above 5."},
+      {"5", "-1e3", false, "\"Maximal value\" must be above 5."},
+      {"0", "100", true, "\"Minimal value\" must be above 0."},
+      {"-5", "5", false, ""},
+      {"1", "1000", true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.min << " | " << c.max << " | " << c.logarithmic);
+    Tcontsetfrm editor;
+    editor.Table.Levels = {1, 2, 3, 4};
+    editor.FillGrid();
+    std::vector<std::string> shown;
+    bool openAfterApply = false;
+    editor.ShowAutomatic = [&](Tmimalevfrm& form) {
+      form.ShowRefusal = [&shown](const std::string& refusal) { shown.push_back(refusal); };
+      form.show();
+      form.Edit3->setText(c.min);
+      form.Edit1->setText(c.max);
+      form.CheckBox1->setChecked(c.logarithmic);
+      form.Button1->click();
+      openAfterApply = form.isVisible();
+      return form.result() == QDialog::Accepted;
+    };
+    editor.HeaderRightClick(Tcontsetfrm::colLevel);
+    const bool applied = *c.refusal == '\0';
+    EXPECT_EQ(shown, applied ? std::vector<std::string>{} : std::vector<std::string>{c.refusal});
+    EXPECT_EQ(openAfterApply, !applied);
+    EXPECT_EQ(editor.UserEdited, applied);
+    if (!applied) EXPECT_EQ(editor.Table.Levels, (arofdoubleM{1, 2, 3, 4}));
+  }
 }
 
 }  // namespace
