@@ -60,8 +60,7 @@ Tgrsetfr::Tgrsetfr(TOverlaySettings& settings, QWidget* owner) : QDialog(owner),
 }
 
 void Tgrsetfr::done(int result) {
-  // A refusal is shown by the one refusal road; the dialog stays open and nothing is applied.
-  if (const std::string refusal = Refusal(); !refusal.empty()) return AcceptUnlessRefused(*this, refusal, ShowRefusal);
+  if (ShowIfRefused(*this, Refusal(), ShowRefusal)) return;  // stays open, nothing applied
   Apply();
   QDialog::done(result);
 }
