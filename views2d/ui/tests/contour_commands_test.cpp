@@ -448,6 +448,49 @@ TEST(ContourCommands, SetupDialogEnablingAndLimits) {
   EXPECT_EQ(form.PSExtMax->text().toStdString(), FormatNumber(map.Map.DataHigh, 0, 1));
 }
 
+// "Apply" names a used limit that is neither a number nor none, writes nothing to the map and
+// leaves the dialog open; limits that are not used are not read for it.
+TEST(ContourCommands, SetupApplyRefusesNonsenseLimitsByFieldName) {
+  const struct {
+    bool used;
+    const char *min, *max;
+    const char* refusal;  // empty: applied
+  } cases[] = {
+      {true, "abc", "300", "\"Minimum\" must be a number."},
+      {true, "1", "3OO", "\"Maximum\" must be a number."},
+      {true, "1..5", "", "\"Minimum\" must be a number."},
+      {true, "123456789", "300", "\"Minimum\" must be a number."},  // the value that stands for none
+      {true, "*", " ", ""},
+      {true, "-1e3", "300", ""},
+      {false, "abc", "x", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.used << " | " << c.min << " | " << c.max);
+    TPseudoSection2d map;
+    ShowPlan(map);
+    TPseudosetupForm form;
+    std::vector<std::string> shown;
+    form.ShowRefusal = [&shown](const std::string& refusal) { shown.push_back(refusal); };
+    form.LoadFromSection(map);
+    const bool wasUsed = map.Map.UseUserLimits;
+    const double userMin = map.Map.UserMin;
+    form.show();
+    form.PSuseExternal->setChecked(c.used);
+    form.PSuseExternalClick();
+    form.PSLinesVisible->setChecked(false);
+    form.PSExtMin->setText(c.min);
+    form.PSExtMax->setText(c.max);
+    form.abcPicBtn3->click();
+    const bool applied = *c.refusal == '\0';
+    EXPECT_EQ(shown, applied ? std::vector<std::string>{} : std::vector<std::string>{c.refusal});
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(map.Map.IsolinesVisible, !applied);
+    EXPECT_EQ(map.Map.UseUserLimits, applied ? c.used : wasUsed);
+    if (!applied) EXPECT_EQ(map.Map.UserMin, userMin);
+    if (applied && c.used && std::string(c.min) == "-1e3") EXPECT_EQ(map.Map.UserMin, -1e3);
+  }
+}
+
 TEST(ContourCommands, SettingsTakesTheEditorsArraysBackAndTheLimitsOnlyAfterLevelEdits) {
   TPseudoSection2d map;
   ShowPlan(map);
