@@ -133,7 +133,7 @@ Tcontsetfrm::Tcontsetfrm(QWidget* owner) : QDialog(owner) {
     if (filling_) return;
     const int row = item->row() + 1;
     if (item->column() == colLevel) {
-      if (!CellValidate(row, item->text())) FillGrid();
+      if (!CellValidate(row, item->text())) RefuseLevel(item->text());
     } else if (item->column() == colVisible && row - 1 < static_cast<int>(Table.LineVisible.size())) {
       Table.LineVisible[row - 1] = item->checkState() == Qt::Checked;
     }
@@ -182,6 +182,12 @@ bool Tcontsetfrm::CellValidate(int row, const QString& text) {
   Table.Levels[row - 1] = value / ValueFactor;
   UserEdited = true;
   return true;
+}
+
+void Tcontsetfrm::RefuseLevel(const QString& typed) {
+  FillGrid();
+  ShowIfRefused(*this, FieldRefusal({"Level", typed.toStdString()}),
+                [this](const std::string& refusal) { ShowMessage(QString::fromStdString(refusal)); });
 }
 
 void Tcontsetfrm::SetAllLinesVisible(bool visible) {

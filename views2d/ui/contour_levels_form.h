@@ -48,7 +48,7 @@ class Tcontsetfrm : public QDialog {
 
   // Dialogs; tests replace them. ChooseColor edits a colour (false: cancelled); the file hooks
   // give a name (empty: cancelled); ShowAutomatic shows "Automatic" (true: "Apply"); ShowMessage
-  // tells the user (a file refused or not written).
+  // tells the user (a file refused or not written, a level that is no number).
   std::function<bool(TColor& colour)> ChooseColor;
   std::function<QString()> OpenLevelFileName, SaveLevelFileName;
   std::function<void(const QString& text)> ShowMessage;
@@ -74,6 +74,8 @@ class Tcontsetfrm : public QDialog {
 
  private:
   bool filling_ = false;
+  // A "Level" entry not taken: the grid shows the levels again, and one that is no number is named.
+  void RefuseLevel(const QString& typed);
   void GridMouse(const QPoint& pos);
 };
 

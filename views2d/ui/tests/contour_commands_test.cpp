@@ -589,6 +589,32 @@ TEST(ContourCommands, AutomaticRefusesNonsenseByFieldName) {
   }
 }
 
+// A "Level" typed in the grid that is no number is named; the level and its cell stay as they were.
+TEST(ContourCommands, LevelCellRefusesNonsenseByFieldName) {
+  const struct {
+    const char* typed;
+    const char* refusal;  // empty: taken
+  } cases[] = {
+      {"abc", "\"Level\" must be a number."},
+      {"", "\"Level\" must be a number."},
+      {"2..5", "\"Level\" must be a number."},
+      {"2,5", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Tcontsetfrm editor;
+    editor.Table.Levels = {1, 2, 3, 4};
+    editor.FillGrid();
+    std::vector<QString> shown;
+    editor.ShowMessage = [&shown](const QString& text) { shown.push_back(text); };
+    editor.AdvStringGrid1->item(1, Tcontsetfrm::colLevel)->setText(c.typed);
+    const bool taken = *c.refusal == '\0';
+    EXPECT_EQ(shown, taken ? std::vector<QString>{} : std::vector<QString>{c.refusal});
+    EXPECT_EQ(editor.Table.Levels[1], taken ? 2.5 : 2);
+    EXPECT_EQ(editor.AdvStringGrid1->item(1, Tcontsetfrm::colLevel)->text(), taken ? "2,5" : "2.00");
+  }
+}
+
 }  // namespace
 }  // namespace pelvanor::views2d
 
