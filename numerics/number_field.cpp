@@ -24,6 +24,7 @@ std::string FieldRefusal(const NumberField& field) {
     return refusal.append(".");
   }
   if (std::isinf(field.Low) && !high) return refusal.append("be a number.");
+  if (std::isinf(field.Low)) return refusal.append("be at most ").append(field.HighText).append(".");
   if (!high) return refusal.append("be at least ").append(field.LowText).append(".");
   return refusal.append("lie between ").append(field.LowText).append(" and ").append(field.HighText).append(".");
 }

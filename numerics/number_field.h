@@ -29,6 +29,7 @@ bool ParseWithin(std::string_view text, double low, double high, double& value);
 //   "\"Line's step, m\" must be above 0." (an excluded lower bound),
 //   "\"Line's step, m\" must be above 0 and at most 50000." (an excluded lower and an upper bound),
 //   "\"Max value\" must be at least 5." (a lower bound only),
+//   "\"max\" must be at most 40." (an upper bound only),
 //   "\"DC shift, mG\" must be a number." (no bound).
 std::string FieldRefusal(const NumberField& field);
 

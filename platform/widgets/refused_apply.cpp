@@ -6,11 +6,15 @@
 
 void AcceptUnlessRefused(QDialog& dialog, const std::string& refusal,
                          const std::function<void(const std::string&)>& show) {
-  if (refusal.empty()) {
-    dialog.accept();
-  } else if (show) {
+  if (!ShowIfRefused(dialog, refusal, show)) dialog.accept();
+}
+
+bool ShowIfRefused(QDialog& dialog, const std::string& refusal, const std::function<void(const std::string&)>& show) {
+  if (refusal.empty()) return false;
+  if (show) {
     show(refusal);
   } else {
     pelvanor::ShowPlainMessage(&dialog, QMessageBox::Warning, dialog.windowTitle(), QString::fromStdString(refusal));
   }
+  return true;
 }

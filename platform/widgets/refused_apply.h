@@ -11,3 +11,7 @@ class QDialog;
 // box captioned as the dialog when show is empty.
 void AcceptUnlessRefused(QDialog& dialog, const std::string& refusal,
                          const std::function<void(const std::string&)>& show);
+
+// The same refusal for a dialog whose "Apply" (or close) does not accept it: shows a non-empty
+// refusal as above and answers true; false, nothing shown, when refusal is empty.
+bool ShowIfRefused(QDialog& dialog, const std::string& refusal, const std::function<void(const std::string&)>& show);

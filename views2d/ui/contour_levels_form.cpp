@@ -16,8 +16,10 @@
 #include <QVBoxLayout>
 
 #include "numerics/file_replace.h"
+#include "numerics/number_field.h"
 #include "numerics/number_text.h"
 #include "platform/widgets/message_boxes.h"
+#include "platform/widgets/refused_apply.h"
 #include "views2d/ui/palette_form.h"
 #include "platform/widgets/file_dialogs.h"
 
@@ -62,9 +64,18 @@ Tmimalevfrm::Tmimalevfrm(QWidget* owner) : QDialog(owner) {
   form->addRow("  Minimal value", Edit3);
   form->addRow("  Maximal value", Edit1);
   form->addRow("  Logarithmic", CheckBox1);
-  auto* apply = new QPushButton("Apply", this);
-  form->addRow(apply);
-  connect(apply, &QPushButton::clicked, this, &QDialog::accept);
+  Button1 = new QPushButton("Apply", this);
+  form->addRow(Button1);
+  connect(Button1, &QPushButton::clicked, this, [this] { AcceptUnlessRefused(*this, Refusal(), ShowRefusal); });
+}
+
+std::string Tmimalevfrm::Refusal() const {
+  const std::string lo = Edit3->text().toStdString(), hi = Edit1->text().toStdString();
+  const bool logarithmic = CheckBox1->isChecked();
+  std::string refusal = FirstFieldRefusal(
+      {{"Minimal value", lo, logarithmic ? 0 : -HUGE_VAL, HUGE_VAL, "0", {}, logarithmic}, {"Maximal value", hi}});
+  if (refusal.empty()) refusal = FieldRefusal({"Maximal value", hi, ParseNumber(lo), HUGE_VAL, lo, {}, true});
+  return refusal;
 }
 
 Tcontsetfrm::Tcontsetfrm(QWidget* owner) : QDialog(owner) {
@@ -122,7 +133,7 @@ Tcontsetfrm::Tcontsetfrm(QWidget* owner) : QDialog(owner) {
     if (filling_) return;
     const int row = item->row() + 1;
     if (item->column() == colLevel) {
-      if (!CellValidate(row, item->text())) FillGrid();
+      if (!CellValidate(row, item->text())) RefuseLevel(item->text());
     } else if (item->column() == colVisible && row - 1 < static_cast<int>(Table.LineVisible.size())) {
       Table.LineVisible[row - 1] = item->checkState() == Qt::Checked;
     }
@@ -171,6 +182,12 @@ bool Tcontsetfrm::CellValidate(int row, const QString& text) {
   Table.Levels[row - 1] = value / ValueFactor;
   UserEdited = true;
   return true;
+}
+
+void Tcontsetfrm::RefuseLevel(const QString& typed) {
+  FillGrid();
+  ShowIfRefused(*this, FieldRefusal({"Level", typed.toStdString()}),
+                [this](const std::string& refusal) { ShowMessage(QString::fromStdString(refusal)); });
 }
 
 void Tcontsetfrm::SetAllLinesVisible(bool visible) {

@@ -6,23 +6,32 @@
 
 #include <QDialog>
 #include <functional>
+#include <string>
 
 #include "views2d/level_table.h"
 
 class QCheckBox;
 class QLineEdit;
+class QPushButton;
 class QTableWidget;
 class QToolButton;
 
 namespace pelvanor::views2d {
 
-// "Automatic": the minimum, the maximum and "Logarithmic"; "Apply" accepts.
+// "Automatic": the minimum, the maximum and "Logarithmic"; "Apply" accepts unless Refusal() names a
+// field, which is shown (the window stays open).
 class Tmimalevfrm : public QDialog {
  public:
   explicit Tmimalevfrm(QWidget* owner);
   QLineEdit* Edit3;     // "  Minimal value"
   QLineEdit* Edit1;     // "  Maximal value"
   QCheckBox* CheckBox1; // "  Logarithmic"
+  QPushButton* Button1; // "Apply"
+  // Shows a refusal of "Apply"; a warning box captioned as the window when empty.
+  std::function<void(const std::string&)> ShowRefusal;
+  // The first field the levels cannot be spread from: each a number, the maximum above the
+  // minimum, the minimum above 0 when logarithmic; empty when the fields are right.
+  std::string Refusal() const;
 };
 
 class Tcontsetfrm : public QDialog {
@@ -39,7 +48,7 @@ class Tcontsetfrm : public QDialog {
 
   // Dialogs; tests replace them. ChooseColor edits a colour (false: cancelled); the file hooks
   // give a name (empty: cancelled); ShowAutomatic shows "Automatic" (true: "Apply"); ShowMessage
-  // tells the user (a file refused or not written).
+  // tells the user (a file refused or not written, a level that is no number).
   std::function<bool(TColor& colour)> ChooseColor;
   std::function<QString()> OpenLevelFileName, SaveLevelFileName;
   std::function<void(const QString& text)> ShowMessage;
@@ -65,6 +74,8 @@ class Tcontsetfrm : public QDialog {
 
  private:
   bool filling_ = false;
+  // A "Level" entry not taken: the grid shows the levels again, and one that is no number is named.
+  void RefuseLevel(const QString& typed);
   void GridMouse(const QPoint& pos);
 };
 

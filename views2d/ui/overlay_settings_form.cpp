@@ -8,8 +8,9 @@
 #include <QTabWidget>
 #include <limits>
 
-#include "numerics/missing_value.h"
+#include "numerics/number_field.h"
 #include "numerics/number_text.h"
+#include "platform/widgets/refused_apply.h"
 #include "views2d/ui/colour_button.h"
 
 namespace pelvanor::views2d {
@@ -21,11 +22,7 @@ const char* const kStopCaptions[6] = {" Min color", " 1/2 color", " Middle color
 
 QLineEdit* NumberEdit(double value) { return new QLineEdit(QString::fromStdString(FormatNumber(value, 0, 1))); }
 
-// The edit's number, or the kept value when its text does not read.
-double ReadBack(const QLineEdit& edit, double kept) {
-  const double value = ParseNumber(edit.text().toStdString(), true);
-  return value == MissingValue ? kept : value;
-}
+double ReadBack(const QLineEdit& edit) { return ParseNumber(edit.text().toStdString(), true); }
 
 }  // namespace
 
@@ -63,8 +60,15 @@ Tgrsetfr::Tgrsetfr(TOverlaySettings& settings, QWidget* owner) : QDialog(owner),
 }
 
 void Tgrsetfr::done(int result) {
+  if (ShowIfRefused(*this, Refusal(), ShowRefusal)) return;  // stays open, nothing applied
   Apply();
   QDialog::done(result);
+}
+
+std::string Tgrsetfr::Refusal() const {
+  const std::string min = MinEdit->text().toStdString(), max = MaxEdit->text().toStdString();
+  const std::string origin = OriginEdit->text().toStdString(), scale = ScaleEdit->text().toStdString();
+  return FirstFieldRefusal({{"Min value", min}, {"Max value", max}, {"Origin", origin}, {"Scale", scale}});
 }
 
 void Tgrsetfr::Apply() {
@@ -72,10 +76,10 @@ void Tgrsetfr::Apply() {
     Settings.ColorEnabled[i] = StopBoxes[i]->isChecked();
     Settings.Colors[i] = StopButtons[i]->Color();
   }
-  Settings.MinValue = ReadBack(*MinEdit, Settings.MinValue);
-  Settings.MaxValue = ReadBack(*MaxEdit, Settings.MaxValue);
-  Settings.Origin = ReadBack(*OriginEdit, Settings.Origin);
-  Settings.Scale = ReadBack(*ScaleEdit, Settings.Scale);
+  Settings.MinValue = ReadBack(*MinEdit);
+  Settings.MaxValue = ReadBack(*MaxEdit);
+  Settings.Origin = ReadBack(*OriginEdit);
+  Settings.Scale = ReadBack(*ScaleEdit);
   Settings.Transparency = TransparencyEdit->value();
   Settings.SecondColor = SecondButton->Color();
 }

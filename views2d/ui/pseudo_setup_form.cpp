@@ -9,7 +9,9 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "numerics/number_field.h"
 #include "numerics/number_text.h"
+#include "platform/widgets/refused_apply.h"
 #include "views2d/contour_settings.h"
 #include "views2d/ui/contour_levels_form.h"
 #include "views2d/ui/font_choice.h"
@@ -151,7 +153,18 @@ void TPseudosetupForm::ApplyToSection() {
   s.ViewChanged();
 }
 
+std::string TPseudosetupForm::Refusal() const {
+  if (!PSuseExternal->isChecked()) return {};
+  for (const auto& [caption, edit] : {std::pair{"Minimum", PSExtMin}, {"Maximum", PSExtMax}}) {
+    const std::string text = edit->text().toStdString();
+    if (const QString shown = edit->text().trimmed(); shown.isEmpty() || shown == "*") continue;  // no limit
+    if (std::string refusal = FieldRefusal({caption, text}); !refusal.empty()) return refusal;
+  }
+  return {};
+}
+
 void TPseudosetupForm::abcPicBtn3Click() {
+  if (ShowIfRefused(*this, Refusal(), ShowRefusal)) return;
   ApplyToSection();
   if (!section_) return;
   LoadFromSection(*section_);

@@ -2,9 +2,12 @@
 // "Contour-section setup" (TPseudosetupForm): margins, level count, isolines and their labels,
 // user data limits and the colour-bar font of one contour map, and the level editor ("Settings").
 // "Apply" writes the controls to the map and redraws it; the dialog stays open until "Cancel".
+// A user limit that is neither a number nor none ("" or "*") is named by "Apply", which then writes
+// nothing.
 
 #include <QDialog>
 #include <functional>
+#include <string>
 
 class QCheckBox;
 class QLineEdit;
@@ -32,9 +35,14 @@ class TPseudosetupForm : public QDialog {
 
   // Shows the level editor modally; tests replace it.
   std::function<void(Tcontsetfrm&)> ShowLevelsEditor;
+  // Shows a refusal of "Apply"; a warning box captioned as the dialog when empty.
+  std::function<void(const std::string&)> ShowRefusal;
 
   void LoadFromSection(TPseudoSection2d& section);
   void ApplyToSection();
+  // The first user limit, while they are used, that is neither a number nor none; empty when
+  // there is none.
+  std::string Refusal() const;
   void abcPicBtn3Click();
   void BitBtn1Click();
   void Button1Click();

@@ -7,7 +7,9 @@
 #include <QLineEdit>
 
 #include "numerics/missing_value.h"
+#include "numerics/number_field.h"
 #include "numerics/number_text.h"
+#include "platform/widgets/refused_apply.h"
 
 namespace pelvanor::views2d {
 
@@ -18,26 +20,42 @@ bool ReadRangeField(const QString& text, bool bounded, complexM bounds, double& 
   return true;
 }
 
-bool AskMinMax(QWidget* parent, const QString& caption, double& lo, double& hi, bool bounded, complexM bounds) {
+std::string RangeRefusal(const QString& minText, const QString& maxText, bool bounded, complexM bounds) {
+  // The bounds as ParseNumber reads them: a bound of 0 is none, equal bounds none at all.
+  const bool limited = bounded && bounds.re != bounds.im;
+  const bool low = limited && bounds.re != 0, high = limited && bounds.im != 0;
+  const std::string lowText = FormatNumberExact(bounds.re), highText = FormatNumberExact(bounds.im);
+  const std::string minS = minText.toStdString(), maxS = maxText.toStdString();
+  const auto field = [&](std::string_view caption, const std::string& text) {
+    return NumberField{caption, text, low ? bounds.re : -HUGE_VAL, high ? bounds.im : HUGE_VAL, lowText, highText};
+  };
+  std::string refusal = FirstFieldRefusal({field("min", minS), field("max", maxS)});
+  if (refusal.empty()) refusal = FieldRefusal({"max", maxS, ParseNumber(minS), HUGE_VAL, minS});
+  return refusal;
+}
+
+bool AskMinMax(QWidget* parent, const QString& caption, double& lo, double& hi, bool bounded, complexM bounds,
+               const std::function<void(const std::string&)>& showRefusal) {
   QDialog dialog(parent);
   dialog.setWindowTitle(caption);
   auto* layout = new QFormLayout(&dialog);
   auto* min = new QLineEdit(QString::fromStdString(FormatNumber(lo, 0, 1)));
   auto* max = new QLineEdit(QString::fromStdString(FormatNumber(hi, 0, 1)));
+  min->setObjectName("min");
+  max->setObjectName("max");
   min->setToolTip("Set minimal value");
   max->setToolTip("Set maximal value");
   layout->addRow("min", min);
   layout->addRow("max", max);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   layout->addRow(buttons);
-  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+    AcceptUnlessRefused(dialog, RangeRefusal(min->text(), max->text(), bounded, bounds), showRefusal);
+  });
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
   if (dialog.exec() != QDialog::Accepted) return false;
-  double a = lo, b = hi;
-  const bool changedMin = ReadRangeField(min->text(), bounded, bounds, a);
-  const bool changedMax = ReadRangeField(max->text(), bounded, bounds, b);
-  if (a > b) return false;
-  lo = a, hi = b;
+  const bool changedMin = ReadRangeField(min->text(), bounded, bounds, lo);
+  const bool changedMax = ReadRangeField(max->text(), bounded, bounds, hi);
   return changedMin || changedMax;
 }
 

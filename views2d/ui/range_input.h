@@ -2,6 +2,8 @@
 // Small questions of the 2D views: a (min, max) pair and one line of text.
 
 #include <QString>
+#include <functional>
+#include <string>
 
 #include "numerics/arrays.h"
 
@@ -9,10 +11,17 @@ class QWidget;
 
 namespace pelvanor::views2d {
 
-// Asks "min" and "max" under caption, starting from lo and hi. Each field that parses (within
-// bounds, inclusive, when bounded) and differs from its start replaces it; a minimum above the
-// maximum undoes both. True when accepted and something changed.
-bool AskMinMax(QWidget* parent, const QString& caption, double& lo, double& hi, bool bounded, complexM bounds);
+// Asks "min" and "max" under caption, starting from lo and hi. OK with a field RangeRefusal names
+// shows the refusal (through showRefusal, or a warning box when empty) and the dialog stays open;
+// otherwise each field that differs from its start replaces it. True when accepted and something
+// changed.
+bool AskMinMax(QWidget* parent, const QString& caption, double& lo, double& hi, bool bounded, complexM bounds,
+               const std::function<void(const std::string&)>& showRefusal = {});
+
+// Why the range question cannot take minText and maxText, naming the field; empty when it can:
+// each must be a number (within bounds, inclusive, when bounded; a bound of 0 is none, equal bounds
+// none at all), and "max" at least "min".
+std::string RangeRefusal(const QString& minText, const QString& maxText, bool bounded, complexM bounds);
 
 // One line of text; true on OK (text holds the answer).
 bool AskText(QWidget* parent, const QString& caption, const QString& prompt, QString& text);

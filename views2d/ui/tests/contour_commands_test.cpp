@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -447,6 +448,49 @@ TEST(ContourCommands, SetupDialogEnablingAndLimits) {
   EXPECT_EQ(form.PSExtMax->text().toStdString(), FormatNumber(map.Map.DataHigh, 0, 1));
 }
 
+// "Apply" names a used limit that is neither a number nor none, writes nothing to the map and
+// leaves the dialog open; limits that are not used are not read for it.
+TEST(ContourCommands, SetupApplyRefusesNonsenseLimitsByFieldName) {
+  const struct {
+    bool used;
+    const char *min, *max;
+    const char* refusal;  // empty: applied
+  } cases[] = {
+      {true, "abc", "300", "\"Minimum\" must be a number."},
+      {true, "1", "3OO", "\"Maximum\" must be a number."},
+      {true, "1..5", "", "\"Minimum\" must be a number."},
+      {true, "123456789", "300", "\"Minimum\" must be a number."},  // the value that stands for none
+      {true, "*", " ", ""},
+      {true, "-1e3", "300", ""},
+      {false, "abc", "x", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.used << " | " << c.min << " | " << c.max);
+    TPseudoSection2d map;
+    ShowPlan(map);
+    TPseudosetupForm form;
+    std::vector<std::string> shown;
+    form.ShowRefusal = [&shown](const std::string& refusal) { shown.push_back(refusal); };
+    form.LoadFromSection(map);
+    const bool wasUsed = map.Map.UseUserLimits;
+    const double userMin = map.Map.UserMin;
+    form.show();
+    form.PSuseExternal->setChecked(c.used);
+    form.PSuseExternalClick();
+    form.PSLinesVisible->setChecked(false);
+    form.PSExtMin->setText(c.min);
+    form.PSExtMax->setText(c.max);
+    form.abcPicBtn3->click();
+    const bool applied = *c.refusal == '\0';
+    EXPECT_EQ(shown, applied ? std::vector<std::string>{} : std::vector<std::string>{c.refusal});
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(map.Map.IsolinesVisible, !applied);
+    EXPECT_EQ(map.Map.UseUserLimits, applied ? c.used : wasUsed);
+    if (!applied) EXPECT_EQ(map.Map.UserMin, userMin);
+    if (applied && c.used && std::string(c.min) == "-1e3") EXPECT_EQ(map.Map.UserMin, -1e3);
+  }
+}
+
 TEST(ContourCommands, SettingsTakesTheEditorsArraysBackAndTheLimitsOnlyAfterLevelEdits) {
   TPseudoSection2d map;
   ShowPlan(map);
@@ -500,6 +544,75 @@ TEST(ContourCommands, LevelEditorColoursVisibilityAndAutomatic) {
   EXPECT_EQ(editor.Table.Levels, (arofdoubleM{-5, 0, 2, 5}));
   EXPECT_TRUE(editor.UserEdited);
   EXPECT_EQ(editor.AdvStringGrid1->item(3, Tcontsetfrm::colLevel)->text(), "5.00");
+}
+
+// "Apply" of "Automatic" names the first field the levels cannot be spread from, changes no level
+// and leaves the window open; a maximum just above the minimum is taken.
+TEST(ContourCommands, AutomaticRefusesNonsenseByFieldName) {
+  const struct {
+    const char *min, *max;
+    bool logarithmic;
+    const char* refusal;  // empty: applied
+  } cases[] = {
+      {"abc", "5", false, "\"Minimal value\" must be a number."},
+      {"", "5", false, "\"Minimal value\" must be a number."},
+      {"1", "5x", false, "\"Maximal value\" must be a number."},
+      {"5", "5", false, "\"Maximal value\" must be above 5."},
+      {"5", "-1e3", false, "\"Maximal value\" must be above 5."},
+      {"0", "100", true, "\"Minimal value\" must be above 0."},
+      {"-5", "5", false, ""},
+      {"1", "1000", true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.min << " | " << c.max << " | " << c.logarithmic);
+    Tcontsetfrm editor;
+    editor.Table.Levels = {1, 2, 3, 4};
+    editor.FillGrid();
+    std::vector<std::string> shown;
+    bool openAfterApply = false;
+    editor.ShowAutomatic = [&](Tmimalevfrm& form) {
+      form.ShowRefusal = [&shown](const std::string& refusal) { shown.push_back(refusal); };
+      form.show();
+      form.Edit3->setText(c.min);
+      form.Edit1->setText(c.max);
+      form.CheckBox1->setChecked(c.logarithmic);
+      form.Button1->click();
+      openAfterApply = form.isVisible();
+      return form.result() == QDialog::Accepted;
+    };
+    editor.HeaderRightClick(Tcontsetfrm::colLevel);
+    const bool applied = *c.refusal == '\0';
+    EXPECT_EQ(shown, applied ? std::vector<std::string>{} : std::vector<std::string>{c.refusal});
+    EXPECT_EQ(openAfterApply, !applied);
+    EXPECT_EQ(editor.UserEdited, applied);
+    if (!applied) EXPECT_EQ(editor.Table.Levels, (arofdoubleM{1, 2, 3, 4}));
+  }
+}
+
+// A "Level" typed in the grid that is no number is named; the level and its cell stay as they were.
+TEST(ContourCommands, LevelCellRefusesNonsenseByFieldName) {
+  const struct {
+    const char* typed;
+    const char* refusal;  // empty: taken
+  } cases[] = {
+      {"abc", "\"Level\" must be a number."},
+      {"", "\"Level\" must be a number."},
+      {"2..5", "\"Level\" must be a number."},
+      {"2,5", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Tcontsetfrm editor;
+    editor.Table.Levels = {1, 2, 3, 4};
+    editor.FillGrid();
+    std::vector<QString> shown;
+    editor.ShowMessage = [&shown](const QString& text) { shown.push_back(text); };
+    editor.AdvStringGrid1->item(1, Tcontsetfrm::colLevel)->setText(c.typed);
+    const bool taken = *c.refusal == '\0';
+    EXPECT_EQ(shown, taken ? std::vector<QString>{} : std::vector<QString>{c.refusal});
+    EXPECT_EQ(editor.Table.Levels[1], taken ? 2.5 : 2);
+    EXPECT_EQ(editor.AdvStringGrid1->item(1, Tcontsetfrm::colLevel)->text(), taken ? "2,5" : "2.00");
+  }
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
-// "Model setup" and "Color palette" on a live section.
+// "Model setup", "Color palette" and the range question on a live section.
+#include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QSpinBox>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +14,7 @@
 #include "views2d/ui/colour_button.h"
 #include "views2d/ui/model_section_widget.h"
 #include "views2d/ui/palette_form.h"
+#include "views2d/ui/range_input.h"
 #include "views2d/ui/section_setup_form.h"
 
 namespace pelvanor::views2d {
@@ -69,6 +74,50 @@ TEST(PaletteForm, PredefinedSwatchSteppingAndFiles) {
   EXPECT_EQ(messages, std::vector<std::string>{(dir / "bad.csf").string() + " is not a colour scale: its tick count "
                                                "or a tick line (colour and position) is missing."});
   std::filesystem::remove_all(dir);
+}
+
+// OK of the range question names the first field it cannot take, changes nothing and leaves the
+// question open; a bound of 0 is none, and the bounds themselves and an empty range are taken.
+TEST(RangeInput, OkRefusesNonsenseByFieldName) {
+  constexpr complexM none{0, 0}, colours{0.001, 1e9}, upTo40{0, 40};
+  const struct {
+    const char *min, *max;
+    complexM bounds;
+    const char* refusal;  // empty: taken
+  } cases[] = {
+      {"abc", "10", none, "\"min\" must be a number."},
+      {"", "10", none, "\"min\" must be a number."},
+      {"1", "10x", none, "\"max\" must be a number."},
+      {"9", "8", none, "\"max\" must be at least 9."},
+      {"0", "10", colours, "\"min\" must lie between 0.001 and 1000000000."},
+      {"1", "2e9", colours, "\"max\" must lie between 0.001 and 1000000000."},
+      {"-5", "41", upTo40, "\"max\" must be at most 40."},
+      {"0.001", "1e9", colours, ""},
+      {"-5", "40", upTo40, ""},
+      {"7", "7", none, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.min << " | " << c.max << " | " << c.bounds.im);
+    std::vector<std::string> shown;
+    bool openAfterOk = false;
+    QTimer::singleShot(0, [&] {
+      auto* question = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(question, nullptr);
+      question->findChild<QLineEdit*>("min")->setText(c.min);
+      question->findChild<QLineEdit*>("max")->setText(c.max);
+      question->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+      openAfterOk = question->isVisible();
+      if (openAfterOk) question->reject();
+    });
+    double lo = 2, hi = 3;
+    const bool taken = AskMinMax(nullptr, "Colorbar range", lo, hi, c.bounds.im != 0, c.bounds,
+                                 [&shown](const std::string& refusal) { shown.push_back(refusal); });
+    const bool refused = *c.refusal != '\0';
+    EXPECT_EQ(shown, refused ? std::vector<std::string>{c.refusal} : std::vector<std::string>{});
+    EXPECT_EQ(openAfterOk, refused);
+    EXPECT_EQ(taken, !refused);
+    EXPECT_EQ(std::pair(lo, hi), refused ? std::pair(2.0, 3.0) : std::pair(std::stod(c.min), std::stod(c.max)));
+  }
 }
 
 }  // namespace
