@@ -10,6 +10,7 @@
 #include "app/ui/model_view_binding.h"
 #include "app/ui/project_files.h"
 #include "mesh/plane_geometry.h"
+#include "numerics/number_field.h"
 #include "numerics/number_text.h"
 #include "platform/widgets/message_boxes.h"
 #include "survey/borehole_placement.h"
@@ -137,9 +138,15 @@ void TpvBoreholeBinding::RemoveBoreholeData() {
 void TpvBoreholeBinding::SetColumnsWidth() {
   if (CarotageList.empty()) return;
   QString text = QString::fromStdString(pelvanor::FormatNumber(CarotageList[0].WidthPercent, 0, 1));
-  if (!InputQuery("Set boreholes width,%", "0.05 .. 5", text)) return;
-  const double width = pelvanor::ParseNumber(text.toStdString(), true, 0.05, 5);
-  if (pelvanor::IsMissing(width)) return;
+  QString prompt = "0.05 .. 5";
+  double width = 0;
+  // A reply that is no width from 0.05 to 5 is refused by name and asked again, until cancelled.
+  while (true) {
+    if (!InputQuery("Set boreholes width,%", prompt, text)) return;
+    const std::string reply = text.toStdString();
+    if (pelvanor::ParseWithin(reply, 0.05, 5, width)) break;
+    prompt = QString::fromStdString(pelvanor::FieldRefusal({"Boreholes width, %", reply, 0.05, 5, "0.05", "5"}));
+  }
   for (auto& log : CarotageList) log.WidthPercent = width;
   RedrawAfterChange();
 }
