@@ -13,6 +13,7 @@
 #include "numerics/number_field.h"
 #include "numerics/number_text.h"
 #include "platform/widgets/message_boxes.h"
+#include "platform/widgets/refused_apply.h"
 #include "survey/borehole_placement.h"
 #include "survey/carotage_handover.h"
 #include "survey/carotage_file.h"
@@ -138,15 +139,15 @@ void TpvBoreholeBinding::RemoveBoreholeData() {
 void TpvBoreholeBinding::SetColumnsWidth() {
   if (CarotageList.empty()) return;
   QString text = QString::fromStdString(pelvanor::FormatNumber(CarotageList[0].WidthPercent, 0, 1));
-  QString prompt = "0.05 .. 5";
+  const auto ask = [this](const QString& prompt, QString& answer) {
+    return InputQuery("Set boreholes width,%", prompt, answer);
+  };
+  const auto refusal = [](const std::string& answer) {
+    return pelvanor::FieldRefusal({"Boreholes width, %", answer, 0.05, 5, "0.05", "5"});
+  };
+  if (!AskUntilNotRefused("0.05 .. 5", text, ask, refusal)) return;
   double width = 0;
-  // A reply that is no width from 0.05 to 5 is refused by name and asked again, until cancelled.
-  while (true) {
-    if (!InputQuery("Set boreholes width,%", prompt, text)) return;
-    const std::string reply = text.toStdString();
-    if (pelvanor::ParseWithin(reply, 0.05, 5, width)) break;
-    prompt = QString::fromStdString(pelvanor::FieldRefusal({"Boreholes width, %", reply, 0.05, 5, "0.05", "5"}));
-  }
+  pelvanor::ParseWithin(text.toStdString(), 0.05, 5, width);
   for (auto& log : CarotageList) log.WidthPercent = width;
   RedrawAfterChange();
 }
