@@ -5,6 +5,7 @@
 
 #include "model/model_planes.h"
 #include "model/section_handoff.h"
+#include "numerics/number_field.h"
 #include "numerics/number_text.h"
 #include "numerics/tokenisers.h"
 
@@ -74,20 +75,27 @@ bool SetHalfspaceValue(ModelState& state, ModelViews& views, const InputBox& inp
   if (!ValidParameter(a) || !inputBox) return false;
   const double factor = state.ParameterUnitFactor[a];
   const std::string offered = FormatNumber(state.HalfspaceValues[a].re * factor, 1, 1);
-  arofdoubleM numbers;
-  for (int attempt = 0; attempt < 3 && numbers.size() != 1; ++attempt) {
-    const std::optional<std::string> answer = inputBox("Set halfspace", "value", offered);
-    if (!answer) return false;
-    SplitNumbers(*answer, 0, numbers);
-  }
-  if (numbers.size() != 1) return false;
-  const double v = numbers[0] / factor;
   const complexM range = state.ParameterValueRange[a];
-  if (!(v >= range.re && v <= range.im)) return false;
-  state.HalfspaceValues[a] = {v, v};
-  FillHalfspace(state, a);
-  ReshowWithoutWriteBack(state, views);
-  return true;
+  const std::string low = FormatNumberExact(range.re * factor), high = FormatNumberExact(range.im * factor);
+  // An answer that is not one number within the range is refused by name and asked again: the
+  // empty text is never a number, so this is the field's refusal whatever was typed.
+  const std::string refusal = FieldRefusal({"value", {}, range.re * factor, range.im * factor, low, high});
+  std::string prompt = "value";
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const std::optional<std::string> answer = inputBox("Set halfspace", prompt, offered);
+    if (!answer) return false;
+    arofdoubleM numbers;
+    SplitNumbers(*answer, 0, numbers);
+    const double v = numbers.size() == 1 ? numbers[0] / factor : 0;
+    if (numbers.size() == 1 && v >= range.re && v <= range.im) {
+      state.HalfspaceValues[a] = {v, v};
+      FillHalfspace(state, a);
+      ReshowWithoutWriteBack(state, views);
+      return true;
+    }
+    prompt = refusal;
+  }
+  return false;
 }
 
 bool StoreModelSlot(ModelState& state, int slot, const InputBox& inputBox) {

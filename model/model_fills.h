@@ -30,10 +30,11 @@ bool HoldsValuesBeyondHalfspace(const ModelState& state);
 
 // "Halfspace value" for the active parameter a: asks up to three times ("Set halfspace",
 // "value", the top value x unit factor with one decimal) until the answer holds exactly one
-// number; v = number / unit factor must lie in ParameterValueRange[a] (bounds included). Then
+// number v x unit factor with v in ParameterValueRange[a] (bounds included); after a refused
+// answer the prompt is the field's refusal ("\"value\" must lie between -100 and 100."). Then
 // HalfspaceValues[a] := (v, v), the parameter is refilled (values and limits discarded) and the
-// plane re-shown without write-back. Cancel, three unusable answers or a value out of range
-// change nothing; returns whether the model changed.
+// plane re-shown without write-back. Cancel or three refused answers change nothing; returns
+// whether the model changed.
 bool SetHalfspaceValue(ModelState& state, ModelViews& views, const InputBox& inputBox);
 
 // Stores the model of the enabled parameters (deep copies of CellValues and CellLimits, as

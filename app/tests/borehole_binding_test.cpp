@@ -85,24 +85,40 @@ TEST_F(BoreholeBindingTest, TheColumnsLayersAppearOnItsCylinderIn3D) {
   EXPECT_GT(shown, hidden + 300) << shown << " " << hidden;
 }
 
-TEST_F(BoreholeBindingTest, ColumnWidthTakesOnlyValuesFrom005To5) {
-  for (const char* reply : {"10", "0.01", "abc"}) {
+// A reply that is no width from 0.05 to 5 is named and asked again; Cancel keeps the widths.
+TEST_F(BoreholeBindingTest, ColumnWidthRefusesByNameAndAsksAgain) {
+  const QString refusal = "\"Boreholes width, %\" must lie between 0.05 and 5.";
+  const struct {
+    const char* name;
+    std::vector<const char*> replies;  // the replies in turn; Cancel after the last
+    double width;                      // of every log afterwards; 0: each log keeps its own
+  } cases[] = {
+      {"upper bound accepted", {"5"}, 5},
+      {"lower bound accepted", {"0.05"}, 0.05},
+      {"too wide, then right", {"10", "2"}, 2},
+      {"too narrow, then right", {"0.01", "0.5"}, 0.5},
+      {"letters, then right", {"abc", "1"}, 1},
+      {"letters, then Cancel", {"abc"}, 0},
+      {"Cancel", {}, 0},
+  };
+  const auto kept = boreholes->CarotageList;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    boreholes->CarotageList = kept;
+    std::size_t asked = 0;
     boreholes->InputQuery = [&](const QString& caption, const QString& prompt, QString& text) {
       EXPECT_EQ(caption, "Set boreholes width,%");
-      EXPECT_EQ(prompt, "0.05 .. 5");
-      EXPECT_EQ(text, "3.0");
-      text = reply;
+      EXPECT_EQ(prompt, asked == 0 ? QString("0.05 .. 5") : refusal);
+      EXPECT_EQ(text, asked == 0 ? QString("3.0") : QString(c.replies[asked - 1]));
+      if (asked == c.replies.size()) return false;
+      text = c.replies[asked++];
       return true;
     };
     boreholes->SetColumnsWidth();
-    EXPECT_EQ(boreholes->CarotageList[1].WidthPercent, 4) << reply;
+    EXPECT_EQ(asked, c.replies.size());
+    for (std::size_t i = 0; i < kept.size(); ++i)
+      EXPECT_EQ(boreholes->CarotageList[i].WidthPercent, c.width ? c.width : kept[i].WidthPercent);
   }
-  boreholes->InputQuery = [](const QString&, const QString&, QString& text) {
-    text = "5";
-    return true;
-  };
-  boreholes->SetColumnsWidth();
-  for (const auto& log : boreholes->CarotageList) EXPECT_EQ(log.WidthPercent, 5);
 }
 
 TEST_F(BoreholeBindingTest, LoadingALogFileShowsItsLogsAndABadFileChangesNothing) {

@@ -294,6 +294,42 @@ TEST_F(DataCommandsTest, OperationsChangeAndRestoreTheSampleValues) {
   }
 }
 
+// A smoothing radius that is no number from 0.1 to 100000 is named and asked again ("*" offered);
+// Cancel puts the values back.
+TEST_F(DataCommandsTest, SmoothingRadiusRefusesByNameAndAsksAgain) {
+  ASSERT_TRUE(files->OpenDataFile(PELVANOR_SAMPLE_PROJECT));
+  const int f = project.Model.ActiveParameter == 1 ? 1 : 0;
+  const auto before = project.Data.ObsPoints;
+  const QString refusal = "\"Smoothing radius\" must lie between 0.1 and 100000.";
+  const struct {
+    const char* name;
+    std::vector<const char*> replies;  // in turn; Cancel after the last
+    bool smoothed;
+  } cases[] = {
+      {"letters, then Cancel", {"abc"}, false},
+      {"too small, too large, then Cancel", {"0.05", "100001"}, false},
+      {"upper bound accepted", {"100000"}, true},
+      {"too small, then the lower bound", {"-1", "0.1"}, true},
+  };
+  commands->Confirm = [](const QString&) { return false; };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    project.Data.ObsPoints = before;
+    std::size_t asked = 0;
+    commands->InputQuery = [&](const QString& caption, const QString& prompt, QString& text) {
+      EXPECT_EQ(caption, "Set smoothing radius");
+      EXPECT_EQ(prompt, asked == 0 ? QString(">0") : refusal);
+      if (asked > 0) EXPECT_EQ(text, "*");
+      if (asked == c.replies.size()) return false;
+      text = c.replies[asked++];
+      return true;
+    };
+    commands->Smoothdata1Click();
+    EXPECT_EQ(asked, c.replies.size());
+    EXPECT_EQ(project.Data.ObsPoints[f] != before[f], c.smoothed);
+  }
+}
+
 TEST_F(DataCommandsTest, TheFilterStepRunsOnlyWhenChecked) {
   ASSERT_TRUE(files->OpenDataFile(PELVANOR_SAMPLE_PROJECT));
   int shown = 0;

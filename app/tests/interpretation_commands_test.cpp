@@ -119,7 +119,7 @@ TEST_F(InterpretationTest, CancelLeavesTheSlotsAndBadRadiusIsRefused) {
   euler->abcToolWindow3->Edit2->setText("ten");
   euler->abcToolWindow3->SpeedButton22->click();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], "The window radius must be a positive number");
+  EXPECT_EQ(messages[0], "\"Radius\" must be above 0.");
 }
 
 TEST_F(InterpretationTest, ReduceToPoleAndBack) {

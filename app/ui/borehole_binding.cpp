@@ -10,8 +10,10 @@
 #include "app/ui/model_view_binding.h"
 #include "app/ui/project_files.h"
 #include "mesh/plane_geometry.h"
+#include "numerics/number_field.h"
 #include "numerics/number_text.h"
 #include "platform/widgets/message_boxes.h"
+#include "platform/widgets/refused_apply.h"
 #include "survey/borehole_placement.h"
 #include "survey/carotage_handover.h"
 #include "survey/carotage_file.h"
@@ -137,9 +139,15 @@ void TpvBoreholeBinding::RemoveBoreholeData() {
 void TpvBoreholeBinding::SetColumnsWidth() {
   if (CarotageList.empty()) return;
   QString text = QString::fromStdString(pelvanor::FormatNumber(CarotageList[0].WidthPercent, 0, 1));
-  if (!InputQuery("Set boreholes width,%", "0.05 .. 5", text)) return;
-  const double width = pelvanor::ParseNumber(text.toStdString(), true, 0.05, 5);
-  if (pelvanor::IsMissing(width)) return;
+  const auto ask = [this](const QString& prompt, QString& answer) {
+    return InputQuery("Set boreholes width,%", prompt, answer);
+  };
+  const auto refusal = [](const std::string& answer) {
+    return pelvanor::FieldRefusal({"Boreholes width, %", answer, 0.05, 5, "0.05", "5"});
+  };
+  if (!AskUntilNotRefused("0.05 .. 5", text, ask, refusal)) return;
+  double width = 0;
+  pelvanor::ParseWithin(text.toStdString(), 0.05, 5, width);
   for (auto& log : CarotageList) log.WidthPercent = width;
   RedrawAfterChange();
 }

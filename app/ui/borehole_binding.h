@@ -51,7 +51,8 @@ public:
   void LoadBoreholeData(const QString& fileName);
   // "Remove borehole data".
   void RemoveBoreholeData();
-  // "Set column's width": a width of 0.05 to 5 % for every log.
+  // "Set column's width": a width of 0.05 to 5 % for every log; another reply is refused by name
+  // and asked again, Cancel keeps the widths.
   void SetColumnsWidth();
   // "Create/Edit borehole data": the logs of the XZ or YZ plane shown in the borehole editor,
   // taken back however the editor closes; refused on an XY plane.

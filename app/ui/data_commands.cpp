@@ -31,6 +31,7 @@
 #include "numerics/bounded_file.h"
 #include "numerics/file_replace.h"
 #include "numerics/missing_value.h"
+#include "numerics/number_field.h"
 #include "numerics/number_text.h"
 #include "platform/ini_file.h"
 #include "platform/widgets/message_boxes.h"
@@ -271,16 +272,19 @@ void TpvDataCommands::Smoothdata1Click() {
   const double spacing = data::MeanPointSpacing(project_.Data.ObsPoints[field]);
   QString proposal = Text(pelvanor::FormatNumber(data::DefaultSmoothingRadius(fit, spacing), 0, 1));
   while (true) {
-    QString answer = proposal;
-    double radius = pelvanor::MissingValue;
-    while (pelvanor::IsMissing(radius)) {
-      if (!InputQuery("Set smoothing radius", ">0", answer)) {
+    QString answer = proposal, prompt = ">0";
+    double radius = 0;
+    // A radius outside 0.1 .. 100000 is refused by name and asked again, until cancelled.
+    while (true) {
+      if (!InputQuery("Set smoothing radius", prompt, answer)) {
         project_.Data.ObsPoints[field] = before;  // cancelled: the values as they were
         Refresh();
         return;
       }
-      radius = pelvanor::ParseNumber(answer.toStdString(), true, 0.1, 100000);
-      if (pelvanor::IsMissing(radius)) answer = "*";
+      const std::string reply = answer.toStdString();
+      if (pelvanor::ParseWithin(reply, 0.1, 100000, radius)) break;
+      prompt = Text(pelvanor::FieldRefusal({"Smoothing radius", reply, 0.1, 100000, "0.1", "100000"}));
+      answer = "*";
     }
     data::StoreSmoothedValues(project_.Data, field, data::SmoothedValues(fit, radius));
     Refresh();

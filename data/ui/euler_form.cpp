@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "numerics/missing_value.h"
+#include "numerics/number_field.h"
 #include "numerics/number_text.h"
 
 namespace {
@@ -72,12 +72,11 @@ TEulerToolWindow::TEulerToolWindow(QWidget* parent) : QDockWidget("Euler deconvo
 }
 
 bool TEulerToolWindow::ReadSettings(pelvanor::data::EulerSettings& settings, std::string& error) const {
-  const double radius = pelvanor::ParseNumber(Edit2->text().toStdString());
-  if (pelvanor::IsMissing(radius) || !(radius > 0)) {
-    error = "The window radius must be a positive number";
-    return false;
-  }
-  settings.Radius = radius;
+  // The radius is named as its label reads ("Radius", or "Min radius" with "Auto").
+  const std::string caption = Label1->text().toStdString(), text = Edit2->text().toStdString();
+  error = pelvanor::FieldRefusal({caption, text, 0, HUGE_VAL, "0", {}, true});
+  if (!error.empty()) return false;
+  pelvanor::ParseWithin(text, 0, HUGE_VAL, settings.Radius);
   settings.StructureIndex = kStructureIndices[std::max(0, ComboBox2->currentIndex())];
   settings.Iterations = SpinEdit3->value();
   settings.AutoRadius = CheckBox1->isChecked();

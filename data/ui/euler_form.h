@@ -26,7 +26,8 @@ public:
   std::function<void()> ThresholdChanged;
   std::function<void(bool visible)> VisibilityChanged;
 
-  // The settings of a run from the controls; false with error set when the radius does not parse.
+  // The settings of a run from the controls; false with error set, naming the radius, when the
+  // radius is no number above 0 (settings unchanged).
   bool ReadSettings(pelvanor::data::EulerSettings& settings, std::string& error) const;
   // Sets the radius text (twice the mean point spacing after an open).
   void SetRadius(double radius);

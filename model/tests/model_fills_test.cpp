@@ -18,9 +18,11 @@ using modeltest::FakeSection;
 struct ScriptedInput {
   std::deque<std::optional<std::string>> answers;
   std::vector<std::string> offered;
+  std::vector<std::string> prompts;
   InputBox Box() {
-    return [this](const std::string& caption, const std::string&, const std::string& text) {
+    return [this](const std::string& caption, const std::string& prompt, const std::string& text) {
       offered.push_back(caption + "|" + text);
+      prompts.push_back(prompt);
       auto a = answers.front();
       answers.pop_front();
       return a;
@@ -81,9 +83,13 @@ TEST(ModelFills, HalfspaceValueCommand) {
   const Case cases[] = {
       {"in range", {"12.5"}, true, 12.5},
       {"bound included", {"-100"}, true, -100},
-      {"out of range", {"200"}, false, 0},
+      {"bound included above", {"100"}, true, 100},
+      {"out of range: named and asked again", {"200", "4"}, true, 4},
+      {"below the range: named and asked again", {"-100.5", "-3"}, true, -3},
       {"asked again after two numbers", {"1 2", "4"}, true, 4},
+      {"letters: named and asked again", {"abc", "7"}, true, 7},
       {"three unusable answers", {"1 2", "x", "3 4"}, false, 0},
+      {"three answers out of range", {"200", "-101", "1e9"}, false, 0},
       {"cancel", {std::nullopt}, false, 0},
       {"cancel on the second try", {"1 2", std::nullopt}, false, 0},
   };
@@ -101,6 +107,10 @@ TEST(ModelFills, HalfspaceValueCommand) {
     ScriptedInput input{c.answers, {}};
     EXPECT_EQ(SetHalfspaceValue(s, views, input.Box()), c.changes);
     EXPECT_EQ(input.offered[0], "Set halfspace|0.50");
+    EXPECT_EQ(input.prompts[0], "value");
+    for (std::size_t i = 1; i < input.prompts.size(); ++i)
+      EXPECT_EQ(input.prompts[i], "\"value\" must lie between -100 and 100.");
+    EXPECT_TRUE(input.answers.empty());  // every answer was asked for
     if (c.changes) {
       EXPECT_EQ(s.HalfspaceValues[1], (complexM{c.value, c.value}));
       EXPECT_EQ(s.CellValues[1][1][2][1], c.value);

@@ -1,6 +1,7 @@
 #include "platform/widgets/refused_apply.h"
 
 #include <QDialog>
+#include <QString>
 
 #include "platform/widgets/message_boxes.h"
 
@@ -17,4 +18,14 @@ bool ShowIfRefused(QDialog& dialog, const std::string& refusal, const std::funct
     pelvanor::ShowPlainMessage(&dialog, QMessageBox::Warning, dialog.windowTitle(), QString::fromStdString(refusal));
   }
   return true;
+}
+
+bool AskUntilNotRefused(QString prompt, QString& text, const std::function<bool(const QString&, QString&)>& ask,
+                        const std::function<std::string(const std::string&)>& refusal) {
+  while (ask(prompt, text)) {
+    const std::string why = refusal(text.toStdString());
+    if (why.empty()) return true;
+    prompt = QString::fromStdString(why);
+  }
+  return false;
 }

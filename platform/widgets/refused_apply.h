@@ -1,9 +1,12 @@
 #pragma once
 // "Apply" of a dialog that takes typed values: without a refusal the dialog closes with OK;
-// with one, the refusal is shown and the dialog stays open, nothing stored. GUI thread only.
+// with one, the refusal is shown and the dialog stays open, nothing stored. An input box asks
+// again instead, its prompt the refusal. GUI thread only.
 
 #include <functional>
 #include <string>
+
+class QString;
 
 class QDialog;
 
@@ -15,3 +18,9 @@ void AcceptUnlessRefused(QDialog& dialog, const std::string& refusal,
 // The same refusal for a dialog whose "Apply" (or close) does not accept it: shows a non-empty
 // refusal as above and answers true; false, nothing shown, when refusal is empty.
 bool ShowIfRefused(QDialog& dialog, const std::string& refusal, const std::function<void(const std::string&)>& show);
+
+// Asks through ask (prompt, text in and out; false when cancelled) until refusal(text) is empty;
+// after a refused answer the box is asked again with the refusal as its prompt and the answer as
+// its text. True with text holding the answer taken; false when cancelled.
+bool AskUntilNotRefused(QString prompt, QString& text, const std::function<bool(const QString&, QString&)>& ask,
+                        const std::function<std::string(const std::string&)>& refusal);

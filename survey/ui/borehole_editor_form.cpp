@@ -27,6 +27,7 @@
 
 #include "numerics/interpolation.h"
 #include "numerics/missing_value.h"
+#include "numerics/number_field.h"
 #include "numerics/number_text.h"
 #include "platform/cad/picture_file.h"
 #include "platform/chart/chart_image_tool.h"
@@ -35,6 +36,7 @@
 #include "platform/chart/chart_widget.h"
 #include "platform/chart/image_file.h"
 #include "platform/widgets/message_boxes.h"
+#include "platform/widgets/refused_apply.h"
 #include "survey/borehole_editing.h"
 #include "survey/borehole_section.h"
 #include "survey/carotage_file.h"
@@ -580,10 +582,14 @@ void Tbhfrm1::PaletteClick(int entry, bool right) {
 
 void Tbhfrm1::SetBoreholeWidth() {
   QString text = DefaultBoreholeWidth != 0 ? QString::fromStdString(FormatNumber(DefaultBoreholeWidth, 0, 1)) : "1";
-  if (!InputQuery("Percent", "", text)) return;
+  const auto ask = [this](const QString& prompt, QString& answer) { return InputQuery("Percent", prompt, answer); };
   // The same range as the main window's column width: a width of 0 or less would hide the logs.
-  const double width = ParseNumber(text.toStdString(), true, 0.05, 5);
-  if (IsMissing(width)) return;
+  const auto refusal = [](const std::string& answer) {
+    return FieldRefusal({"Percent", answer, 0.05, 5, "0.05", "5"});
+  };
+  if (!AskUntilNotRefused("", text, ask, refusal)) return;
+  double width = 0;
+  ParseWithin(text.toStdString(), 0.05, 5, width);
   DefaultBoreholeWidth = width;
   for (auto& log : Boreholes) log.WidthPercent = width;
   RedrawBoreholes();

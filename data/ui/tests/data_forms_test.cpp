@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "data/ui/data_filter_form.h"
+#include "data/ui/euler_form.h"
 #include "data/ui/field_lookup_form.h"
 #include "data/ui/import_form.h"
 #include "data/ui/synthetic_survey_form.h"
@@ -131,6 +132,34 @@ TEST(SyntheticSurveyForm, ApplyRefusesNonsenseByFieldName) {
     EXPECT_EQ(shown, applied ? std::vector<std::string>{} : std::vector<std::string>{c.refusal});
     EXPECT_EQ(form.isVisible(), !applied);
     EXPECT_EQ(form.result(), applied ? QDialog::Accepted : QDialog::Rejected);
+  }
+}
+
+TEST(EulerToolWindow, ARadiusThatIsNoNumberAboveZeroIsRefusedByName) {
+  struct Case {
+    const char* radius;
+    bool autoRadius;
+    const char* refusal;  // empty: read
+  } cases[] = {
+      {"12.5", false, ""},
+      {"1e-9", true, ""},
+      {"0", false, "\"Radius\" must be above 0."},
+      {"-5", false, "\"Radius\" must be above 0."},
+      {"ten", false, "\"Radius\" must be above 0."},
+      {"", true, "\"Min radius\" must be above 0."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.radius);
+    TEulerToolWindow window;
+    window.Edit2->setText(c.radius);
+    window.CheckBox1->setChecked(c.autoRadius);
+    pelvanor::data::EulerSettings settings;
+    settings.Radius = -1;
+    std::string error;
+    const bool read = *c.refusal == '\0';
+    EXPECT_EQ(window.ReadSettings(settings, error), read);
+    EXPECT_EQ(error, c.refusal);
+    EXPECT_EQ(settings.Radius, read ? std::stod(c.radius) : -1);
   }
 }
 

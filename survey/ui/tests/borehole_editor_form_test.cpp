@@ -121,16 +121,35 @@ TEST_F(BoreholeEditorTest, PatternsFromTheBrushDialogThePaletteAndTheExchangeMen
   EXPECT_EQ(editor.Boreholes[1].Colors[0], 0);
 }
 
-TEST_F(BoreholeEditorTest, BoreholeWidthTakesFiveHundredthsToFivePercent) {
-  Start({Column(100, {5})});
-  for (const auto& [reply, width] : {std::pair{"abc", 2.0}, std::pair{"0", 2.0}, std::pair{"-1", 2.0},
-                                     std::pair{"6", 2.0}, std::pair{"0.05", 0.05}, std::pair{"3", 3.0}}) {
-    editor.InputQuery = [reply = QString(reply)](const QString&, const QString&, QString& text) {
-      text = reply;
+// A width that is no number from 0.05 to 5 is named and asked again; Cancel keeps the width.
+TEST_F(BoreholeEditorTest, BoreholeWidthRefusesByNameAndAsksAgain) {
+  const QString refusal = "\"Percent\" must lie between 0.05 and 5.";
+  const struct {
+    const char* name;
+    std::vector<const char*> replies;  // in turn; Cancel after the last
+    double width;  // 0: the width before
+  } cases[] = {
+      {"lower bound accepted", {"0.05"}, 0.05},
+      {"upper bound accepted", {"5"}, 5},
+      {"letters, zero, negative, too wide, then right", {"abc", "0", "-1", "6", "3"}, 3},
+      {"too wide, then Cancel", {"6"}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start({Column(100, {5})});
+    std::size_t asked = 0;
+    editor.InputQuery = [&](const QString& caption, const QString& prompt, QString& text) {
+      EXPECT_EQ(caption, "Percent");
+      EXPECT_EQ(prompt, asked == 0 ? QString() : refusal);
+      if (asked > 0) EXPECT_EQ(text, c.replies[asked - 1]);
+      if (asked == c.replies.size()) return false;
+      text = c.replies[asked++];
       return true;
     };
+    const double before = editor.Boreholes[0].WidthPercent;
     editor.SetBoreholeWidth();
-    EXPECT_EQ(editor.Boreholes[0].WidthPercent, width) << reply;
+    EXPECT_EQ(asked, c.replies.size());
+    EXPECT_EQ(editor.Boreholes[0].WidthPercent, c.width ? c.width : before);
   }
 }
 
