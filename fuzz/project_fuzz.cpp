@@ -35,7 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 #else
   const std::vector<double> records = pelvanor::fuzz::Records(data, size);
 #endif
+#ifdef PELVANOR_ZIPPED
+  const bool read =
+      pelvanor::data::DecodeProject(records, size, refs, error) == pelvanor::data::ProjectReadResult::kRead;
+#else
   const bool read = pelvanor::data::DecodeProject(records, refs, error) == pelvanor::data::ProjectReadResult::kRead;
+#endif
   if (!read && extras.UtmZone != -77) std::abort();
   if (read) ApplyViewSettings(model);
   return 0;
