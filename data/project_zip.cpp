@@ -58,10 +58,12 @@ struct ZippedRecords::Stream {
   }
   // Hands the next n compressed bytes to zlib.
   bool ReadInput(std::size_t n, std::string& error) {
-    const unsigned char* chunk = reinterpret_cast<const unsigned char*>(bytes.data()) + compressedRead;
+    // A stream read from a file has no bytes in memory: no offset is taken of their empty view.
+    const unsigned char* chunk = input.data();
     if (file) {
       if (!file->ReadAt(compressedRead, input.data(), n, error)) return false;
-      chunk = input.data();
+    } else {
+      chunk = reinterpret_cast<const unsigned char*>(bytes.data()) + compressedRead;
     }
     compressedRead += n;
     z.next_in = const_cast<Bytef*>(chunk);
