@@ -9,6 +9,7 @@
 #include "data/project_zip.h"
 #include "exchange/double_record.h"
 #include "numerics/bounded_file.h"
+#include "numerics/forked_read.h"
 #include "numerics/text_lines.h"
 #include "survey/utm.h"
 
@@ -418,7 +419,7 @@ class FileRecords final : public exchange::RecordSource {
 
 ProjectReadResult Decode(exchange::DoubleRecordReader& r, std::uint64_t inputBytes, const ProjectRefs& target,
                          std::string& error) {
-  r.LimitMemory(kReadMemoryPerInputByte * inputBytes + kReadMemorySlack);
+  r.LimitMemory(ReaderMemoryBytes(inputBytes, 0));
   const double first = r.Double();
   if (r.Failed() || !IsProjectVersion(first)) {
     error = "not a project file";

@@ -42,11 +42,6 @@ inline constexpr double kProjectXScale = 1.0;
 // 3D chart zoom given to files that lack records 4-15.
 inline constexpr int32_t kDefaultView3DZoom = 50;
 
-// Memory the reader may give the items of a project beyond its content (see DecodeProject): this
-// many bytes per byte of the file it reads, zipped or not, and the slack.
-inline constexpr std::uint64_t kReadMemoryPerInputByte = 8;
-inline constexpr std::uint64_t kReadMemorySlack = std::uint64_t{64} << 20;
-
 // Doubles per point record of the current layout.
 inline constexpr int kPointRecords = 14;
 
@@ -81,7 +76,7 @@ bool IsProjectVersion(double first);
 // reserved, exactly: against the records that can remain, against the most the program makes of
 // its item and the count it is tied to (a line's distances and stations), and, but for the
 // content (the model, the mesh, the points, the mesh stations and the topography), its elements'
-// memory against what kReadMemoryPerInputByte and kReadMemorySlack give the inputBytes the records
+// memory against what the readers' rule (ReaderMemoryBytes) gives the inputBytes the records
 // come from (the file, zipped or not). A file of a version this program writes ends with its last
 // item (older files of these versions carry nothing after it): anything after it is refused. A
 // newer file within the range is read by the current layout and what follows that layout is left
