@@ -27,7 +27,7 @@ struct structlev {
 
 // A named colour of level files.
 struct scr {
-  const char* Name;
+  std::string_view Name;
   std::uint8_t Red, Green, Blue;
 };
 const std::array<scr, 99>& NamedColors();

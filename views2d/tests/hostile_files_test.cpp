@@ -158,8 +158,8 @@ TEST(Views2dReaders, FilesAtTheLineBoundAreReadOrRefusedWithinTheMemoryRule) {
 
 
 // Level files up to the small-text bound are read within the memory rule, in seconds: a million
-// short lines (each line once compared every named colour by a lower-cased copy) and a column
-// line or a level line of 16 MB (once split into a string per word).
+// short lines (each line once compared every named colour by a lower-cased copy, 6 s for 5 MB)
+// and a column line or a level line of 16 MB (once split into a string per word).
 TEST(Views2dReaders, LargeLevelFilesAreReadWithinTheMemoryRule) {
   const std::string columns = "LVL2\r\n'Level Flags LColor LStyle LWidth FFGColor FBGColor FPattern FMode\r\n";
   const std::string words = [] {
@@ -176,10 +176,11 @@ TEST(Views2dReaders, LargeLevelFilesAreReadWithinTheMemoryRule) {
     const char* name;
     std::string text;
     std::size_t levels;  // read from it
+    unsigned seconds;    // the reading may take, with ample room for a loaded machine
   } cases[] = {
-      {"a million short lines", columns + shortLines, 999'000},
-      {"a column line of 16 MB", "LVL2\r\n" + words + "\r\n1\r\n", 1},
-      {"a level line of 16 MB", columns + words + "\r\n", 1},
+      {"a million short lines", columns + shortLines, 999'000, 5},
+      {"a column line of 16 MB", "LVL2\r\n" + words + "\r\n1\r\n", 1, kLineEndsSeconds},
+      {"a level line of 16 MB", columns + words + "\r\n", 1, kLineEndsSeconds},
   };
   TempFolder folder;
   for (const auto& c : cases) {
@@ -187,7 +188,7 @@ TEST(Views2dReaders, LargeLevelFilesAreReadWithinTheMemoryRule) {
     const std::string path = folder.File("levels.lvl");
     std::ofstream(path, std::ios::binary) << c.text;
     const testing::ChildEnd end =
-        testing::RunUnderLimits(ReaderGrowthBytes(c.text.size()), kLineEndsSeconds, [&] {
+        testing::RunUnderLimits(ReaderGrowthBytes(c.text.size()), c.seconds, [&] {
           structlev table;
           std::string error;
           return LoadLevelFile(path, 1.0, table, error) && table.Levels.size() == c.levels;
