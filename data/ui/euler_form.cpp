@@ -58,6 +58,10 @@ TEulerToolWindow::TEulerToolWindow(QWidget* parent) : QDockWidget("Euler deconvo
   rest->addRow(Named(new QLabel("Iteration number"), "Label5"), SpinEdit3);
   Edit1 = Named(new QLineEdit("10"), "Edit1", "Plot local result if RMS for window less than specified value(%)");
   rest->addRow(Named(new QLabel("Display with error < "), "Label2"), Edit1);
+  ThresholdRefusal = Named(new QLabel, "ThresholdRefusal");
+  ThresholdRefusal->setWordWrap(true);
+  ThresholdRefusal->hide();
+  rest->addRow(ThresholdRefusal);
   layout->addLayout(rest);
   layout->addStretch(1);
   setWidget(body);
@@ -92,6 +96,11 @@ void TEulerToolWindow::SpeedButton22Click() {
 void TEulerToolWindow::CheckBox1Click() { Label1->setText(CheckBox1->isChecked() ? "Min radius" : "Radius"); }
 
 void TEulerToolWindow::Edit1Change() {
-  double threshold = 0;
-  if (pelvanor::TryParseNumber(Edit1->text().toStdString(), threshold) && ThresholdChanged) ThresholdChanged();
+  // Named under the box, not in a message box: a text being typed ("1e", "-") is refused at each
+  // keystroke until it reads, and the drawing keeps the last threshold that read meanwhile.
+  const std::string refusal =
+      pelvanor::FieldRefusal({"Display with error <", Edit1->text().toStdString(), 0, HUGE_VAL, "0"});
+  ThresholdRefusal->setText(QString::fromStdString(refusal));
+  ThresholdRefusal->setVisible(!refusal.empty());
+  if (refusal.empty() && ThresholdChanged) ThresholdChanged();
 }

@@ -21,7 +21,8 @@ class TEulerToolWindow : public QDockWidget {
 public:
   explicit TEulerToolWindow(QWidget* parent = nullptr);
 
-  // "Calculate"; the threshold text changed to a number; the window was shown or hidden.
+  // "Calculate"; the threshold text changed to a number of at least 0 (an error in percent); the
+  // window was shown or hidden.
   std::function<void()> Calculate;
   std::function<void()> ThresholdChanged;
   std::function<void(bool visible)> VisibilityChanged;
@@ -34,7 +35,9 @@ public:
 
   void SpeedButton22Click();  // "Calculate"
   void CheckBox1Click();      // "Auto": the radius caption
-  void Edit1Change();         // "Display with error < "
+  // "Display with error < ": a text that is no number of at least 0 is refused by name in
+  // ThresholdRefusal and applies nothing; one that reads hides the refusal and applies.
+  void Edit1Change();
 
   QToolButton* SpeedButton22;
   QLabel* Label1;
@@ -43,4 +46,5 @@ public:
   QComboBox* ComboBox2;  // structure index
   QSpinBox* SpinEdit3;   // iterations
   QLineEdit* Edit1;      // error threshold, percent
+  QLabel* ThresholdRefusal;  // below Edit1, shown while its text is refused
 };

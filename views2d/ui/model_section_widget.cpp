@@ -12,9 +12,11 @@
 #include "chartext/markup_painter.h"
 #include "chartext/ui/chart_mouse_extension.h"
 #include "chartext/ui/print_preview_form.h"
+#include "numerics/number_field.h"
 #include "numerics/number_text.h"
 #include "platform/chart/chart_painter.h"
 #include "platform/chart/chart_series.h"
+#include "platform/widgets/refused_apply.h"
 #include "views2d/colour_bar_scale.h"
 #include "views2d/section_picture.h"
 #include "views2d/section_settings.h"
@@ -463,16 +465,23 @@ void TTModelSection2d::ColorBarMenuClick(int index) {
       break;
     }
     case 1: {
+      // Above ColorMin and within ValueRange: any other answer is named and asked again, never
+      // clamped; an answer equal to the text offered changes nothing.
       QString text = Number(Model.ColorMax);
       const QString start = text;
-      double v = MissingValue;
-      while (InputQuery("Set maximal value", "Enter value >" + Number(Model.ColorMin), text) && text != start) {
-        v = std::clamp(ParseNumber(text.toStdString()), Model.ValueRange.re, Model.ValueRange.im);
-        if (!IsMissing(ParseNumber(text.toStdString())) && v > Model.ColorMin) break;
-        v = MissingValue;
-      }
-      if (IsMissing(v)) return;
-      SetColorRange({Model.ColorMin, v});
+      const bool aboveMin = Model.ColorMin >= Model.ValueRange.re;
+      const double low = aboveMin ? Model.ColorMin : Model.ValueRange.re, high = Model.ValueRange.im;
+      const std::string lowText = FormatNumberExact(low), highText = FormatNumberExact(high);
+      const auto ask = [&](const QString& prompt, QString& answer) {
+        return InputQuery("Set maximal value", prompt, answer) && answer != start;
+      };
+      const auto refusal = [&](const std::string& answer) {
+        return FieldRefusal({"Maximal value", answer, low, high, lowText, highText, aboveMin});
+      };
+      if (!AskUntilNotRefused("Enter value >" + Number(Model.ColorMin), text, ask, refusal)) return;
+      double maximum = 0;
+      ParseWithin(text.toStdString(), low, high, maximum);
+      SetColorRange({Model.ColorMin, maximum});
       break;
     }
     case 2: {

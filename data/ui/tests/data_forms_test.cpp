@@ -163,6 +163,34 @@ TEST(EulerToolWindow, ARadiusThatIsNoNumberAboveZeroIsRefusedByName) {
   }
 }
 
+// The threshold applies as its text reads, keystroke by keystroke; a text that is no number of at least
+// 0 ("1e" on the way to "1e2") applies nothing and is named under the box until it reads.
+TEST(EulerToolWindow, AThresholdThatIsNoNumberOfAtLeastZeroIsRefusedByNameAndAppliesNothing) {
+  const std::string refusal = "\"Display with error <\" must be at least 0.";
+  const struct {
+    const char* typed;
+    std::vector<std::string> applied;  // the box's text at each apply
+    bool refused;                      // at the end
+  } cases[] = {
+      {"abc", {}, true},
+      {"-5", {}, true},
+      {"0", {"0"}, false},
+      {"1e2", {"1", "1e2"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TEulerToolWindow window;
+    std::vector<std::string> applied;
+    window.ThresholdChanged = [&] { applied.push_back(window.Edit1->text().toStdString()); };
+    window.Edit1->clear();
+    EXPECT_EQ(window.ThresholdRefusal->text().toStdString(), refusal);  // an empty box reads no number
+    QTest::keyClicks(window.Edit1, c.typed);
+    EXPECT_EQ(applied, c.applied);
+    EXPECT_EQ(window.ThresholdRefusal->text().toStdString(), c.refused ? refusal : "");
+    EXPECT_EQ(window.ThresholdRefusal->isHidden(), !c.refused);
+  }
+}
+
 // Picking roles and units moves no column: every width stays as the table was loaded, and each
 // name picked fits its cell (the view's own fit to the contents asks no more room).
 TEST(ImportForm, ColumnWidthsStayWhileRolesAndUnitsChange) {

@@ -250,6 +250,43 @@ TEST(ModelSectionWidget, ColourBarCommands) {
   EXPECT_EQ(s.widget.CursorValue(), 0.5);
 }
 
+// "Set maximum" takes an answer above the colour minimum (0 here) and within the value range as typed;
+// any other is named and asked again, never clamped into the range.
+TEST(ModelSectionWidget, SetMaximumRefusesByNameWhatItWouldClamp) {
+  constexpr complexM around0{-100, 100}, cells{MinCellValue, MaxCellValue};
+  const QString aboveMin = "\"Maximal value\" must be above 0 and at most 100.";
+  const struct {
+    const char* name;
+    complexM valueRange;
+    std::vector<QString> replies;  // in turn; Cancel after the last
+    QString refusal;
+    double maximum;  // 40: as it was
+  } cases[] = {
+      {"letters, then Cancel", around0, {"abc"}, aboveMin, 40},
+      {"the minimum, then Cancel", around0, {"0"}, aboveMin, 40},
+      {"above the range, then its top", around0, {"150", "100"}, aboveMin, 100},
+      {"below the range, then its bottom", cells, {"0.0005", "0.001"},
+       "\"Maximal value\" must lie between 0.001 and 1000000000.", 0.001},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Section s;  // colour range 0..40
+    s.widget.SetValueRange(c.valueRange);
+    std::size_t asked = 0;
+    s.widget.InputQuery = [&](const QString& caption, const QString& prompt, QString& text) {
+      EXPECT_EQ(caption, "Set maximal value");
+      EXPECT_EQ(prompt, asked == 0 ? QString("Enter value >0.0") : c.refusal);
+      EXPECT_EQ(text, asked == 0 ? QString("40.0") : c.replies[asked - 1]);
+      if (asked == c.replies.size()) return false;
+      text = c.replies[asked++];
+      return true;
+    };
+    s.widget.ColorBarMenuClick(1);  // "Set maximum"
+    EXPECT_EQ(asked, c.replies.size());
+    EXPECT_EQ(s.widget.ColorRange(), (complexM{0, c.maximum}));
+  }
+}
+
 TEST(ModelSectionWidget, SettingsTextCarriesMarginsAndClearModelFiresTheEdit) {
   Section s;
   s.widget.Model.MarginLeft = 33;
