@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "numerics/missing_value.h"
+#include "numerics/number_field.h"
 #include "numerics/number_text.h"
 
 namespace pelvanor::survey {
@@ -38,6 +39,11 @@ std::optional<double> ParseLayerEntry(std::string_view text) {
   const double value = ParseNumber(text, true, 0.0, MaxLayerEntry);
   if (value == MissingValue || value < 0) return std::nullopt;
   return value;
+}
+
+std::string LayerEntryRefusal(std::string_view caption, std::string_view text) {
+  const std::string high = FormatNumberExact(MaxLayerEntry);
+  return FieldRefusal({caption, text, 0, MaxLayerEntry, "0", high});
 }
 
 void MakeEmptyLithologyColumn(carotagedata& log) {

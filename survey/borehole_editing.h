@@ -4,6 +4,7 @@
 // section shown and stepping through them, removal and sorting. Pure functions on plain records.
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "survey/borehole_values.h"
@@ -16,6 +17,10 @@ inline constexpr double MaxLayerEntry = 10000;
 // A thickness or bottom typed into the layer table: a number from 0 to MaxLayerEntry. Negative
 // thicknesses would break the order of the bottoms, so they are refused like any bad text.
 std::optional<double> ParseLayerEntry(std::string_view text);
+
+// Why text that ParseLayerEntry refuses is refused, naming the table column caption it was typed
+// into ("\"H\" must lie between 0 and 10000."); empty when ParseLayerEntry takes it.
+std::string LayerEntryRefusal(std::string_view caption, std::string_view text);
 
 // A new lithology column at position: one layer of thickness 0, colour 0, pattern 0, no name.
 carotagedata NewBoreholeColumn(double position);

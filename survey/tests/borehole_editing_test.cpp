@@ -69,13 +69,18 @@ TEST(BoreholeLayers, BottomsStayInOrder) {
   }
 }
 
+// What the table takes and the refusal of what it does not, over the same range.
 TEST(BoreholeLayers, TableEntriesFromZeroToTenThousand) {
-  EXPECT_EQ(ParseLayerEntry("12,5"), 12.5);
-  EXPECT_EQ(ParseLayerEntry("0"), 0.0);
-  EXPECT_EQ(ParseLayerEntry("10000"), 10000.0);
-  EXPECT_FALSE(ParseLayerEntry("10000.1"));
-  EXPECT_FALSE(ParseLayerEntry("-3"));
-  EXPECT_FALSE(ParseLayerEntry("abc"));
+  const std::string refused = "\"H\" must lie between 0 and 10000.";
+  const struct {
+    const char* text;
+    std::optional<double> value;  // none: refused
+  } cases[] = {{"12,5", 12.5}, {"0", 0.0}, {"10000", 10000.0}, {"10000.1", {}}, {"-3", {}}, {"abc", {}}, {"", {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ParseLayerEntry(c.text), c.value);
+    EXPECT_EQ(LayerEntryRefusal("H", c.text), c.value ? "" : refused);
+  }
 }
 
 TEST(BoreholeList, RemovingShowsTheNearestLogOnTheSection) {

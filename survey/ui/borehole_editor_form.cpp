@@ -242,18 +242,14 @@ void Tbhfrm1::BuildControls() {
     fields->addWidget(edit);
   }
   connect(Edit1, &QLineEdit::editingFinished, this, [this] {
-    const double v = ParseNumber(Edit1->text().toStdString());
-    if (HasCurrent() && !IsMissing(v)) Current()->Position = v / DisplayFactor();
-    RedrawBoreholes();
+    TakeFieldNumber(*Edit1, "X", [this](carotagedata& log, double v) { log.Position = v / DisplayFactor(); });
   });
   connect(Edit2, &QLineEdit::editingFinished, this, [this] {
     if (HasCurrent()) Current()->Title = Edit2->text().toStdString();
     RedrawBoreholes();
   });
   connect(Edit3, &QLineEdit::editingFinished, this, [this] {
-    const double v = ParseNumber(Edit3->text().toStdString());
-    if (HasCurrent() && !IsMissing(v)) Current()->Angle = v;
-    RedrawBoreholes();
+    TakeFieldNumber(*Edit3, "Angle", [](carotagedata& log, double v) { log.Angle = v; });
   });
 
   AdvStringGrid1 = new QTableWidget(1, 5, this);
@@ -265,7 +261,13 @@ void Tbhfrm1::BuildControls() {
   for (int c = 0; c < 4; ++c) AdvStringGrid1->setColumnWidth(c, 60);
   connect(AdvStringGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
     if (showing_) return;
-    if (!EditCell(item->row(), item->column(), item->text())) ShowBorehole(CurrentBorehole);
+    const int column = item->column();
+    const QString text = item->text();
+    if (EditCell(item->row(), column, text)) return;
+    // A number the layer rules refuse (a bottom out of order) only shows the stored value again.
+    const bool layerEntry = HasCurrent() && (column == 1 || column == 2);
+    const QString caption = AdvStringGrid1->horizontalHeaderItem(column)->text();
+    RefuseEntry(layerEntry ? LayerEntryRefusal(caption.toStdString(), text.toStdString()) : std::string());
   });
   connect(AdvStringGrid1, &QTableWidget::currentCellChanged, this,
           [this](int, int, int previousRow, int) { PatternRow = previousRow; });
@@ -491,6 +493,23 @@ void Tbhfrm1::LithologyMode() {
   if (log && !IsValueColumn(*log) && log->Kind == 0) MakeEmptyLithologyColumn(*log);
   ShowBorehole(CurrentBorehole);
   RedrawBoreholes();
+}
+
+void Tbhfrm1::TakeFieldNumber(const QLineEdit& edit, std::string_view caption,
+                              const std::function<void(carotagedata&, double)>& store) {
+  if (carotagedata* log = Current()) {
+    const std::string text = edit.text().toStdString();
+    const std::string refusal = FieldRefusal({caption, text});
+    if (refusal.empty()) store(*log, ParseNumber(text));
+    else RefuseEntry(refusal);
+  }
+  RedrawBoreholes();
+}
+
+void Tbhfrm1::RefuseEntry(const std::string& refusal) {
+  // The stored values first, so that the field holds no refused text while the refusal is shown.
+  ShowBorehole(CurrentBorehole);
+  ShowIfRefused(*this, refusal, [this](const std::string& why) { ShowMessage(QString::fromStdString(why)); });
 }
 
 bool Tbhfrm1::EditCell(int row, int column, const QString& text) {

@@ -10,6 +10,8 @@
 #include <QImage>
 #include <functional>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "survey/log_import.h"
 #include "survey/pattern_palette.h"
@@ -62,6 +64,7 @@ class Tbhfrm1 : public QDialog {
   // the filter chosen (0 or 1); PickBrush edits a pattern and TColor; EditSettings shows
   // "Settings" filled from a log and reads it back; ChooseLogFile gives a curve file;
   // RunLasTable shows the LAS table of a file and gives its curves (nothing: cancelled).
+  // ShowMessage also shows why a text typed into X, Angle or an H or Z cell is refused.
   std::function<QString(const QString& caption, const QString& filter, int& filterIndex)> OpenFile, SaveFile;
   std::function<bool(int& pattern, int& colour)> PickBrush;
   std::function<bool(const QString& caption, const QString& prompt, QString& text)> InputQuery;
@@ -135,6 +138,12 @@ class Tbhfrm1 : public QDialog {
   void EditBrushOfLayer(int layer);
   void ShowPalette();
   void FillTableRow(int row, const carotagedata& log, int layer);
+  // Stores the number typed into edit in the current log through store; a text that is no number
+  // is refused (RefuseEntry) naming the field by caption. Repaints.
+  void TakeFieldNumber(const QLineEdit& edit, std::string_view caption,
+                       const std::function<void(carotagedata&, double)>& store);
+  // Shows the current log's stored values again, then a non-empty refusal through ShowMessage.
+  void RefuseEntry(const std::string& refusal);
 
   chart::TPointSeries* SectionSeries = nullptr;
   SectionBackdrop section_;

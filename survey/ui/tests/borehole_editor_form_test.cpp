@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QStringList>
 #include <QTest>
 #include <QTableWidget>
@@ -66,9 +67,12 @@ TEST_F(BoreholeEditorTest, TableEditsFollowTheLayerRules) {
   EXPECT_EQ(log.LayerNames[2], "granite");
   EXPECT_EQ(TableText(1, 2), "15.0");
 
-  // Typing into the cell: a refused text is replaced by the old value again.
+  // Typing into the cell: a refused text is replaced by the old value again and named.
+  QStringList messages;
+  editor.ShowMessage = [&](const QString& text) { messages << text; };
   editor.AdvStringGrid1->item(0, 1)->setText("-3");
   EXPECT_EQ(TableText(0, 1), "5.0");
+  EXPECT_EQ(messages, QStringList{"\"H\" must lie between 0 and 10000."});
   editor.PasteThicknesses(1, "7\n-1\n");
   EXPECT_EQ(editor.Boreholes[0].Thicknesses, (arofdoubleM{5, 7, 0}));  // a negative thickness pastes as 0
 }
@@ -150,6 +154,51 @@ TEST_F(BoreholeEditorTest, BoreholeWidthRefusesByNameAndAsksAgain) {
     editor.SetBoreholeWidth();
     EXPECT_EQ(asked, c.replies.size());
     EXPECT_EQ(editor.Boreholes[0].WidthPercent, c.width ? c.width : before);
+  }
+}
+
+// Text that is no number in X, Angle or an H or Z cell is refused by name, nothing is stored and
+// the field shows the stored value again; a number is stored as before.
+TEST_F(BoreholeEditorTest, FieldsAndLayerCellsRefuseByName) {
+  enum Field { X, Angle, H, Z };
+  const struct {
+    const char* name;
+    Field field;
+    const char* text;
+    const char* refusal;  // empty: taken
+    const char* shown;    // the field's text afterwards
+    double position, angle;
+    arofdoubleM bottoms;
+  } cases[] = {
+      {"letters in X", X, "abc", "\"X\" must be a number.", "100.00", 100, 0, {5, 20}},
+      {"empty X", X, "", "\"X\" must be a number.", "100.00", 100, 0, {5, 20}},
+      {"letters in Angle", Angle, "1O", "\"Angle\" must be a number.", "0.00", 100, 0, {5, 20}},
+      {"letters in an H cell", H, "abc", "\"H\" must lie between 0 and 10000.", "5.0", 100, 0, {5, 20}},
+      {"letters in a Z cell", Z, "2O", "\"Z\" must lie between 0 and 10000.", "20.0", 100, 0, {5, 20}},
+      {"a Z beyond the table", Z, "10001", "\"Z\" must lie between 0 and 10000.", "20.0", 100, 0, {5, 20}},
+      {"a number in X", X, "250", "", "250", 250, 0, {5, 20}},
+      {"a number in Angle", Angle, "-12,5", "", "-12,5", 100, -12.5, {5, 20}},
+      {"a number in an H cell", H, "7", "", "7.0", 100, 0, {7, 22}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start({Column(100, {5, 15})});
+    QStringList messages;
+    editor.ShowMessage = [&](const QString& text) { messages << text; };
+    QLineEdit* edit = c.field == X ? editor.Edit1 : editor.Edit3;
+    if (c.field == X || c.field == Angle) {
+      edit->setText(c.text);
+      QTest::keyClick(edit, Qt::Key_Return);
+    } else {
+      editor.AdvStringGrid1->item(c.field == H ? 0 : 1, c.field == H ? 1 : 2)->setText(c.text);
+    }
+    EXPECT_EQ(messages, *c.refusal ? QStringList{c.refusal} : QStringList{});
+    const QString shown = c.field == H ? TableText(0, 1) : c.field == Z ? TableText(1, 2) : edit->text();
+    EXPECT_EQ(shown, c.shown);
+    const carotagedata& log = editor.Boreholes[0];
+    EXPECT_EQ(log.Position, c.position);
+    EXPECT_EQ(log.Angle, c.angle);
+    EXPECT_EQ(log.Bottoms, c.bottoms);
   }
 }
 
