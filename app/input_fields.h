@@ -1,9 +1,9 @@
 #pragma once
 // The multi-field input dialog's logic: a caption and typed fields bound to the caller's variables
-// (whole number, real number, text), shown by a runner, and the accepted texts written back. A
-// variable changes only when the user confirms and its new text is valid. The ready-made
-// minimum/maximum question is InputMinMax. GUI-free; the Qt runner is app/ui/input_dialog.h.
-// GUI thread only.
+// (whole number, real number, text), shown by a runner, and the accepted texts written back. OK
+// with a number the dialog cannot take names that field (FieldRefusal) and leaves the dialog open;
+// the variables change only after an OK that is not refused. The ready-made minimum/maximum
+// question is InputMinMax. GUI-free; the Qt runner is app/ui/input_dialog.h. GUI thread only.
 
 #include <functional>
 #include <memory>
@@ -36,8 +36,13 @@ struct InputDialog {
   std::vector<InputField> Fields;
 };
 
-// Shows the dialog modally: the texts of all fields, in order, after OK; nothing after Cancel.
-using InputDialogRunner = std::function<std::optional<std::vector<std::string>>(const InputDialog&)>;
+// Why OK cannot take the texts of all fields, in order, naming the field; empty when it can.
+using InputRefusal = std::function<std::string(const std::vector<std::string>& texts)>;
+
+// Shows the dialog modally until OK: an OK whose texts refusal refuses shows the refusal and leaves
+// the dialog open. The texts of all fields, in order, after an OK taken; nothing after Cancel.
+using InputDialogRunner =
+    std::function<std::optional<std::vector<std::string>>(const InputDialog&, const InputRefusal& refusal)>;
 
 // Creates the dialog with its caption (a dialog held before is freed).
 void CreateInputDialog(std::unique_ptr<InputDialog>& dialog, const std::string& caption);
@@ -48,22 +53,26 @@ void CreateInputDialog(std::unique_ptr<InputDialog>& dialog, const std::string& 
 void AddInputField(InputDialog& dialog, const std::string& name, const std::string& hint, InputKind kind,
                    int decimals, InputTarget target, double lowest, double highest);
 
-// Shows the dialog through run; after OK every field's text is read in order and returns whether
-// any target changed:
+// Shows the dialog through run. OK is refused, naming the first such field, while the text of a
+// whole or real field is no number or lies outside the range ParseNumber (inclusive) takes for its
+// bounds (ParsedRange; both MissingValue: none), a whole one also outside the int range; a text left
+// as it was shown is taken, and so is, with allowEmpty, a real field's blank text or "*" (the
+// empty value). After OK every field's text is read in order and returns whether any target
+// changed:
 //   text: a text that differs from the initial value is stored;
-//   whole: ParseNumber (inclusive, within the bounds unless both are MissingValue), rounded to
-//          even; a valid value that differs is stored, an invalid text keeps the target;
-//   real:  the same parse; a valid value that differs is stored, and with allowEmpty a text that
-//          does not parse (an empty one) stores MissingValue, the empty value.
-// Cancel returns false and changes nothing. The dialog is freed in every case.
+//   whole: the number rounded to even; a value that differs is stored;
+//   real:  the number; a value that differs is stored, and with allowEmpty a text that gives none
+//          (an empty one) stores MissingValue, the empty value.
+// Otherwise a text that gives no number (one left as shown) keeps the target. Cancel returns false
+// and changes nothing, and so does an answer of the runner that is refused. The dialog is freed in every case.
 bool ReadInputFields(std::unique_ptr<InputDialog>& dialog, bool allowEmpty, const InputDialogRunner& run);
 
 // Asks a minimum and a maximum ("min", hint "Set minimal value"; "max", hint "Set maximal value"),
-// both of the given kind (whole or real), decimals and bounds. The answer is refused, and both
-// targets get their old values back, when for whole numbers the maximum is below the minimum and
-// allowEmpty is false, or for real numbers the minimum is above the maximum while neither is the
-// empty value MissingValue with allowEmpty. Returns true only when the answer was accepted and
-// changed something.
+// both of the given kind (whole or real), decimals and bounds, through ReadInputFields. OK is also
+// refused ("max" must be at least the minimum) when for whole numbers the maximum is below the
+// minimum and allowEmpty is false, or for real numbers the minimum is above the maximum while
+// neither is the empty value MissingValue with allowEmpty. Returns true only when the answer was
+// accepted and changed something.
 bool InputMinMax(const std::string& caption, InputKind kind, int decimals, bool allowEmpty, double lowest,
                  double highest, InputTarget minimum, InputTarget maximum, const InputDialogRunner& run);
 

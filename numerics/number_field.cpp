@@ -12,6 +12,11 @@ bool ParseWithin(std::string_view text, double low, double high, double& value) 
   return true;
 }
 
+std::pair<double, double> ParsedRange(double lo, double hi) {
+  if (lo == hi) return {-HUGE_VAL, HUGE_VAL};
+  return {lo != 0 ? lo : -HUGE_VAL, hi != 0 ? hi : HUGE_VAL};
+}
+
 std::string FieldRefusal(const NumberField& field) {
   double value = 0;
   if (ParseWithin(field.Text, field.Low, field.High, value) && !(field.LowExcluded && value == field.Low)) return {};

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace pelvanor {
 
@@ -23,6 +24,10 @@ struct NumberField {
 // The value of text when it parses (ParseNumber) to a number other than MissingValue within
 // [low, high]; value is left as it is otherwise.
 bool ParseWithin(std::string_view text, double low, double high, double& value);
+
+// The inclusive range ParseNumber(text, true, lo, hi) takes: a bound of exactly 0 is none (an
+// infinite one), equal bounds none at all.
+std::pair<double, double> ParsedRange(double lo, double hi);
 
 // Why a field is refused, naming it; empty when its text is a number within its range:
 //   "\"Inclination, deg\" must lie between -90 and 90." (both bounds),

@@ -24,9 +24,15 @@ protected:
     pictures = std::make_unique<TpvPictureCommands>(*form, project, *view);
     pictures->ChoosePictureFile = [this] { return chosen; };
     pictures->ChooseImageFile = [this] { return chosen; };
-    pictures->RunInputDialog = [this](const pelvanor::InputDialog& dialog) -> std::optional<std::vector<std::string>> {
+    pictures->RunInputDialog = [this](const pelvanor::InputDialog& dialog, const pelvanor::InputRefusal& refusal)
+        -> std::optional<std::vector<std::string>> {
       EXPECT_EQ(dialog.Caption, "Image sizes");
-      return sizes;
+      for (const std::vector<std::string>& texts : sizes) {
+        std::string why = refusal(texts);
+        if (why.empty()) return texts;
+        refusals.push_back(std::move(why));
+      }
+      return std::nullopt;
     };
     pictures->ShowMessage = [this](const QString& text) { messages.push_back(text.toStdString()); };
     view->View3DChart->DrawOverlay = [this](pelvanor::TGLCanvas&, const pelvanor::SceneProjection&) {
@@ -47,7 +53,9 @@ protected:
 
   std::unique_ptr<TpvPictureCommands> pictures;
   QString chosen;
-  std::optional<std::vector<std::string>> sizes;
+  // The sizes answered in turn, each with OK; Cancel once every answer was refused.
+  std::vector<std::vector<std::string>> sizes;
+  std::vector<std::string> refusals;
   std::vector<std::string> messages;
   std::vector<double> zoomsDrawn;
 };
@@ -106,7 +114,7 @@ TEST_F(PictureCommandsTest, AnImageIsDrawnAtTheAskedSizeWithTheZoomScaledAndRest
   view->View3D.Camera.Zoom = 100;
   view->View3DChart->resize(1000, 500);
   chosen = QString::fromStdString(folder.File("big.png"));
-  sizes = std::vector<std::string>{"2000", "2000"};
+  sizes = {{"2000", "2000"}};
   zoomsDrawn.clear();
   pictures->Save3Dimage1Click();
   // round((1000 / 2000 + 500 / 2000) 100 / 2) = round(37.5) = 38, halves to even.
@@ -116,10 +124,18 @@ TEST_F(PictureCommandsTest, AnImageIsDrawnAtTheAskedSizeWithTheZoomScaledAndRest
   const QImage big(QString::fromStdString(folder.File("big.bmp")), "BMP");
   EXPECT_EQ(big.size(), QSize(2000, 2000));
 
-  // A size outside 100..2000 keeps the chart's own.
+  // The sizes shown are the chart's own; a size outside 100..2000 is refused by name, and Cancel
+  // writes no picture.
   view->View3DChart->resize(640, 480);
-  sizes = std::vector<std::string>{"50", "3000"};
   chosen = QString::fromStdString(folder.File("own"));
+  for (const std::vector<std::vector<std::string>>& answers :
+       {std::vector<std::vector<std::string>>{{"50", "3000"}}, std::vector<std::vector<std::string>>{}}) {
+    sizes = answers;
+    pictures->Save3Dimage1Click();
+    EXPECT_FALSE(std::filesystem::exists(folder.File("own.bmp")));
+  }
+  EXPECT_EQ(refusals, std::vector<std::string>{"\"Width\" must lie between 100 and 2000."});
+  sizes = {{"640", "480"}};
   pictures->Save3Dimage1Click();
   EXPECT_EQ(QImage(QString::fromStdString(folder.File("own.bmp")), "BMP").size(), QSize(640, 480));
 }

@@ -7,8 +7,22 @@
 #include <QLineEdit>
 #include <QPointer>
 
-pelvanor::InputDialogRunner ModalInputDialog(QWidget* parent) {
-  return [guard = QPointer<QWidget>(parent)](const pelvanor::InputDialog& fields)
+#include "platform/widgets/refused_apply.h"
+
+namespace {
+
+// The texts of the edits, in order.
+std::vector<std::string> Texts(const std::vector<QLineEdit*>& edits) {
+  std::vector<std::string> texts;
+  for (const QLineEdit* edit : edits) texts.push_back(edit->text().toStdString());
+  return texts;
+}
+
+}  // namespace
+
+pelvanor::InputDialogRunner ModalInputDialog(QWidget* parent, std::function<void(const std::string&)> showRefusal) {
+  return [guard = QPointer<QWidget>(parent), showRefusal](const pelvanor::InputDialog& fields,
+                                                          const pelvanor::InputRefusal& refusal)
              -> std::optional<std::vector<std::string>> {
     QDialog dialog(guard.data());
     dialog.setWindowTitle(QString::fromStdString(fields.Caption));
@@ -23,13 +37,12 @@ pelvanor::InputDialogRunner ModalInputDialog(QWidget* parent) {
       edits.push_back(edit);
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog,
+                     [&] { AcceptUnlessRefused(dialog, refusal(Texts(edits)), showRefusal); });
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addRow(buttons);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    std::vector<std::string> texts;
-    for (const QLineEdit* edit : edits) texts.push_back(edit->text().toStdString());
-    return texts;
+    return Texts(edits);
   };
 }
 

@@ -107,8 +107,14 @@ void TpvPictureCommands::Save3Dimage1Click() {
   pelvanor::CreateInputDialog(dialog, "Image sizes");
   pelvanor::AddInputField(*dialog, "Width", "", pelvanor::InputKind::Whole, 0, &w, 100, 2000);
   pelvanor::AddInputField(*dialog, "Height", "", pelvanor::InputKind::Whole, 0, &h, 100, 2000);
-  pelvanor::ReadInputFields(dialog, false, RunInputDialog);
-  if (w <= 0 || h <= 0) return;
+  bool answered = false;
+  pelvanor::ReadInputFields(dialog, false, [this, &answered](const pelvanor::InputDialog& sizes,
+                                                             const pelvanor::InputRefusal& refusal) {
+    std::optional<std::vector<std::string>> texts = RunInputDialog(sizes, refusal);
+    answered = texts.has_value();
+    return texts;
+  });
+  if (!answered || w <= 0 || h <= 0) return;
   const QFileInfo info(chosen);
   const QString fileName = info.dir().filePath(info.completeBaseName() + ".bmp");
   double& zoom = modelView_.View3D.Camera.Zoom;

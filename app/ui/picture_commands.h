@@ -1,7 +1,8 @@
 #pragma once
 // The main window's pictures of the 3D view (Import/Export menu): "Save rotations" (11 pictures
 // turned by 18 degrees each), "Save slides" (one picture per plane along the current cut), "Save
-// 3D image" (one picture at a size of the user's) and "Create video" (the "Record video" window).
+// 3D image" (one picture at a size of the user's, none when the size question is cancelled) and
+// "Create video" (the "Record video" window).
 // Pictures come from the 3D chart's framebuffer, never from the screen, so windows lying over the
 // view are not saved. GUI thread only.
 

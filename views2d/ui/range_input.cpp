@@ -21,13 +21,11 @@ bool ReadRangeField(const QString& text, bool bounded, complexM bounds, double& 
 }
 
 std::string RangeRefusal(const QString& minText, const QString& maxText, bool bounded, complexM bounds) {
-  // The bounds as ParseNumber reads them: a bound of 0 is none, equal bounds none at all.
-  const bool limited = bounded && bounds.re != bounds.im;
-  const bool low = limited && bounds.re != 0, high = limited && bounds.im != 0;
-  const std::string lowText = FormatNumberExact(bounds.re), highText = FormatNumberExact(bounds.im);
+  const std::pair<double, double> range = bounded ? ParsedRange(bounds.re, bounds.im) : ParsedRange(0, 0);
+  const std::string lowText = FormatNumberExact(range.first), highText = FormatNumberExact(range.second);
   const std::string minS = minText.toStdString(), maxS = maxText.toStdString();
   const auto field = [&](std::string_view caption, const std::string& text) {
-    return NumberField{caption, text, low ? bounds.re : -HUGE_VAL, high ? bounds.im : HUGE_VAL, lowText, highText};
+    return NumberField{caption, text, range.first, range.second, lowText, highText};
   };
   std::string refusal = FirstFieldRefusal({field("min", minS), field("max", maxS)});
   if (refusal.empty()) refusal = FieldRefusal({"max", maxS, ParseNumber(minS), HUGE_VAL, minS});
