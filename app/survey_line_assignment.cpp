@@ -142,13 +142,17 @@ bool LinesFromMesh(Formsurv& form, int field, const model::ModelState& model, Su
         if (dx * dx + dy * dy < best) best = dx * dx + dy * dy, p.SetLineNumber(static_cast<int32_t>(j));
       }
   }
+  // The mesh lines carry no names of their own: the editor names them by their numbers.
   arofintM& numbers = t.extras.Window.LineNumbers[field];
+  arofstrM& names = t.extras.Window.LineNames[field];
   std::vector<data::tlines3d>& stored = t.extras.SurveyLineSets[field];
   arofintM keptNumbers = std::exchange(numbers, DistinctLineNumbers(points));
+  arofstrM keptNames = std::exchange(names, {});
   std::vector<data::tlines3d> keptStored = std::exchange(stored, {});
   if (EditSurveyLines(form, field, true, t)) return true;
   for (std::size_t p = 0; p < points.size(); ++p) points[p].SetLineNumber(keptLines[p]);
   numbers = std::move(keptNumbers);
+  names = std::move(keptNames);
   stored = std::move(keptStored);
   return false;
 }

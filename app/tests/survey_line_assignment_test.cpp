@@ -198,7 +198,7 @@ TEST(SurveyLineAssignment, ACancelledEditorLeavesTheLinesAsTheyWere) {
   const Row rows[] = {
       {"lines from mesh cancelled", true, true, {7, 9, 7, 9, 7, 9}, {7, 9}, {"West", "East"}, {{0, 2, 4}, {1, 3, 5}}, 0, 1},
       {"edit lines cancelled", false, true, {7, 9, 7, 9, 7, 9}, {7, 9}, {"West", "East"}, {{0, 2, 4}, {1, 3, 5}}, 0, 1},
-      {"lines from mesh accepted", true, false, {0, 0, 1, 1, 2, 2}, {0, 1, 2}, {"West", "East", "2"}, {{0, 1}, {2, 3}, {4, 5}}, 5, 6},
+      {"lines from mesh accepted", true, false, {0, 0, 1, 1, 2, 2}, {0, 1, 2}, {"0", "1", "2"}, {{0, 1}, {2, 3}, {4, 5}}, 5, 6},
   };
   // Mesh columns j at y = 10 j; two stored north-south lines at x = 0 and 30 across them.
   model::ModelState model;
