@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/data_views.h"
 
@@ -127,7 +128,11 @@ bool LinesFromMesh(Formsurv& form, int field, const model::ModelState& model, Su
   const auto& nodes = model.ModelNodes;
   if (nodes.empty()) return false;
   data::tdata& points = t.data.ObsPoints[field];
+  // The editor starts from the mesh lines; a cancelled editor gets the project's lines put back.
+  arofintM keptLines;
+  keptLines.reserve(points.size());
   for (auto& p : points) {
+    keptLines.push_back(p.LineNumber());
     p.SetLineNumber(kUnassigned);
     double best = 1e300;
     for (const auto& row : nodes)
@@ -137,7 +142,17 @@ bool LinesFromMesh(Formsurv& form, int field, const model::ModelState& model, Su
         if (dx * dx + dy * dy < best) best = dx * dx + dy * dy, p.SetLineNumber(static_cast<int32_t>(j));
       }
   }
-  t.extras.Window.LineNumbers[field] = DistinctLineNumbers(points);
-  t.extras.SurveyLineSets[field].clear();
-  return EditSurveyLines(form, field, true, t);
+  // The mesh lines carry no names of their own: the editor names them by their numbers.
+  arofintM& numbers = t.extras.Window.LineNumbers[field];
+  arofstrM& names = t.extras.Window.LineNames[field];
+  std::vector<data::tlines3d>& stored = t.extras.SurveyLineSets[field];
+  arofintM keptNumbers = std::exchange(numbers, DistinctLineNumbers(points));
+  arofstrM keptNames = std::exchange(names, {});
+  std::vector<data::tlines3d> keptStored = std::exchange(stored, {});
+  if (EditSurveyLines(form, field, true, t)) return true;
+  for (std::size_t p = 0; p < points.size(); ++p) points[p].SetLineNumber(keptLines[p]);
+  numbers = std::move(keptNumbers);
+  names = std::move(keptNames);
+  stored = std::move(keptStored);
+  return false;
 }

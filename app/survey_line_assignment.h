@@ -37,6 +37,8 @@ bool EditSurveyLines(Formsurv& form, int field, bool takeCoordinates, SurveyLine
 
 // "Lines from mesh": every point of field takes the column index j of the top node of
 // ModelNodes[i][j] nearest to it in plan (the first on ties) as its line number; LineNumbers
-// become the distinct numbers, the stored lines are emptied, and EditSurveyLines runs with
-// takeCoordinates. Without model nodes nothing changes and the result is false.
+// become the distinct numbers, the line names and the stored lines are emptied (the editor names
+// the lines by their numbers), and EditSurveyLines runs with takeCoordinates. When the editor is
+// cancelled the points' line numbers, LineNumbers, LineNames and the stored lines are put back as
+// they were. Without model nodes or after a cancel nothing changes and the result is false.
 bool LinesFromMesh(Formsurv& form, int field, const pelvanor::model::ModelState& model, SurveyLineTargets targets);

@@ -182,3 +182,63 @@ TEST(SurveyLineAssignment, ACancelledEditorChangesNothingAlsoWhenTakingCoordinat
     EXPECT_EQ(pr.extras.SurveyLineSets[0].size(), cancelled ? 0u : 1u);
   }
 }
+
+// A cancelled editor leaves the points and the project's lines as they were, also after "Lines
+// from mesh" has put the lines of the mesh columns in front of it; an accepted one applies them.
+TEST(SurveyLineAssignment, ACancelledEditorLeavesTheLinesAsTheyWere) {
+  struct Row {
+    const char* command;
+    bool fromMesh, cancelled;
+    arofintM pointLines, lineNumbers;
+    arofstrM lineNames;
+    std::vector<arofintM> storedStations;
+    double firstX;
+    std::size_t topoPoints;
+  };
+  const Row rows[] = {
+      {"lines from mesh cancelled", true, true, {7, 9, 7, 9, 7, 9}, {7, 9}, {"West", "East"}, {{0, 2, 4}, {1, 3, 5}}, 0, 1},
+      {"edit lines cancelled", false, true, {7, 9, 7, 9, 7, 9}, {7, 9}, {"West", "East"}, {{0, 2, 4}, {1, 3, 5}}, 0, 1},
+      {"lines from mesh accepted", true, false, {0, 0, 1, 1, 2, 2}, {0, 1, 2}, {"0", "1", "2"}, {{0, 1}, {2, 3}, {4, 5}}, 5, 6},
+  };
+  // Mesh columns j at y = 10 j; two stored north-south lines at x = 0 and 30 across them.
+  model::ModelState model;
+  for (int i = 0; i < 3; ++i) {
+    model.ModelNodes.emplace_back();
+    for (int j = 0; j < 3; ++j) model.ModelNodes.back().push_back({{10.0 * i, 10.0 * j, 0, 0, 0}});
+  }
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.command);
+    Project pr;
+    for (double y : {0.0, 10.0, 20.0}) pr.Add(0, 0, y, 7), pr.Add(0, 30, y, 9);
+    pr.extras.Window.LineNumbers[0] = {7, 9};
+    pr.extras.Window.LineNames[0] = {"West", "East"};
+    pr.extras.SurveyLineSets[0] = {{{0, 2, 4}, {}, {{0, 0}, {0, 20}}, "West", 0},
+                                   {{1, 3, 5}, {}, {{30, 0}, {30, 20}}, "East", 1}};
+    pr.mesh.TopoPoints = {{1, 2, 3, 0, 0}};
+    const data::tdata pointsBefore = pr.data.ObsPoints[0];
+    FakeFormsurv form;
+    form.cancelled = row.cancelled;
+    form.answer = [&row](survey::SurveyLineEditor& e) {
+      e.Stations[0].x = 5;
+      e.Stations[0].elevation = 4;
+      return !row.cancelled && e.Accept();
+    };
+    const bool applied = row.fromMesh ? LinesFromMesh(form, 0, model, pr.Targets())
+                                      : EditSurveyLines(form, 0, false, pr.Targets());
+    EXPECT_EQ(applied, !row.cancelled);
+    const data::tdata& points = pr.data.ObsPoints[0];
+    arofintM pointLines;
+    for (const auto& p : points) pointLines.push_back(p.LineNumber());
+    EXPECT_EQ(pointLines, row.pointLines);
+    if (row.cancelled) {
+      EXPECT_EQ(points, pointsBefore);  // coordinates and positions along the lines too
+    }
+    EXPECT_EQ(points[0][data::kSlotX], row.firstX);
+    EXPECT_EQ(pr.extras.Window.LineNumbers[0], row.lineNumbers);
+    EXPECT_EQ(pr.extras.Window.LineNames[0], row.lineNames);
+    std::vector<arofintM> storedStations;
+    for (const auto& line : pr.extras.SurveyLineSets[0]) storedStations.push_back(line.Stations);
+    EXPECT_EQ(storedStations, row.storedStations);
+    EXPECT_EQ(pr.mesh.TopoPoints.size(), row.topoPoints);
+  }
+}
