@@ -24,16 +24,13 @@ protected:
     binding = new TpvSurveyLinesBinding(*form, project, *files);
     // The line lists of a load are set up before the line step, as the data views do in the program.
     files->PrepareLoadedData = [this] { ::PrepareLoadedData(project, files->Extras, form->CurrentLine, true, false, {}); };
-    // Every showing of the editor is accepted (or, while escaping, escaped) once it is on screen.
+    // Every showing of the editor is accepted once it is on screen.
     auto* timer = new QTimer(binding->Formsurv);
     QObject::connect(timer, &QTimer::timeout, binding->Formsurv, [this] {
       TFormsurv& editor = *binding->Formsurv;
       if (!editor.isVisible()) return;
       captions.push_back(editor.windowTitle().toStdString());
-      if (escaping)
-        editor.reject();
-      else
-        editor.SpeedButton8Click();
+      editor.SpeedButton8Click();
     });
     timer->start(10);
   }
@@ -41,7 +38,6 @@ protected:
 
   TpvSurveyLinesBinding* binding = nullptr;
   std::vector<std::string> captions;
-  bool escaping = false;
 };
 
 }  // namespace
@@ -85,17 +81,8 @@ TEST_F(SurveyLinesBindingTest, TextDataOpenAssignsTheLinesOfEachField) {
   EXPECT_EQ(captions, (std::vector<std::string>{"Set lines for gravity survey"}));
   EXPECT_EQ(files->Extras.SurveyLineSets[1].size(), 3u);
   project.Model.ModelNodes = {{{{0, 0, 0, 0, 0}}, {{0, 100, 0, 0, 0}}}};
-  // Escaping the editor backs "Lines from mesh" out: the points and the stored lines stay.
-  const data::tdata points = project.Data.ObsPoints[1];
-  const auto extras = files->Extras;
-  escaping = true;
   binding->Linesfrommesh1Click();
-  escaping = false;
   EXPECT_EQ(captions.size(), 2u);
-  EXPECT_TRUE(project.Data.ObsPoints[1] == points);
-  EXPECT_TRUE(files->Extras == extras);
-  binding->Linesfrommesh1Click();
-  EXPECT_EQ(captions.size(), 3u);
   EXPECT_EQ(files->Extras.SurveyLineSets[1].size(), 2u);
   EXPECT_EQ(project.Data.ObsPoints[1][0].LineNumber(), 1);  // y = 200: nearest column y = 100
 }

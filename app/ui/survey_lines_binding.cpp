@@ -51,11 +51,7 @@ void TpvSurveyLinesBinding::Setsurveylines1Click() {
 void TpvSurveyLinesBinding::Linesfrommesh1Click() {
   if (project_.Mesh.MeshNodesXY.empty()) return;
   const int field = project_.Model.ActiveParameter == 1 ? 1 : 0;
-  // Escape, Cancel and the close button back the command out; "Goto Interpretation mode" applies.
-  Formsurv->SetCancelAllowed(true);
-  const bool applied = LinesFromMesh(*Formsurv, field, project_.Model, {project_.Data, files_.Extras, project_.Mesh});
-  Formsurv->SetCancelAllowed(false);
-  if (applied) AfterLinesApplied();
+  if (LinesFromMesh(*Formsurv, field, project_.Model, {project_.Data, files_.Extras, project_.Mesh})) AfterLinesApplied();
 }
 
 bool TpvSurveyLinesBinding::AssignTextDataLines() {

@@ -26,8 +26,7 @@ public:
   // (ShowLineProfile, ShowDataMap, Redraw3DView).
   std::function<void()> AfterLinesApplied;
 
-  // "Set survey lines" and "Lines from mesh": only while an XY mesh exists. The editor of "Lines
-  // from mesh" may be cancelled at any time, which leaves the lines as they were.
+  // "Set survey lines" and "Lines from mesh": only while an XY mesh exists.
   void Setsurveylines1Click();
   void Linesfrommesh1Click();
   // The text data open's step: EditSurveyLines with takeCoordinates for gravity, then magnetic
