@@ -19,17 +19,21 @@ std::pair<double, double> ParsedRange(double lo, double hi) {
 
 std::string FieldRefusal(const NumberField& field) {
   double value = 0;
-  if (ParseWithin(field.Text, field.Low, field.High, value) && !(field.LowExcluded && value == field.Low)) return {};
+  if (ParseWithin(field.Text, field.Low, field.High, value) && !(field.LowExcluded && value == field.Low) &&
+      !(field.HighExcluded && value == field.High))
+    return {};
   std::string refusal = "\"";
   refusal.append(field.Caption).append("\" must ");
-  const bool high = !std::isinf(field.High);
-  if (field.LowExcluded) {
-    refusal.append("be above ").append(field.LowText);
-    if (high) refusal.append(" and at most ").append(field.HighText);
+  const bool low = !std::isinf(field.Low), high = !std::isinf(field.High);
+  if (field.LowExcluded || field.HighExcluded) {
+    refusal.append("be ");
+    if (low) refusal.append(field.LowExcluded ? "above " : "at least ").append(field.LowText);
+    if (low && high) refusal.append(" and ");
+    if (high) refusal.append(field.HighExcluded ? "below " : "at most ").append(field.HighText);
     return refusal.append(".");
   }
-  if (std::isinf(field.Low) && !high) return refusal.append("be a number.");
-  if (std::isinf(field.Low)) return refusal.append("be at most ").append(field.HighText).append(".");
+  if (!low && !high) return refusal.append("be a number.");
+  if (!low) return refusal.append("be at most ").append(field.HighText).append(".");
   if (!high) return refusal.append("be at least ").append(field.LowText).append(".");
   return refusal.append("lie between ").append(field.LowText).append(" and ").append(field.HighText).append(".");
 }

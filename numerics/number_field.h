@@ -19,6 +19,8 @@ struct NumberField {
   std::string_view LowText = {}, HighText = {};
   // The lower bound itself is refused too (a field with no upper bound: "must be above 0").
   bool LowExcluded = false;
+  // The upper bound itself is refused too ("must be at least 0 and below 40").
+  bool HighExcluded = false;
 };
 
 // The value of text when it parses (ParseNumber) to a number other than MissingValue within
@@ -33,6 +35,8 @@ std::pair<double, double> ParsedRange(double lo, double hi);
 //   "\"Inclination, deg\" must lie between -90 and 90." (both bounds),
 //   "\"Line's step, m\" must be above 0." (an excluded lower bound),
 //   "\"Line's step, m\" must be above 0 and at most 50000." (an excluded lower and an upper bound),
+//   "\"Z\" must be above 10 and below 20." (both bounds excluded),
+//   "\"Cursor value\" must be at least 0 and below 40." (an excluded upper bound),
 //   "\"Max value\" must be at least 5." (a lower bound only),
 //   "\"max\" must be at most 40." (an upper bound only),
 //   "\"DC shift, mG\" must be a number." (no bound).

@@ -519,17 +519,22 @@ void TTModelSection2d::ColorBarMenuClick(int index) {
 
 void TTModelSection2d::SetCursorValueCommand() {
   if (Model.ViewOnly) return;
+  // From ColorMin up to, not including, ColorMax: any other answer is named and asked again; an
+  // answer equal to the text offered changes nothing.
   QString text = Number(Model.CursorValue);
   const QString start = text;
-  const QString prompt = "Enter value " + Number(Model.ColorMin) + ".." + Number(Model.ColorMax);
-  while (InputQuery("Set cursor value", prompt, text) && text != start) {
-    const double v = ParseNumber(text.toStdString());
-    if (IsMissing(v) || v < Model.ColorMin || v >= Model.ColorMax) continue;
-    Model.CursorValue = v;
-    Repaint();
-    ChangeCB();
-    return;
-  }
+  const double low = Model.ColorMin, high = Model.ColorMax;
+  const std::string lowText = FormatNumberExact(low), highText = FormatNumberExact(high);
+  const auto ask = [&](const QString& prompt, QString& answer) {
+    return InputQuery("Set cursor value", prompt, answer) && answer != start;
+  };
+  const auto refusal = [&](const std::string& answer) {
+    return FieldRefusal({"Cursor value", answer, low, high, lowText, highText, false, true});
+  };
+  if (!AskUntilNotRefused("Enter value " + Number(low) + ".." + Number(high), text, ask, refusal)) return;
+  ParseWithin(text.toStdString(), low, high, Model.CursorValue);
+  Repaint();
+  ChangeCB();
 }
 
 void TTModelSection2d::ShowSetup() {

@@ -287,6 +287,38 @@ TEST(ModelSectionWidget, SetMaximumRefusesByNameWhatItWouldClamp) {
   }
 }
 
+// "Set cursor value" takes an answer from the colour minimum (0 here) up to, not including, the
+// maximum (40); any other is named and asked again.
+TEST(ModelSectionWidget, SetCursorValueRefusesByNameOutsideMinimumUpToMaximum) {
+  const QString refusal = "\"Cursor value\" must be at least 0 and below 40.";
+  const struct {
+    const char* name;
+    std::vector<QString> replies;  // in turn; Cancel after the last
+    double cursor;                 // 7: as it was
+  } cases[] = {
+      {"letters, then Cancel", {"abc"}, 7},
+      {"the maximum, then Cancel", {"40"}, 7},
+      {"below the minimum, then the minimum", {"-1", "0"}, 0},
+      {"just below the maximum", {"39.5"}, 39.5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Section s;  // colour range 0..40
+    s.widget.Model.CursorValue = 7;
+    std::size_t asked = 0;
+    s.widget.InputQuery = [&](const QString& caption, const QString& prompt, QString& text) {
+      EXPECT_EQ(caption, "Set cursor value");
+      EXPECT_EQ(prompt, asked == 0 ? QString("Enter value 0.0..40.0") : refusal);
+      if (asked == c.replies.size()) return false;
+      text = c.replies[asked++];
+      return true;
+    };
+    s.widget.ColorBarMenuClick(7);  // "Set cursor value"
+    EXPECT_EQ(asked, c.replies.size());
+    EXPECT_EQ(s.widget.CursorValue(), c.cursor);
+  }
+}
+
 TEST(ModelSectionWidget, SettingsTextCarriesMarginsAndClearModelFiresTheEdit) {
   Section s;
   s.widget.Model.MarginLeft = 33;
