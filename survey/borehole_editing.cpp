@@ -46,6 +46,17 @@ std::string LayerEntryRefusal(std::string_view caption, std::string_view text) {
   return FieldRefusal({caption, text, 0, MaxLayerEntry, "0", high});
 }
 
+std::string LayerBottomRefusal(std::string_view caption, std::string_view text, const carotagedata& log, int layer,
+                               double displayFactor) {
+  if (std::string refusal = LayerEntryRefusal(caption, text); !refusal.empty()) return refusal;
+  const auto r = static_cast<std::size_t>(layer);
+  if (layer < 0 || r >= log.Bottoms.size()) return {};
+  const bool above = r > 0, below = r + 1 < log.Bottoms.size();
+  const double low = above ? log.Bottoms[r - 1] * displayFactor : 0;
+  const double high = below ? log.Bottoms[r + 1] * displayFactor : MaxLayerEntry;
+  return FieldRefusal({caption, text, low, high, FormatNumberExact(low), FormatNumberExact(high), above, below});
+}
+
 void MakeEmptyLithologyColumn(carotagedata& log) {
   log.Kind = 2;
   log.Samples.clear();

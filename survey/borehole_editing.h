@@ -22,6 +22,12 @@ std::optional<double> ParseLayerEntry(std::string_view text);
 // into ("\"H\" must lie between 0 and 10000."); empty when ParseLayerEntry takes it.
 std::string LayerEntryRefusal(std::string_view caption, std::string_view text);
 
+// Why text is refused as the bottom of layer in the table (display units: the log's bottoms times
+// displayFactor): LayerEntryRefusal's, else one naming the bottoms above and below that it must
+// lie between ("\"Z\" must be above 5 and below 20."); empty when the order takes it.
+std::string LayerBottomRefusal(std::string_view caption, std::string_view text, const carotagedata& log, int layer,
+                               double displayFactor);
+
 // A new lithology column at position: one layer of thickness 0, colour 0, pattern 0, no name.
 carotagedata NewBoreholeColumn(double position);
 

@@ -83,6 +83,36 @@ TEST(BoreholeLayers, TableEntriesFromZeroToTenThousand) {
   }
 }
 
+// A bottom typed into the table lies below the bottom above it and above the one below it (in the
+// table's units); the refusal names both, and agrees with the order SetLayerBottom keeps.
+TEST(BoreholeLayers, BottomsOutOfOrderAreRefusedNamingTheirNeighbours) {
+  const struct {
+    int layer;
+    const char* text;
+    double factor;         // display units per metre
+    const char* refusal;   // empty: taken
+  } cases[] = {
+      {1, "12", 1, ""},
+      {1, "5", 1, "\"Z\" must be above 5 and below 30."},
+      {1, "30", 1, "\"Z\" must be above 5 and below 30."},
+      {0, "20", 1, "\"Z\" must be at least 0 and below 20."},
+      {2, "20", 1, "\"Z\" must be above 20 and at most 10000."},
+      {2, "abc", 1, "\"Z\" must lie between 0 and 10000."},
+      {1, "60", 2, "\"Z\" must be above 10 and below 60."},
+      {1, "59", 2, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.layer) + " " + c.text);
+    carotagedata log;
+    MakeEmptyLithologyColumn(log);
+    log.Thicknesses = {5, 15, 10};
+    log.Bottoms = {5, 20, 30};
+    EXPECT_EQ(LayerBottomRefusal("Z", c.text, log, c.layer, c.factor), c.refusal);
+    const std::optional<double> value = ParseLayerEntry(c.text);
+    EXPECT_EQ(value && SetLayerBottom(log, c.layer, *value / c.factor), !*c.refusal);
+  }
+}
+
 TEST(BoreholeList, RemovingShowsTheNearestLogOnTheSection) {
   arcar list = Logs({{100, true}, {200, true}, {300, true}});
   EXPECT_EQ(RemoveBorehole(list, 0), 0);

@@ -264,10 +264,12 @@ void Tbhfrm1::BuildControls() {
     const int column = item->column();
     const QString text = item->text();
     if (EditCell(item->row(), column, text)) return;
-    // A number the layer rules refuse (a bottom out of order) only shows the stored value again.
-    const bool layerEntry = HasCurrent() && (column == 1 || column == 2);
-    const QString caption = AdvStringGrid1->horizontalHeaderItem(column)->text();
-    RefuseEntry(layerEntry ? LayerEntryRefusal(caption.toStdString(), text.toStdString()) : std::string());
+    const std::string caption = AdvStringGrid1->horizontalHeaderItem(column)->text().toStdString();
+    std::string refusal;
+    if (HasCurrent() && column == 1) refusal = LayerEntryRefusal(caption, text.toStdString());
+    if (HasCurrent() && column == 2)
+      refusal = LayerBottomRefusal(caption, text.toStdString(), *Current(), item->row(), DisplayFactor());
+    RefuseEntry(refusal);
   });
   connect(AdvStringGrid1, &QTableWidget::currentCellChanged, this,
           [this](int, int, int previousRow, int) { PatternRow = previousRow; });

@@ -176,6 +176,7 @@ TEST_F(BoreholeEditorTest, FieldsAndLayerCellsRefuseByName) {
       {"letters in an H cell", H, "abc", "\"H\" must lie between 0 and 10000.", "5.0", 100, 0, {5, 20}},
       {"letters in a Z cell", Z, "2O", "\"Z\" must lie between 0 and 10000.", "20.0", 100, 0, {5, 20}},
       {"a Z beyond the table", Z, "10001", "\"Z\" must lie between 0 and 10000.", "20.0", 100, 0, {5, 20}},
+      {"a Z not below the layer above", Z, "5", "\"Z\" must be above 5 and at most 10000.", "20.0", 100, 0, {5, 20}},
       {"a number in X", X, "250", "", "250", 250, 0, {5, 20}},
       {"a number in Angle", Angle, "-12,5", "", "-12,5", 100, -12.5, {5, 20}},
       {"a number in an H cell", H, "7", "", "7.0", 100, 0, {7, 22}},
