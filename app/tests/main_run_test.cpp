@@ -603,6 +603,39 @@ TEST_F(MainRunTest, DcShiftFromBackgroundDensityCentresTheResponseOnTheData) {
   EXPECT_FALSE(run->FMsetup->Edit9->text().isEmpty());
 }
 
+// "Set background density" names a density outside 0.001 .. 10 and asks again; Cancel changes
+// nothing, and no forward task runs for a refused answer.
+TEST_F(MainRunTest, BackgroundDensityRefusesByNameAndAsksAgain) {
+  const QString refusal = "\"Background density, g/cm^3\" must lie between 0.001 and 10.";
+  const struct {
+    const char* name;
+    std::vector<QString> replies;  // in turn; Cancel after the last
+    double density;                // the model's cells after; 1: as they were
+  } cases[] = {
+      {"letters, then Cancel", {"abc"}, 1},
+      {"above the range, then Cancel", {"10.5"}, 1},
+      {"zero, then the bound", {"0", "10"}, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    project.Model.ActiveParameter = 1;
+    for (auto& plane : project.Model.CellValues[1])
+      for (auto& column : plane)
+        for (double& v : column) v = 1;
+    std::size_t asked = 0, questions = 0;
+    run->InputQuery = [&](const QString& caption, const QString& prompt, QString& text) {
+      EXPECT_EQ(caption, "Set background density");
+      EXPECT_EQ(prompt, questions++ == 0 ? QString("g/cm^3") : refusal);
+      if (asked == c.replies.size()) return false;
+      text = c.replies[asked++];
+      return true;
+    };
+    run->FindDcShift();
+    EXPECT_EQ(questions, 2u);  // a refused answer is asked again
+    EXPECT_EQ(project.Model.CellValues[1][3][3][2], c.density);
+  }
+}
+
 TEST_F(MainRunTest, InfiniteNodesDialog) {
   project.Exchange.SensitivityCache[0].assign(1, {});
   int rebuilds = 0;

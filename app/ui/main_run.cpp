@@ -24,8 +24,10 @@
 #include "app/ui/rms_window.h"
 #include "app/ui/setup_form.h"
 #include "exchange/task_file.h"
+#include "numerics/number_field.h"
 #include "numerics/number_text.h"
 #include "platform/widgets/message_boxes.h"
+#include "platform/widgets/refused_apply.h"
 
 namespace {
 
@@ -361,11 +363,18 @@ void TpvMainRun::Programsetup1Click() {
 void TpvMainRun::FindDcShift() {
   namespace data = pelvanor::data;
   if (project_.Model.ActiveParameter != 1) return;
+  // A density outside 0.001 .. 10 is named and asked again, until cancelled.
   QString text = "2.5";
-  if (!Input("Set background density", "g/cm^3", text)) return;
-  const double density = pelvanor::ParseNumber(text.toStdString(), true, 0.001, 10);
-  double meanObserved = 0;
-  if (pelvanor::IsMissing(density) || !data::MeanObservedValue(project_.Data.ObsPoints[1], meanObserved)) return;
+  const auto ask = [this](const QString& prompt, QString& answer) {
+    return Input("Set background density", prompt, answer);
+  };
+  const auto refusal = [](const std::string& answer) {
+    return pelvanor::FieldRefusal({"Background density, g/cm^3", answer, 0.001, 10, "0.001", "10"});
+  };
+  if (!AskUntilNotRefused("g/cm^3", text, ask, refusal)) return;
+  double density = 0, meanObserved = 0;
+  pelvanor::ParseWithin(text.toStdString(), 0.001, 10, density);
+  if (!data::MeanObservedValue(project_.Data.ObsPoints[1], meanObserved)) return;
   data::NormaliseObsSettings(project_.Data.ObsSettings);
   double& shift = project_.Data.ObsSettings[data::kObsDcShift];
   project_.Exchange.BackgroundResponse = density;
