@@ -8,7 +8,8 @@
 // packages whose sheet unpacks to far more than the package holds, text data and imports that are
 // valid but large (rows at one place, a settings line of 25 M numbers, 3 M rows, the data part of an
 // import of a large CSV), and the picture families (a padded SEG-Y, a 100-megapixel grey PNG, cut
-// RLE BMPs, a DXF without its end, the LAS table window under a long remark line), and model and
+// RLE BMPs, a DXF without its end, the LAS table window under a long remark line, grey and RGBA
+// PNGs of 100 megapixels loaded as the 3D view's background), and model and
 // level files (lines of 25 M words, value and limit lines cut short, level files at their bound).
 // Each read runs in a forked child whose address space may grow by at most 4 GB and which is
 // ended after 60 s, so a reader that would take more fails there ("limit", "time-out") instead of
@@ -49,6 +50,7 @@
 #include "chartext/picture_files.h"
 #include "platform/cad/dxf_drawing.h"
 #include "platform/cad/picture_file.h"
+#include "platform/tests/hostile_files.h"
 #include "survey/carotage_file.h"
 #include "survey/layered_model_file.h"
 #include "survey/log_import.h"
@@ -56,6 +58,7 @@
 #include "view3d/imported_model_files.h"
 #include "view3d/imported_model_pictures.h"
 #include "view3d/segy_picture.h"
+#include "view3d/ui/picture_loading.h"
 #include "views2d/level_table.h"
 #include "views2d/xyz_points.h"
 
@@ -573,6 +576,24 @@ void MeasurePictures(const std::filesystem::path& folder) {
   for (const auto& file : {segy, png, bmp, dxf, las}) std::filesystem::remove(file);
 }
 
+// The 3D view's background pictures at the pixel bound: one decoded copy of 32-bit pixels.
+void MeasureBackgroundPictures(const std::filesystem::path& folder) {
+  const std::filesystem::path png = folder / "background.png";
+  const struct {
+    const char* name;
+    std::string pixel;
+  } pictures[] = {{"grey", "\x80"}, {"RGBA", "\xC0\x60\x30\x80"}};
+  for (const auto& p : pictures) {
+    std::ofstream(png, std::ios::binary | std::ios::trunc) << OneColourPng(10'000, p.pixel);
+    Measure(std::string("3D background, ") + p.name + " PNG of 100 Mpx", [&] {
+      CanvasBitmap picture;
+      QString error;
+      return LoadBackgroundPicture(QString::fromStdString(png.string()), picture, error);
+    });
+  }
+  std::filesystem::remove(png);
+}
+
 // A ".mod3d" text of one parameter block over an nx x ny x nz grid, every value line being
 // valueLine; units and name are the rests of the "units" and "paramname" lines.
 std::string Mod3dText(int nx, int ny, int nz, const std::string& units, const std::string& name,
@@ -703,7 +724,10 @@ int main(int argc, char** argv) {
   if (measured("tasks")) MeasureTaskFiles(folder);
   if (measured("xlsx")) MeasureSpreadsheets(folder);
   if (measured("text")) MeasureTextData(folder);
-  if (measured("pictures")) MeasurePictures(folder);
+  if (measured("pictures")) {
+    MeasurePictures(folder);
+    MeasureBackgroundPictures(folder);
+  }
   if (measured("models")) MeasureModelAndLevelFiles(folder);
   PrintLoad("at the end");
   std::filesystem::remove_all(folder);

@@ -11,6 +11,8 @@
 #include <QSysInfo>
 #include <cmath>
 #include <csetjmp>
+#include <functional>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
@@ -88,11 +90,13 @@ void WriteRgb16Png(const QImage& picture, bool blackTransparent, const QString& 
     throw std::runtime_error(error);
 }
 
-// Decodes a PNG file into non-premultiplied ARGB, the one copy of its pixels. libpng's simplified reader rather than Qt's:
+// Decodes a PNG file into non-premultiplied ARGB, the one copy of its pixels, in the picture that
+// pictureOfSize makes of the file's size (its own pixels or a view of the caller's; null when there
+// is no room). libpng's simplified reader rather than Qt's:
 // Qt 6.4 shifts the channels of 16-bit RGB pictures with a transparent colour (the ones written here).
 // A gamma the file states is applied; 16-bit samples without a colour chunk are read as sRGB, as
 // this program writes them (libpng would take them as linear and brighten them).
-QImage DecodePng(const QString& path) {
+QImage DecodePng(const QString& path, const std::function<QImage(int width, int height)>& pictureOfSize) {
   std::string data, error;
   if (!ReadFileBounded(path.toStdString(), kPictureFileBound, data, error) ||
       !cad::CheckPictureWhole(data, path.toStdString(), error))
@@ -109,7 +113,11 @@ QImage DecodePng(const QString& path) {
   image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
   // The byte order of QImage::Format_ARGB32 in memory.
   image.format = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
-  QImage picture(static_cast<int>(image.width), static_cast<int>(image.height), QImage::Format_ARGB32);
+  QImage picture;
+  try {
+    picture = pictureOfSize(static_cast<int>(image.width), static_cast<int>(image.height));
+  } catch (const std::bad_alloc&) {
+  }
   if (picture.isNull() ||
       !png_image_finish_read(&image, nullptr, picture.bits(), static_cast<png_int_32>(picture.bytesPerLine()), nullptr)) {
     png_image_free(&image);
@@ -172,10 +180,17 @@ void SaveGraphicAsPng(const QImage& graphic, int width, int height, const QStrin
 }
 
 void LoadPngToBitmap(QImage& bitmap, const QString& path) {
-  QImage picture = DecodePng(path);
+  QImage picture = DecodePng(path, [](int width, int height) { return QImage(width, height, QImage::Format_ARGB32); });
   BlendOverBitmap(picture, bitmap);
   if (!bitmap.isNull() && bitmap.format() != QImage::Format_RGB32) picture.convertTo(bitmap.format());
   bitmap = std::move(picture);
+}
+
+void LoadPngToPixels(const QString& path, const std::function<QRgb*(int width, int height)>& pixelsOfSize) {
+  QImage picture = DecodePng(path, [&pixelsOfSize](int width, int height) {
+    return QImage(reinterpret_cast<uchar*>(pixelsOfSize(width, height)), width, height, QImage::Format_ARGB32);
+  });
+  BlendOverBitmap(picture, QImage());
 }
 
 QString SavePagePicture(const QImage& page, const QString& chosenName, bool filterPng) {

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QString>
+#include <functional>
 
 namespace pelvanor::chartext {
 
@@ -26,6 +27,13 @@ void SaveGraphicAsPng(const QImage& graphic, int width, int height, const QStrin
 // smaller), blending its transparency; the PNG is decoded into the bitmap's new pixels, one copy.
 // Throws std::runtime_error (leaving the bitmap as it was) when the file cannot be loaded.
 void LoadPngToBitmap(QImage& bitmap, const QString& path);
+
+// Loads the PNG file as LoadPngToBitmap loads it into a null bitmap (its transparency blended over
+// black, opaque RGB32), decoded straight into the width x height pixels, top row first, for which
+// pixelsOfSize(width, height) makes room: they are the one copy of the picture. pixelsOfSize is
+// called only for a size within the pixel bound. Throws std::runtime_error when the file cannot be
+// loaded (the pixels hold no picture then).
+void LoadPngToPixels(const QString& path, const std::function<QRgb*(int width, int height)>& pixelsOfSize);
 
 // Saves a print-preview page under the chosen name: as PNG (16-bit RGB) when its extension is
 // ".png", as BMP when it is ".bmp"; any other name gets the extension of the save dialog's filter

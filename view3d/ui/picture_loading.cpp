@@ -9,6 +9,25 @@
 #include "view3d/segy_picture.h"
 
 namespace pelvanor {
+namespace {
+
+TColor TColorOf(QRgb rgb) { return MakeTColor(qRed(rgb), qGreen(rgb), qBlue(rgb)); }
+
+// The PNG file's picture decoded into the bitmap's own pixels, the one copy of it, whose colours
+// then become TColors in place.
+CanvasBitmap PngBitmap(const QString& path) {
+  std::vector<TColor> pixels;
+  int width = 0, height = 0;
+  chartext::LoadPngToPixels(path, [&](int w, int h) {
+    width = w, height = h;
+    pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    return reinterpret_cast<QRgb*>(pixels.data());
+  });
+  for (TColor& pixel : pixels) pixel = TColorOf(static_cast<QRgb>(pixel));
+  return MakeCanvasBitmap(width, height, std::move(pixels));
+}
+
+}  // namespace
 
 CanvasBitmap CanvasBitmapFromImage(const QImage& image) {
   if (image.isNull()) return {};
@@ -21,7 +40,7 @@ CanvasBitmap CanvasBitmapFromImage(const QImage& image) {
   for (int y = 0; y < height; ++y) {
     const QImage row = rgb32 ? QImage() : image.copy(0, y, width, 1).convertToFormat(QImage::Format_RGB32);
     const auto* line = reinterpret_cast<const QRgb*>(rgb32 ? image.constScanLine(y) : row.constScanLine(0));
-    for (int x = 0; x < width; ++x) pixels.push_back(MakeTColor(qRed(line[x]), qGreen(line[x]), qBlue(line[x])));
+    for (int x = 0; x < width; ++x) pixels.push_back(TColorOf(line[x]));
   }
   return MakeCanvasBitmap(width, height, std::move(pixels));
 }
@@ -46,23 +65,23 @@ bool LoadBackgroundPicture(const QString& path, CanvasBitmap& picture, QString& 
     error = QString::fromStdString(message);
     return false;
   }
-  QImage image;
+  CanvasBitmap loaded;
   if (QFileInfo(path).suffix().toLower().contains("png")) {
     try {
-      chartext::LoadPngToBitmap(image, path);
+      loaded = PngBitmap(path);
     } catch (const std::exception& e) {
       error = QString::fromUtf8(e.what());
       return false;
     }
   } else {
     std::string message;
-    image = cad::ReadPictureFile(path.toStdString(), message);
+    const QImage image = cad::ReadPictureFile(path.toStdString(), message);
     if (image.isNull()) {
       error = QString::fromStdString(message);
       return false;
     }
+    loaded = CanvasBitmapFromImage(image);
   }
-  CanvasBitmap loaded = CanvasBitmapFromImage(image);
   if (loaded.Empty()) {
     error = "Empty picture " + path;
     return false;

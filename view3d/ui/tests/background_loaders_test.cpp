@@ -258,21 +258,69 @@ TEST(Background3D, CornersDrapeAndAFailedLoadKeepsTheOldPicture) {
   EXPECT_TRUE(r.FileName.empty());
 }
 
-// A grey picture at the pixel bound becomes the 3D view's pixels holding the decoded picture and
-// those pixels only: it was converted whole to 32 bits beside both.
-TEST(Background3D, APictureAtTheBoundBecomesItsPixelsWithoutAConvertedCopy) {
+struct PictureAtTheBound {
+  const char* name;
+  const char* file;
+  std::string pixel;     // its samples: grey, or RGBA
+  std::uint64_t beside;  // bytes held beside the view's pixels
+  TColor shown;          // blended over black: 200 * 51 / 255 = 40, ...
+};
+void PrintTo(const PictureAtTheBound& c, std::ostream* os) { *os << c.name; }
+
+constexpr std::uint64_t kPixelsAtTheBound = 100'000'000;
+
+const PictureAtTheBound kPicturesAtTheBound[] = {
+    {"GreyPictureOfQtsFormats", "grey picture", "\x80", kPixelsAtTheBound, MakeTColor(128, 128, 128)},
+    {"RgbaPng", "rgba.png", "\xC8\x64\x32\x33", 0, MakeTColor(40, 20, 10)}};
+
+// A row each, so that each has the time of a test.
+class Background3DAtTheBound : public ::testing::TestWithParam<PictureAtTheBound> {};
+
+// A picture at the pixel bound becomes the 3D view's pixels. A PNG is decoded into them, the one
+// copy (it was decoded, then copied into them); a picture of Qt's formats (here a PNG without its
+// extension) holds its decoded picture beside them, converted a row at a time, never whole.
+TEST_P(Background3DAtTheBound, BecomesItsPixelsWithoutAConvertedCopy) {
+  const PictureAtTheBound& c = GetParam();
   TempFolder folder;
-  const std::string path = folder.File("grey picture"), bytes = GreyPng(10'000);
+  const std::string path = folder.File(c.file), bytes = OneColourPng(10'000, c.pixel);
   std::ofstream(path, std::ios::binary) << bytes;
-  constexpr std::uint64_t kPixels = 100'000'000;
-  const testing::ChildEnd end =
-      testing::RunUnderLimits(PictureReaderGrowthBytes(bytes.size(), kPixels) + 4 * kPixels, kLineEndsSeconds, [&] {
+  const testing::ChildEnd end = testing::RunUnderLimits(
+      PictureReaderGrowthBytes(bytes.size(), kPixelsAtTheBound) + c.beside, kLineEndsSeconds, [&] {
         CanvasBitmap picture;
         QString error;
         return LoadBackgroundPicture(QString::fromStdString(path), picture, error) && picture.Width == 10'000 &&
-               picture.Pixels.back() == MakeTColor(128, 128, 128);
+               picture.Height == 10'000 && picture.Pixels.front() == c.shown && picture.Pixels.back() == c.shown;
       });
   EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, Background3DAtTheBound, ::testing::ValuesIn(kPicturesAtTheBound),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Every pixel of a PNG is the view's pixel, its colour blended over black by its alpha:
+// c * a / 255, a whole number for each of these.
+TEST(Background3D, APngBecomesItsPixelsBlendedOverBlack) {
+  const struct {
+    QRgb png;
+    TColor shown;
+  } pixels[] = {{qRgba(255, 0, 0, 255), MakeTColor(255, 0, 0)},     {qRgba(1, 2, 3, 255), MakeTColor(1, 2, 3)},
+                {qRgba(10, 20, 30, 0), MakeTColor(0, 0, 0)},         {qRgba(200, 100, 50, 51), MakeTColor(40, 20, 10)},
+                {qRgba(30, 60, 90, 85), MakeTColor(10, 20, 30)},     {qRgba(30, 60, 90, 170), MakeTColor(20, 40, 60)},
+                {qRgba(255, 255, 255, 128), MakeTColor(128, 128, 128)}, {qRgba(0, 255, 102, 5), MakeTColor(0, 5, 2)}};
+  QImage picture(4, 2, QImage::Format_ARGB32);
+  for (int k = 0; k < 8; ++k) picture.setPixel(k % 4, k / 4, pixels[k].png);
+  TempFolder folder;
+  const QString path = QString::fromStdString(folder.File("alpha.png"));
+  ASSERT_TRUE(picture.save(path, "PNG"));
+  CanvasBitmap bitmap;
+  QString error;
+  ASSERT_TRUE(LoadBackgroundPicture(path, bitmap, error)) << error.toStdString();
+  ASSERT_EQ(bitmap.Width, 4);
+  ASSERT_EQ(bitmap.Height, 2);
+  for (int k = 0; k < 8; ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(bitmap.Pixels[k], pixels[k].shown);
+  }
 }
 
 // Placed pictures saved with the project and reopened from another folder, the pictures beside it.
