@@ -32,13 +32,6 @@ namespace pelvanor::views2d {
 
 namespace {
 
-// "name.ext" with its extension replaced (or added).
-QString WithExtension(const QString& name, const QString& extension) {
-  const QFileInfo info(name);
-  const QString base = info.suffix().isEmpty() ? name : name.left(name.size() - info.suffix().size() - 1);
-  return base + extension;
-}
-
 // Qt's filter text from the "Caption|*.a;*.b|Caption|*.c" form of the file dialogs.
 QString QtFilter(const QString& filter) {
   const QStringList parts = filter.split('|');
@@ -140,7 +133,8 @@ void TPseudoSection2d::MenuClick(int item) {
     case piSaveXyz: {
       const QString name = Services.SaveFileName("XYZ files [*.dat]|*.dat", nullptr);
       std::string error;
-      if (!name.isEmpty() && !SaveXyzFile(WithExtension(name, ".dat"), error)) TellUser(error);
+      if (!name.isEmpty() && !SaveXyzFile(QString::fromStdString(WithExtension(name.toStdString(), ".dat")), error))
+        TellUser(error);
       break;
     }
     case piEqualScale:
@@ -170,7 +164,8 @@ void TPseudoSection2d::SavePicture() {
   int filter = 0;
   const QString chosen = Services.SaveFileName("Bitmap files [*.bmp]|*.bmp|PNG files [*.png]|*.png", &filter);
   if (chosen.isEmpty()) return;
-  const QString name = WithExtension(chosen, filter == 1 ? ".png" : ".bmp");
+  bool png = false;
+  const QString name = chartext::PictureFileName(chosen, filter == 1, png);
   // The chart is written as a bitmap; a PNG rewrites it under the same name.
   std::string error;
   if (!chart::SaveImageFile(TeeCreateBitmap(), name, "BMP", error)) {
@@ -178,7 +173,7 @@ void TPseudoSection2d::SavePicture() {
     return;
   }
   try {
-    if (filter == 1) chartext::ConvertBmpFileToPng(name);
+    if (png) chartext::ConvertBmpFileToPng(name);
   } catch (const std::exception& e) {
     TellUser(e.what());
   }
@@ -257,7 +252,8 @@ bool TPseudoSection2d::ExportKml(const QString& chosenName, std::string& error) 
     error = "No background picture";
     return false;
   }
-  const QString png = WithExtension(chosenName, ".png"), kml = WithExtension(chosenName, ".kml");
+  const std::string kmlName = WithExtension(chosenName.toStdString(), ".kml");
+  const QString kml = QString::fromStdString(kmlName), png = QString::fromStdString(WithExtension(kmlName, ".png"));
   const int zone = Services.UtmZone ? Services.UtmZone() : kZoneNotFixed;
   if (!IsUtmZone(zone)) {
     error = "The UTM zone " + std::to_string(zone) + " is not a zone from 1 to 60: set the zone of the project first.";
