@@ -17,6 +17,7 @@
 #include "platform/chart/image_file.h"
 #include "platform/chart/chart_series.h"
 #include "platform/widgets/message_boxes.h"
+#include "platform/widgets/save_target.h"
 #include "survey/utm.h"
 #include "views2d/contour_handoff.h"
 #include "views2d/contour_levels.h"
@@ -65,6 +66,7 @@ void TPseudoSection2d::BuildPopupMenu() {
   }
   Services.SaveFileName = [](const QString& filter, int* index) { return AskFileName(true, filter, index); };
   Services.OpenFileName = [](const QString& filter, int* index) { return AskFileName(false, filter, index); };
+  Services.AskReplace = AskToReplace(this);
   Services.ShowPrintPreview = [this](TPseudoSection2d& source) { chartext::ui::ShowChartPreview(this, source); };
 }
 
@@ -244,7 +246,7 @@ void TPseudoSection2d::ExportKmlFromDialog() {
   if (!BackgroundTool || !BackgroundTool->Active || !FixUtmZone()) return;
   const QString name = Services.SaveFileName("kml files|*.kml", nullptr);
   std::string error;
-  if (!name.isEmpty() && !ExportKml(name, error)) TellUser(error);
+  if (!name.isEmpty() && !ExportKml(name, error) && !error.empty()) TellUser(error);
 }
 
 bool TPseudoSection2d::ExportKml(const QString& chosenName, std::string& error) {
@@ -259,6 +261,8 @@ bool TPseudoSection2d::ExportKml(const QString& chosenName, std::string& error) 
     error = "The UTM zone " + std::to_string(zone) + " is not a zone from 1 to 60: set the zone of the project first.";
     return false;
   }
+  // The picture beside the KML is a file the dialog did not confirm.
+  if (!MayReplace(chosenName, {kml, png}, {}, Services.AskReplace)) return false;
   // x is the easting and y the northing; the picture's rows run from north to south.
   LatLonCorner corners[2];
   for (int k = 0; k < 2; ++k) {

@@ -189,6 +189,52 @@ TEST(ContourCommands, KmlExportPlacesTheBackgroundOnTheGlobe) {
   EXPECT_EQ(Python(check, {dir.filePath("N & co.kml"), dir.filePath("N & co.png")}), "ok");
 }
 
+// The picture beside the KML is a file the dialog did not confirm: an existing one is replaced
+// only after Yes to the question that names it; No leaves its bytes and writes no KML. A KML
+// name in capitals is the file written, its picture named after it.
+TEST(ContourCommands, KmlExportAsksBeforeReplacingThePictureBesideIt) {
+  const QByteArray own = "the user's own picture";
+  const std::string question = "\"N.png\" already exists.\nDo you want to replace it?";
+  const struct {
+    const char* row;
+    const char* chosen;
+    QStringList userFiles;
+    bool answer;
+    std::string asked;
+    std::string after;  // the folder's files afterwards
+    bool pictureWritten;
+  } cases[] = {
+      {"picture exists, No", "N.kml", {"N.png"}, false, question, "N.png", false},
+      {"picture exists, Yes", "N.kml", {"N.png"}, true, question, "N.kml N.png", true},
+      {"only the KML chosen exists", "N.kml", {"N.kml"}, false, "", "N.kml N.png", true},
+      {"a KML name in capitals", "N.KML", {}, false, "", "N.KML N.png", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    QTemporaryDir dir;
+    TPseudoSection2d map;
+    ShowPlanWithBackground(map);
+    map.Services.UtmZone = [] { return 33; };
+    map.Services.SaveFileName = [&](const QString&, int*) { return dir.filePath(c.chosen); };
+    std::string asked;
+    map.Services.AskReplace = [&](const QString& text) { return asked = text.toStdString(), c.answer; };
+    QStringList messages;
+    map.Services.ShowMessage = [&](const QString& text) { messages << text; };
+    for (const QString& name : c.userFiles) {
+      QFile file(dir.filePath(name));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(own);
+    }
+    map.MenuClick(piExportKml);
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).join(' ').toStdString(), c.after);
+    QFile png(dir.filePath("N.png"));
+    ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+    EXPECT_EQ(png.readAll() != own, c.pictureWritten);
+  }
+}
+
 // A zone beyond 1..60 would place the picture at longitudes beyond the globe (-183, 279):
 // the export is refused with a message and writes nothing.
 TEST(ContourCommands, KmlExportRefusesAZoneOutsideOneToSixty) {
