@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 
 #include "chartext/axis_settings_text.h"
 #include "chartext/series_style_text.h"
@@ -32,9 +31,7 @@ std::string SeriesValuesText(const TChartSeries& series) {
   return text;
 }
 
-std::string ValuesFileName(const std::string& chosen) {
-  return std::filesystem::path(chosen).replace_extension(".txt").string();
-}
+std::string ValuesFileName(const std::string& chosen) { return WithExtension(chosen, ".txt"); }
 
 bool SaveSeriesValues(const TChartSeries& series, const std::string& path) {
   std::string error;

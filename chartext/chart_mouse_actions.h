@@ -12,7 +12,7 @@ namespace pelvanor::chartext {
 // The values file of a series: "X<TAB>Y", then one line per point with X and Y shown as their
 // axes show them ((value + DisplayOffset) x DisplayFactor) in 23-character exponent form; CR LF.
 std::string SeriesValuesText(const chart::TChartSeries& series);
-// The name a values file is written under: the chosen name with the extension ".txt".
+// The name a values file is written under: WithExtension(chosen, ".txt").
 std::string ValuesFileName(const std::string& chosen);
 // Writes the values file through a temporary file; false when it cannot be written.
 bool SaveSeriesValues(const chart::TChartSeries& series, const std::string& path);

@@ -3,7 +3,6 @@
 #include <png.h>
 
 #include <QBuffer>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -193,12 +192,15 @@ void LoadPngToPixels(const QString& path, const std::function<QRgb*(int width, i
   BlendOverBitmap(picture, QImage());
 }
 
+QString PictureFileName(const QString& chosenName, bool filterPng, bool& png) {
+  const QString typed = QFileInfo(chosenName).suffix().toLower();
+  png = typed == "png" || (typed != "bmp" && filterPng);
+  return QString::fromStdString(WithExtension(chosenName.toStdString(), png ? ".png" : ".bmp"));
+}
+
 QString SavePagePicture(const QImage& page, const QString& chosenName, bool filterPng) {
-  const QFileInfo chosen(chosenName);
-  const QString typed = chosen.suffix().toLower();
-  const bool asPng = typed == "png" || (typed != "bmp" && filterPng);
-  const QString path =
-      typed == "png" || typed == "bmp" ? chosenName : chosen.dir().filePath(chosen.completeBaseName() + (asPng ? ".png" : ".bmp"));
+  bool asPng = false;
+  const QString path = PictureFileName(chosenName, filterPng, asPng);
   QByteArray encoded;
   const QImage rgb = page.convertToFormat(QImage::Format_RGB32);
   if (asPng) {

@@ -35,12 +35,16 @@ void LoadPngToBitmap(QImage& bitmap, const QString& path);
 // loaded (the pixels hold no picture then).
 void LoadPngToPixels(const QString& path, const std::function<QRgb*(int width, int height)>& pixelsOfSize);
 
-// Saves a print-preview page under the chosen name: as PNG (16-bit RGB) when its extension is
-// ".png", as BMP when it is ".bmp"; any other name gets the extension of the save dialog's filter
-// (".png" when filterPng, else ".bmp") and that format. The picture carries the page's resolution
-// (its dots per metre; 300 DPI as 11811). Written through a temporary file and renamed, so a
-// failure leaves an existing file as it was. Returns the written name; throws std::runtime_error
-// when the file cannot be encoded or written.
+// The file a picture chosen in a save dialog is written to, and whether as PNG: a name whose
+// extension is ".png" or ".bmp" (case ignored) is written as it stands, in that format (the name
+// the dialog confirmed); any other name takes the format of the dialog's filter (PNG when
+// filterPng) and its extension in place of its own.
+QString PictureFileName(const QString& chosenName, bool filterPng, bool& png);
+
+// Saves a print-preview page under PictureFileName(chosenName, filterPng), as PNG (16-bit RGB)
+// or BMP. The picture carries the page's resolution (its dots per metre; 300 DPI as 11811).
+// Written through a temporary file and renamed, so a failure leaves an existing file as it was.
+// Returns the written name; throws std::runtime_error when the file cannot be encoded or written.
 QString SavePagePicture(const QImage& page, const QString& chosenName, bool filterPng);
 
 }  // namespace pelvanor::chartext

@@ -318,10 +318,8 @@ std::string TextDataText(const DataState& data, const std::array<bool, 2>& param
 bool WriteTextDataFile(const std::filesystem::path& path, const DataState& data,
                        const std::array<bool, 2>& parameterEnabled, bool hasObservedData, bool observed,
                        std::string& error) {
-  std::filesystem::path target = path;
-  target.replace_extension(".pvn");
-  return WriteFileAtomically(target.string(), TextDataText(data, parameterEnabled, hasObservedData, observed),
-                                    error);
+  return WriteFileAtomically(WithExtension(path.string(), ".pvn"),
+                             TextDataText(data, parameterEnabled, hasObservedData, observed), error);
 }
 
 bool ReadTextData(std::string_view text, DataState& data, std::array<bool, 2>& parameterEnabled, std::string* damage) {

@@ -35,8 +35,8 @@ std::string FormatDataValue(double value);
 std::string TextDataText(const DataState& data, const std::array<bool, 2>& parameterEnabled,
                          bool hasObservedData, bool observed);
 
-// Writes TextDataText to path with its extension replaced by ".pvn", through a temporary file that
-// is renamed. False with error set when it cannot be written (an existing file stays as it was).
+// Writes TextDataText to WithExtension(path, ".pvn") (a name ending in ".pvn" in any case is kept),
+// through a temporary file that is renamed. False with error set when it cannot be written (an existing file stays as it was).
 bool WriteTextDataFile(const std::filesystem::path& path, const DataState& data,
                        const std::array<bool, 2>& parameterEnabled, bool hasObservedData, bool observed,
                        std::string& error);

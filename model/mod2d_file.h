@@ -50,8 +50,8 @@ struct Mod2dContent {
 // "cutting" (its numbers taken pairwise).
 bool ReadMod2d(const std::string& fileName, Mod2dContent& content, std::string& error);
 
-// Writes the vertical plane (SectionPlaneKind 0 or 1, SectionPlaneIndex) as fileName with its
-// extension forced to ".mod2d" (through a temporary file): column positions, surface profile
+// Writes the vertical plane (SectionPlaneKind 0 or 1, SectionPlaneIndex) as
+// WithExtension(fileName, ".mod2d") (through a temporary file): column positions, surface profile
 // and colour range from the section, depths from mesh.DepthList (one per node row), values and
 // limits cut from the model. An XY plane (or no plane) writes nothing; false with error set
 // then, and when the section does not show the plane's columns or writing fails.

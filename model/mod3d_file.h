@@ -61,9 +61,9 @@ bool ReadMod3d(const std::string& fileName, Mod3dContent& content, std::string& 
 // T + D[k]), T the deepest surface z, D the depth list, c the "topoc" coefficient.
 double TopographyFollowingDepth(double t, double T, double c, const arofdoubleM& D, double Dk);
 
-// Writes the model as fileName with its extension forced to ".mod3d" (through a temporary
-// file). Depths come from mesh.DepthList, which must have one entry per node row; coefficient
-// from mesh.TopoCoeff. False with error set when there is no model or writing fails.
+// Writes the model as WithExtension(fileName, ".mod3d") (through a temporary file). Depths come
+// from mesh.DepthList, which must have one entry per node row; coefficient from mesh.TopoCoeff.
+// False with error set when there is no model or writing fails.
 bool ExportMod3d(const ModelState& state, const mesh::MeshState& mesh, const std::string& fileName,
                  const std::string& programFileName, std::string& error);
 

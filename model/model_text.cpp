@@ -45,10 +45,6 @@ std::string ExactFixed(double x) {
   return std::string(buffer, r.ptr);
 }
 
-std::string WithExtension(const std::string& fileName, const std::string& ext) {
-  return std::filesystem::path(fileName).replace_extension(ext).string();
-}
-
 bool CountOf(double v, long long lo, long long hi, long long& count) {
   if (!(v >= static_cast<double>(lo) && v <= static_cast<double>(hi)) || v != std::floor(v)) return false;
   count = static_cast<long long>(v);

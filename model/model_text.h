@@ -32,10 +32,6 @@ std::string LongReals(const arofdoubleM& values);
 // The shortest fixed-point text that reads back as exactly x ("0" for zero).
 std::string ExactFixed(double x);
 
-// fileName with its extension replaced by ext (".mod3d").
-std::string WithExtension(const std::string& fileName, const std::string& ext);
-
-
 // True when the (lower-cased) line holds the keyword anywhere.
 inline bool HasKeyword(std::string_view line, const char* keyword) { return line.find(keyword) != std::string_view::npos; }
 

@@ -137,6 +137,14 @@ int CreateTemporary(const std::string& stem, std::string& temporary) {
   return -1;
 }
 
+// Whether name ends in extension (its dot included), case ignored.
+bool EndsInExtension(std::string_view name, std::string_view extension) {
+  const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+  return name.size() >= extension.size() &&
+         std::equal(extension.begin(), extension.end(), name.end() - static_cast<std::ptrdiff_t>(extension.size()),
+                    [&](char a, char b) { return lower(a) == lower(b); });
+}
+
 }  // namespace
 
 std::string ReplacementRefusal(const std::string& fileName) {
@@ -224,11 +232,12 @@ bool PlaceEmptyFile(const std::string& fileName, std::string& error) {
 }
 
 std::string NameWithExtension(const std::string& typed, std::string_view extension) {
-  const auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
-  const bool ends = typed.size() >= extension.size() &&
-                    std::equal(extension.begin(), extension.end(), typed.end() - static_cast<std::ptrdiff_t>(extension.size()),
-                               [&](char a, char b) { return lower(a) == lower(b); });
-  return ends ? typed : typed + std::string(extension);
+  return EndsInExtension(typed, extension) ? typed : typed + std::string(extension);
+}
+
+std::string WithExtension(const std::string& fileName, std::string_view extension) {
+  if (EndsInExtension(fileName, extension)) return fileName;
+  return std::filesystem::path(fileName).replace_extension(extension).string();
 }
 
 }  // namespace pelvanor

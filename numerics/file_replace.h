@@ -69,6 +69,13 @@ bool WriteFileAtomically(const std::string& fileName, const std::function<void(s
 // file than the one the user confirmed.
 std::string NameWithExtension(const std::string& typed, std::string_view extension);
 
+// The file a writer of a format with extension writes for fileName: fileName as it stands when it
+// already ends in extension (case ignored), so that the name a save dialog confirmed is the file
+// written ("a.VTK" stays "a.VTK", never "a.vtk" beside it); else fileName with its extension
+// replaced (added when it has none): "model.txt" -> "model.vtk", and a file written beside another
+// is named after it ("voxout.dat" -> "voxout.bas").
+std::string WithExtension(const std::string& fileName, std::string_view extension);
+
 // Puts an empty file at fileName, for the control files whose presence is the message: whatever
 // stands at that name (a file or a link, never followed) is removed first. False with error set.
 bool PlaceEmptyFile(const std::string& fileName, std::string& error);

@@ -45,9 +45,7 @@ bool SavePatternPalette(const std::string& fileName, const PatternPalette& palet
   return WriteFileAtomically(fileName, out.str(), error);
 }
 
-std::string PaletteFileName(const std::string& fileName) {
-  return std::filesystem::path(fileName).replace_extension(".txt").string();
-}
+std::string PaletteFileName(const std::string& fileName) { return WithExtension(fileName, ".txt"); }
 
 std::vector<std::string> ColumnPictureFiles(const arcar& list, const std::string& folder) {
   std::vector<std::string> files;

@@ -23,7 +23,7 @@ using PatternPalette = std::array<PaletteEntry, 11>;
 bool LoadPatternPalette(const std::string& fileName, PatternPalette& palette, std::string& error);
 bool SavePatternPalette(const std::string& fileName, const PatternPalette& palette, std::string& error);
 
-// fileName with its extension replaced by ".txt".
+// The name a palette is written under: WithExtension(fileName, ".txt").
 std::string PaletteFileName(const std::string& fileName);
 
 // The ".bmp" file of each log's column picture in folder: the log's Name reduced to a plain file

@@ -7,12 +7,11 @@
 
 #include "data/obs_settings.h"
 #include "numerics/exponent_text.h"
-#include "model/model_text.h"
 #include "numerics/file_replace.h"
 
 namespace pelvanor {
 
-std::string OrlitanFileName(const std::string& fileName) { return model::WithExtension(fileName, ".pv"); }
+std::string OrlitanFileName(const std::string& fileName) { return WithExtension(fileName, ".pv"); }
 
 bool WriteOrlitanLine(const std::string& fileName, const LineExport& line, std::string& error) {
   const arofdoubleM noSettings;

@@ -20,7 +20,7 @@ struct LineExport {
   bool Observed = false;                   // observed values (slot 2), else calculated (slot 3)
 };
 
-// fileName with its extension replaced by ".pv".
+// The file written for fileName: WithExtension(fileName, ".pv").
 std::string OrlitanFileName(const std::string& fileName);
 
 // Writes OrlitanFileName(fileName): the header "line  xpos ypos z grav gheight", or for magnetic

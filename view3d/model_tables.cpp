@@ -5,7 +5,6 @@
 
 #include "numerics/exponent_text.h"
 #include "model/model_planes.h"
-#include "model/model_text.h"
 #include "view3d/export_values.h"
 #include "numerics/file_replace.h"
 
@@ -43,7 +42,7 @@ void WriteShownValue(std::ostream& out, const ExportedParameter& p, double shown
 bool ExportNodeTable(const std::string& fileName, const model::ModelState& model, std::string& error) {
   const std::vector<ExportedParameter> parameters = ExportedParameters(model);
   const CellCounts c = ExportCellCounts(model);
-  return WriteFileAtomically(model::WithExtension(fileName, ".dat"), [&](std::ostream& out) {
+  return WriteFileAtomically(WithExtension(fileName, ".dat"), [&](std::ostream& out) {
     out << "#X\tY\tZ\t";
     WriteParameterHeader(out, parameters);
     if (c.nx == 0) return;
@@ -78,7 +77,7 @@ bool ExportSectionTable(const std::string& fileName, const model::ModelState& mo
       if (ExportsParameter(model, p)) model::ExtractPlaneValues(kind, index, model.CellValues[p], planes.emplace_back());
   }
   const double secondSign = kind == 2 ? 1.0 : -1.0;
-  return WriteFileAtomically(model::WithExtension(fileName, ".dat"), [&](std::ostream& out) {
+  return WriteFileAtomically(WithExtension(fileName, ".dat"), [&](std::ostream& out) {
     out << kHeaders[kind];
     WriteParameterHeader(out, parameters);
     for (std::size_t a = 0; a < coords.size(); ++a)

@@ -16,7 +16,7 @@ namespace pelvanor {
 // order 0, 1) its short name and, for a logarithmic one, "log_" + short name; one row per node
 // (i outer, j, k inner) with x, y, -z and per parameter the shown node value (and its log10).
 // Node columns under BlankMask are left out while the model's BlankCells is set (ColumnMasked).
-// The extension of fileName becomes ".dat". False with error "Cannot write <file>" on failure.
+// Written as WithExtension(fileName, ".dat"). False with error "Cannot write <file>" on failure.
 // A model without cells gives the header only.
 bool ExportNodeTable(const std::string& fileName, const model::ModelState& model, std::string& error);
 
@@ -24,7 +24,8 @@ bool ExportNodeTable(const std::string& fileName, const model::ModelState& model
 // (an x column; "#Y", "Z"), 2 XY (a layer; "#X", "Y", not negated); index is the node index along
 // the fixed axis, clamped to the mesh. Parameter columns as in ExportNodeTable, the node values
 // taken over the four cells of the cell plane (kind, index) around each node; no node is left out.
-// The extension becomes ".dat". False with error on failure or for a kind other than 0..2.
+// Written as WithExtension(fileName, ".dat"). False with error on failure or for a kind other
+// than 0..2.
 bool ExportSectionTable(const std::string& fileName, const model::ModelState& model, int kind, int index,
                         std::string& error);
 

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <ostream>
 
-#include "model/model_text.h"
 #include "numerics/exponent_text.h"
 #include "numerics/number_text.h"
 #include "view3d/export_values.h"
@@ -65,8 +64,8 @@ std::vector<SliceRow> SliceRows(const model::ModelState& model, double depth, in
 }
 
 bool WriteSliceTables(const std::string& baseName, const std::vector<SliceRow>& rows, std::string& error) {
-  return WriteRows(model::WithExtension(baseName, ".dat1"), rows, &SliceRow::elevation, error) &&
-         WriteRows(model::WithExtension(baseName, ".dat2"), rows, &SliceRow::value, error);
+  return WriteRows(WithExtension(baseName, ".dat1"), rows, &SliceRow::elevation, error) &&
+         WriteRows(WithExtension(baseName, ".dat2"), rows, &SliceRow::value, error);
 }
 
 std::vector<SliceRow> BoxRows(const model::ModelState& model) {

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <filesystem>
 
-#include "model/model_text.h"
 #include "numerics/number_text.h"
 #include "view3d/gridder_tables.h"
 #include "views2d/surfer_script_lines.h"
@@ -207,7 +206,7 @@ bool WriteVoxlerExport(const std::string& folder, const model::ModelState& model
   input.Search = VoxlerSearchLengths(model.ModelNodes);
   if (!ExportGridderTables(input.NodeTable, model, error)) return false;
   if (surveyPoints && !SaveSurveyPointsText(input.SurveyTable, *surveyPoints, error)) return false;
-  scriptPath = model::WithExtension(input.NodeTable, ".bas");
+  scriptPath = WithExtension(input.NodeTable, ".bas");
   return WriteFileAtomically(scriptPath, views2d::ScriptText(VoxlerScriptLines(input)), error);
 }
 

@@ -2,7 +2,6 @@
 
 #include <ostream>
 
-#include "model/model_text.h"
 #include "numerics/number_text.h"
 #include "view3d/export_values.h"
 #include "numerics/file_replace.h"
@@ -18,7 +17,7 @@ bool ExportModelVtk(const std::string& fileName, const model::ModelState& model,
   const int nx = c.nx > 0 ? c.nx + 1 : 0, ny = c.nx > 0 ? c.ny + 1 : 0, nz = c.nx > 0 ? c.nz + 1 : 0;
   const long long points = static_cast<long long>(nx) * ny * nz;
   const ExportedParameter parameter(model, p);
-  return WriteFileAtomically(model::WithExtension(fileName, ".vtk"), [&](std::ostream& out) {
+  return WriteFileAtomically(WithExtension(fileName, ".vtk"), [&](std::ostream& out) {
     out << "# vtk DataFile Version 3.0" << kLineEnd << "Imported " << parameter.Name() << " model " << kLineEnd
         << "ASCII" << kLineEnd << "DATASET STRUCTURED_GRID" << kLineEnd << "DIMENSIONS " << nx << ' ' << ny << ' '
         << nz << kLineEnd << "POINTS " << points << " float" << kLineEnd;

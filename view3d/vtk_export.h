@@ -17,8 +17,7 @@ namespace pelvanor {
 // (ExportedParameter). Coordinates as FormatNumber(v, 2, 1), scalars as FormatNumber(v, 3, 1),
 // but a value equal to MissingValue is written as the number it is: every entry is a number.
 // Line 2 reads "Imported mag model " (or grav) with its trailing blank; lines end with CR LF.
-// The extension of fileName becomes ".vtk"; the file is written through a temporary file that
-// is renamed. A model without cells gives the header with zero counts. False with error
+// Written as WithExtension(fileName, ".vtk"), through a temporary file that is renamed. A model without cells gives the header with zero counts. False with error
 // "Cannot write <file>" on failure, leaving no partial file.
 bool ExportModelVtk(const std::string& fileName, const model::ModelState& model, std::string& error);
 

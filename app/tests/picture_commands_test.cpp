@@ -14,6 +14,7 @@
 #include <set>
 
 #include "main_window_fixture.h"
+#include "numerics/tests/save_rules.h"
 #include "view3d/ui/video_recorder_form.h"
 
 namespace {
@@ -93,6 +94,17 @@ TEST_F(PictureCommandsTest, RotationsAreElevenDifferentPicturesInTheChosenFolder
   chosen.clear();
   pictures->Saverotations1Click();
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dotted), {}), 11);
+}
+
+// The image is written under the name the dialog confirmed, its extension in capitals kept.
+TEST_F(PictureCommandsTest, AnImageNamedInCapitalsIsTheFileWritten) {
+  sizes = std::vector<std::string>{"200", "100"};
+  pelvanor::testing_support::ExpectTypedNameWritten(folder.Path() / "shot.BMP", [this](const std::filesystem::path& f) {
+    chosen = QString::fromStdString(f.string());
+    pictures->Save3Dimage1Click();
+    return messages.empty();
+  });
+  EXPECT_EQ(QImage(QString::fromStdString(folder.File("shot.BMP")), "BMP").size(), QSize(200, 100));
 }
 
 TEST_F(PictureCommandsTest, SlidesOfAnXYCutAreOnePerLayerAndTheIndicesAreRestored) {

@@ -10,6 +10,7 @@
 #include "app/ui/input_dialog.h"
 #include "app/ui/main_form.h"
 #include "app/ui/model_view_binding.h"
+#include "numerics/file_replace.h"
 #include "platform/chart/image_file.h"
 #include "platform/widgets/message_boxes.h"
 #include "view3d/picture_series.h"
@@ -115,8 +116,7 @@ void TpvPictureCommands::Save3Dimage1Click() {
     return texts;
   });
   if (!answered || w <= 0 || h <= 0) return;
-  const QFileInfo info(chosen);
-  const QString fileName = info.dir().filePath(info.completeBaseName() + ".bmp");
+  const QString fileName = QString::fromStdString(pelvanor::WithExtension(chosen.toStdString(), ".bmp"));
   double& zoom = modelView_.View3D.Camera.Zoom;
   const double kept = zoom;
   zoom = pelvanor::ImageZoom(chartW, chartH, w, h, static_cast<int>(std::lround(kept)));

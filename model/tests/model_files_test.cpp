@@ -15,6 +15,7 @@
 #include "model/model_arrays.h"
 #include "model/section_handoff.h"
 #include "model_test_util.h"
+#include "numerics/tests/save_rules.h"
 
 namespace pelvanor::model {
 namespace {
@@ -356,6 +357,24 @@ struct Mod2dSample : Sample {
     section.colorRange = {-2, 3};
   }
 };
+
+// A name whose extension is in another case than the writer's (as a save dialog confirms it) is
+// the very file written.
+TEST_F(ModelFiles, TheNameConfirmedIsTheFileWritten) {
+  Mod2dSample m;
+  std::string error;
+  const struct {
+    const char* typed;
+    testing_support::SaveTo save;
+  } cases[] = {
+      {"model.MOD3D", [&](const fs::path& f) { return ExportMod3d(m.s, m.mesh, f.string(), "Pelvanor", error); }},
+      {"cut.Mod2d", [&](const fs::path& f) { return ExportMod2d(m.s, m.mesh, m.section, f.string(), "Pelvanor", error); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    testing_support::ExpectTypedNameWritten(dir / c.typed, c.save);
+  }
+}
 
 TEST_F(ModelFiles, Mod2dWrittenAndReadBack) {
   Mod2dSample m;

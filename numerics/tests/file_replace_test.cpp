@@ -40,23 +40,28 @@ std::string Text(const std::string& path) {
 void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 // A typed name keeps its own dots; the extension is appended unless the name already ends in it.
+// A writer (WithExtension) keeps such a name too, in whatever case, and replaces any other
+// extension.
 TEST(NameWithExtension, KeepsTheTypedNameAndAppendsTheTypesExtension) {
   const struct {
-    const char *typed, *extension, *written;
+    const char *typed, *extension, *written, *replaced;
   } cases[] = {
-      {"/d/ham_2026.12.15", ".pvn", "/d/ham_2026.12.15.pvn"},
-      {"/d/victim", ".pvn", "/d/victim.pvn"},
-      {"/d/survey.pvn", ".pvn", "/d/survey.pvn"},
-      {"/d/survey.PVN", ".pvn", "/d/survey.PVN"},
-      {"/d/survey.pvn", ".pvnz", "/d/survey.pvn.pvnz"},
-      {"/d/survey.pvnz", ".pvn", "/d/survey.pvnz.pvn"},
-      {"/d/table.txt", ".dat", "/d/table.txt.dat"},
-      {"/d.v2/model", ".vtk", "/d.v2/model.vtk"},
-      {"pvn", ".pvn", "pvn.pvn"},
+      {"/d/ham_2026.12.15", ".pvn", "/d/ham_2026.12.15.pvn", "/d/ham_2026.12.pvn"},
+      {"/d/victim", ".pvn", "/d/victim.pvn", "/d/victim.pvn"},
+      {"/d/survey.pvn", ".pvn", "/d/survey.pvn", "/d/survey.pvn"},
+      {"/d/survey.PVN", ".pvn", "/d/survey.PVN", "/d/survey.PVN"},
+      {"/d/model.VTK", ".vtk", "/d/model.VTK", "/d/model.VTK"},
+      {"/d/survey.pvn", ".pvnz", "/d/survey.pvn.pvnz", "/d/survey.pvnz"},
+      {"/d/survey.pvnz", ".pvn", "/d/survey.pvnz.pvn", "/d/survey.pvn"},
+      {"/d/table.txt", ".dat", "/d/table.txt.dat", "/d/table.dat"},
+      {"/d/voxout.dat", ".bas", "/d/voxout.dat.bas", "/d/voxout.bas"},
+      {"/d.v2/model", ".vtk", "/d.v2/model.vtk", "/d.v2/model.vtk"},
+      {"pvn", ".pvn", "pvn.pvn", "pvn.pvn"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     EXPECT_EQ(NameWithExtension(c.typed, c.extension), c.written);
+    EXPECT_EQ(WithExtension(c.typed, c.extension), c.replaced);
   }
 }
 

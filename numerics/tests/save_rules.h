@@ -1,6 +1,7 @@
 #pragma once
 // Checks that a writer saves by the shared rules of numerics/file_replace.h: a link planted at a
-// temporary name beside the target is never followed, and a read-only target is refused and kept.
+// temporary name beside the target is never followed, a read-only target is refused and kept, and
+// the name given is the file written.
 // For the tests of every writer, whatever its folder.
 
 #include <gtest/gtest.h>
@@ -86,6 +87,17 @@ inline void ExpectReadOnlyTargetKept(const std::filesystem::path& target, const 
   EXPECT_EQ(FolderNames(target.parent_path()), before);  // no temporary file left
   ::chmod(target.c_str(), 0644);
   fs::remove(target);
+}
+
+// Saves to typed, a name that ends in the writer's extension in another case than the writer
+// names it (as a save dialog confirms "a.VTK"), and expects typed to be the one file the folder
+// gains: the name confirmed is the file written, and no file beside it is.
+inline void ExpectTypedNameWritten(const std::filesystem::path& typed, const SaveTo& save) {
+  std::vector<std::string> expected = FolderNames(typed.parent_path());
+  expected.push_back(typed.filename());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_TRUE(save(typed));
+  EXPECT_EQ(FolderNames(typed.parent_path()), expected);
 }
 
 // Both checks on target.

@@ -18,6 +18,7 @@ TEST(PatternPaletteFile, RoundTripAndMalformedLines) {
   std::string error;
   const std::string file = PaletteFileName(folder.File("palette.crt"));
   EXPECT_EQ(std::filesystem::path(file).filename(), "palette.txt");
+  EXPECT_EQ(PaletteFileName(folder.File("palette.TXT")), folder.File("palette.TXT"));  // as the dialog confirmed it
   ASSERT_TRUE(SavePatternPalette(file, palette, error)) << error;
   PatternPalette read;
   ASSERT_TRUE(LoadPatternPalette(file, read, error)) << error;

@@ -108,6 +108,7 @@ Tbhfrm1::Tbhfrm1(QWidget* parent) : QDialog(parent) {
     index = std::max<int>(filter.split(";;").indexOf(selected), 0);
     return name;
   };
+  AskReplace = AskToReplace(this);
   PickBrush = [this](int& pattern, int& colour) { return EditBrush(this, pattern, colour); };
   InputQuery = [this](const QString& caption, const QString& prompt, QString& text) {
     return views2d::AskText(this, caption, prompt, text);
@@ -660,7 +661,12 @@ void Tbhfrm1::SaveFileCommand() {
   const QString name = SaveFile("Save project", "Carotage file (*.crt);;Bitmaps array (*.bmp)", filter);
   if (name.isEmpty()) return;
   if (filter == 1) {
-    if (!SaveColumnPictures(QFileInfo(name).absolutePath().toStdString())) ShowMessage("Cannot save the pictures");
+    const std::string folder = QFileInfo(name).absolutePath().toStdString();
+    // The pictures are named after the columns, not as the dialog confirmed.
+    QStringList pictures;
+    for (const auto& target : ColumnPictureTargets(folder)) pictures << QString::fromStdString(target.second);
+    if (!MayReplace(name, pictures, {}, AskReplace)) return;
+    if (!SaveColumnPictures(folder)) ShowMessage("Cannot save the pictures");
     return;
   }
   const QString crt = QString::fromStdString(NameWithExtension(name.toStdString(), ".crt"));
@@ -834,13 +840,19 @@ void Tbhfrm1::ImportLas(const std::string& fileName) {
   if (!problem.empty()) ShowMessage(QString::fromStdString(problem));
 }
 
-bool Tbhfrm1::SaveColumnPictures(const std::string& folder) {
+std::vector<std::pair<std::size_t, std::string>> Tbhfrm1::ColumnPictureTargets(const std::string& folder) const {
   const std::vector<std::string> files = ColumnPictureFiles(Boreholes, folder);
+  std::vector<std::pair<std::size_t, std::string>> targets;
+  for (std::size_t k = 0; k < Boreholes.size() && k < files.size(); ++k)
+    if (Boreholes[k].Kind != 0) targets.emplace_back(k, files[k]);
+  return targets;
+}
+
+bool Tbhfrm1::SaveColumnPictures(const std::string& folder) {
   bool saved = true;
-  for (std::size_t k = 0; k < Boreholes.size() && k < files.size(); ++k) {
-    if (Boreholes[k].Kind == 0) continue;
+  for (const auto& [k, file] : ColumnPictureTargets(folder)) {
     std::string error;
-    saved = chart::SaveImageFile(ColumnPicture(static_cast<int>(k)), QString::fromStdString(files[k]), "BMP", error) && saved;
+    saved = chart::SaveImageFile(ColumnPicture(static_cast<int>(k)), QString::fromStdString(file), "BMP", error) && saved;
   }
   return saved;
 }

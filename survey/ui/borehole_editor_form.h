@@ -12,7 +12,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
+#include "platform/widgets/save_target.h"
 #include "survey/log_import.h"
 #include "survey/pattern_palette.h"
 
@@ -63,8 +66,10 @@ class Tbhfrm1 : public QDialog {
   // Dialogs; tests replace them. OpenFile and SaveFile give a file name (empty: cancelled) and
   // the filter chosen (0 or 1); PickBrush edits a pattern and TColor; EditSettings shows
   // "Settings" filled from a log and reads it back; ChooseLogFile gives a curve file;
-  // RunLasTable shows the LAS table of a file and gives its curves (nothing: cancelled).
-  // ShowMessage also shows why a text typed into X, Angle or an H or Z cell is refused.
+  // RunLasTable shows the LAS table of a file and gives its curves (nothing: cancelled);
+  // AskReplace asks whether to replace existing files a save writes that its dialog did not
+  // confirm (the column pictures). ShowMessage also shows why a text typed into X, Angle or an H
+  // or Z cell is refused.
   std::function<QString(const QString& caption, const QString& filter, int& filterIndex)> OpenFile, SaveFile;
   std::function<bool(int& pattern, int& colour)> PickBrush;
   std::function<bool(const QString& caption, const QString& prompt, QString& text)> InputQuery;
@@ -72,6 +77,7 @@ class Tbhfrm1 : public QDialog {
   std::function<void(carotagedata& log, bool depthUnitFixed, double& depthFactor)> EditSettings;
   std::function<QString()> ChooseLogFile;
   std::function<std::optional<LasCurves>(const std::string& fileName)> RunLasTable;
+  ReplaceQuestion AskReplace;
 
   // --- operations (the buttons and menus call them) ---
   void ShowBorehole(int index);
@@ -124,6 +130,8 @@ class Tbhfrm1 : public QDialog {
   chart::TChartImageTool* SectionPicture = nullptr;
 
  private:
+  // The pictures SaveColumnPictures writes in folder: each lithological column's index and file.
+  std::vector<std::pair<std::size_t, std::string>> ColumnPictureTargets(const std::string& folder) const;
   void BuildControls();
   QToolButton* AddButton(const QString& text, const QString& hint, void (Tbhfrm1::*handler)());
   bool HasCurrent() const;

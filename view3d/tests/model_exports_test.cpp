@@ -2,6 +2,7 @@
 // readers (numpy.genfromtxt, VTK's structured-grid reader) and checked against node means
 // computed by hand.
 #include "view3d/gridder_tables.h"
+#include "view3d/line_export.h"
 #include "view3d/model_tables.h"
 #include "view3d/slice_tables.h"
 #include "view3d/vtk_export.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "../../platform/tests/temp_folder.h"
+#include "numerics/tests/save_rules.h"
 
 namespace pelvanor {
 namespace {
@@ -279,7 +281,7 @@ TEST(ModelVtk, StructuredGridReadByVtk) {
   m.ParameterUnitFactor = {1000.0, 1.0};
   std::string error;
   ASSERT_TRUE(ExportModelVtk(folder.File("model.VTK"), m, error)) << error;
-  const std::vector<std::string> lines = RunPython("read_vtk.py", folder.File("model.vtk"));
+  const std::vector<std::string> lines = RunPython("read_vtk.py", folder.File("model.VTK"));
   ASSERT_EQ(lines.size(), 2u + 12u + 1u + 12u);
   EXPECT_EQ(lines[0], "dims 3 2 2");
   EXPECT_EQ(lines[1], "points 12");
@@ -292,7 +294,7 @@ TEST(ModelVtk, StructuredGridReadByVtk) {
     EXPECT_NEAR(std::strtod(lines[15 + p].c_str(), nullptr), node[i], 1e-3);
   }
   EXPECT_EQ(lines[14], "array mag 12");
-  const std::string text = FileText(folder.File("model.vtk"));
+  const std::string text = FileText(folder.File("model.VTK"));
   EXPECT_EQ(text.substr(0, 51), "# vtk DataFile Version 3.0\r\nImported mag model \r\nAS");
   EXPECT_NE(text.find("\r\n50500.0000\r\n"), std::string::npos);
 }
@@ -318,6 +320,28 @@ TEST(ModelVtk, LogarithmicScalarsAndMissingValueStayNumbers) {
   text = FileText(folder.File("missing.vtk"));
   EXPECT_EQ(text.find('*'), std::string::npos);
   EXPECT_NE(text.find("\r\n123456789.0000\r\n"), std::string::npos);
+}
+
+// A name whose extension is in another case than the writer's (as a save dialog confirms it) is
+// the very file written.
+TEST(ModelExports, TheNameConfirmedIsTheFileWritten) {
+  TempFolder folder;
+  const model::ModelState m = RegularModel(1, 1, 1, [](int, int, int) { return 1.0; });
+  const LineExport line;  // no points: the header alone
+  std::string error;
+  const struct {
+    const char* typed;
+    testing_support::SaveTo save;
+  } cases[] = {
+      {"nodes.DAT", [&](const std::filesystem::path& f) { return ExportNodeTable(f.string(), m, error); }},
+      {"plane.Dat", [&](const std::filesystem::path& f) { return ExportSectionTable(f.string(), m, 0, 0, error); }},
+      {"model.VTK", [&](const std::filesystem::path& f) { return ExportModelVtk(f.string(), m, error); }},
+      {"line.PV", [&](const std::filesystem::path& f) { return WriteOrlitanLine(f.string(), line, error); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    testing_support::ExpectTypedNameWritten(folder.Path() / c.typed, c.save);
+  }
 }
 
 TEST(ModelExports, AFailedWriteIsReportedAndLeavesNoFile) {

@@ -16,6 +16,7 @@
 #include "platform/chart/chart_image_tool.h"
 #include "data/project_records.h"
 #include "platform/chart/chart_widget.h"
+#include "platform/widgets/save_target.h"
 #include "views2d/contour_labels.h"
 #include "views2d/contour_handoff.h"
 #include "views2d/contour_map.h"
@@ -59,6 +60,8 @@ struct TContourMapServices {
   // The map service's picture of a UTM rectangle (metres); null when there is none.
   std::function<QImage(int width, int height, int zone, double x1, double y1, double x2, double y2)> LoadAerialMap;
   std::function<void(TPseudoSection2d& source)> ShowPrintPreview;
+  // Whether to replace existing files a save writes beside the one chosen (AskToReplace).
+  ReplaceQuestion AskReplace;
   // Tells the user something (a file refused and why); a plain warning box when unset.
   std::function<void(const QString& text)> ShowMessage;
 };
@@ -135,8 +138,10 @@ class TPseudoSection2d : public chart::TChart {
   // The XYZ points as a white-to-black map (at least seven points; fewer draw nothing).
   void DrawXyzBackground(const ar3d& points);
   void RemoveBackground();
-  // "Export to kml file" to the chosen name: name.png (1000 x 1000, north up) and name.kml, the
-  // corners converted in the project's zone; refused when that names no zone.
+  // "Export to kml file" to the chosen name: name.kml (WithExtension) and beside it name.png
+  // (1000 x 1000, north up), the corners converted in the project's zone; refused when that names
+  // no zone. An existing name.png (or a name.kml other than the one chosen) is replaced only
+  // after Services.AskReplace says Yes; on No nothing is written and error stays empty.
   bool ExportKml(const QString& chosenName, std::string& error);
   // "Draw in Surfer": the exchange files and script in the program folder, then the runner.
   void DrawInSurfer();

@@ -17,6 +17,7 @@
 #include "platform/chart/image_file.h"
 #include "platform/chart/chart_series.h"
 #include "platform/widgets/message_boxes.h"
+#include "platform/widgets/save_target.h"
 #include "survey/utm.h"
 #include "views2d/contour_handoff.h"
 #include "views2d/contour_levels.h"
@@ -31,13 +32,6 @@
 namespace pelvanor::views2d {
 
 namespace {
-
-// "name.ext" with its extension replaced (or added).
-QString WithExtension(const QString& name, const QString& extension) {
-  const QFileInfo info(name);
-  const QString base = info.suffix().isEmpty() ? name : name.left(name.size() - info.suffix().size() - 1);
-  return base + extension;
-}
 
 // Qt's filter text from the "Caption|*.a;*.b|Caption|*.c" form of the file dialogs.
 QString QtFilter(const QString& filter) {
@@ -72,6 +66,7 @@ void TPseudoSection2d::BuildPopupMenu() {
   }
   Services.SaveFileName = [](const QString& filter, int* index) { return AskFileName(true, filter, index); };
   Services.OpenFileName = [](const QString& filter, int* index) { return AskFileName(false, filter, index); };
+  Services.AskReplace = AskToReplace(this);
   Services.ShowPrintPreview = [this](TPseudoSection2d& source) { chartext::ui::ShowChartPreview(this, source); };
 }
 
@@ -140,7 +135,8 @@ void TPseudoSection2d::MenuClick(int item) {
     case piSaveXyz: {
       const QString name = Services.SaveFileName("XYZ files [*.dat]|*.dat", nullptr);
       std::string error;
-      if (!name.isEmpty() && !SaveXyzFile(WithExtension(name, ".dat"), error)) TellUser(error);
+      if (!name.isEmpty() && !SaveXyzFile(QString::fromStdString(WithExtension(name.toStdString(), ".dat")), error))
+        TellUser(error);
       break;
     }
     case piEqualScale:
@@ -170,7 +166,8 @@ void TPseudoSection2d::SavePicture() {
   int filter = 0;
   const QString chosen = Services.SaveFileName("Bitmap files [*.bmp]|*.bmp|PNG files [*.png]|*.png", &filter);
   if (chosen.isEmpty()) return;
-  const QString name = WithExtension(chosen, filter == 1 ? ".png" : ".bmp");
+  bool png = false;
+  const QString name = chartext::PictureFileName(chosen, filter == 1, png);
   // The chart is written as a bitmap; a PNG rewrites it under the same name.
   std::string error;
   if (!chart::SaveImageFile(TeeCreateBitmap(), name, "BMP", error)) {
@@ -178,7 +175,7 @@ void TPseudoSection2d::SavePicture() {
     return;
   }
   try {
-    if (filter == 1) chartext::ConvertBmpFileToPng(name);
+    if (png) chartext::ConvertBmpFileToPng(name);
   } catch (const std::exception& e) {
     TellUser(e.what());
   }
@@ -249,7 +246,7 @@ void TPseudoSection2d::ExportKmlFromDialog() {
   if (!BackgroundTool || !BackgroundTool->Active || !FixUtmZone()) return;
   const QString name = Services.SaveFileName("kml files|*.kml", nullptr);
   std::string error;
-  if (!name.isEmpty() && !ExportKml(name, error)) TellUser(error);
+  if (!name.isEmpty() && !ExportKml(name, error) && !error.empty()) TellUser(error);
 }
 
 bool TPseudoSection2d::ExportKml(const QString& chosenName, std::string& error) {
@@ -257,12 +254,15 @@ bool TPseudoSection2d::ExportKml(const QString& chosenName, std::string& error) 
     error = "No background picture";
     return false;
   }
-  const QString png = WithExtension(chosenName, ".png"), kml = WithExtension(chosenName, ".kml");
+  const std::string kmlName = WithExtension(chosenName.toStdString(), ".kml");
+  const QString kml = QString::fromStdString(kmlName), png = QString::fromStdString(WithExtension(kmlName, ".png"));
   const int zone = Services.UtmZone ? Services.UtmZone() : kZoneNotFixed;
   if (!IsUtmZone(zone)) {
     error = "The UTM zone " + std::to_string(zone) + " is not a zone from 1 to 60: set the zone of the project first.";
     return false;
   }
+  // The picture beside the KML is a file the dialog did not confirm.
+  if (!MayReplace(chosenName, {kml, png}, {}, Services.AskReplace)) return false;
   // x is the easting and y the northing; the picture's rows run from north to south.
   LatLonCorner corners[2];
   for (int k = 0; k < 2; ++k) {

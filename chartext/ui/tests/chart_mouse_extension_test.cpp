@@ -226,6 +226,7 @@ TEST(ChartMouseActions, LegendSwitchesSeriesWithCompanionsAndLengthsRound) {
   for (const auto& c : lengths) EXPECT_EQ(RulerLengthText(c.dx, c.dy), c.text);
   EXPECT_EQ(ValuesFileName("/a/b/values.dat"), "/a/b/values.txt");
   EXPECT_EQ(ValuesFileName("/a/b/values"), "/a/b/values.txt");
+  EXPECT_EQ(ValuesFileName("/a/b/values.TXT"), "/a/b/values.TXT");  // the name the dialog confirmed
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include "numerics/tests/save_rules.h"
 #include "platform/chart/chart_widget.h"
 #include "platform/tests/hostile_files.h"
 #include "platform/tests/temp_folder.h"
@@ -366,6 +367,40 @@ TEST_F(BoreholeEditorTest, ColumnPicturesStayInsideTheFolder) {
   for (const auto& entry : std::filesystem::directory_iterator(pictures)) files += entry.path().extension() == ".bmp";
   EXPECT_EQ(files, 4);
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "a.bmp"));
+}
+
+// "Bitmaps array" names its pictures after the columns, not as the dialog confirmed: an existing
+// one is replaced only after Yes to the question that names it; No writes none.
+TEST_F(BoreholeEditorTest, ColumnPicturesAskBeforeReplacingAFileOfTheirName) {
+  Start({Column(100, {5}, "a"), Column(300, {5}, "b")});
+  const std::string own = "the user's own picture";
+  const std::string question = "\"a.bmp\" already exists.\nDo you want to replace it?";
+  const struct {
+    const char* row;
+    const char* chosen;
+    bool answer;
+    std::string asked;
+    bool written;
+  } cases[] = {
+      {"No", "array.bmp", false, question, false},
+      {"Yes", "array.bmp", true, question, true},
+      {"the name the dialog confirmed", "a.bmp", false, "", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    TempFolder folder;
+    std::ofstream(folder.File("a.bmp"), std::ios::binary) << own;
+    editor.SaveFile = [&](const QString&, const QString&, int& filter) {
+      filter = 1;
+      return QString::fromStdString(folder.File(c.chosen));
+    };
+    std::string asked;
+    editor.AskReplace = [&](const QString& text) { return asked = text.toStdString(), c.answer; };
+    editor.SaveFileCommand();
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(testing_support::FileText(folder.Path() / "a.bmp") != own, c.written);
+    EXPECT_EQ(std::filesystem::exists(folder.Path() / "b.bmp"), c.written);
+  }
 }
 
 TEST(PositionsForm, ReadsBackOnlyTheCellsTheUserChanged) {

@@ -40,6 +40,14 @@ void ShowPlan(TPseudoSection2d& map) {
   map.TeeCreateBitmap(QSize(600, 400));
 }
 
+// ShowPlan with a white background picture over a 10 km square of zone coordinates.
+void ShowPlanWithBackground(TPseudoSection2d& map) {
+  ShowPlan(map);
+  QImage picture(10, 10, QImage::Format_RGB32);
+  picture.fill(Qt::white);
+  map.PlaceBackground(picture, 500000, 5000000, 510000, 4990000);
+}
+
 // Python's verdict on a check script given arguments; the script prints "ok".
 QString Python(const QString& script, const QStringList& arguments) {
   QProcess python;
@@ -107,19 +115,42 @@ TEST(ContourCommands, LogScaleIsRefusedWhileALimitIsNotPositive) {
   EXPECT_TRUE(map.Map.LogScale);
 }
 
-TEST(ContourCommands, SavePictureAsPngLeavesPngDataUnderThePngName) {
-  QTemporaryDir dir;
-  TPseudoSection2d map;
-  ShowPlan(map);
-  map.Services.SaveFileName = [&](const QString&, int* filter) {
-    *filter = 1;
-    return dir.filePath("map.bmp");
+// The picture and the point table are written under the name the dialog confirmed, a picture in
+// the format its extension names; a name without one takes the chosen filter's format and
+// extension. No other file appears.
+TEST(ContourCommands, SavedFilesAreTheNameConfirmed) {
+  const char* const png = "\x89PNG\r\n\x1a\n";  // the signature, no NUL in it
+  const struct {
+    int command;
+    const char* chosen;
+    int filter;  // of the picture: 0 BMP, 1 PNG
+    const char* written;
+    const char* start;  // of its content
+  } cases[] = {
+      {piSavePicture, "map", 1, "map.png", png},
+      {piSavePicture, "map", 0, "map.bmp", "BM"},
+      {piSavePicture, "map.bmp", 1, "map.bmp", "BM"},
+      {piSavePicture, "map.PNG", 0, "map.PNG", png},
+      {piSavePicture, "map.BMP", 0, "map.BMP", "BM"},
+      {piSavePicture, "map.v2", 1, "map.png", png},
+      {piSaveXyz, "points.DAT", 0, "points.DAT", "X Y  Z"},
+      {piSaveXyz, "points", 0, "points.dat", "X Y  Z"},
   };
-  map.MenuClick(piSavePicture);
-  QFile png(dir.filePath("map.png"));
-  ASSERT_TRUE(png.open(QIODevice::ReadOnly));
-  EXPECT_EQ(png.read(8), QByteArray("\x89PNG\r\n\x1a\n", 8));
-  EXPECT_FALSE(QFile::exists(dir.filePath("map.bmp")));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    QTemporaryDir dir;
+    TPseudoSection2d map;
+    ShowPlan(map);
+    map.Services.SaveFileName = [&](const QString&, int* filter) {
+      if (filter) *filter = c.filter;
+      return dir.filePath(c.chosen);
+    };
+    map.MenuClick(c.command);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).join(' ').toStdString(), c.written);
+    QFile file(dir.filePath(c.written));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith(c.start));
+  }
 }
 
 TEST(ContourCommands, KmlExportPlacesTheBackgroundOnTheGlobe) {
@@ -158,15 +189,58 @@ TEST(ContourCommands, KmlExportPlacesTheBackgroundOnTheGlobe) {
   EXPECT_EQ(Python(check, {dir.filePath("N & co.kml"), dir.filePath("N & co.png")}), "ok");
 }
 
+// The picture beside the KML is a file the dialog did not confirm: an existing one is replaced
+// only after Yes to the question that names it; No leaves its bytes and writes no KML. A KML
+// name in capitals is the file written, its picture named after it.
+TEST(ContourCommands, KmlExportAsksBeforeReplacingThePictureBesideIt) {
+  const QByteArray own = "the user's own picture";
+  const std::string question = "\"N.png\" already exists.\nDo you want to replace it?";
+  const struct {
+    const char* row;
+    const char* chosen;
+    QStringList userFiles;
+    bool answer;
+    std::string asked;
+    std::string after;  // the folder's files afterwards
+    bool pictureWritten;
+  } cases[] = {
+      {"picture exists, No", "N.kml", {"N.png"}, false, question, "N.png", false},
+      {"picture exists, Yes", "N.kml", {"N.png"}, true, question, "N.kml N.png", true},
+      {"only the KML chosen exists", "N.kml", {"N.kml"}, false, "", "N.kml N.png", true},
+      {"a KML name in capitals", "N.KML", {}, false, "", "N.KML N.png", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    QTemporaryDir dir;
+    TPseudoSection2d map;
+    ShowPlanWithBackground(map);
+    map.Services.UtmZone = [] { return 33; };
+    map.Services.SaveFileName = [&](const QString&, int*) { return dir.filePath(c.chosen); };
+    std::string asked;
+    map.Services.AskReplace = [&](const QString& text) { return asked = text.toStdString(), c.answer; };
+    QStringList messages;
+    map.Services.ShowMessage = [&](const QString& text) { messages << text; };
+    for (const QString& name : c.userFiles) {
+      QFile file(dir.filePath(name));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(own);
+    }
+    map.MenuClick(piExportKml);
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).join(' ').toStdString(), c.after);
+    QFile png(dir.filePath("N.png"));
+    ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+    EXPECT_EQ(png.readAll() != own, c.pictureWritten);
+  }
+}
+
 // A zone beyond 1..60 would place the picture at longitudes beyond the globe (-183, 279):
 // the export is refused with a message and writes nothing.
 TEST(ContourCommands, KmlExportRefusesAZoneOutsideOneToSixty) {
   QTemporaryDir dir;
   TPseudoSection2d map;
-  ShowPlan(map);
-  QImage picture(10, 10, QImage::Format_RGB32);
-  picture.fill(Qt::white);
-  map.PlaceBackground(picture, 500000, 5000000, 510000, 4990000);
+  ShowPlanWithBackground(map);
   struct Case {
     int zone;
     bool accepted;
