@@ -56,8 +56,13 @@ class LineNumbering {
 public:
   LineNumbering(const ImportGrid& grid, int column, const std::vector<int>& rows) {
     if (column <= 0) return;
-    for (int r : rows)
-      if (const double v = CellNumber(grid.Cell(r, column)); !IsMissing(v)) next_ = std::max(next_, std::nearbyint(v) + 1);
+    std::vector<std::string> cells;
+    for (int r : rows) {
+      grid.Rows.Row(static_cast<std::size_t>(r - 2), cells);
+      const auto c = static_cast<std::size_t>(column - 1);
+      const std::string_view cell = c < cells.size() ? std::string_view(cells[c]) : std::string_view();
+      if (const double v = CellNumber(cell); !IsMissing(v)) next_ = std::max(next_, std::nearbyint(v) + 1);
+    }
   }
   // The number of the line cell of a row ("0" for an empty one).
   std::string Text(const std::string& cell) {
@@ -91,7 +96,11 @@ std::vector<int> ConvertedRows(const ImportGrid& grid, int currentRow) {
   return rows;
 }
 
-std::string Item(double v, int decimals) { return FormatNumberPlain(v, decimals, 1) + " "; }
+// Appends v with decimals (adaptive) and a blank to out.
+void AppendItem(std::string& out, double v, int decimals) {
+  out += FormatNumberPlain(v, decimals, 1);
+  out += ' ';
+}
 
 }  // namespace
 
@@ -226,9 +235,14 @@ bool ImportedDataText(const ImportGrid& grid, int currentRow, int& utmZone, std:
       }
       double height = MissingValue;
       if (roles.Has(heightRole) && IsMissing(height = CellNumber(cell(heightRole)))) continue;
-      out += lines.Text(cell(kRoleLine)) + " ";
-      out += Item(x, 1) + Item(y, 1) + Item(value, field == kRoleGrav ? 8 : 1) + Item(depth, 1) + "1 ";
-      if (roles.Has(heightRole)) out += Item(height, 1);
+      out += lines.Text(cell(kRoleLine));
+      out += ' ';
+      AppendItem(out, x, 1);
+      AppendItem(out, y, 1);
+      AppendItem(out, value, field == kRoleGrav ? 8 : 1);
+      AppendItem(out, depth, 1);
+      out += "1 ";
+      if (roles.Has(heightRole)) AppendItem(out, height, 1);
       out += "\r\n";
     }
     out += field == kRoleMag ? "end_d_mag\r\n" : "end_d_grav\r\n";
