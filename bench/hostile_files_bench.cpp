@@ -206,12 +206,12 @@ std::vector<LineReader> LineReaders() {
          return data::ReadDataFile(f, {d, m, s, x}, error) != data::OpenedAs::kNothing;
        }},
       {"import CSV", ".csv", [](const std::string& f) {
-         data::TextTable t;
+         data::ImportRows t;
          std::string error;
          return data::ReadImportTable(f, t, error);
        }},
       {"import text table", ".txt", [](const std::string& f) {
-         data::TextTable t;
+         data::ImportRows t;
          std::string error;
          return data::ReadImportTable(f, t, error);
        }},
@@ -424,10 +424,10 @@ void WriteTextData(const std::filesystem::path& path, const std::function<std::s
 // stations; then, with the grid and the text let go, the read of the file the text is written to.
 bool ImportCsv(const std::filesystem::path& path, const std::filesystem::path& converted) {
   {
-    data::TextTable table;
+    data::ImportRows rows;
     std::string error, text;
-    if (!data::ReadImportTable(path, table, error)) return false;
-    data::ImportGrid grid = data::FramedImportGrid(std::move(table));
+    if (!data::ReadImportTable(path, rows, error)) return false;
+    data::ImportGrid grid = data::FramedImportGrid(std::move(rows));
     int column = 1;
     for (const int role : {data::kRoleLine, data::kRoleX, data::kRoleY, data::kRoleZ, data::kRoleGrav, data::kRoleGHeight})
       data::SetColumnRole(grid, column++, role);

@@ -1,21 +1,43 @@
 #include "data/import_files.h"
 
+#include <stdexcept>
+
 #include "data/project_open.h"
 #include "data/spreadsheet_reader.h"
 #include "numerics/text_lines.h"
 
 namespace pelvanor::data {
+namespace {
 
-bool ReadImportTable(const std::filesystem::path& path, TextTable& table, std::string& error,
+// The rows of a sheet read by read (ReadXlsTable or ReadXlsxTable).
+template <class Read>
+bool SheetRows(Read read, const std::filesystem::path& path, ImportRows& rows, std::string& error) {
+  TextTable table;
+  if (!read(table)) return false;
+  try {
+    rows = ImportRows(table);
+  } catch (const std::length_error&) {
+    error = "Cannot read " + path.string() + ": its sheet holds more text than a table takes";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadImportTable(const std::filesystem::path& path, ImportRows& rows, std::string& error,
                      const ReadProgress& progress, ReadNotes* notes) {
   const std::string extension = LowerExtension(path);
-  if (extension == ".xls") return ReadXlsTable(path, table, error, progress, notes);
-  if (extension == ".xlsx") return ReadXlsxTable(path, table, error, progress, notes);
+  if (extension == ".xls")
+    return SheetRows([&](TextTable& t) { return ReadXlsTable(path, t, error, progress, notes); }, path, rows, error);
+  if (extension == ".xlsx")
+    return SheetRows([&](TextTable& t) { return ReadXlsxTable(path, t, error, progress, notes); }, path, rows, error);
   std::string text;
   if (!ReadTextFile(path.string(), kMaxImportFileBytes, text, error) ||
       !CheckTextLineCount(text, kMaxTextLines, path.string(), error))
     return false;
-  return extension == ".csv" ? CsvTable(text, table, error, progress) : TextFileTable(text, table, error, progress);
+  return extension == ".csv" ? CsvTable(std::move(text), rows, error, progress)
+                             : TextFileTable(std::move(text), rows, error, progress);
 }
 
 }  // namespace pelvanor::data

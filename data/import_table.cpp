@@ -6,10 +6,8 @@
 #include <map>
 
 #include "data/import_coordinates.h"
-#include "numerics/arrays.h"
 #include "numerics/missing_value.h"
 #include "numerics/number_text.h"
-#include "numerics/tokenisers.h"
 
 namespace pelvanor::data {
 namespace {
@@ -26,204 +24,8 @@ constexpr const char* kHeightUnits[] = {"m"};
 enum PositionUnit { kMetre = 0, kKilometre = 1, kFoot = 2, kRadian = 3, kDegree = 4 };
 constexpr double kFootInMetres = 0.3048;
 
-// Calls line(text of the line, offset of its start) for each line of text (ending in LF or CR LF)
-// until it returns false; false then.
-template <class Line>
-bool ForEachLine(std::string_view text, Line line) {
-  for (std::size_t start = 0; start <= text.size();) {
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    std::string_view l = text.substr(start, end - start);
-    if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-    if (!line(l, start)) return false;
-    start = end + 1;
-  }
-  return true;
-}
-
-std::string CommasAsBlanks(std::string_view s) {
-  std::string out(s);
-  std::replace(out.begin(), out.end(), ',', ' ');
-  return out;
-}
-
-bool AnyNumber(std::string_view line) {
-  arofdoubleM number;
-  SplitNumbers(line, 0, number, 1);
-  return !number.empty();
-}
-
-bool HoldsNumber(std::string_view line) {
-  return AnyNumber(line) || (line.find(',') != std::string_view::npos && AnyNumber(CommasAsBlanks(line)));
-}
-
-// Progress is reported every so many lines of a text file, or bytes of a CSV text.
-constexpr std::size_t kLinesPerReport = 1u << 14;
-constexpr std::size_t kBytesPerReport = 1u << 20;
-
-bool Report(const ReadProgress& progress, std::size_t done, std::size_t total, std::string& error) {
-  return ContinueRead(progress, total == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(total), error);
-}
-
-bool TooManyColumns(std::string& error) {
-  error = "a row of the table holds more than " + std::to_string(kMaxImportTableColumns) + " cells";
-  return false;
-}
-
-// The words of line, split at blanks and tabs; false with error as soon as there are more than a
-// row may hold.
-bool Words(std::string_view line, std::vector<std::string>& words, std::string& error) {
-  words.clear();
-  bool fits = true;
-  ForEachToken(line, [&](std::size_t, std::string_view word) {
-    if (word.empty()) return true;  // the mark of trailing blanks is no cell
-    fits = words.size() < kMaxImportTableColumns;
-    if (fits) words.emplace_back(word);
-    return fits;
-  });
-  return fits || TooManyColumns(error);
-}
-
-// A text table as its rows come, counting the cells and the memory they hold: each row's array of
-// cells, the text of cells too long to be held in place, and the table's own array of rows.
-class TableBuilder {
-public:
-  // A table read from a text of textBytes: beside that text it may take seven times its size and
-  // 64 MB, at most kMaxImportTableBytes.
-  explicit TableBuilder(std::size_t textBytes)
-      : maxBytes_(std::min(kMaxImportTableBytes, 7 * textBytes + (std::size_t{64} << 20))) {}
-
-  // Adds row; false with error when the table would hold more than kMaxImportTableCells cells or
-  // more bytes than its bound.
-  bool Add(std::vector<std::string>&& row, std::string& error) {
-    if ((cells_ += row.size()) > kMaxImportTableCells) {
-      error = "the table holds more than " + std::to_string(kMaxImportTableCells) + " cells";
-      return false;
-    }
-    constexpr std::size_t kBlock = 16;  // what the allocator adds to each block
-    const std::size_t inPlace = std::string().capacity();
-    rowBytes_ += kBlock + row.capacity() * sizeof(std::string);
-    for (const std::string& cell : row)
-      if (cell.capacity() > inPlace) rowBytes_ += kBlock + cell.capacity() + 1;
-    const std::size_t rows =
-        table_.size() < table_.capacity() ? table_.capacity() : std::max<std::size_t>(1, 2 * table_.size());
-    if (rowBytes_ + rows * sizeof row > maxBytes_) {
-      error = "the table needs more than " + std::to_string(maxBytes_ >> 20) + " MB of memory";
-      return false;
-    }
-    table_.push_back(std::move(row));
-    return true;
-  }
-  std::size_t LastRowSize() const { return table_.empty() ? 0 : table_.back().size(); }
-  TextTable Take() { return std::move(table_); }
-
-private:
-  std::size_t maxBytes_;
-  TextTable table_;
-  std::size_t cells_ = 0, rowBytes_ = 0;
-};
-
-// The delimiter of a CSV text: ";" when its first record holds no "," outside quoted fields and at
-// least one ";", else ",". A quote opens a quoted field at the start of a line or after either
-// delimiter.
-char CsvDelimiter(std::string_view text) {
-  std::size_t commas = 0, semicolons = 0;
-  bool quoted = false, fieldStart = true;
-  for (const char c : text) {
-    if (quoted) {
-      if (c == '"') quoted = false;  // a doubled quote closes and opens again
-      continue;
-    }
-    if (c == '\n' || c == '\r') break;
-    if (c == '"' && fieldStart) quoted = true;
-    commas += c == ',';
-    semicolons += c == ';';
-    fieldStart = c == ',' || c == ';';
-  }
-  return commas == 0 && semicolons > 0 ? ';' : ',';
-}
-
-// The RFC 4180 reading of CsvTable, one character at a time as Python's csv module reads.
-class CsvReader {
-public:
-  CsvReader(std::string_view text, char delimiter) : text_(text), delimiter_(delimiter), table_(text.size()) {}
-
-  bool Read(const ReadProgress& progress, std::string& error) {
-    for (std::size_t i = 0; i < text_.size(); ++i) {
-      if (i % kBytesPerReport == 0 && !Report(progress, i, text_.size(), error)) return false;
-      if (!Take(i, error)) return false;
-    }
-    if (state_ == kQuoted) {
-      error = "the quoted field that begins on line " + std::to_string(quoteLine_) + " has no closing quote";
-      return false;
-    }
-    return EndRecord(error);
-  }
-
-  TextTable TakeTable() { return table_.Take(); }
-
-private:
-  enum State { kFieldStart, kUnquoted, kQuoted, kQuoteInQuoted };
-
-  // Takes the character at i (and the LF of a CRLF pair).
-  bool Take(std::size_t& i, std::string& error) {
-    const char c = text_[i];
-    if (state_ == kQuoted) {
-      if (c == '"') state_ = kQuoteInQuoted;
-      else field_ += c;
-      if (c == '\n') ++line_;
-      return true;
-    }
-    if (state_ == kQuoteInQuoted && c == '"') {  // a doubled quote inside a quoted field
-      field_ += c;
-      state_ = kQuoted;
-      return true;
-    }
-    if (c == delimiter_) return EndField(error);
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < text_.size() && text_[i + 1] == '\n') ++i;
-      ++line_;
-      return EndRecord(error);
-    }
-    if (c == '"' && state_ == kFieldStart) {
-      state_ = kQuoted;
-      quoteLine_ = line_;
-      return true;
-    }
-    field_ += c;
-    state_ = kUnquoted;
-    return true;
-  }
-
-  bool EndField(std::string& error) {
-    if (row_.size() == kMaxImportTableColumns) return TooManyColumns(error);
-    row_.push_back(std::move(field_));
-    field_.clear();
-    state_ = kFieldStart;
-    return true;
-  }
-
-  // Ends a line; an empty line makes no row.
-  bool EndRecord(std::string& error) {
-    if (state_ == kFieldStart && row_.empty()) return true;
-    if (!EndField(error) || !table_.Add(std::move(row_), error)) return false;
-    // The next row most likely has as many cells; one more makes room for the row number the
-    // import grid puts in front (FramedImportGrid), so neither grows the row again.
-    row_ = {};
-    row_.reserve(table_.LastRowSize() + 1);
-    return true;
-  }
-
-  std::string_view text_;
-  char delimiter_;
-  TableBuilder table_;
-  std::vector<std::string> row_;
-  std::string field_;
-  State state_ = kFieldStart;
-  std::size_t line_ = 1, quoteLine_ = 0;
-};
-
 // Value of a cell, or MissingValue.
-double CellNumber(const std::string& cell) {
+double CellNumber(std::string_view cell) {
   double v = 0;
   return TryParseNumber(cell, v) ? v : MissingValue;
 }
@@ -254,12 +56,17 @@ class LineNumbering {
 public:
   LineNumbering(const ImportGrid& grid, int column, const std::vector<int>& rows) {
     if (column <= 0) return;
-    for (int r : rows)
-      if (const double v = CellNumber(grid.Cells[r][column]); !IsMissing(v)) next_ = std::max(next_, std::nearbyint(v) + 1);
+    std::vector<std::string> cells;
+    for (int r : rows) {
+      grid.Rows.Row(static_cast<std::size_t>(r - 2), cells);
+      const auto c = static_cast<std::size_t>(column - 1);
+      const std::string_view cell = c < cells.size() ? std::string_view(cells[c]) : std::string_view();
+      if (const double v = CellNumber(cell); !IsMissing(v)) next_ = std::max(next_, std::nearbyint(v) + 1);
+    }
   }
-  std::string Text(const ImportGrid& grid, int column, int row) {
-    if (column <= 0 || grid.Cells[row][column].empty()) return "0";
-    const std::string& cell = grid.Cells[row][column];
+  // The number of the line cell of a row ("0" for an empty one).
+  std::string Text(const std::string& cell) {
+    if (cell.empty()) return "0";
     const double v = CellNumber(cell);
     if (!IsMissing(v)) return FormatNumberPlain(std::nearbyint(v), 0);
     auto [it, added] = names_.emplace(cell, next_);
@@ -289,15 +96,13 @@ std::vector<int> ConvertedRows(const ImportGrid& grid, int currentRow) {
   return rows;
 }
 
-std::string Item(double v, int decimals) { return FormatNumberPlain(v, decimals, 1) + " "; }
+// Appends v with decimals (adaptive) and a blank to out.
+void AppendItem(std::string& out, double v, int decimals) {
+  out += FormatNumberPlain(v, decimals, 1);
+  out += ' ';
+}
 
 }  // namespace
-
-bool ContinueRead(const ReadProgress& progress, double done, std::string& error) {
-  if (!progress || progress(done)) return true;
-  error = kReadCancelled;
-  return false;
-}
 
 std::span<const char* const> ImportRoleNames() { return kRoleNames; }
 
@@ -316,78 +121,51 @@ std::span<const char* const> ImportRoleUnits(int role) {
   }
 }
 
+std::string ImportGrid::Cell(int row, int column) const {
+  if (row < 0 || row >= RowCount() || column < 0 || column >= ColumnCount()) return {};
+  if (row < 2) return Heads[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+  if (column == 0) return std::to_string(row - 1);
+  return Rows.Cell(static_cast<std::size_t>(row - 2), static_cast<std::size_t>(column - 1));
+}
+
 ImportGrid EmptyImportGrid() {
   ImportGrid grid;
-  grid.Cells.assign(2, std::vector<std::string>(3));
-  grid.Cells[0][0] = "N";
+  grid.Heads = {std::vector<std::string>{"N", "", ""}, std::vector<std::string>(3)};
   return grid;
 }
 
-ImportGrid FramedImportGrid(TextTable table) {
-  std::size_t width = 0;
-  for (const auto& row : table) width = std::max(width, row.size());
+ImportGrid FramedImportGrid(ImportRows rows) {
+  const std::size_t width = rows.Width();
   if (width == 0) return EmptyImportGrid();
   ImportGrid grid;
-  grid.Cells.reserve(table.size() + 2);
-  grid.Cells.assign(2, std::vector<std::string>(width + 1));
-  grid.Cells[0][0] = "Type";
-  grid.Cells[1][0] = "Units";
-  for (std::size_t c = 1; c <= width; ++c) grid.Cells[0][c] = kRoleNames[kRoleNone];
-  for (std::size_t r = 0; r < table.size(); ++r) {
-    auto& row = grid.Cells.emplace_back(std::move(table[r]));
-    row.insert(row.begin(), std::to_string(r + 1));
-    row.resize(width + 1);
-  }
+  grid.Heads = {std::vector<std::string>(width + 1, kRoleNames[kRoleNone]), std::vector<std::string>(width + 1)};
+  grid.Heads[0][0] = "Type";
+  grid.Heads[1][0] = "Units";
+  grid.Rows = std::move(rows);
   grid.StartRow = 2;
   grid.EndRow = grid.RowCount() - 1;
   return grid;
 }
 
-bool TextFileTable(std::string_view text, TextTable& table, std::string& error, const ReadProgress& progress) {
-  if (ForEachLine(text, [](std::string_view line, std::size_t) { return !HoldsNumber(line); })) {
-    table.clear();
-    return true;
-  }
-  TableBuilder read(text.size());
-  std::vector<std::string> words;
-  std::size_t lines = 0;
-  const bool complete = ForEachLine(text, [&](std::string_view line, std::size_t start) {
-    if (lines++ % kLinesPerReport == 0 && !Report(progress, start, text.size(), error)) return false;
-    if (!Words(line, words, error)) return false;
-    if (words.size() == 1 && !Words(CommasAsBlanks(words[0]), words, error)) return false;
-    return words.size() < 2 || read.Add(std::move(words), error);
-  });
-  if (!complete) return false;
-  table = read.Take();
-  return true;
-}
-
-bool CsvTable(std::string_view text, TextTable& table, std::string& error, const ReadProgress& progress) {
-  CsvReader reader(text, CsvDelimiter(text));
-  if (!reader.Read(progress, error)) return false;
-  table = reader.TakeTable();
-  return true;
-}
-
 int ColumnRoleIndex(const ImportGrid& grid, int column) {
   if (grid.RowCount() < 1 || column < 0 || column >= grid.ColumnCount()) return kRoleNone;
   const auto names = ImportRoleNames();
-  const auto it = std::find(names.begin(), names.end(), grid.Cells[0][column]);
+  const auto it = std::find(names.begin(), names.end(), grid.Heads[0][static_cast<std::size_t>(column)]);
   return it == names.end() ? kRoleNone : static_cast<int>(it - names.begin());
 }
 
 int ColumnUnitIndex(const ImportGrid& grid, int column) {
   if (grid.RowCount() < 2 || column < 0 || column >= grid.ColumnCount()) return -1;
   const auto units = ImportRoleUnits(ColumnRoleIndex(grid, column));
-  const auto it = std::find(units.begin(), units.end(), grid.Cells[1][column]);
+  const auto it = std::find(units.begin(), units.end(), grid.Heads[1][static_cast<std::size_t>(column)]);
   return it == units.end() ? -1 : static_cast<int>(it - units.begin());
 }
 
 void SetColumnRole(ImportGrid& grid, int column, int role) {
   if (grid.RowCount() < 2 || column < 1 || column >= grid.ColumnCount() || role < 0 || role >= kImportRoleCount) return;
-  grid.Cells[0][column] = kRoleNames[role];
   const auto units = ImportRoleUnits(role);
-  grid.Cells[1][column] = units.empty() ? "" : units[0];
+  grid.Heads[0][static_cast<std::size_t>(column)] = kRoleNames[role];
+  grid.Heads[1][static_cast<std::size_t>(column)] = units.empty() ? "" : units[0];
 }
 
 std::string ImportedDataRefusal(const ImportGrid& grid, int currentRow) {
@@ -418,7 +196,13 @@ bool ImportedDataText(const ImportGrid& grid, int currentRow, int& utmZone, std:
   int zone = kZoneNotFixed;
   const bool geographic = hasXY && (xUnit == kRadian || xUnit == kDegree);
   LineNumbering lines(grid, roles.column[kRoleLine], rows);
-  auto cell = [&](int role, int row) -> const std::string& { return grid.Cells[row][roles.column[role]]; };
+  // The cells of the row being converted, split once per row; an absent role's cell is empty.
+  std::vector<std::string> cells;
+  const std::string none;
+  auto cell = [&](int role) -> const std::string& {
+    const auto c = static_cast<std::size_t>(roles.column[role]);
+    return c > 0 && c <= cells.size() ? cells[c - 1] : none;
+  };
   std::string out;
   for (const int field : {kRoleMag, kRoleGrav}) {
     if (!roles.Has(field)) continue;
@@ -426,33 +210,39 @@ bool ImportedDataText(const ImportGrid& grid, int currentRow, int& utmZone, std:
     const int heightRole = field == kRoleMag ? kRoleMHeight : kRoleGHeight;
     out += field == kRoleMag ? "start_d_mag\r\n" : "start_d_grav\r\n";
     for (const int r : rows) {
+      grid.Rows.Row(static_cast<std::size_t>(r - 2), cells);
       double x = MissingValue, y = MissingValue;
       if (geographic) {
-        ConvertImportCoordinates(cell(kRoleY, r), cell(kRoleX, r), xUnit == kDegree, zone, x, y);
+        ConvertImportCoordinates(cell(kRoleY), cell(kRoleX), xUnit == kDegree, zone, x, y);
       } else if (hasXY) {
-        x = LengthInMetres(CellNumber(cell(kRoleX, r)), xUnit);
-        y = LengthInMetres(CellNumber(cell(kRoleY, r)), xUnit);
+        x = LengthInMetres(CellNumber(cell(kRoleX)), xUnit);
+        y = LengthInMetres(CellNumber(cell(kRoleY)), xUnit);
         if (IsMissing(x) || IsMissing(y)) x = y = MissingValue;
       } else {
-        x = LengthInMetres(CellNumber(cell(kRoleProfPos, r)), ColumnUnitIndex(grid, roles.column[kRoleProfPos]));
+        x = LengthInMetres(CellNumber(cell(kRoleProfPos)), ColumnUnitIndex(grid, roles.column[kRoleProfPos]));
         y = 0;
       }
       if (IsMissing(x) || IsMissing(y)) continue;
-      const std::string& valueCell = cell(field, r);
+      const std::string& valueCell = cell(field);
       if (valueCell.empty()) continue;
       double value = CellNumber(valueCell);
       if (IsMissing(value) && !roles.Has(other)) continue;
       if (!IsMissing(value) && field == kRoleGrav && ColumnUnitIndex(grid, roles.column[kRoleGrav]) == 1) value /= 1000.0;
       double depth = 0;
       if (roles.Has(kRoleZ)) {
-        depth = LengthInMetres(CellNumber(cell(kRoleZ, r)), ColumnUnitIndex(grid, roles.column[kRoleZ]));
+        depth = LengthInMetres(CellNumber(cell(kRoleZ)), ColumnUnitIndex(grid, roles.column[kRoleZ]));
         if (!IsMissing(depth)) depth = -depth;
       }
       double height = MissingValue;
-      if (roles.Has(heightRole) && IsMissing(height = CellNumber(cell(heightRole, r)))) continue;
-      out += lines.Text(grid, roles.column[kRoleLine], r) + " ";
-      out += Item(x, 1) + Item(y, 1) + Item(value, field == kRoleGrav ? 8 : 1) + Item(depth, 1) + "1 ";
-      if (roles.Has(heightRole)) out += Item(height, 1);
+      if (roles.Has(heightRole) && IsMissing(height = CellNumber(cell(heightRole)))) continue;
+      out += lines.Text(cell(kRoleLine));
+      out += ' ';
+      AppendItem(out, x, 1);
+      AppendItem(out, y, 1);
+      AppendItem(out, value, field == kRoleGrav ? 8 : 1);
+      AppendItem(out, depth, 1);
+      out += "1 ";
+      if (roles.Has(heightRole)) AppendItem(out, height, 1);
       out += "\r\n";
     }
     out += field == kRoleMag ? "end_d_mag\r\n" : "end_d_grav\r\n";

@@ -4,37 +4,19 @@
 // the text data file (text_data_file.h). Pure functions over the grid; GUI thread only (the
 // UTM zone passed in is the project's).
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "data/import_rows.h"
 #include "survey/utm.h"
 
 namespace pelvanor::data {
-
-// Rows of cell texts; rows may differ in length.
-using TextTable = std::vector<std::vector<std::string>>;
-
-// Reports how much of a long read is done (0..1), called from the reading thread; returning false
-// cancels the read. An empty function is never called.
-using ReadProgress = std::function<bool(double done)>;
-// The error of a read cancelled through its ReadProgress.
-inline constexpr const char* kReadCancelled = "the read was cancelled";
-// Reports done (0..1) to progress; false with error kReadCancelled when it asks to stop.
-bool ContinueRead(const ReadProgress& progress, double done, std::string& error);
-// Text and CSV tables hold at most this many cells and take at most this much memory (their rows,
-// cells and the text of long cells: a table of short cells reaches it first, at about 4 million
-// rows of three), nor more than seven times their text and 64 MB, so that the text and its table
-// together stay within eight times the text; and a row at most as many cells as a spreadsheet
-// has columns.
-inline constexpr std::size_t kMaxImportTableCells = 20'000'000;
-inline constexpr std::size_t kMaxImportTableBytes = std::size_t{512} << 20;
-inline constexpr std::size_t kMaxImportTableColumns = 16'384;
 
 // The column roles, in the order the role list shows them.
 enum ImportRole : int {
@@ -61,39 +43,24 @@ using pelvanor::kZoneNotFixed;
 
 // The import grid: row 0 holds the column roles ("Type" in the corner), row 1 their units
 // ("Units"), the rows from 2 the table; column 0 holds row numbers from 1, the columns from 1 the
-// table's columns. Every row has the same length.
+// table's columns (empty beyond the end of a shorter row).
 struct ImportGrid {
-  TextTable Cells;
+  std::array<std::vector<std::string>, 2> Heads;  // rows 0 and 1, a cell for every column
+  ImportRows Rows;                                // the table, grid rows from 2
   int StartRow = -1;  // first table row to convert (-1: none chosen)
   int EndRow = -1;    // last table row to convert (-1: none chosen)
   int ReadEvery = 1;  // convert the start row and every n-th row after it (1..50)
-  int RowCount() const { return static_cast<int>(Cells.size()); }
-  int ColumnCount() const { return Cells.empty() ? 0 : static_cast<int>(Cells[0].size()); }
+  int RowCount() const { return 2 + static_cast<int>(Rows.size()); }
+  int ColumnCount() const { return static_cast<int>(Heads[0].size()); }
+  // The text of a cell; empty outside the grid.
+  std::string Cell(int row, int column) const;
 };
 
 // The grid of no table: two rows, three columns, "N" in the corner.
 ImportGrid EmptyImportGrid();
 // The grid of a table: one column and two rows more than the table, roles "None" and empty
 // units, row numbers, start row 2 and end row the last row. An empty table gives EmptyImportGrid.
-// The table's rows are moved into the grid, so a large table is not held twice.
-ImportGrid FramedImportGrid(TextTable table);
-
-// The two readers of text tables below take the text as read by ReadTextFile (numerics/text_lines.h,
-// which drops a byte-order mark), refuse more than kMaxImportTableCells cells or the memory bound above
-// as they read, and report progress (cancel gives kReadCancelled). On failure table is unchanged
-// and error says why.
-
-// The rows of a whitespace-separated text file. Empty when no line holds a number (a line without
-// one is tried again with "," read as a blank). Lines are split at blanks and tabs; a line of a
-// single token is split at its commas; lines of fewer than two tokens are left out.
-bool TextFileTable(std::string_view text, TextTable& table, std::string& error, const ReadProgress& progress = {});
-// The rows of a CSV text as spreadsheet programs write it (RFC 4180): a quote opens a quoted field
-// only at the start of a field, and a quoted field may hold the delimiter, line breaks and doubled
-// quotes; elsewhere a quote is an ordinary character, and text after a closing quote joins the
-// field. A line ends at LF, CRLF or CR outside quotes. The delimiter is ","; ";" when the first
-// record holds no "," outside quotes and at least one ";". Empty lines are left out. A quoted field
-// still open at the end of the text is an error naming the line where it begins.
-bool CsvTable(std::string_view text, TextTable& table, std::string& error, const ReadProgress& progress = {});
+ImportGrid FramedImportGrid(ImportRows rows);
 
 // The role (ImportRole) of a grid column by the text in row 0, kRoleNone for an unknown text; the
 // unit index of a column by the text in row 1 within its role's units, -1 when it is not one.

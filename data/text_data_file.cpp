@@ -323,11 +323,11 @@ bool WriteTextDataFile(const std::filesystem::path& path, const DataState& data,
 }
 
 bool ReadTextData(std::string_view text, DataState& data, std::array<bool, 2>& parameterEnabled, std::string* damage) {
-  return ReadDataLines(TextLines(std::string(text)), data, parameterEnabled, damage);
+  return ReadDataLines(TextLines::Borrowing(text), data, parameterEnabled, damage);
 }
 
 FieldPlaces TextDataPlaces(std::string_view text) {
-  const TextLines lines{std::string(text)};
+  const TextLines lines = TextLines::Borrowing(text);
   FieldPlaces places;
   for (int field = 0; field < kFieldCount; ++field)
     if (const auto block = BlockLines(lines, kFieldWords[field]))

@@ -11,14 +11,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   namespace d = pelvanor::data;
   if (size < 4) return 0;
   const std::string_view text(reinterpret_cast<const char*>(data) + 4, size - 4);
-  d::TextTable table;
+  d::ImportRows rows;
   std::string error;
-  if (!(data[0] & 1 ? d::CsvTable(text, table, error) : d::TextFileTable(text, table, error))) return 0;
-  d::ImportGrid grid = d::FramedImportGrid(std::move(table));
+  if (!(data[0] & 1 ? d::CsvTable(std::string(text), rows, error) : d::TextFileTable(std::string(text), rows, error)))
+    return 0;
+  d::ImportGrid grid = d::FramedImportGrid(std::move(rows));
   for (int c = 1; c < grid.ColumnCount() && c <= 3; ++c) {
     d::SetColumnRole(grid, c, data[c] % d::kImportRoleCount);
     const auto units = d::ImportRoleUnits(data[c] % d::kImportRoleCount);
-    if (!units.empty()) grid.Cells[1][c] = units[(data[c] / d::kImportRoleCount) % units.size()];
+    if (!units.empty()) grid.Heads[1][static_cast<std::size_t>(c)] = units[(data[c] / d::kImportRoleCount) % units.size()];
   }
   grid.ReadEvery = 1 + data[0] % 3;
   int zone = d::kZoneNotFixed;

@@ -23,15 +23,31 @@ void ForEachLine(std::string_view text, Line line) {
 
 }  // namespace
 
-TextLines::TextLines(std::string text) : text_(std::move(text)) {
-  if (text_.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("text too long to index");
-  starts_.reserve(CountTextLines(text_));
-  ForEachLine(text_, [this](std::size_t begin, std::size_t) { starts_.push_back(static_cast<std::uint32_t>(begin)); });
+TextLines::TextLines(std::string text) : text_(std::move(text)) { Index(); }
+
+TextLines TextLines::Borrowing(std::string_view text) {
+  TextLines lines;
+  lines.borrowed_ = text.data();
+  lines.borrowedSize_ = text.size();
+  lines.Index();
+  return lines;
+}
+
+void TextLines::Index() {
+  const std::string_view text = Text();
+  if (text.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("text too long to index");
+  starts_.reserve(CountTextLines(text));
+  ForEachLine(text, [this](std::size_t begin, std::size_t) { starts_.push_back(static_cast<std::uint32_t>(begin)); });
 }
 
 std::string_view TextLines::operator[](std::size_t i) const {
-  const std::string_view rest = std::string_view(text_).substr(starts_[i]);
-  return rest.substr(0, rest.find_first_of("\r\n"));
+  // A line runs to the next line's start, or the end of the text, less the line end between: no
+  // line holds a CR or LF of its own.
+  const std::string_view text = Text();
+  const std::size_t begin = starts_[i];
+  std::size_t end = i + 1 < starts_.size() ? starts_[i + 1] : text.size();
+  while (end > begin && (text[end - 1] == '\n' || text[end - 1] == '\r')) --end;
+  return text.substr(begin, end - begin);
 }
 
 bool ReadTextFile(const std::string& fileName, std::uint64_t maxBytes, std::string& text, std::string& error) {

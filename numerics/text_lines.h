@@ -24,8 +24,9 @@ namespace pelvanor {
 inline constexpr std::size_t kMaxTextLines = 16'000'000;
 inline constexpr std::size_t kMaxSmallTextLines = 1'000'000;
 
-// The lines of one text, as views into the text it owns. Moving keeps the views valid; a copy
-// is deep. Texts of up to 4 GB are indexed.
+// The lines of one text, as views into the text it owns, or borrows (Borrowing). Moving keeps the
+// views valid; a copy of owned lines is deep, one of borrowed lines borrows the same text. Texts of
+// up to 4 GB are indexed.
 class TextLines {
  public:
   class const_iterator {
@@ -63,6 +64,9 @@ class TextLines {
   TextLines() = default;
   // Takes text and indexes its lines (a leading byte-order mark is kept: see ReadTextFile).
   explicit TextLines(std::string text);
+  // Indexes the lines of a text it does not hold, so that a large text is not copied to be read:
+  // text must stay, unchanged, as long as the lines are used.
+  static TextLines Borrowing(std::string_view text);
 
   std::size_t size() const { return starts_.size(); }
   bool empty() const { return starts_.empty(); }
@@ -74,7 +78,12 @@ class TextLines {
   const_iterator end() const { return {this, size()}; }
 
  private:
+  void Index();
+  std::string_view Text() const { return borrowed_ ? std::string_view(borrowed_, borrowedSize_) : std::string_view(text_); }
+
   std::string text_;
+  const char* borrowed_ = nullptr;  // the text borrowed, when it is not text_
+  std::size_t borrowedSize_ = 0;
   std::vector<std::uint32_t> starts_;
 };
 

@@ -72,7 +72,14 @@ std::vector<Reader> Readers() {
          return read;
        }},
       {"import text table", kMaxImportFileBytes, true,
-       table([](const std::string& path, TextTable& t, std::string& error) { return ReadImportTable(path, t, error); })},
+       [](const std::string& path, std::string& error) {
+         ImportRows rows(TextTable{{"kept"}});
+         const bool read = ReadImportTable(path, rows, error);
+         if (!read) {
+           EXPECT_EQ(rows.Table(), (TextTable{{"kept"}}));
+         }
+         return read;
+       }},
       {"xls table", kMaxSpreadsheetPartBytes, false,
        table([](const std::string& path, TextTable& t, std::string& error) { return ReadXlsTable(std::filesystem::path(path), t, error); })},
       {"xlsx table", kMaxSpreadsheetPartBytes, false,
@@ -168,8 +175,8 @@ TEST(DataReaders, FilesAtTheLineBoundAreReadOrRefusedWithinTheMemoryRule) {
   readers.push_back({"import CSV table", kMaxImportFileBytes, true, [](const std::string& path, std::string& error) {
                        const std::string csv = path + ".csv";
                        std::filesystem::create_symlink(path, csv);
-                       TextTable table;
-                       return ReadImportTable(csv, table, error);
+                       ImportRows rows;
+                       return ReadImportTable(csv, rows, error);
                      }});
   for (const LargeTextFile& file : files)
     for (const Reader& reader : readers) {
@@ -225,28 +232,43 @@ LargeTextFile RowsFile(const TempFolder& folder, const std::string& name, const 
   return {name, path, std::filesystem::file_size(path)};
 }
 
-// The data part of an import of a CSV file of rows of x, y (in unit), gravity and own height: its
-// table, the grid, the text data it converts to and the check of the stations that text gives;
-// why they are refused.
-std::string ImportRefusal(const std::string& path, const char* unit) {
-  TextTable table;
+// The columns of the CSV files imported below: x and y, gravity and own height; and the rows of a
+// survey: line, x, y, elevation, gravity and own height.
+const std::vector<int> kPlaceRoles = {kRoleX, kRoleY, kRoleGrav, kRoleGHeight};
+const std::vector<int> kSurveyRoles = {kRoleLine, kRoleX, kRoleY, kRoleZ, kRoleGrav, kRoleGHeight};
+
+// The data part of an import of a CSV file whose columns take roles (x and y in unit), as the
+// import command runs it: its table, the grid, the text data it converts to and the check of the
+// stations that text gives; then, with the grid let go, the gravity points the text data reader
+// takes from the text (points). Why they are refused; empty when they are not.
+std::string ImportRefusal(const std::string& path, const char* unit, const std::vector<int>& roles, std::size_t& points) {
   std::string error, text;
-  if (!ReadImportTable(path, table, error)) return error;
-  ImportGrid grid = FramedImportGrid(std::move(table));
-  int column = 1;
-  for (const int role : {kRoleX, kRoleY, kRoleGrav, kRoleGHeight}) SetColumnRole(grid, column++, role);
-  grid.Cells[1][1] = grid.Cells[1][2] = unit;
-  int zone = kZoneNotFixed;
-  if (!ImportedDataText(grid, 2, zone, text)) return "not converted";
-  return ImportedTextRefusal(text);
+  {
+    ImportRows rows;
+    if (!ReadImportTable(path, rows, error)) return error;
+    ImportGrid grid = FramedImportGrid(std::move(rows));
+    int column = 1;
+    for (const int role : roles) SetColumnRole(grid, column++, role);
+    for (int c = 1; c < grid.ColumnCount(); ++c)
+      if (const int role = ColumnRoleIndex(grid, c); role == kRoleX || role == kRoleY) grid.Heads[1][static_cast<std::size_t>(c)] = unit;
+    int zone = kZoneNotFixed;
+    if (!ImportedDataText(grid, 2, zone, text)) return "not converted";
+    if (std::string refusal = ImportedTextRefusal(text); !refusal.empty()) return refusal;
+  }
+  DataState data;
+  std::array<bool, 2> enabled{};
+  if (!ReadTextData(text, data, enabled)) return "not read";
+  points = data.ObsPoints[kGravityField].size();
+  return {};
 }
 
 // Valid text data that is large, or made to pile up in the filter of repeated rows, is read within
 // the memory rule and in seconds: rows at one place with distinct own heights, rows far beyond any
 // grid of cells, one settings line of 25 M numbers and 3 M rows; and the imports of rows at one
-// place and of a longitude of 25 M numbers; the import of a table of short cells is refused. A
+// place, of a longitude of 25 M numbers, of a table of short cells and of a survey of 1 M rows. A
 // filter that compared each row with every kept row of its cell took minutes; a line split into
-// strings to count its words took 16 times its size; a table of short cells took 30 times.
+// strings to count its words took 16 times its size; a table of a string per cell took 30 times
+// the size of short cells, and 10 times that of the survey.
 TEST(DataReaders, LargeValidTextDataIsReadWithinTheMemoryRuleInSeconds) {
   TempFolder folder;
   const std::string block = "start_d_grav\r\n", end = "end_d_grav\r\n";
@@ -259,9 +281,10 @@ TEST(DataReaders, LargeValidTextDataIsReadWithinTheMemoryRuleInSeconds) {
   const struct {
     LargeTextFile file;
     std::size_t points;          // read from text data
-    const char* importUnit;      // of the positions of an import, which is refused
-    std::string refusal;         // how the import's refusal starts
+    const char* importUnit;      // of the positions of an import
+    std::string refusal;         // how the import's refusal starts; empty: not refused
     unsigned seconds;
+    std::vector<int> importRoles = kPlaceRoles;
   } cases[] = {
       {RowsFile(folder, "at one place.txt", block, [](std::size_t i) { return "1 100 200 5 0 1 " + std::to_string(i) + "\r\n"; },
                 200'000, end + settings),
@@ -280,14 +303,28 @@ TEST(DataReaders, LargeValidTextDataIsReadWithinTheMemoryRuleInSeconds) {
        0, "m", "All 200000 stations lie within 0 m", kSeconds},
       {RowsFile(folder, "import long degree cell.csv", numbers + ",10,1,1\n", oneRow, 0, ""), 0, "degree",
        "No row of the table could be read as a station", kSeconds},
+      // Two columns make no value column: read, and refused at the roles.
       {RowsFile(folder, "import of short cells.csv", "", [](std::size_t) { return std::string("1,2\n"); }, 2'000'000, ""),
-       0, "m", "the table needs more than 117 MB", kSeconds},
+       0, "m", "not converted", kSeconds},
+      {RowsFile(folder, "import of a survey of 1 M rows.csv", "",
+                [](std::size_t r) {
+                  char row[96];
+                  std::snprintf(row, sizeof row, "%zu,%.1f,%.1f,%.2f,%.5f,1\n", r / 1000, 400000 + 2.5 * (r % 1000),
+                                5500000 + 25.0 * (r / 1000), 100 + 0.01 * (r % 977), -12.5 + 1e-4 * (r % 7919));
+                  return std::string(row);
+                },
+                1'000'000, ""),
+       1'000'000, "m", "", 2 * kSeconds, kSurveyRoles},
   };
   numbers = {};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file.kind);
     const testing::ChildEnd end = testing::RunUnderLimits(ReaderGrowthBytes(c.file.bytes), c.seconds, [&] {
-      if (c.importUnit) return ImportRefusal(c.file.path, c.importUnit).starts_with(c.refusal);
+      if (c.importUnit) {
+        std::size_t points = 0;
+        const std::string refusal = ImportRefusal(c.file.path, c.importUnit, c.importRoles, points);
+        return (c.refusal.empty() ? refusal.empty() : refusal.starts_with(c.refusal)) && points == c.points;
+      }
       DataState data;
       std::array<bool, 2> enabled{};
       std::string error;

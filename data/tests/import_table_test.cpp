@@ -24,10 +24,10 @@ namespace {
 
 // A grid of the table with the given roles and units in its columns (from 1).
 ImportGrid Grid(const TextTable& table, const std::vector<std::pair<int, const char*>>& roles) {
-  ImportGrid grid = FramedImportGrid(table);
+  ImportGrid grid = FramedImportGrid(ImportRows(table));
   for (std::size_t c = 0; c < roles.size(); ++c) {
     SetColumnRole(grid, static_cast<int>(c) + 1, roles[c].first);
-    if (roles[c].second) grid.Cells[1][c + 1] = roles[c].second;
+    if (roles[c].second) grid.Heads[1][c + 1] = roles[c].second;
   }
   return grid;
 }
@@ -43,17 +43,17 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 TextTable TextTableOf(std::string_view text) {
-  TextTable table;
+  ImportRows rows;
   std::string error;
-  EXPECT_TRUE(TextFileTable(text, table, error)) << error;
-  return table;
+  EXPECT_TRUE(TextFileTable(std::string(text), rows, error)) << error;
+  return rows.Table();
 }
 
 TextTable CsvTableOf(std::string_view text) {
-  TextTable table;
+  ImportRows rows;
   std::string error;
-  EXPECT_TRUE(CsvTable(text, table, error)) << error;
-  return table;
+  EXPECT_TRUE(CsvTable(std::string(text), rows, error)) << error;
+  return rows.Table();
 }
 
 TEST(ImportTable, TextFilesSplitAtBlanksTabsOrCommasOfASingleToken) {
@@ -61,17 +61,18 @@ TEST(ImportTable, TextFilesSplitAtBlanksTabsOrCommasOfASingleToken) {
   const TextTable expected = {{"x", "y", "value"}, {"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9", "10"}};
   EXPECT_EQ(table, expected);
   EXPECT_TRUE(TextTableOf("no numbers here\nat all\n").empty());
-  const ImportGrid grid = FramedImportGrid(table);
+  const ImportGrid grid = FramedImportGrid(ImportRows(table));
   EXPECT_EQ(grid.RowCount(), 6);
   EXPECT_EQ(grid.ColumnCount(), 5);
-  EXPECT_EQ(grid.Cells[0][0], "Type");
-  EXPECT_EQ(grid.Cells[1][0], "Units");
-  EXPECT_EQ(grid.Cells[0][4], "None");
-  EXPECT_EQ(grid.Cells[2][0], "1");
-  EXPECT_EQ(grid.Cells[5][4], "10");
+  EXPECT_EQ(grid.Cell(0, 0), "Type");
+  EXPECT_EQ(grid.Cell(1, 0), "Units");
+  EXPECT_EQ(grid.Cell(0, 4), "None");
+  EXPECT_EQ(grid.Cell(2, 0), "1");
+  EXPECT_EQ(grid.Cell(5, 4), "10");
+  EXPECT_EQ(grid.Cell(4, 4), "");  // beyond the end of a shorter row
   EXPECT_EQ(grid.StartRow, 2);
   EXPECT_EQ(grid.EndRow, 5);
-  EXPECT_EQ(FramedImportGrid({}).Cells[0][0], "N");
+  EXPECT_EQ(FramedImportGrid({}).Cell(0, 0), "N");
 }
 
 TEST(ImportTable, CsvQuotingAndDelimiters) {
@@ -80,6 +81,24 @@ TEST(ImportTable, CsvQuotingAndDelimiters) {
   const TextTable semicolons = {{"1,5", "2"}, {"3", "4,25"}};
   EXPECT_EQ(CsvTableOf("1,5;2\n3;4,25\n"), (TextTable{{"1", "5;2"}, {"3;4", "25"}}));  // "," in line 1
   EXPECT_EQ(CsvTableOf("x;y\n1,5;2\n3;4,25\n"), (TextTable{{"x", "y"}, semicolons[0], semicolons[1]}));
+}
+
+// The cells of a sheet come back from its rows as they stand, whatever delimiters, quotes and line
+// breaks they hold; each cell alone as in its row.
+TEST(ImportTable, SheetCellsComeBackFromTheirRowsAsTheyStand) {
+  const TextTable sheet = {{"x", "y, m", "say \"hi\""},
+                           {"\"quoted\"", "two\r\nlines", ""},
+                           {""},
+                           {"1;2", " 3 ", "a\rb"},
+                           {"last"}};
+  const ImportRows rows(sheet);
+  EXPECT_EQ(rows.Table(), sheet);
+  EXPECT_EQ(rows.Width(), 3u);
+  for (std::size_t r = 0; r < sheet.size(); ++r)
+    for (std::size_t c = 0; c < 4; ++c) {
+      SCOPED_TRACE(std::to_string(r) + ", " + std::to_string(c));
+      EXPECT_EQ(rows.Cell(r, c), c < sheet[r].size() ? sheet[r][c] : "");
+    }
 }
 
 // A folder of the test's own files, removed at the end.
@@ -157,15 +176,15 @@ TEST(ImportTable, CsvFilesReadAsPythonsCsvModule) {
   ASSERT_EQ(python.size(), std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].Name);
-    TextTable table = {{"kept"}};
+    ImportRows rows(TextTable{{"kept"}});
     std::string error;
-    const bool read = ReadImportTable(files[i], table, error);
+    const bool read = ReadImportTable(files[i], rows, error);
     ASSERT_EQ(read, python[i].has_value()) << error;
     if (read) {
-      EXPECT_EQ(table, *python[i]);
+      EXPECT_EQ(rows.Table(), *python[i]);
     } else {
       EXPECT_NE(error.find("line " + std::to_string(cases[i].UnclosedQuoteLine)), std::string::npos) << error;
-      EXPECT_EQ(table, TextTable{{"kept"}});
+      EXPECT_EQ(rows.Table(), TextTable{{"kept"}});
     }
   }
 }
@@ -180,16 +199,16 @@ TEST(ImportTable, RowsOfMoreCellsThanASpreadsheetHasColumnsAreRefused) {
     for (const std::size_t cells : {kMaxImportTableColumns, kMaxImportTableColumns + 1}) {
       std::string row;
       for (std::size_t k = 0; k < cells; ++k) row += (k ? "," : "") + std::to_string(k % 10);
-      TextTable table{{"kept"}};
+      ImportRows rows(TextTable{{"kept"}});
       std::string why;
-      const bool read = csv ? CsvTable(row + "\n", table, why) : TextFileTable(row + "\n", table, why);
+      const bool read = csv ? CsvTable(row + "\n", rows, why) : TextFileTable(row + "\n", rows, why);
       if (cells == kMaxImportTableColumns) {
         ASSERT_TRUE(read) << why;
-        EXPECT_EQ(table.at(0).size(), cells);
+        EXPECT_EQ(rows.Table().at(0).size(), cells);
       } else {
         EXPECT_FALSE(read);
         EXPECT_EQ(why, error);
-        EXPECT_EQ(table, (TextTable{{"kept"}}));
+        EXPECT_EQ(rows.Table(), (TextTable{{"kept"}}));
       }
     }
   }
@@ -197,10 +216,10 @@ TEST(ImportTable, RowsOfMoreCellsThanASpreadsheetHasColumnsAreRefused) {
 
 TEST(ImportTable, TextFilesDropAByteOrderMark) {
   const Folder folder;
-  TextTable table;
+  ImportRows rows;
   std::string error;
-  ASSERT_TRUE(ReadImportTable(folder.Write("a.txt", "\xEF\xBB\xBF" "1 2 3\n4 5 6\n"), table, error)) << error;
-  EXPECT_EQ(table, (TextTable{{"1", "2", "3"}, {"4", "5", "6"}}));
+  ASSERT_TRUE(ReadImportTable(folder.Write("a.txt", "\xEF\xBB\xBF" "1 2 3\n4 5 6\n"), rows, error)) << error;
+  EXPECT_EQ(rows.Table(), (TextTable{{"1", "2", "3"}, {"4", "5", "6"}}));
 }
 
 TEST(ImportTable, TextReadsStopWhenCancelledAndReportProgress) {
@@ -209,16 +228,16 @@ TEST(ImportTable, TextReadsStopWhenCancelledAndReportProgress) {
   for (const bool csv : {true, false}) {
     SCOPED_TRACE(csv ? "csv" : "text");
     std::vector<double> reported;
-    TextTable table = {{"kept"}};
+    ImportRows rows(TextTable{{"kept"}});
     std::string error;
     auto cancelHalfway = [&](double done) {
       reported.push_back(done);
       return done < 0.5;
     };
-    const bool read = csv ? CsvTable(text, table, error, cancelHalfway) : TextFileTable(text, table, error, cancelHalfway);
+    const bool read = csv ? CsvTable(text, rows, error, cancelHalfway) : TextFileTable(text, rows, error, cancelHalfway);
     EXPECT_FALSE(read);
     EXPECT_EQ(error, kReadCancelled);
-    EXPECT_EQ(table, TextTable{{"kept"}});
+    EXPECT_EQ(rows.Table(), TextTable{{"kept"}});
     ASSERT_GE(reported.size(), 2u);
     EXPECT_TRUE(std::is_sorted(reported.begin(), reported.end()));
     EXPECT_GE(reported.back(), 0.5);
@@ -226,14 +245,14 @@ TEST(ImportTable, TextReadsStopWhenCancelledAndReportProgress) {
 }
 
 TEST(ImportTable, RolesAndUnits) {
-  ImportGrid grid = FramedImportGrid({{"1", "2"}});
+  ImportGrid grid = FramedImportGrid(ImportRows(TextTable{{"1", "2"}}));
   SetColumnRole(grid, 1, kRoleGrav);
-  EXPECT_EQ(grid.Cells[1][1], "mGal");
+  EXPECT_EQ(grid.Cell(1, 1), "mGal");
   EXPECT_EQ(ColumnRoleIndex(grid, 1), kRoleGrav);
-  grid.Cells[1][1] = "uGal";
+  grid.Heads[1][1] = "uGal";
   EXPECT_EQ(ColumnUnitIndex(grid, 1), 1);
   SetColumnRole(grid, 1, kRoleNone);
-  EXPECT_EQ(grid.Cells[1][1], "");
+  EXPECT_EQ(grid.Cell(1, 1), "");
   EXPECT_EQ(ColumnUnitIndex(grid, 1), -1);
 }
 
@@ -286,7 +305,7 @@ TEST(ImportTable, ConvertsUnitsAndReadsEveryNthRow) {
   TextTable table;
   for (int i = 1; i <= 10; ++i) table.push_back({std::to_string(i), "0.5", "120", "1500"});
   ImportGrid grid = Grid(table, {{kRoleX, "m"}, {kRoleY, "km"}, {kRoleZ, "m"}, {kRoleGrav, "uGal"}});
-  grid.Cells[1][2] = "m";
+  grid.Heads[1][2] = "m";
   grid.StartRow = 2;   // table rows 1..9 are grid rows 2..10
   grid.EndRow = 10;
   grid.ReadEvery = 3;
@@ -311,12 +330,14 @@ TEST(ImportTable, RowsWithUnreadableCellsKeepTheirColumnsThroughTheTextReader) {
                            {"L2", "11", "21", "bad", "30", "2.5"},
                            {"7", "12", "22", "9", "40", "3.5"},
                            {"L1", "13", "23", "6", "50", "x"}};  // unreadable height: dropped
-  const ImportGrid grid = Grid(table, {{kRoleLine, nullptr}, {kRoleX, nullptr}, {kRoleY, nullptr},
-                                       {kRoleMag, nullptr}, {kRoleZ, nullptr}, {kRoleMHeight, nullptr}});
-  ImportGrid both = grid;
-  both.Cells[0].push_back("Grav");
-  both.Cells[1].push_back("mGal");
-  for (int r = 2; r < both.RowCount(); ++r) both.Cells[r].push_back("1");
+  const std::vector<std::pair<int, const char*>> magRoles = {{kRoleLine, nullptr}, {kRoleX, nullptr}, {kRoleY, nullptr},
+                                                              {kRoleMag, nullptr}, {kRoleZ, nullptr}, {kRoleMHeight, nullptr}};
+  const ImportGrid grid = Grid(table, magRoles);
+  TextTable withGrav = table;
+  for (auto& row : withGrav) row.push_back("1");
+  std::vector<std::pair<int, const char*>> bothRoles = magRoles;
+  bothRoles.emplace_back(kRoleGrav, "mGal");
+  const ImportGrid both = Grid(withGrav, bothRoles);
   int zone = 30;
   std::string text;
   ASSERT_TRUE(ImportedDataText(both, 2, zone, text));
@@ -353,7 +374,7 @@ TEST(ImportTable, RowsWithUnreadableCellsKeepTheirColumnsThroughTheTextReader) {
 TEST(ImportTable, TwoColumnTextFileKeepsItsRows) {
   const TextTable table = TextTableOf("0 1.5\r\n10\t2.5\n20,3.5\n");
   EXPECT_EQ(table, (TextTable{{"0", "1.5"}, {"10", "2.5"}, {"20", "3.5"}}));
-  ImportGrid grid = FramedImportGrid(table);
+  ImportGrid grid = FramedImportGrid(ImportRows(table));
   SetColumnRole(grid, 1, kRoleProfPos);
   SetColumnRole(grid, 2, kRoleGrav);
   int zone = 30;

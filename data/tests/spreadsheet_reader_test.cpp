@@ -43,11 +43,11 @@ TEST(SpreadsheetReader, FirstSheetsReadAsOpenpyxlAndXlrdReadThem) {
                {"later_sheet.xls", "later_sheet_xls.expected", "Sheet \"stations\" was read"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.File);
-    TextTable table;
+    ImportRows rows;
     std::string error;
     ReadNotes notes;
-    ASSERT_TRUE(ReadImportTable(kData / c.File, table, error, {}, &notes)) << error;
-    EXPECT_EQ(table, Expected(c.Expected));
+    ASSERT_TRUE(ReadImportTable(kData / c.File, rows, error, {}, &notes)) << error;
+    EXPECT_EQ(rows.Table(), Expected(c.Expected));
     ASSERT_EQ(notes.size(), c.Note ? 1u : 0u);
     if (c.Note) EXPECT_NE(notes[0].find(c.Note), std::string::npos) << notes[0];
   }
@@ -95,11 +95,11 @@ TEST(SpreadsheetReader, CancelledReadsKeepTheTable) {
   const TextTable before = {{"kept"}};
   for (const char* file : {"xlwt.xls", "openpyxl.xlsx", "far_row.xlsx"}) {
     SCOPED_TRACE(file);
-    TextTable table = before;
+    ImportRows rows(before);
     std::string error;
-    EXPECT_FALSE(ReadImportTable(kData / file, table, error, [](double) { return false; }));
+    EXPECT_FALSE(ReadImportTable(kData / file, rows, error, [](double) { return false; }));
     EXPECT_EQ(error, kReadCancelled);
-    EXPECT_EQ(table, before);
+    EXPECT_EQ(rows.Table(), before);
   }
 }
 

@@ -106,12 +106,12 @@ bool Texpdfrm::LoadFile(const QString& fileName, std::string& error) {
     std::atomic<int> permille{0};
     std::atomic<bool> cancel{false};
   } progress;
-  data::TextTable table;
+  data::ImportRows rows;
   data::ReadNotes notes;
   std::string readError;
   auto reading = std::async(std::launch::async, [&] {
     return data::ReadImportTable(
-        fileName.toStdString(), table, readError,
+        fileName.toStdString(), rows, readError,
         [&progress](double done) {
           progress.permille = static_cast<int>(done * 1000);
           return !progress.cancel;
@@ -147,13 +147,13 @@ bool Texpdfrm::LoadFile(const QString& fileName, std::string& error) {
     error = readError;
     return false;
   }
-  LoadTable(std::move(table));
+  LoadTable(std::move(rows));
   ShowNotes(notes);
   return true;
 }
 
-void Texpdfrm::LoadTable(data::TextTable table) {
-  model_->ReplaceGrid([&] { Grid = data::FramedImportGrid(std::move(table)); });
+void Texpdfrm::LoadTable(data::ImportRows rows) {
+  model_->ReplaceGrid([&] { Grid = data::FramedImportGrid(std::move(rows)); });
   Grid.ReadEvery = SpinEdit1->value();
   ShowNotes({});
   AdvStringGrid1->resizeColumnsToContents();
@@ -185,7 +185,7 @@ QStringList Texpdfrm::FillCellCombo(int column, int row, int& current) const {
   current = 0;
   for (std::size_t i = 0; i < list.size(); ++i) {
     items << list[i];
-    if (Grid.Cells[row][column] == list[i]) current = static_cast<int>(i);
+    if (Grid.Cell(row, column) == list[i]) current = static_cast<int>(i);
   }
   return items;
 }
@@ -197,7 +197,7 @@ void Texpdfrm::AdvStringGrid1ComboChange(int column, int row, const QString& ite
     for (std::size_t i = 0; i < roles.size(); ++i)
       if (item == roles[i]) data::SetColumnRole(Grid, column, static_cast<int>(i));
   } else {
-    Grid.Cells[1][column] = item.toStdString();
+    Grid.Heads[1][static_cast<std::size_t>(column)] = item.toStdString();
   }
   model_->HeaderChanged(column);
 }

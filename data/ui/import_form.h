@@ -32,8 +32,8 @@ public:
   // sheet was read, formula cells without a result) are shown under the grid.
   bool LoadFile(const QString& fileName, std::string& error);
   int QuietReadMs = 300;
-  // Fills the grid with a table (FramedImportGrid); an empty table clears it.
-  void LoadTable(pelvanor::data::TextTable table);
+  // Fills the grid with a table's rows (FramedImportGrid); no rows clear it.
+  void LoadTable(pelvanor::data::ImportRows rows);
   void ClearGrid();
   // The text data file of the grid (ImportedDataText, the grid's current row standing in for an
   // unset start row); false when nothing may be written.

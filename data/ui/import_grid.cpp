@@ -18,7 +18,7 @@ int ImportGridModel::columnCount(const QModelIndex& parent) const {
 QVariant ImportGridModel::data(const QModelIndex& index, int role) const {
   const int r = index.row(), c = index.column();
   if (!index.isValid() || r >= grid_.RowCount() || c >= grid_.ColumnCount()) return {};
-  if (role == Qt::DisplayRole || role == Qt::EditRole) return QString::fromStdString(grid_.Cells[r][c]);
+  if (role == Qt::DisplayRole || role == Qt::EditRole) return QString::fromStdString(grid_.Cell(r, c));
   if (role != Qt::BackgroundRole) return {};
   if (r <= 1) return QColor(255, 255, 0);
   if (r == grid_.StartRow) return QColor(0, 200, 0);

@@ -24,16 +24,33 @@ TEST(TextLines, EveryLineEndAndNoEmptyLastLine) {
 }
 
 // A line is a view found through its start, so a moved or copied text (short ones live inside
-// the string object) must still give every line.
+// the string object) must still give every line; so must lines of a borrowed text.
 TEST(TextLines, MovedAndCopiedLinesStillViewTheirText) {
-  TextLines lines(std::string("ab\r\ncd\n"));
-  const TextLines copy = lines;
-  const TextLines moved = std::move(lines);
-  for (const TextLines* each : {&copy, &moved}) {
-    ASSERT_EQ(each->size(), 2u);
-    EXPECT_EQ((*each)[0], "ab");
-    EXPECT_EQ(each->back(), "cd");
+  const std::string text = "ab\r\ncd\n";
+  for (const bool borrowed : {false, true}) {
+    SCOPED_TRACE(borrowed ? "borrowed" : "owned");
+    TextLines lines = borrowed ? TextLines::Borrowing(text) : TextLines(text);
+    const TextLines copy = lines;
+    const TextLines moved = std::move(lines);
+    for (const TextLines* each : {&copy, &moved}) {
+      ASSERT_EQ(each->size(), 2u);
+      EXPECT_EQ((*each)[0], "ab");
+      EXPECT_EQ(each->back(), "cd");
+    }
   }
+}
+
+// Every line end, empty lines and a last line without one, owned and borrowed alike.
+TEST(TextLines, BorrowedTextsGiveTheLinesOfOwnedOnes) {
+  const std::vector<std::string> texts = {"", "\n", "a", "a\r\n\r\nb", "a\r\rb\n\nc\r", "\r\n\n\r"};
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    const TextLines owned(text), borrowed = TextLines::Borrowing(text);
+    EXPECT_EQ(std::vector<std::string>(borrowed.begin(), borrowed.end()),
+              std::vector<std::string>(owned.begin(), owned.end()));
+  }
+  const TextLines lines = TextLines::Borrowing(texts[4]);
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end()), (std::vector<std::string>{"a", "", "b", "", "c"}));
 }
 
 TEST(TextLines, AByteOrderMarkIsSkippedOnlyAtTheStart) {

@@ -42,10 +42,10 @@ QColor CellColour(const Texpdfrm& form, int row, int column) {
 
 TEST(ImportForm, HeaderChoicesStartEndAndConversion) {
   Texpdfrm form;
-  data::TextTable table;
+  data::ImportRows rows;
   std::string error;
-  ASSERT_TRUE(data::TextFileTable("x y g\n1 2 3\n4 5 6\n7 8 9\n", table, error));
-  form.LoadTable(table);
+  ASSERT_TRUE(data::TextFileTable("x y g\n1 2 3\n4 5 6\n7 8 9\n", rows, error));
+  form.LoadTable(rows);
   ASSERT_EQ(form.AdvStringGrid1->model()->rowCount(), 6);
   EXPECT_EQ(Cell(form, 0, 1), "None");
   EXPECT_FALSE(CellFlags(form, 1, 1) & Qt::ItemIsEditable);
@@ -195,10 +195,10 @@ TEST(EulerToolWindow, AThresholdThatIsNoNumberOfAtLeastZeroIsRefusedByNameAndApp
 // name picked fits its cell (the view's own fit to the contents asks no more room).
 TEST(ImportForm, ColumnWidthsStayWhileRolesAndUnitsChange) {
   Texpdfrm form;
-  data::TextTable table;
+  data::ImportRows rows;
   std::string error;
-  ASSERT_TRUE(data::TextFileTable("1 2 3 4\n5 6 7 8\n", table, error));
-  form.LoadTable(table);
+  ASSERT_TRUE(data::TextFileTable("1 2 3 4\n5 6 7 8\n", rows, error));
+  form.LoadTable(rows);
   form.show();
   QApplication::processEvents();
   const auto widths = [&form] {

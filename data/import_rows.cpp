@@ -1,0 +1,349 @@
+#include "data/import_rows.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+#include "numerics/arrays.h"
+#include "numerics/tokenisers.h"
+
+namespace pelvanor::data {
+namespace {
+
+// Progress is reported every so many lines of a text file, or bytes of a CSV text.
+constexpr std::size_t kLinesPerReport = 1u << 14;
+constexpr std::size_t kBytesPerReport = 1u << 20;
+
+bool Report(const ReadProgress& progress, std::size_t done, std::size_t total, std::string& error) {
+  return ContinueRead(progress, total == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(total), error);
+}
+
+bool TooManyColumns(std::string& error) {
+  error = "a row of the table holds more than " + std::to_string(kMaxImportTableColumns) + " cells";
+  return false;
+}
+
+// Counts the cells of the rows as they are found: false with error once the table holds more than
+// kMaxImportTableCells.
+bool CountCells(std::size_t& total, std::size_t cells, std::string& error) {
+  if ((total += cells) <= kMaxImportTableCells) return true;
+  error = "the table holds more than " + std::to_string(kMaxImportTableCells) + " cells";
+  return false;
+}
+
+// The line of text that starts at start, without its LF or CR LF.
+std::string_view LineAt(std::string_view text, std::size_t start) {
+  std::string_view line = text.substr(start, text.find('\n', start) - start);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+// Calls line(text of the line, offset of its start) for each line of text (ending in LF or CR LF)
+// until it returns false; false then.
+template <class Line>
+bool ForEachLine(std::string_view text, Line line) {
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    if (!line(LineAt(text, start), start)) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+std::string CommasAsBlanks(std::string_view s) {
+  std::string out(s);
+  std::replace(out.begin(), out.end(), ',', ' ');
+  return out;
+}
+
+bool AnyNumber(std::string_view line) {
+  arofdoubleM number;
+  SplitNumbers(line, 0, number, 1);
+  return !number.empty();
+}
+
+bool HoldsNumber(std::string_view line) {
+  return AnyNumber(line) || (line.find(',') != std::string_view::npos && AnyNumber(CommasAsBlanks(line)));
+}
+
+// Calls cell(text) for each cell of a line of a text file until it returns false: its words (split
+// at blanks and tabs), or the pieces between the commas of a line of a single word, empty pieces
+// left out. The texts are views into line.
+template <class Cell>
+void ForEachWordCell(std::string_view line, Cell cell) {
+  std::size_t words = 0;
+  std::string_view first;
+  ForEachToken(line, [&](std::size_t, std::string_view word) {
+    if (word.empty()) return true;  // the mark of trailing blanks is no cell
+    if (words++ == 0) first = word;
+    return words < 2;
+  });
+  if (words >= 2) {
+    ForEachToken(line, [&](std::size_t, std::string_view word) { return word.empty() || cell(word); });
+    return;
+  }
+  for (std::size_t start = 0; words == 1 && start < first.size();) {
+    const std::size_t end = std::min(first.find(',', start), first.size());
+    if (end > start && !cell(first.substr(start, end - start))) return;
+    start = end + 1;
+  }
+}
+
+enum class CsvState { kFieldStart, kUnquoted, kQuoted, kQuoteInQuoted };
+
+// The RFC 4180 reading of CsvTable, one character at a time as Python's csv module reads, from an
+// offset of the text to its end: sink.Char(c) takes a character of a field's text, sink.EndField()
+// ends a field, sink.EndRecord(start) a line that is not empty (start: its offset), and
+// sink.Progress(offset) is asked every kBytesPerReport bytes; each returns false to stop the walk.
+template <class Sink>
+class CsvWalk {
+ public:
+  CsvWalk(std::string_view text, char delimiter, Sink& sink) : text_(text), delimiter_(delimiter), sink_(sink) {}
+
+  // Walks from offset from; false when the sink stopped it. A quoted field still open at the end
+  // is handed to sink.Unclosed(line where it begins).
+  bool Run(std::size_t from) {
+    recordStart_ = from;
+    for (std::size_t i = from; i < text_.size(); ++i) {
+      if (i % kBytesPerReport == 0 && !sink_.Progress(i)) return false;
+      if (!Take(i)) return false;
+    }
+    if (state_ == CsvState::kQuoted) return sink_.Unclosed(quoteLine_);
+    return EndRecord(text_.size());
+  }
+
+ private:
+  // Takes the character at i (and the LF of a CRLF pair).
+  bool Take(std::size_t& i) {
+    const char c = text_[i];
+    if (state_ == CsvState::kQuoted) {
+      if (c == '"') state_ = CsvState::kQuoteInQuoted;
+      else sink_.Char(c);
+      if (c == '\n') ++line_;
+      return true;
+    }
+    if (state_ == CsvState::kQuoteInQuoted && c == '"') {  // a doubled quote inside a quoted field
+      sink_.Char(c);
+      state_ = CsvState::kQuoted;
+      return true;
+    }
+    if (c == delimiter_) return EndField();
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < text_.size() && text_[i + 1] == '\n') ++i;
+      ++line_;
+      return EndRecord(i + 1);
+    }
+    if (c == '"' && state_ == CsvState::kFieldStart) {
+      state_ = CsvState::kQuoted;
+      quoteLine_ = line_;
+      return true;
+    }
+    sink_.Char(c);
+    state_ = CsvState::kUnquoted;
+    return true;
+  }
+
+  bool EndField() {
+    fieldEnded_ = true;
+    state_ = CsvState::kFieldStart;
+    return sink_.EndField();
+  }
+
+  // Ends the line before offset next; an empty line makes no row.
+  bool EndRecord(std::size_t next) {
+    const std::size_t start = recordStart_;
+    recordStart_ = next;
+    if (state_ == CsvState::kFieldStart && !fieldEnded_) return true;
+    if (!EndField()) return false;
+    fieldEnded_ = false;
+    return sink_.EndRecord(start);
+  }
+
+  std::string_view text_;
+  char delimiter_;
+  Sink& sink_;
+  CsvState state_ = CsvState::kFieldStart;
+  bool fieldEnded_ = false;  // a field of the current line has ended
+  std::size_t line_ = 1, quoteLine_ = 0, recordStart_ = 0;
+};
+
+// The delimiter of a CSV text: ";" when its first record holds no "," outside quoted fields and at
+// least one ";", else ",". A quote opens a quoted field at the start of a line or after either
+// delimiter.
+char CsvDelimiter(std::string_view text) {
+  std::size_t commas = 0, semicolons = 0;
+  bool quoted = false, fieldStart = true;
+  for (const char c : text) {
+    if (quoted) {
+      if (c == '"') quoted = false;  // a doubled quote closes and opens again
+      continue;
+    }
+    if (c == '\n' || c == '\r') break;
+    if (c == '"' && fieldStart) quoted = true;
+    commas += c == ',';
+    semicolons += c == ';';
+    fieldStart = c == ',' || c == ';';
+  }
+  return commas == 0 && semicolons > 0 ? ';' : ',';
+}
+
+// Finds the rows of a CSV text: where each starts, the widest, and the refusals of CsvTable.
+struct CsvIndex {
+  CsvIndex(std::string_view text, const ReadProgress& progress, std::string& error)
+      : text(text), progress(progress), error(error) {}
+
+  std::string_view text;
+  const ReadProgress& progress;
+  std::string& error;
+  std::vector<std::uint32_t> starts;
+  std::size_t width = 0, cells = 0, rowCells = 0;
+
+  bool Char(char) { return true; }
+  bool EndField() { return ++rowCells <= kMaxImportTableColumns || TooManyColumns(error); }
+  bool EndRecord(std::size_t start) {
+    if (!CountCells(cells, rowCells, error)) return false;
+    width = std::max(width, rowCells);
+    rowCells = 0;
+    starts.push_back(static_cast<std::uint32_t>(start));
+    return true;
+  }
+  bool Progress(std::size_t done) { return Report(progress, done, text.size(), error); }
+  bool Unclosed(std::size_t line) {
+    error = "the quoted field that begins on line " + std::to_string(line) + " has no closing quote";
+    return false;
+  }
+};
+
+// Collects the cells of the first row a CsvWalk meets, up to cell last.
+struct CsvRow {
+  std::vector<std::string>& cells;
+  std::size_t last;
+  std::string field;
+
+  bool Char(char c) {
+    field += c;
+    return true;
+  }
+  bool EndField() {
+    cells.push_back(std::move(field));
+    field.clear();
+    return cells.size() <= last;
+  }
+  bool EndRecord(std::size_t) { return false; }
+  bool Progress(std::size_t) { return true; }
+  bool Unclosed(std::size_t) { return false; }
+};
+
+// A cell of a sheet as a field of a CSV text: quoted when it holds a delimiter, quote or line
+// break, its quotes doubled.
+void AppendCsvField(std::string& text, const std::string& cell) {
+  if (cell.find_first_of(",\"\r\n") == std::string::npos) {
+    text += cell;
+    return;
+  }
+  text += '"';
+  for (const char c : cell) text.append(c == '"' ? 2 : 1, c);
+  text += '"';
+}
+
+}  // namespace
+
+bool ContinueRead(const ReadProgress& progress, double done, std::string& error) {
+  if (!progress || progress(done)) return true;
+  error = kReadCancelled;
+  return false;
+}
+
+ImportRows::ImportRows(const TextTable& table) {
+  for (const auto& row : table) {
+    if (row.empty() || (row.size() == 1 && row[0].empty())) text_ += "\"\"";  // one empty cell, not an empty line
+    for (std::size_t c = 0; c < row.size(); ++c) {
+      if (c > 0) text_ += ',';
+      AppendCsvField(text_, row[c]);
+    }
+    text_ += '\n';
+  }
+  if (text_.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("sheet too large to index");
+  std::string error;
+  const ReadProgress none;
+  CsvIndex index{text_, none, error};
+  CsvWalk(text_, ',', index).Run(0);
+  starts_ = std::move(index.starts);
+  width_ = index.width;
+}
+
+bool TextFileTable(std::string text, ImportRows& rows, std::string& error, const ReadProgress& progress) {
+  if (ForEachLine(text, [](std::string_view line, std::size_t) { return !HoldsNumber(line); })) {
+    rows = ImportRows();
+    return true;
+  }
+  std::vector<std::uint32_t> starts;
+  std::size_t width = 0, cells = 0, lines = 0;
+  const bool complete = ForEachLine(text, [&](std::string_view line, std::size_t start) {
+    if (lines++ % kLinesPerReport == 0 && !Report(progress, start, text.size(), error)) return false;
+    std::size_t rowCells = 0;
+    ForEachWordCell(line, [&rowCells](std::string_view) { return ++rowCells <= kMaxImportTableColumns; });
+    if (rowCells > kMaxImportTableColumns) return TooManyColumns(error);
+    if (rowCells < 2) return true;
+    width = std::max(width, rowCells);
+    starts.push_back(static_cast<std::uint32_t>(start));
+    return CountCells(cells, rowCells, error);
+  });
+  if (!complete) return false;
+  rows.text_ = std::move(text);
+  rows.starts_ = std::move(starts);
+  rows.format_ = ImportRows::Format::kWords;
+  rows.width_ = width;
+  return true;
+}
+
+bool CsvTable(std::string text, ImportRows& rows, std::string& error, const ReadProgress& progress) {
+  const char delimiter = CsvDelimiter(text);
+  CsvIndex index{text, progress, error};
+  if (!CsvWalk(text, delimiter, index).Run(0)) return false;
+  rows.starts_ = std::move(index.starts);
+  rows.text_ = std::move(text);
+  rows.format_ = ImportRows::Format::kCsv;
+  rows.delimiter_ = delimiter;
+  rows.width_ = index.width;
+  return true;
+}
+
+void ImportRows::Row(std::size_t r, std::vector<std::string>& cells) const {
+  cells.clear();
+  if (format_ == Format::kWords) {
+    ForEachWordCell(LineAt(text_, starts_[r]), [&cells](std::string_view cell) {
+      cells.emplace_back(cell);
+      return true;
+    });
+    return;
+  }
+  CsvRow row{cells, std::numeric_limits<std::size_t>::max(), {}};
+  CsvWalk(text_, delimiter_, row).Run(starts_[r]);
+}
+
+std::string ImportRows::Cell(std::size_t r, std::size_t c) const {
+  std::string found;
+  if (format_ == Format::kWords) {
+    std::size_t left = c;
+    ForEachWordCell(LineAt(text_, starts_[r]), [&](std::string_view cell) {
+      if (left-- > 0) return true;
+      found = cell;
+      return false;
+    });
+    return found;
+  }
+  std::vector<std::string> cells;
+  CsvRow row{cells, c, {}};
+  CsvWalk(text_, delimiter_, row).Run(starts_[r]);
+  if (cells.size() > c) found = std::move(cells[c]);
+  return found;
+}
+
+TextTable ImportRows::Table() const {
+  TextTable table(size());
+  for (std::size_t r = 0; r < size(); ++r) Row(r, table[r]);
+  return table;
+}
+
+}  // namespace pelvanor::data

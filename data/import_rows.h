@@ -1,0 +1,82 @@
+#pragma once
+// The rows of a table read for import, held as the text they were read from: the text once and
+// the offset where each row starts. A row's cells are split from its text when asked for, so a
+// table of millions of short cells costs four bytes a row beside its text, not a string per
+// cell. Text files, CSV texts and the cells of a sheet (written as a CSV text) are held alike.
+// Qt-free; a const ImportRows may be read from several threads.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pelvanor::data {
+
+// Rows of cell texts; rows may differ in length.
+using TextTable = std::vector<std::vector<std::string>>;
+
+// Reports how much of a long read is done (0..1), called from the reading thread; returning false
+// cancels the read. An empty function is never called.
+using ReadProgress = std::function<bool(double done)>;
+// The error of a read cancelled through its ReadProgress.
+inline constexpr const char* kReadCancelled = "the read was cancelled";
+// Reports done (0..1) to progress; false with error kReadCancelled when it asks to stop.
+bool ContinueRead(const ReadProgress& progress, double done, std::string& error);
+
+// Text and CSV tables hold at most this many cells, and a row at most as many cells as a
+// spreadsheet has columns.
+inline constexpr std::size_t kMaxImportTableCells = 20'000'000;
+inline constexpr std::size_t kMaxImportTableColumns = 16'384;
+
+class ImportRows {
+ public:
+  ImportRows() = default;
+  // The rows of a table of cell texts (a sheet's), held as a CSV text; a row of no cells keeps one
+  // empty cell. Throws std::length_error when that text is beyond 4 GB.
+  explicit ImportRows(const TextTable& table);
+
+  friend bool TextFileTable(std::string text, ImportRows& rows, std::string& error, const ReadProgress& progress);
+  friend bool CsvTable(std::string text, ImportRows& rows, std::string& error, const ReadProgress& progress);
+
+  std::size_t size() const { return starts_.size(); }
+  bool empty() const { return starts_.empty(); }
+  // Cells in the longest row.
+  std::size_t Width() const { return width_; }
+  // The cells of row r in order (replacing cells).
+  void Row(std::size_t r, std::vector<std::string>& cells) const;
+  // Cell c of row r; empty beyond the row's last cell.
+  std::string Cell(std::size_t r, std::size_t c) const;
+  // Every row's cells.
+  TextTable Table() const;
+
+ private:
+  enum class Format { kWords, kCsv };
+
+  std::string text_;
+  std::vector<std::uint32_t> starts_;  // offset of each row's first character in text_
+  Format format_ = Format::kCsv;
+  char delimiter_ = ',';
+  std::size_t width_ = 0;
+};
+
+// The two readers below take the text as read by ReadTextFile (numerics/text_lines.h, which drops a
+// byte-order mark) and keep it in rows; they refuse more than kMaxImportTableCells cells or a row of
+// more than kMaxImportTableColumns as they read, and report progress (cancel gives
+// kReadCancelled). On failure rows is unchanged and error says why.
+
+// The rows of a whitespace-separated text file. Empty when no line holds a number (a line without
+// one is tried again with "," read as a blank). Lines end at LF or CR LF and are split at blanks
+// and tabs; a line of a single token is split at its commas; lines of fewer than two cells are left
+// out.
+bool TextFileTable(std::string text, ImportRows& rows, std::string& error, const ReadProgress& progress = {});
+// The rows of a CSV text as spreadsheet programs write it (RFC 4180): a quote opens a quoted field
+// only at the start of a field, and a quoted field may hold the delimiter, line breaks and doubled
+// quotes; elsewhere a quote is an ordinary character, and text after a closing quote joins the
+// field. A line ends at LF, CRLF or CR outside quotes. The delimiter is ","; ";" when the first
+// record holds no "," outside quotes and at least one ";". Empty lines are left out. A quoted field
+// still open at the end of the text is an error naming the line where it begins.
+bool CsvTable(std::string text, ImportRows& rows, std::string& error, const ReadProgress& progress = {});
+
+}  // namespace pelvanor::data
