@@ -98,7 +98,7 @@ TEST_F(PictureCommandsTest, RotationsAreElevenDifferentPicturesInTheChosenFolder
 
 // The image is written under the name the dialog confirmed, its extension in capitals kept.
 TEST_F(PictureCommandsTest, AnImageNamedInCapitalsIsTheFileWritten) {
-  sizes = std::vector<std::string>{"200", "100"};
+  sizes = {{"200", "100"}};
   pelvanor::testing_support::ExpectTypedNameWritten(folder.Path() / "shot.BMP", [this](const std::filesystem::path& f) {
     chosen = QString::fromStdString(f.string());
     pictures->Save3Dimage1Click();
