@@ -36,6 +36,10 @@ protected:
       return std::nullopt;
     };
     pictures->ShowMessage = [this](const QString& text) { messages.push_back(text.toStdString()); };
+    pictures->AskReplace = [this](const QString& text) {
+      questions.push_back(text.toStdString());
+      return replace;
+    };
     view->View3DChart->DrawOverlay = [this](pelvanor::TGLCanvas&, const pelvanor::SceneProjection&) {
       zoomsDrawn.push_back(view->View3D.Camera.Zoom);
     };
@@ -58,6 +62,8 @@ protected:
   std::vector<std::vector<std::string>> sizes;
   std::vector<std::string> refusals;
   std::vector<std::string> messages;
+  std::vector<std::string> questions;  // asked before a series replaced files, answered by replace
+  bool replace = true;
   std::vector<double> zoomsDrawn;
 };
 
@@ -94,6 +100,21 @@ TEST_F(PictureCommandsTest, RotationsAreElevenDifferentPicturesInTheChosenFolder
   chosen.clear();
   pictures->Saverotations1Click();
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dotted), {}), 11);
+
+  // Saved again over a series, a user's file among it: asked first; No keeps every file.
+  EXPECT_TRUE(questions.empty());
+  std::ofstream(dotted / "run3.bmp", std::ios::binary) << "user's";
+  chosen = QString::fromStdString((dotted / "run.1.bmp").string());
+  const auto userBytes = [&] { return std::filesystem::file_size(dotted / "run3.bmp"); };
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "Yes" : "No");
+    replace = yes;
+    questions.clear();
+    pictures->Saverotations1Click();
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_TRUE(questions[0].starts_with("\"run0.bmp\" already exists.\n\"run1.bmp\" already exists.")) << questions[0];
+    EXPECT_EQ(userBytes() == 6, !yes);
+  }
 }
 
 // The image is written under the name the dialog confirmed, its extension in capitals kept.

@@ -31,6 +31,7 @@ TpvPictureCommands::TpvPictureCommands(TpvMainForm& form, ProjectState& project,
     return pelvanor::ChooseSaveFileName(&form_, "Save 3D image", "Bitmap files (*.bmp)");
   };
   RunInputDialog = ModalInputDialog(&form_);
+  AskReplace = pelvanor::AskToReplace(&form_);
   ShowMessage = [this](const QString& text) {
     pelvanor::ShowPlainMessage(&form_, QMessageBox::Information, "Pelvanor", text);
   };
@@ -58,11 +59,18 @@ bool TpvPictureCommands::SaveChartPicture(const QImage& picture, const QString& 
   return true;
 }
 
+bool TpvPictureCommands::MaySaveSeries(const QString& chosen, const std::string& base, int count) {
+  QStringList names;
+  for (int n = 0; n < count; ++n) names << QString::fromStdString(pelvanor::SeriesFileName(base, n));
+  return pelvanor::MayReplace(chosen, names, {}, AskReplace);
+}
+
 void TpvPictureCommands::Saverotations1Click() {
   if (!modelView_.View3DChart) return;
   const QString chosen = ChoosePictureFile();
   if (chosen.isEmpty()) return;
   const std::string base = pelvanor::SeriesBaseName(chosen.toStdString());
+  if (!MaySaveSeries(chosen, base, kRotationPictures)) return;
   double& rotation = modelView_.View3D.Camera.Rotation;
   const double kept = rotation;
   QApplication::processEvents();
@@ -83,6 +91,7 @@ void TpvPictureCommands::Saveslides1Click() {
   const QString chosen = ChoosePictureFile();
   if (chosen.isEmpty()) return;
   const std::string base = pelvanor::SeriesBaseName(chosen.toStdString());
+  if (!MaySaveSeries(chosen, base, slides)) return;
   const int kept = model.SectionPlaneIndex;
   const auto moveTo = [&model, kind](int index) {
     model.SectionPlaneIndex = index;

@@ -13,6 +13,7 @@
 
 #include "app/input_fields.h"
 #include "app/project_state.h"
+#include "platform/widgets/save_target.h"
 
 class TpvMainForm;
 class TpvModelViewBinding;
@@ -33,6 +34,8 @@ public:
   std::function<QString()> ChooseImageFile;
   pelvanor::InputDialogRunner RunInputDialog;
   std::function<void(const QString&)> ShowMessage;
+  // Asks before a series replaces pictures of its names that the chooser did not confirm.
+  pelvanor::ReplaceQuestion AskReplace;
   // Called with the recorder window once it is shown, before "Create video" waits for it.
   std::function<void(pelvanor::Tvidfrm&)> RecorderShown;
 
@@ -48,6 +51,9 @@ private:
   // The chart's present picture saved as a BMP file (through a temporary name); false after a
   // message when it cannot be written.
   bool SaveChartPicture(const QImage& picture, const QString& fileName);
+  // Whether the count pictures of the series of base may be written: true when none of them
+  // exists but the one chosen, or when AskReplace answered Yes for those that do.
+  bool MaySaveSeries(const QString& chosen, const std::string& base, int count);
   QImage CaptureChart();
 
   TpvMainForm& form_;

@@ -9,6 +9,9 @@
 namespace pelvanor {
 namespace {
 
+// The most files a question names one by one.
+constexpr qsizetype kNamedInQuestion = 10;
+
 QString Quoted(const QString& fileName) { return '"' + QFileInfo(fileName).fileName() + '"'; }
 
 }  // namespace
@@ -28,7 +31,10 @@ bool MayReplace(const QString& chosen, const QStringList& written, const QString
     if (!written.contains(file) && QFileInfo::exists(file))
       lines << Quoted(file) + " will be replaced by " + Quoted(written.value(0)) + ".";
   if (lines.isEmpty()) return true;
-  lines << (lines.size() == 1 ? "Do you want to replace it?" : "Do you want to replace them?");
+  const qsizetype named = lines.size();
+  // A long series is named by its first files, so that the question fits on the screen.
+  if (named > kNamedInQuestion) lines = lines.mid(0, kNamedInQuestion) << QString("and %1 more.").arg(named - kNamedInQuestion);
+  lines << (named == 1 ? "Do you want to replace it?" : "Do you want to replace them?");
   return ask(lines.join('\n'));
 }
 

@@ -69,6 +69,26 @@ TEST(SaveTarget, AFileTheSaveRemovesIsAlwaysAskedFor) {
                       "Do you want to replace them?");
 }
 
+// A series of pictures beside the one chosen: the question names the first ten that exist and
+// counts the others.
+TEST(SaveTarget, ALongSeriesIsNamedByItsFirstFiles) {
+  QTemporaryDir dir;
+  QStringList series, expected;
+  for (int n = 0; n < 14; ++n) {
+    series << dir.filePath(QString("B%1.bmp").arg(n));
+    QFile file(series.back());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    if (n >= 1 && n <= 10) expected << QString("\"B%1.bmp\" already exists.").arg(n);
+  }
+  expected << "and 3 more." << "Do you want to replace them?";
+  QString question;
+  EXPECT_TRUE(MayReplace(series[0], series, {}, [&](const QString& text) {
+    question = text;
+    return true;
+  }));
+  EXPECT_EQ(question, expected.join('\n'));
+}
+
 TEST(SaveTarget, TheExtensionAFilterNames) {
   const std::pair<QString, QString> cases[] = {
       {"Bitmap files (*.bmp)", ".bmp"},
