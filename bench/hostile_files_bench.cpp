@@ -419,18 +419,20 @@ void WriteTextData(const std::filesystem::path& path, const std::function<std::s
   out << "end_d_grav\r\nstart_setting\r\n" << settings << "\r\nend_setting\r\n";
 }
 
-// The data part of an import of a CSV file of rows of line, x, y, z, gravity and own height, as the
-// import command runs it: the table, the grid, its conversion to text data and the check of its
-// stations; then, with the grid and the text let go, the read of the file the text is written to.
-bool ImportCsv(const std::filesystem::path& path, const std::filesystem::path& converted) {
+// The data part of an import of a CSV file whose columns take roles (by default line, x, y, z,
+// gravity and own height), as the import command runs it: the table, the grid, its conversion to
+// text data and the check of its stations; then, with the grid and the text let go, the read of
+// the file the text is written to.
+bool ImportCsv(const std::filesystem::path& path, const std::filesystem::path& converted,
+               const std::vector<int>& roles = {data::kRoleLine, data::kRoleX, data::kRoleY, data::kRoleZ,
+                                                data::kRoleGrav, data::kRoleGHeight}) {
   {
     data::ImportRows rows;
     std::string error, text;
     if (!data::ReadImportTable(path, rows, error)) return false;
     data::ImportGrid grid = data::FramedImportGrid(std::move(rows));
     int column = 1;
-    for (const int role : {data::kRoleLine, data::kRoleX, data::kRoleY, data::kRoleZ, data::kRoleGrav, data::kRoleGHeight})
-      data::SetColumnRole(grid, column++, role);
+    for (const int role : roles) data::SetColumnRole(grid, column++, role);
     int zone = kZoneNotFixed;
     if (!data::ImportedDataText(grid, 2, zone, text) || !data::ImportedTextRefusal(text).empty()) return false;
     std::ofstream(converted, std::ios::binary) << text;
@@ -479,6 +481,13 @@ void MeasureTextData(const std::filesystem::path& folder) {
   writeCsv(1'000'000, false);
   std::printf("(the CSV of 1 M rows is %ju bytes)\n", static_cast<std::uintmax_t>(std::filesystem::file_size(csv)));
   Measure("import, CSV of 1 M rows", [&] { return ImportCsv(csv, file); });
+  {
+    std::ofstream out(csv, std::ios::binary);
+    for (long r = 0; r < 4'000'000; ++r) out << r % 1000 << ',' << r / 1000 << ",1\n";
+  }
+  std::printf("(the CSV of 4 M short rows is %ju bytes)\n", static_cast<std::uintmax_t>(std::filesystem::file_size(csv)));
+  Measure("import, CSV of 4 M short rows (x, y, gravity)",
+          [&] { return ImportCsv(csv, file, {data::kRoleX, data::kRoleY, data::kRoleGrav}); });
   std::filesystem::remove(csv);
   std::filesystem::remove(file);
 }

@@ -265,10 +265,10 @@ std::string ImportRefusal(const std::string& path, const char* unit, const std::
 // Valid text data that is large, or made to pile up in the filter of repeated rows, is read within
 // the memory rule and in seconds: rows at one place with distinct own heights, rows far beyond any
 // grid of cells, one settings line of 25 M numbers and 3 M rows; and the imports of rows at one
-// place, of a longitude of 25 M numbers, of a table of short cells and of a survey of 1 M rows. A
-// filter that compared each row with every kept row of its cell took minutes; a line split into
-// strings to count its words took 16 times its size; a table of a string per cell took 30 times
-// the size of short cells, and 10 times that of the survey.
+// place, of a longitude of 25 M numbers, of a table of short cells, of a survey of short rows and
+// of a survey of 1 M rows. A filter that compared each row with every kept row of its cell took
+// minutes; a line split into strings to count its words took 16 times its size; a table of a
+// string per cell took 30 times the size of short cells, and 10 times that of the survey.
 TEST(DataReaders, LargeValidTextDataIsReadWithinTheMemoryRuleInSeconds) {
   TempFolder folder;
   const std::string block = "start_d_grav\r\n", end = "end_d_grav\r\n";
@@ -285,6 +285,7 @@ TEST(DataReaders, LargeValidTextDataIsReadWithinTheMemoryRuleInSeconds) {
     std::string refusal;         // how the import's refusal starts; empty: not refused
     unsigned seconds;
     std::vector<int> importRoles = kPlaceRoles;
+    std::size_t pointBytes = 0;  // besides the rule: the points read, where they outweigh their rows
   } cases[] = {
       {RowsFile(folder, "at one place.txt", block, [](std::size_t i) { return "1 100 200 5 0 1 " + std::to_string(i) + "\r\n"; },
                 200'000, end + settings),
@@ -306,6 +307,11 @@ TEST(DataReaders, LargeValidTextDataIsReadWithinTheMemoryRuleInSeconds) {
       // Two columns make no value column: read, and refused at the roles.
       {RowsFile(folder, "import of short cells.csv", "", [](std::size_t) { return std::string("1,2\n"); }, 2'000'000, ""),
        0, "m", "not converted", kSeconds},
+      // Rows of 10 bytes, each a point of 128: a table of a string per cell refused it.
+      {RowsFile(folder, "import of short survey rows.csv", "",
+                [](std::size_t r) { return std::to_string(r % 1000) + "," + std::to_string(r / 1000) + ",1\n"; },
+                4'000'000, ""),
+       4'000'000, "m", "", 2 * kSeconds, {kRoleX, kRoleY, kRoleGrav}, 4'000'000 * sizeof(obspoint)},
       {RowsFile(folder, "import of a survey of 1 M rows.csv", "",
                 [](std::size_t r) {
                   char row[96];
@@ -319,7 +325,7 @@ TEST(DataReaders, LargeValidTextDataIsReadWithinTheMemoryRuleInSeconds) {
   numbers = {};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file.kind);
-    const testing::ChildEnd end = testing::RunUnderLimits(ReaderGrowthBytes(c.file.bytes), c.seconds, [&] {
+    const testing::ChildEnd end = testing::RunUnderLimits(ReaderGrowthBytes(c.file.bytes) + c.pointBytes, c.seconds, [&] {
       if (c.importUnit) {
         std::size_t points = 0;
         const std::string refusal = ImportRefusal(c.file.path, c.importUnit, c.importRoles, points);
