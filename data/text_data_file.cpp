@@ -34,11 +34,14 @@ bool Has(std::string_view line, std::string_view word) {
 // Numbers a data row is read from: line number, x, y, value, z, weight and own sensor height.
 constexpr std::size_t kRowNumbers = 7;
 
-// The cell of a coordinate in a grid of squares as wide as the duplicate distance, as a whole
-// number held in a double (-0 made 0). Coordinates whose cell number overflows keep their own value:
-// that far out two coordinates are closer than the duplicate distance only when they are equal.
+const double kDuplicateDistance = std::sqrt(kDuplicateDistanceSquared);
+
+// The cell of a coordinate in a grid of squares twice as wide as the duplicate distance, as a
+// whole number held in a double (-0 made 0). Coordinates whose cell number overflows keep their
+// own value: that far out two coordinates are closer than the duplicate distance only when they
+// are equal.
 double Cell(double v) {
-  const double c = std::floor(v / std::sqrt(kDuplicateDistanceSquared));
+  const double c = std::floor(v / (2 * kDuplicateDistance));
   return (std::isfinite(c) ? c : v) + 0.0;
 }
 
@@ -57,13 +60,12 @@ class DuplicateFilter {
   // False when p repeats a kept row; otherwise p is kept and true.
   bool Keep(const obspoint& p) {
     const Place place{p[kSlotX], p[kSlotY], p[kSlotOwnHeight] + 0.0};
-    const double cx = Cell(place.x), cy = Cell(place.y);
-    for (const double nx : Neighbours(cx))
-      for (const double ny : Neighbours(cy))
+    for (const double nx : NearCells(place.x))
+      for (const double ny : NearCells(place.y))
         if (!std::isnan(nx) && !std::isnan(ny) && RepeatsIn(Hash(nx, ny, place.height), place)) return false;
     if (2 * (places_.size() + 1) > slots_.size()) Grow();
     places_.push_back(place);
-    Insert(Hash(cx, cy, place.height), static_cast<std::uint32_t>(places_.size() - 1));
+    Insert(Hash(Cell(place.x), Cell(place.y), place.height), static_cast<std::uint32_t>(places_.size() - 1));
     return true;
   }
 
@@ -73,12 +75,13 @@ class DuplicateFilter {
   };
   static constexpr std::uint32_t kFree = std::numeric_limits<std::uint32_t>::max();
 
-  // The cells c - 1, c and c + 1; a neighbour that rounds to c (far out) is NaN, so that no cell
-  // is searched twice.
-  static std::array<double, 3> Neighbours(double c) {
-    const double below = c - 1, above = c + 1;
+  // The cells a coordinate within the duplicate distance of v can lie in: those from v less that
+  // distance to v plus it (a hair wider, for rounding), mostly two, at most three; NaN for none.
+  static std::array<double, 3> NearCells(double v) {
+    const double reach = 1.000001 * kDuplicateDistance;
+    const double low = Cell(v - reach), high = Cell(v + reach);
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    return {below == c ? nan : below, c, above == c ? nan : above};
+    return {low, low + 1 < high ? low + 1 : nan, high != low ? high : nan};
   }
 
   static std::uint64_t Mix(std::uint64_t h) {  // splitmix64's finaliser
