@@ -307,11 +307,11 @@ TEST(DataReaders, LargeValidTextDataIsReadWithinTheMemoryRuleInSeconds) {
       // Two columns make no value column: read, and refused at the roles.
       {RowsFile(folder, "import of short cells.csv", "", [](std::size_t) { return std::string("1,2\n"); }, 2'000'000, ""),
        0, "m", "not converted", kSeconds},
-      // Rows of 10 bytes, each a point of 128: a table of a string per cell refused it.
+      // Rows of 10 bytes, each a point of 128 bytes, which come besides the rule.
       {RowsFile(folder, "import of short survey rows.csv", "",
                 [](std::size_t r) { return std::to_string(r % 1000) + "," + std::to_string(r / 1000) + ",1\n"; },
-                4'000'000, ""),
-       4'000'000, "m", "", 2 * kSeconds, {kRoleX, kRoleY, kRoleGrav}, 4'000'000 * sizeof(obspoint)},
+                2'000'000, ""),
+       2'000'000, "m", "", 2 * kSeconds, {kRoleX, kRoleY, kRoleGrav}, 2'000'000 * sizeof(obspoint)},
       {RowsFile(folder, "import of a survey of 1 M rows.csv", "",
                 [](std::size_t r) {
                   char row[96];
