@@ -138,16 +138,13 @@ void TpvBoreholeBinding::RemoveBoreholeData() {
 
 void TpvBoreholeBinding::SetColumnsWidth() {
   if (CarotageList.empty()) return;
-  QString text = QString::fromStdString(pelvanor::FormatNumber(CarotageList[0].WidthPercent, 0, 1));
+  const QString text = QString::fromStdString(pelvanor::FormatNumber(CarotageList[0].WidthPercent, 0, 1));
   const auto ask = [this](const QString& prompt, QString& answer) {
     return InputQuery("Set boreholes width,%", prompt, answer);
   };
-  const auto refusal = [](const std::string& answer) {
-    return pelvanor::FieldRefusal({"Boreholes width, %", answer, 0.05, 5, "0.05", "5"});
-  };
-  if (!AskUntilNotRefused("0.05 .. 5", text, ask, refusal)) return;
   double width = 0;
-  pelvanor::ParseWithin(text.toStdString(), 0.05, 5, width);
+  if (!AskNumberUntilNotRefused("0.05 .. 5", text, ask, {"Boreholes width, %", {}, 0.05, 5, "0.05", "5"}, width))
+    return;
   for (auto& log : CarotageList) log.WidthPercent = width;
   RedrawAfterChange();
 }

@@ -364,16 +364,13 @@ void TpvMainRun::FindDcShift() {
   namespace data = pelvanor::data;
   if (project_.Model.ActiveParameter != 1) return;
   // A density outside 0.001 .. 10 is named and asked again, until cancelled.
-  QString text = "2.5";
   const auto ask = [this](const QString& prompt, QString& answer) {
     return Input("Set background density", prompt, answer);
   };
-  const auto refusal = [](const std::string& answer) {
-    return pelvanor::FieldRefusal({"Background density, g/cm^3", answer, 0.001, 10, "0.001", "10"});
-  };
-  if (!AskUntilNotRefused("g/cm^3", text, ask, refusal)) return;
   double density = 0, meanObserved = 0;
-  pelvanor::ParseWithin(text.toStdString(), 0.001, 10, density);
+  if (!AskNumberUntilNotRefused("g/cm^3", "2.5", ask, {"Background density, g/cm^3", {}, 0.001, 10, "0.001", "10"},
+                                density))
+    return;
   if (!data::MeanObservedValue(project_.Data.ObsPoints[1], meanObserved)) return;
   data::NormaliseObsSettings(project_.Data.ObsSettings);
   double& shift = project_.Data.ObsSettings[data::kObsDcShift];

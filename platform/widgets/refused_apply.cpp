@@ -29,3 +29,14 @@ bool AskUntilNotRefused(QString prompt, QString& text, const std::function<bool(
   }
   return false;
 }
+
+bool AskNumberUntilNotRefused(const QString& prompt, QString text,
+                              const std::function<bool(const QString&, QString&)>& ask,
+                              pelvanor::NumberField field, double& value) {
+  const auto refusal = [&field](const std::string& answer) {
+    field.Text = answer;
+    return pelvanor::FieldRefusal(field);
+  };
+  return AskUntilNotRefused(prompt, text, ask, refusal) &&
+         pelvanor::ParseWithin(text.toStdString(), field.Low, field.High, value);
+}

@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "numerics/number_field.h"
+
 class QString;
 
 class QDialog;
@@ -24,3 +26,10 @@ bool ShowIfRefused(QDialog& dialog, const std::string& refusal, const std::funct
 // its text. True with text holding the answer taken; false when cancelled.
 bool AskUntilNotRefused(QString prompt, QString& text, const std::function<bool(const QString&, QString&)>& ask,
                         const std::function<std::string(const std::string&)>& refusal);
+
+// The same for one number field, starting from text: asked until the answer is a number field
+// takes (FieldRefusal, the answer as its Text). True with value the number taken; false when
+// cancelled, value unchanged.
+bool AskNumberUntilNotRefused(const QString& prompt, QString text,
+                              const std::function<bool(const QString&, QString&)>& ask,
+                              pelvanor::NumberField field, double& value);

@@ -603,15 +603,11 @@ void Tbhfrm1::PaletteClick(int entry, bool right) {
 }
 
 void Tbhfrm1::SetBoreholeWidth() {
-  QString text = DefaultBoreholeWidth != 0 ? QString::fromStdString(FormatNumber(DefaultBoreholeWidth, 0, 1)) : "1";
+  const QString text = DefaultBoreholeWidth != 0 ? QString::fromStdString(FormatNumber(DefaultBoreholeWidth, 0, 1)) : "1";
   const auto ask = [this](const QString& prompt, QString& answer) { return InputQuery("Percent", prompt, answer); };
   // The same range as the main window's column width: a width of 0 or less would hide the logs.
-  const auto refusal = [](const std::string& answer) {
-    return FieldRefusal({"Percent", answer, 0.05, 5, "0.05", "5"});
-  };
-  if (!AskUntilNotRefused("", text, ask, refusal)) return;
   double width = 0;
-  ParseWithin(text.toStdString(), 0.05, 5, width);
+  if (!AskNumberUntilNotRefused("", text, ask, {"Percent", {}, 0.05, 5, "0.05", "5"}, width)) return;
   DefaultBoreholeWidth = width;
   for (auto& log : Boreholes) log.WidthPercent = width;
   RedrawBoreholes();

@@ -467,20 +467,17 @@ void TTModelSection2d::ColorBarMenuClick(int index) {
     case 1: {
       // Above ColorMin and within ValueRange: any other answer is named and asked again, never
       // clamped; an answer equal to the text offered changes nothing.
-      QString text = Number(Model.ColorMax);
-      const QString start = text;
+      const QString start = Number(Model.ColorMax);
       const bool aboveMin = Model.ColorMin >= Model.ValueRange.re;
       const double low = aboveMin ? Model.ColorMin : Model.ValueRange.re, high = Model.ValueRange.im;
       const std::string lowText = FormatNumberExact(low), highText = FormatNumberExact(high);
       const auto ask = [&](const QString& prompt, QString& answer) {
         return InputQuery("Set maximal value", prompt, answer) && answer != start;
       };
-      const auto refusal = [&](const std::string& answer) {
-        return FieldRefusal({"Maximal value", answer, low, high, lowText, highText, aboveMin});
-      };
-      if (!AskUntilNotRefused("Enter value >" + Number(Model.ColorMin), text, ask, refusal)) return;
       double maximum = 0;
-      ParseWithin(text.toStdString(), low, high, maximum);
+      if (!AskNumberUntilNotRefused("Enter value >" + Number(Model.ColorMin), start, ask,
+                                    {"Maximal value", {}, low, high, lowText, highText, aboveMin}, maximum))
+        return;
       SetColorRange({Model.ColorMin, maximum});
       break;
     }
@@ -521,18 +518,15 @@ void TTModelSection2d::SetCursorValueCommand() {
   if (Model.ViewOnly) return;
   // From ColorMin up to, not including, ColorMax: any other answer is named and asked again; an
   // answer equal to the text offered changes nothing.
-  QString text = Number(Model.CursorValue);
-  const QString start = text;
+  const QString start = Number(Model.CursorValue);
   const double low = Model.ColorMin, high = Model.ColorMax;
   const std::string lowText = FormatNumberExact(low), highText = FormatNumberExact(high);
   const auto ask = [&](const QString& prompt, QString& answer) {
     return InputQuery("Set cursor value", prompt, answer) && answer != start;
   };
-  const auto refusal = [&](const std::string& answer) {
-    return FieldRefusal({"Cursor value", answer, low, high, lowText, highText, false, true});
-  };
-  if (!AskUntilNotRefused("Enter value " + Number(low) + ".." + Number(high), text, ask, refusal)) return;
-  ParseWithin(text.toStdString(), low, high, Model.CursorValue);
+  if (!AskNumberUntilNotRefused("Enter value " + Number(low) + ".." + Number(high), start, ask,
+                                {"Cursor value", {}, low, high, lowText, highText, false, true}, Model.CursorValue))
+    return;
   Repaint();
   ChangeCB();
 }
