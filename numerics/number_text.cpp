@@ -67,16 +67,13 @@ bool ParseGrammar(std::string_view s, double& value) {
   if (i != s.size()) return false;
   if (intDigits.empty() && fracDigits.empty() && !hasPoint && expText.empty()) return false;
 
-  std::string canonical = negative ? "-" : "";
-  canonical += intDigits.empty() ? "0" : std::string(intDigits);
-  canonical += ".";
-  canonical += fracDigits.empty() ? "0" : std::string(fracDigits);
-  if (!expText.empty()) {
-    canonical += "e";
-    canonical += expText;
-  }
-  const char* first = canonical.data();
-  const char* last = first + canonical.size();
+  // from_chars reads the text as it stands, less a leading "+"; a text without digits before its
+  // exponent ("." or "E5") is a zero of its sign.
+  std::string_view number = s.substr(s.find_first_not_of(' '));
+  if (number.front() == '+') number.remove_prefix(1);
+  if (intDigits.empty() && fracDigits.empty()) number = negative ? "-0" : "0";
+  const char* first = number.data();
+  const char* last = first + number.size();
   const auto [ptr, ec] = std::from_chars(first, last, value, std::chars_format::general);
   if (ec == std::errc::result_out_of_range) {
     // Underflow reads as a signed zero; overflow is beyond any value the program can use.
@@ -100,11 +97,19 @@ int ExtraDecimals(double x, int mode) {
   return l >= 0.0 ? 1 : static_cast<int>(std::ceil(-l));
 }
 
+// A negative value that rounds to zero is written without its sign ("0.00", not "-0.00").
+std::string WithoutNegativeZero(std::string text) {
+  if (text.starts_with('-') && text.find_first_of("123456789") == std::string::npos && text != "-inf") text.erase(0, 1);
+  return text;
+}
+
 }  // namespace
 
 bool TryParseNumber(std::string_view text, double& value) {
+  const size_t comma = text.find(',');
+  if (comma == std::string_view::npos) return ParseGrammar(text, value);
   std::string s(text);
-  if (const size_t comma = s.find(','); comma != std::string::npos) s[comma] = '.';
+  s[comma] = '.';
   return ParseGrammar(s, value);
 }
 
@@ -117,15 +122,15 @@ double ParseNumber(std::string_view text, bool inclusive, double lo, double hi) 
 
 std::string FormatNumberPlain(double x, int decimals, int mode) {
   const int precision = std::max(decimals, 0) + ExtraDecimals(x, mode);
-  // Fixed notation of a double needs at most 309 integer digits, a sign and a point.
+  // Most numbers fit a buffer on the stack; fixed notation of any double needs at most 309 integer
+  // digits, a sign and a point besides its decimals.
+  char small[64];
+  const auto fits = std::to_chars(small, small + sizeof small, x, std::chars_format::fixed, precision);
+  if (fits.ec == std::errc()) return WithoutNegativeZero(std::string(small, fits.ptr));
   std::string buffer(static_cast<size_t>(precision) + 320, '\0');
-  const auto [ptr, ec] =
-      std::to_chars(buffer.data(), buffer.data() + buffer.size(), x, std::chars_format::fixed, precision);
+  const auto [ptr, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), x, std::chars_format::fixed, precision);
   buffer.resize(ec == std::errc() ? static_cast<size_t>(ptr - buffer.data()) : 0);
-  // A negative value that rounds to zero is written without its sign ("0.00", not "-0.00").
-  if (buffer.starts_with('-') && buffer.find_first_of("123456789") == std::string::npos && buffer != "-inf")
-    buffer.erase(0, 1);
-  return buffer;
+  return WithoutNegativeZero(std::move(buffer));
 }
 
 std::string FormatNumber(double x, int decimals, int mode) {

@@ -32,6 +32,8 @@ TEST(ParseNumber, GrammarWithoutRange) {
       {"5.", 5.0},
       {"E5", 0.0},
       {"+.5e-1", 0.05},
+      {"+12", 12.0},
+      {"-0.000000000000000000001234", -1.234e-21},
       {"1e", MissingValue},
       {"1e+", MissingValue},
       {"1,5,3", MissingValue},
@@ -51,6 +53,7 @@ TEST(ParseNumber, GrammarWithoutRange) {
     EXPECT_EQ(ParseNumber(c.text), c.expected);
   }
   EXPECT_TRUE(std::signbit(ParseNumber("-1e-400")));
+  EXPECT_TRUE(std::signbit(ParseNumber("-.")));
 }
 
 TEST(ParseNumber, RangeTestsOnlyNonZeroBounds) {
