@@ -1,6 +1,7 @@
 #include "data/text_data_file.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <chrono>
@@ -13,6 +14,7 @@
 
 #include "data/obs_settings.h"
 #include "numerics/file_replace.h"
+#include "numerics/huge_pages.h"
 #include "numerics/number_text.h"
 #include "numerics/text_lines.h"
 #include "numerics/tokenisers.h"
@@ -49,7 +51,9 @@ double Cell(double v) {
 // kDuplicateDistanceSquared and the same own sensor height), in expected constant time: the kept
 // rows are hashed by their cell together with their height, so that rows at one place with
 // distinct heights, or rows far out, do not pile up in one list. The hash is seeded per filter, so
-// that no file can be made to collide.
+// that no file can be made to collide. A slot holds the high half of its row's hash beside the
+// row's index, so that a probe looks at a kept row only where the hashes agree; and the slots a
+// row will probe can be fetched ahead (Expect), while the rows before it are looked at.
 class DuplicateFilter {
  public:
   // The seed: the clock and where the filter lies (never throws, unlike a random device).
@@ -57,15 +61,23 @@ class DuplicateFilter {
       : seed_(Mix(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
                   reinterpret_cast<std::uintptr_t>(this))) {}
 
+  // Starts fetching the slots that Keep(p) will probe. Inlined, so that the fetches (which change
+  // nothing) are not dropped as a call without effect.
+  [[gnu::always_inline]] void Expect(const obspoint& p) const {
+    if (slots_.empty()) return;
+    const NearHashes near = NearHashesOf(PlaceOf(p));
+    for (std::size_t k = 0; k < near.count; ++k) __builtin_prefetch(&slots_[near.hash[k] & (slots_.size() - 1)]);
+  }
+
   // False when p repeats a kept row; otherwise p is kept and true.
   bool Keep(const obspoint& p) {
-    const Place place{p[kSlotX], p[kSlotY], p[kSlotOwnHeight] + 0.0};
-    for (const double nx : NearCells(place.x))
-      for (const double ny : NearCells(place.y))
-        if (!std::isnan(nx) && !std::isnan(ny) && RepeatsIn(Hash(nx, ny, place.height), place)) return false;
+    const Place place = PlaceOf(p);
+    const NearHashes near = NearHashesOf(place);
+    for (std::size_t k = 0; k < near.count; ++k)
+      if (RepeatsIn(near.hash[k], place)) return false;
     if (2 * (places_.size() + 1) > slots_.size()) Grow();
     places_.push_back(place);
-    Insert(Hash(Cell(place.x), Cell(place.y), place.height), static_cast<std::uint32_t>(places_.size() - 1));
+    Insert(CellHash(place), static_cast<std::uint32_t>(places_.size() - 1));
     return true;
   }
 
@@ -73,7 +85,9 @@ class DuplicateFilter {
   struct Place {
     double x, y, height;
   };
-  static constexpr std::uint32_t kFree = std::numeric_limits<std::uint32_t>::max();
+  static constexpr std::uint64_t kFree = std::numeric_limits<std::uint64_t>::max();
+
+  static Place PlaceOf(const obspoint& p) { return {p[kSlotX], p[kSlotY], p[kSlotOwnHeight] + 0.0}; }
 
   // The cells a coordinate within the duplicate distance of v can lie in: those from v less that
   // distance to v plus it (a hair wider, for rounding), mostly two, at most three; NaN for none.
@@ -82,6 +96,19 @@ class DuplicateFilter {
     const double low = Cell(v - reach), high = Cell(v + reach);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     return {low, low + 1 < high ? low + 1 : nan, high != low ? high : nan};
+  }
+
+  // The hashes of the cells near a place, at its height.
+  struct NearHashes {
+    std::array<std::uint64_t, 9> hash;
+    std::size_t count = 0;
+  };
+  NearHashes NearHashesOf(const Place& place) const {
+    NearHashes near;
+    for (const double nx : NearCells(place.x))
+      for (const double ny : NearCells(place.y))
+        if (!std::isnan(nx) && !std::isnan(ny)) near.hash[near.count++] = Hash(nx, ny, place.height);
+    return near;
   }
 
   static std::uint64_t Mix(std::uint64_t h) {  // splitmix64's finaliser
@@ -94,12 +121,17 @@ class DuplicateFilter {
     for (const double v : {cx, cy, height}) h = Mix(h ^ std::bit_cast<std::uint64_t>(v));
     return h;
   }
+  std::uint64_t CellHash(const Place& p) const { return Hash(Cell(p.x), Cell(p.y), p.height); }
+  // A slot's content: the high half of the hash beside the index of the kept row.
+  static std::uint64_t SlotOf(std::uint64_t hash, std::uint32_t index) { return (hash & 0xffffffff00000000ULL) | index; }
 
   bool RepeatsIn(std::uint64_t hash, const Place& p) const {
     if (slots_.empty()) return false;
     const std::size_t mask = slots_.size() - 1;
+    const std::uint64_t high = hash >> 32;
     for (std::size_t i = hash & mask; slots_[i] != kFree; i = (i + 1) & mask) {
-      const Place& k = places_[slots_[i]];
+      if (slots_[i] >> 32 != high) continue;
+      const Place& k = places_[static_cast<std::uint32_t>(slots_[i])];
       const double ex = k.x - p.x, ey = k.y - p.y;
       if (ex * ex + ey * ey < kDuplicateDistanceSquared && k.height == p.height) return true;
     }
@@ -110,21 +142,27 @@ class DuplicateFilter {
     const std::size_t mask = slots_.size() - 1;
     std::size_t i = hash & mask;
     while (slots_[i] != kFree) i = (i + 1) & mask;
-    slots_[i] = index;
+    slots_[i] = SlotOf(hash, index);
   }
 
-  // Doubles the table (at least 16 slots) and puts the kept rows back.
+  // Doubles the table (at least 16 slots) and puts the kept rows back, fetching the slot of a row
+  // a few rows before it is put; the kept rows get room up to the table's load bound.
   void Grow() {
-    slots_.assign(std::max<std::size_t>(16, 2 * slots_.size()), kFree);
+    const std::size_t size = std::max<std::size_t>(16, 2 * slots_.size());
+    slots_ = {};
+    ReserveHugePages(slots_, size);
+    slots_.assign(size, kFree);
+    ReserveHugePages(places_, size / 2);
+    constexpr std::size_t kAhead = 16;
     for (std::size_t k = 0; k < places_.size(); ++k) {
-      const Place& p = places_[k];
-      Insert(Hash(Cell(p.x), Cell(p.y), p.height), static_cast<std::uint32_t>(k));
+      if (k + kAhead < places_.size()) __builtin_prefetch(&slots_[CellHash(places_[k + kAhead]) & (size - 1)]);
+      Insert(CellHash(places_[k]), static_cast<std::uint32_t>(k));
     }
   }
 
   std::uint64_t seed_;
   std::vector<Place> places_;
-  std::vector<std::uint32_t> slots_;  // indices into places_, kFree where free; a power of two long
+  std::vector<std::uint64_t> slots_;  // SlotOf each kept row, kFree where free; a power of two long
 };
 
 std::optional<obspoint> RowPoint(const arofdoubleM& v) {
@@ -156,16 +194,28 @@ std::optional<std::pair<std::size_t, std::size_t>> BlockLines(const TextLines& l
 
 // Calls kept(i, point) for every line i of block that holds a row the reader keeps: a row of at
 // least five numbers, with a line number in the 32-bit range, that repeats no earlier kept row.
+// Rows are read a few lines ahead of the filter, which fetches the slots they will probe meanwhile.
 template <class Kept>
 void ForEachKeptRow(const TextLines& lines, std::pair<std::size_t, std::size_t> block, Kept kept) {
+  constexpr std::size_t kAhead = 8;
   DuplicateFilter filter;
+  std::array<std::pair<std::size_t, obspoint>, kAhead> ahead;
+  std::size_t read = 0, looked = 0;  // rows read into ahead, and rows the filter looked at
+  const auto look = [&] {
+    const auto& [i, p] = ahead[looked++ % kAhead];
+    if (filter.Keep(p)) kept(i, p);
+  };
   arofdoubleM numbers;
   for (std::size_t i = block.first; i < block.second; ++i) {
     SplitNumbers(lines[i], 0, numbers, kRowNumbers);
     if (numbers.size() < 5) continue;
     const std::optional<obspoint> p = RowPoint(numbers);
-    if (p && filter.Keep(*p)) kept(i, *p);
+    if (!p) continue;
+    if (read - looked == kAhead) look();
+    ahead[read++ % kAhead] = {i, *p};
+    filter.Expect(*p);
   }
+  while (looked < read) look();
 }
 
 // The rows of the first block of the field; nullopt when the text has no such block or it keeps
@@ -182,7 +232,7 @@ std::optional<tdata> ReadBlock(const TextLines& lines, const char* word) {
   });
   if (count == 0) return std::nullopt;
   tdata points;
-  points.reserve(count);
+  ReserveHugePages(points, count);
   arofdoubleM numbers;
   for (std::size_t i = block->first; i < block->second; ++i) {
     if (!kept[i - block->first]) continue;
