@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <system_error>
 
 #include "numerics/missing_value.h"
@@ -11,6 +12,9 @@ namespace pelvanor {
 namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 size_t SkipDigits(std::string_view s, size_t i) {
   while (i < s.size() && IsDigit(s[i])) ++i;
@@ -67,6 +71,16 @@ bool ParseGrammar(std::string_view s, double& value) {
   if (i != s.size()) return false;
   if (intDigits.empty() && fracDigits.empty() && !hasPoint && expText.empty()) return false;
 
+  // Up to 15 digits without an exponent make a whole number and a power of ten that a double holds
+  // exactly, so one division gives the correctly rounded value, as from_chars would, much faster.
+  if (expText.empty() && intDigits.size() + fracDigits.size() <= 15) {
+    std::uint64_t digits = 0;
+    for (const std::string_view part : {intDigits, fracDigits})
+      for (const char c : part) digits = 10 * digits + static_cast<std::uint64_t>(c - '0');
+    value = static_cast<double>(digits) / kPowersOfTen[fracDigits.size()];
+    if (negative) value = -value;
+    return true;
+  }
   // from_chars reads the text as it stands, less a leading "+"; a text without digits before its
   // exponent ("." or "E5") is a zero of its sign.
   std::string_view number = s.substr(s.find_first_not_of(' '));
@@ -97,12 +111,6 @@ int ExtraDecimals(double x, int mode) {
   return l >= 0.0 ? 1 : static_cast<int>(std::ceil(-l));
 }
 
-// A negative value that rounds to zero is written without its sign ("0.00", not "-0.00").
-std::string WithoutNegativeZero(std::string text) {
-  if (text.starts_with('-') && text.find_first_of("123456789") == std::string::npos && text != "-inf") text.erase(0, 1);
-  return text;
-}
-
 }  // namespace
 
 bool TryParseNumber(std::string_view text, double& value) {
@@ -121,16 +129,30 @@ double ParseNumber(std::string_view text, bool inclusive, double lo, double hi) 
 }
 
 std::string FormatNumberPlain(double x, int decimals, int mode) {
+  std::string text;
+  AppendNumberPlain(text, x, decimals, mode);
+  return text;
+}
+
+void AppendNumberPlain(std::string& out, double x, int decimals, int mode) {
   const int precision = std::max(decimals, 0) + ExtraDecimals(x, mode);
   // Most numbers fit a buffer on the stack; fixed notation of any double needs at most 309 integer
   // digits, a sign and a point besides its decimals.
   char small[64];
-  const auto fits = std::to_chars(small, small + sizeof small, x, std::chars_format::fixed, precision);
-  if (fits.ec == std::errc()) return WithoutNegativeZero(std::string(small, fits.ptr));
-  std::string buffer(static_cast<size_t>(precision) + 320, '\0');
-  const auto [ptr, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), x, std::chars_format::fixed, precision);
-  buffer.resize(ec == std::errc() ? static_cast<size_t>(ptr - buffer.data()) : 0);
-  return WithoutNegativeZero(std::move(buffer));
+  std::string large;
+  std::string_view text;
+  if (const auto [ptr, ec] = std::to_chars(small, small + sizeof small, x, std::chars_format::fixed, precision);
+      ec == std::errc()) {
+    text = std::string_view(small, static_cast<size_t>(ptr - small));
+  } else {
+    large.resize(static_cast<size_t>(precision) + 320);
+    const auto [end, error] = std::to_chars(large.data(), large.data() + large.size(), x, std::chars_format::fixed, precision);
+    text = std::string_view(large.data(), error == std::errc() ? static_cast<size_t>(end - large.data()) : 0);
+  }
+  // A negative value that rounds to zero is written without its sign ("0.00", not "-0.00").
+  if (text.starts_with('-') && text.find_first_of("123456789") == std::string_view::npos && text != "-inf")
+    text.remove_prefix(1);
+  out.append(text);
 }
 
 std::string FormatNumber(double x, int decimals, int mode) {

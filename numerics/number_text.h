@@ -31,6 +31,8 @@ bool TryParseNumber(std::string_view text, double& value);
 
 // As FormatNumber, but MissingValue is written as the number it is.
 std::string FormatNumberPlain(double x, int decimals, int mode = 0);
+// Appends FormatNumberPlain(x, decimals, mode) to out, without a string of its own.
+void AppendNumberPlain(std::string& out, double x, int decimals, int mode = 0);
 
 // The shortest fixed-point text that ParseNumber reads back as exactly x ("33.333333333333336",
 // "25"); infinities and NaN as FormatNumber writes them.

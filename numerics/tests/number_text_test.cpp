@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <random>
+#include <string>
 
 #include "numerics/missing_value.h"
 
@@ -54,6 +56,27 @@ TEST(ParseNumber, GrammarWithoutRange) {
   }
   EXPECT_TRUE(std::signbit(ParseNumber("-1e-400")));
   EXPECT_TRUE(std::signbit(ParseNumber("-.")));
+}
+
+// Decimals of 1 to 20 digits, a point anywhere or none, a sign or none, read as the C library's
+// strtod reads them: short ones through the whole-number path, long ones through from_chars.
+TEST(ParseNumber, DecimalsReadAsStrtodReadsThem) {
+  std::mt19937_64 random(7);
+  for (int n = 0; n < 200'000; ++n) {
+    const int digits = 1 + static_cast<int>(random() % 20);
+    std::string text = random() % 3 == 0 ? "-" : "";
+    const int point = static_cast<int>(random() % static_cast<unsigned>(digits + 2)) - 1;  // -1: none
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) text += '.';
+      text += static_cast<char>('0' + random() % 10);
+    }
+    if (point == digits) text += '.';
+    double parsed = 0;
+    ASSERT_TRUE(TryParseNumber(text, parsed)) << text;
+    const double expected = std::strtod(text.c_str(), nullptr);
+    ASSERT_EQ(parsed, expected) << text;
+    ASSERT_EQ(std::signbit(parsed), std::signbit(expected)) << text;
+  }
 }
 
 TEST(ParseNumber, RangeTestsOnlyNonZeroBounds) {
