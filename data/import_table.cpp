@@ -6,6 +6,7 @@
 #include <map>
 
 #include "data/import_coordinates.h"
+#include "numerics/huge_pages.h"
 #include "numerics/missing_value.h"
 #include "numerics/number_text.h"
 
@@ -96,9 +97,18 @@ std::vector<int> ConvertedRows(const ImportGrid& grid, int currentRow) {
   return rows;
 }
 
+// Reserves room in out for rows rows at the mean length of the done rows it holds so far, and an
+// eighth more, in huge pages: a long text then grows by one copy instead of one at each doubling.
+void ReserveAtRateSoFar(std::string& out, std::size_t done, std::size_t rows) {
+  const std::size_t room = out.size() / done * rows / 8 * 9;
+  if (room <= out.capacity()) return;
+  out.reserve(room);
+  PreferHugePages(out.data() + out.size(), room - out.size());
+}
+
 // Appends v with decimals (adaptive) and a blank to out.
 void AppendItem(std::string& out, double v, int decimals) {
-  out += FormatNumberPlain(v, decimals, 1);
+  AppendNumberPlain(out, v, decimals, 1);
   out += ' ';
 }
 
@@ -204,12 +214,16 @@ bool ImportedDataText(const ImportGrid& grid, int currentRow, int& utmZone, std:
     return c > 0 && c <= cells.size() ? cells[c - 1] : none;
   };
   std::string out;
+  const std::size_t rowsAll = rows.size() * (roles.Has(kRoleMag) + roles.Has(kRoleGrav));
+  constexpr std::size_t kSampleRows = 4096;
+  std::size_t done = 0;
   for (const int field : {kRoleMag, kRoleGrav}) {
     if (!roles.Has(field)) continue;
     const int other = field == kRoleMag ? kRoleGrav : kRoleMag;
     const int heightRole = field == kRoleMag ? kRoleMHeight : kRoleGHeight;
     out += field == kRoleMag ? "start_d_mag\r\n" : "start_d_grav\r\n";
     for (const int r : rows) {
+      if (++done == kSampleRows) ReserveAtRateSoFar(out, done, rowsAll);
       grid.Rows.Row(static_cast<std::size_t>(r - 2), cells);
       double x = MissingValue, y = MissingValue;
       if (geographic) {
