@@ -15,6 +15,24 @@ std::string TwoDigits(double x) {
   return std::string(text, end);
 }
 
+// The larger of the x and y extents of the places, and how many there are.
+struct PlacesExtent {
+  double extent = 0;
+  std::size_t count = 0;
+};
+
+PlacesExtent ExtentOf(const FieldPlaces& places) {
+  double xMin = 1e300, xMax = -1e300, yMin = 1e300, yMax = -1e300;
+  std::size_t count = 0;
+  for (const auto& field : places)
+    for (const auto& [x, y] : field) {
+      xMin = std::min(xMin, x), xMax = std::max(xMax, x);
+      yMin = std::min(yMin, y), yMax = std::max(yMax, y);
+      ++count;
+    }
+  return {std::max(xMax - xMin, yMax - yMin), count};
+}
+
 }  // namespace
 
 bool LooksLikeText(std::string_view head) {
@@ -40,21 +58,13 @@ std::size_t DataRowCount(std::string_view text) {
 }
 
 std::string SurveyExtentRefusal(const FieldPlaces& places, std::size_t rows) {
-  double xMin = 1e300, xMax = -1e300, yMin = 1e300, yMax = -1e300;
-  std::size_t count = 0;
-  for (const auto& field : places)
-    for (const auto& [x, y] : field) {
-      xMin = std::min(xMin, x), xMax = std::max(xMax, x);
-      yMin = std::min(yMin, y), yMax = std::max(yMax, y);
-      ++count;
-    }
+  const auto [extent, count] = ExtentOf(places);
   if (count == 0)
     return "No row of the table could be read as a station: check the column roles, their units and the start "
            "and end rows.";
   const std::string degrees = ": are these degrees? Choose the unit \"degree\" for \"X/Longitude\" and \"Y/Latitude\".";
   if (count < 2)
     return rows < 2 ? std::string() : "All " + std::to_string(rows) + " rows give stations at one place" + degrees;
-  const double extent = std::max(xMax - xMin, yMax - yMin);
   const std::string stations = std::to_string(count) + " stations";
   if (extent < kMinSurveyExtent) return "All " + stations + " lie within " + TwoDigits(extent) + " m of each other" + degrees;
   if (extent > kMaxSurveyExtent)
@@ -64,6 +74,14 @@ std::string SurveyExtentRefusal(const FieldPlaces& places, std::size_t rows) {
 }
 
 std::string ImportedTextRefusal(std::string_view text) {
+  // A row the reader drops lies within the duplicate distance of a station it keeps, so the extent
+  // of all rows exceeds that of the stations by less than twice that distance (three times leaves
+  // room for rounding). Where all rows lie well inside the bounds, so do the stations, and the
+  // filter of repeated rows need not run.
+  const double slack = 3 * std::sqrt(kDuplicateDistanceSquared);
+  if (const double extent = ExtentOf(TextDataPlaces(text, RepeatedRows::kIncluded)).extent;
+      extent - slack >= kMinSurveyExtent && extent <= kMaxSurveyExtent)
+    return {};
   return SurveyExtentRefusal(TextDataPlaces(text), DataRowCount(text));
 }
 

@@ -33,6 +33,37 @@ bool Has(std::string_view line, std::string_view word) {
                      [](char a, char b) { return LowerCase(a) == b; }) != line.end();
 }
 
+// The lines of a text data file, with those that can hold a marker ("start_d", "end_d",
+// "setting", "***"): the lines holding a character that no row of numbers has. Markers are looked
+// for among those alone, so that a file of millions of rows is walked once for its markers.
+class MarkedLines {
+ public:
+  explicit MarkedLines(const TextLines& lines) : lines_(lines) {
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (!std::all_of(lines[i].begin(), lines[i].end(), IsNumberCharacter)) wordLines_.push_back(static_cast<std::uint32_t>(i));
+  }
+
+  const TextLines& Lines() const { return lines_; }
+  // The lines that can hold a marker, in order.
+  const std::vector<std::uint32_t>& WordLines() const { return wordLines_; }
+  // The first line from line from on that holds word, and also other when given (both lower
+  // case, found in any case); Lines().size() when none does.
+  std::size_t Find(std::size_t from, std::string_view word, std::string_view other = {}) const {
+    for (auto at = std::lower_bound(wordLines_.begin(), wordLines_.end(), from); at != wordLines_.end(); ++at)
+      if (Has(lines_[*at], word) && (other.empty() || Has(lines_[*at], other))) return *at;
+    return lines_.size();
+  }
+
+ private:
+  static bool IsNumberCharacter(char c) {
+    return (c >= '0' && c <= '9') || c == ' ' || c == '\t' || c == '.' || c == ',' || c == '+' || c == '-' ||
+           c == 'e' || c == 'E' || c == '\r';
+  }
+
+  const TextLines& lines_;
+  std::vector<std::uint32_t> wordLines_;
+};
+
 // Numbers a data row is read from: line number, x, y, value, z, weight and own sensor height.
 constexpr std::size_t kRowNumbers = 7;
 
@@ -183,18 +214,27 @@ std::optional<obspoint> RowPoint(const arofdoubleM& v) {
 
 // The lines [first, second) between the start line of the first block of the field and its end
 // line (or the end of the text); nullopt when the text has no such block.
-std::optional<std::pair<std::size_t, std::size_t>> BlockLines(const TextLines& lines, const char* word) {
-  std::size_t begin = 0;
-  while (begin < lines.size() && !(Has(lines[begin], "start_d") && Has(lines[begin], word))) ++begin;
-  if (begin == lines.size()) return std::nullopt;
-  std::size_t end = ++begin;
-  while (end < lines.size() && !(Has(lines[end], "end_d") && Has(lines[end], word))) ++end;
-  return std::pair{begin, end};
+std::optional<std::pair<std::size_t, std::size_t>> BlockLines(const MarkedLines& marked, const char* word) {
+  const std::size_t start = marked.Find(0, "start_d", word);
+  if (start == marked.Lines().size()) return std::nullopt;
+  return std::pair{start + 1, marked.Find(start + 1, "end_d", word)};
 }
 
-// Calls kept(i, point) for every line i of block that holds a row the reader keeps: a row of at
-// least five numbers, with a line number in the 32-bit range, that repeats no earlier kept row.
-// Rows are read a few lines ahead of the filter, which fetches the slots they will probe meanwhile.
+// Calls row(i, point) for every line i of block that holds a data row: at least five numbers, with
+// a line number in the 32-bit range.
+template <class Row>
+void ForEachRow(const TextLines& lines, std::pair<std::size_t, std::size_t> block, Row row) {
+  arofdoubleM numbers;
+  for (std::size_t i = block.first; i < block.second; ++i) {
+    SplitNumbers(lines[i], 0, numbers, kRowNumbers);
+    if (numbers.size() < 5) continue;
+    if (const std::optional<obspoint> p = RowPoint(numbers)) row(i, *p);
+  }
+}
+
+// Calls kept(i, point) for every data row of block that the reader keeps: one that repeats no
+// earlier kept row. Rows are read a few lines ahead of the filter, which fetches the slots they
+// will probe meanwhile.
 template <class Kept>
 void ForEachKeptRow(const TextLines& lines, std::pair<std::size_t, std::size_t> block, Kept kept) {
   constexpr std::size_t kAhead = 8;
@@ -205,24 +245,20 @@ void ForEachKeptRow(const TextLines& lines, std::pair<std::size_t, std::size_t> 
     const auto& [i, p] = ahead[looked++ % kAhead];
     if (filter.Keep(p)) kept(i, p);
   };
-  arofdoubleM numbers;
-  for (std::size_t i = block.first; i < block.second; ++i) {
-    SplitNumbers(lines[i], 0, numbers, kRowNumbers);
-    if (numbers.size() < 5) continue;
-    const std::optional<obspoint> p = RowPoint(numbers);
-    if (!p) continue;
+  ForEachRow(lines, block, [&](std::size_t i, const obspoint& p) {
     if (read - looked == kAhead) look();
-    ahead[read++ % kAhead] = {i, *p};
-    filter.Expect(*p);
-  }
+    ahead[read++ % kAhead] = {i, p};
+    filter.Expect(p);
+  });
   while (looked < read) look();
 }
 
 // The rows of the first block of the field; nullopt when the text has no such block or it keeps
 // no row. The kept rows are found first, so that the points take exactly their room and the filter
 // is gone when they are made.
-std::optional<tdata> ReadBlock(const TextLines& lines, const char* word) {
-  const auto block = BlockLines(lines, word);
+std::optional<tdata> ReadBlock(const MarkedLines& marked, const char* word) {
+  const TextLines& lines = marked.Lines();
+  const auto block = BlockLines(marked, word);
   if (!block) return std::nullopt;
   std::vector<bool> kept(block->second - block->first);
   std::size_t count = 0;
@@ -245,25 +281,24 @@ std::optional<tdata> ReadBlock(const TextLines& lines, const char* word) {
 // The first block of a field or the settings block that has no end line, as "the \"start_d_mag\"
 // block has no \"end_d_mag\" line"; empty when every block ends. A file without an end line was
 // cut short, and reading what stands before the cut would pass a part of it off as the whole.
-std::string UnendedBlock(const TextLines& lines) {
-  const auto ends = [&lines](auto opens, auto closes) {
-    const auto at = std::find_if(lines.begin(), lines.end(), opens);
-    return at == lines.end() || std::find_if(at + 1, lines.end(), closes) != lines.end();
+std::string UnendedBlock(const MarkedLines& marked) {
+  const std::size_t none = marked.Lines().size();
+  const auto ends = [&](std::string_view opens, std::string_view closes, std::string_view word) {
+    const std::size_t at = marked.Find(0, opens, word);
+    return at == none || marked.Find(at + 1, closes, word) != none;
   };
   for (const std::string word : kFieldWords)
-    if (!ends([&word](std::string_view l) { return Has(l, "start_d") && Has(l, word); },
-              [&word](std::string_view l) { return Has(l, "end_d") && Has(l, word); }))
-      return "the \"start_d_" + word + "\" block has no \"end_d_" + word + "\" line";
+    if (!ends("start_d", "end_d", word)) return "the \"start_d_" + word + "\" block has no \"end_d_" + word + "\" line";
   // The settings block starts at the first line holding "setting", as ReadSettings reads it.
-  if (!ends([](std::string_view l) { return Has(l, "setting"); }, [](std::string_view l) { return Has(l, "end_setting"); }))
-    return "the settings block has no \"end_setting\" line";
+  if (!ends("setting", "end_setting", {})) return "the settings block has no \"end_setting\" line";
   return {};
 }
 
-aroffloat3dM ReadStations(const TextLines& lines) {
+aroffloat3dM ReadStations(const MarkedLines& marked) {
   aroffloat3dM stations;
   arofdoubleM numbers;
-  for (const std::string_view line : lines) {
+  for (const std::uint32_t i : marked.WordLines()) {
+    const std::string_view line = marked.Lines()[i];
     if (!Has(line, "***")) continue;
     SplitNumbers(line, 0, numbers, 3);
     if (numbers.size() < 2) continue;
@@ -273,12 +308,12 @@ aroffloat3dM ReadStations(const TextLines& lines) {
 }
 
 // The settings of the block; nullopt when the text has no line holding "setting".
-std::optional<arofdoubleM> ReadSettings(const TextLines& lines) {
-  std::size_t i = 0;
-  while (i < lines.size() && !Has(lines[i], "setting")) ++i;
-  if (i == lines.size()) return std::nullopt;
+std::optional<arofdoubleM> ReadSettings(const MarkedLines& marked) {
+  const TextLines& lines = marked.Lines();
+  const std::size_t start = marked.Find(0, "setting");
+  if (start == lines.size()) return std::nullopt;
   arofdoubleM settings, line;
-  for (++i; i < lines.size() && !Has(lines[i], "end_setting"); ++i) {
+  for (std::size_t i = start + 1, end = marked.Find(start + 1, "end_setting"); i < end; ++i) {
     // Only the first kObsSettingsCount words are kept; they are walked, not copied.
     line.clear();
     ForEachToken(lines[i], [&line](std::size_t, std::string_view token) {
@@ -292,21 +327,22 @@ std::optional<arofdoubleM> ReadSettings(const TextLines& lines) {
 }
 
 bool ReadDataLines(const TextLines& lines, DataState& data, std::array<bool, 2>& parameterEnabled, std::string* damage) {
+  const MarkedLines marked(lines);
   // Only a text that opens a data block is text data, cut short or whole.
-  if (std::none_of(lines.begin(), lines.end(), [](std::string_view l) { return Has(l, "start_d"); })) return false;
-  if (std::string unended = UnendedBlock(lines); !unended.empty()) {
+  if (marked.Find(0, "start_d") == lines.size()) return false;
+  if (std::string unended = UnendedBlock(marked); !unended.empty()) {
     if (damage) *damage = std::move(unended);
     return false;
   }
   std::array<std::optional<tdata>, kFieldCount> blocks;
-  for (int field = 0; field < kFieldCount; ++field) blocks[static_cast<std::size_t>(field)] = ReadBlock(lines, kFieldWords[field]);
+  for (int field = 0; field < kFieldCount; ++field) blocks[static_cast<std::size_t>(field)] = ReadBlock(marked, kFieldWords[field]);
   if (!blocks[0] && !blocks[1]) return false;
-  const std::optional<arofdoubleM> settings = ReadSettings(lines);
+  const std::optional<arofdoubleM> settings = ReadSettings(marked);
   for (std::size_t field = 0; field < kFieldCount; ++field) {
     parameterEnabled[field] = blocks[field].has_value();
     data.ObsPoints[field] = blocks[field] ? std::move(*blocks[field]) : tdata{};
   }
-  data.ExternalPoints = ReadStations(lines);
+  data.ExternalPoints = ReadStations(marked);
   if (settings) data.ObsSettings = *settings;
   return true;
 }
@@ -379,14 +415,18 @@ bool ReadTextData(std::string_view text, DataState& data, std::array<bool, 2>& p
   return ReadDataLines(TextLines::Borrowing(text), data, parameterEnabled, damage);
 }
 
-FieldPlaces TextDataPlaces(std::string_view text) {
+FieldPlaces TextDataPlaces(std::string_view text, RepeatedRows repeated) {
   const TextLines lines = TextLines::Borrowing(text);
+  const MarkedLines marked(lines);
   FieldPlaces places;
   for (int field = 0; field < kFieldCount; ++field)
-    if (const auto block = BlockLines(lines, kFieldWords[field]))
-      ForEachKeptRow(lines, *block, [&](std::size_t, const obspoint& p) {
+    if (const auto block = BlockLines(marked, kFieldWords[field])) {
+      const auto add = [&places, field](std::size_t, const obspoint& p) {
         places[static_cast<std::size_t>(field)].emplace_back(p[kSlotX], p[kSlotY]);
-      });
+      };
+      if (repeated == RepeatedRows::kIncluded) ForEachRow(lines, *block, add);
+      else ForEachKeptRow(lines, *block, add);
+    }
   return places;
 }
 

@@ -55,9 +55,14 @@ bool ReadTextData(std::string_view text, DataState& data, std::array<bool, 2>& p
 // Plan places (x, y in metres) of points, per field (magnetic first).
 using FieldPlaces = std::array<std::vector<std::pair<double, double>>, kFieldCount>;
 
+// Whether rows that repeat an earlier kept row count.
+enum class RepeatedRows { kLeftOut, kIncluded };
+
 // The places of the points, in their order, that ReadTextData takes from text when it reads it,
 // without the rest of the points: for checks of the places alone, at a fraction of the memory.
-FieldPlaces TextDataPlaces(std::string_view text);
+// With RepeatedRows::kIncluded, the places of every data row, also those the reader drops as
+// repeats (each within the duplicate distance of a place kept); they are found without the filter.
+FieldPlaces TextDataPlaces(std::string_view text, RepeatedRows repeated = RepeatedRows::kLeftOut);
 
 // ReadTextData on the file's content, read through BoundedFile (kDataFileBound; a UTF-8 byte-order
 // mark skipped). False with error set when it cannot be read, holds no data block ("no complete
