@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "numerics/huge_pages.h"
+
 namespace pelvanor {
 namespace {
 
@@ -85,7 +87,12 @@ bool BoundedFile::ReadAt(std::uint64_t offset, void* out, std::size_t n, std::st
 }
 
 bool BoundedFile::ReadAll(std::string& bytes, std::string& error) {
-  std::string read(static_cast<std::size_t>(size_), '\0');
+  // The room is advised for huge pages before it is first touched: a large file then costs a page
+  // fault every 2 MB instead of every 4 KB.
+  std::string read;
+  read.reserve(static_cast<std::size_t>(size_));
+  PreferHugePages(read.data(), static_cast<std::size_t>(size_));
+  read.resize(static_cast<std::size_t>(size_));
   std::size_t done = 0;
   for (;;) {
     const bool full = done == read.size();

@@ -4,6 +4,8 @@
 #include <limits>
 #include <stdexcept>
 
+#include "numerics/huge_pages.h"
+
 namespace pelvanor {
 namespace {
 
@@ -36,7 +38,7 @@ TextLines TextLines::Borrowing(std::string_view text) {
 void TextLines::Index() {
   const std::string_view text = Text();
   if (text.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("text too long to index");
-  starts_.reserve(CountTextLines(text));
+  ReserveHugePages(starts_, CountTextLines(text));
   ForEachLine(text, [this](std::size_t begin, std::size_t) { starts_.push_back(static_cast<std::uint32_t>(begin)); });
 }
 
