@@ -15,23 +15,21 @@ std::string TwoDigits(double x) {
   return std::string(text, end);
 }
 
-// The larger of the x and y extents of the places, and how many there are.
-struct PlacesExtent {
-  double extent = 0;
-  std::size_t count = 0;
-};
+// The places added: how many, and the larger of their x and y extents.
+class PlacesExtent {
+ public:
+  void Add(double x, double y) {
+    xMin_ = std::min(xMin_, x), xMax_ = std::max(xMax_, x);
+    yMin_ = std::min(yMin_, y), yMax_ = std::max(yMax_, y);
+    ++count_;
+  }
+  std::size_t Count() const { return count_; }
+  double Extent() const { return std::max(xMax_ - xMin_, yMax_ - yMin_); }
 
-PlacesExtent ExtentOf(const FieldPlaces& places) {
-  double xMin = 1e300, xMax = -1e300, yMin = 1e300, yMax = -1e300;
-  std::size_t count = 0;
-  for (const auto& field : places)
-    for (const auto& [x, y] : field) {
-      xMin = std::min(xMin, x), xMax = std::max(xMax, x);
-      yMin = std::min(yMin, y), yMax = std::max(yMax, y);
-      ++count;
-    }
-  return {std::max(xMax - xMin, yMax - yMin), count};
-}
+ private:
+  double xMin_ = 1e300, xMax_ = -1e300, yMin_ = 1e300, yMax_ = -1e300;
+  std::size_t count_ = 0;
+};
 
 }  // namespace
 
@@ -58,7 +56,11 @@ std::size_t DataRowCount(std::string_view text) {
 }
 
 std::string SurveyExtentRefusal(const FieldPlaces& places, std::size_t rows) {
-  const auto [extent, count] = ExtentOf(places);
+  PlacesExtent all;
+  for (const auto& field : places)
+    for (const auto& [x, y] : field) all.Add(x, y);
+  const std::size_t count = all.Count();
+  const double extent = all.Extent();
   if (count == 0)
     return "No row of the table could be read as a station: check the column roles, their units and the start "
            "and end rows.";
@@ -79,9 +81,9 @@ std::string ImportedTextRefusal(std::string_view text) {
   // room for rounding). Where all rows lie well inside the bounds, so do the stations, and the
   // filter of repeated rows need not run.
   const double slack = 3 * std::sqrt(kDuplicateDistanceSquared);
-  if (const double extent = ExtentOf(TextDataPlaces(text, RepeatedRows::kIncluded)).extent;
-      extent - slack >= kMinSurveyExtent && extent <= kMaxSurveyExtent)
-    return {};
+  PlacesExtent rows;
+  ForEachRowPlace(text, [&rows](double x, double y) { rows.Add(x, y); });
+  if (rows.Extent() - slack >= kMinSurveyExtent && rows.Extent() <= kMaxSurveyExtent) return {};
   return SurveyExtentRefusal(TextDataPlaces(text), DataRowCount(text));
 }
 

@@ -415,19 +415,24 @@ bool ReadTextData(std::string_view text, DataState& data, std::array<bool, 2>& p
   return ReadDataLines(TextLines::Borrowing(text), data, parameterEnabled, damage);
 }
 
-FieldPlaces TextDataPlaces(std::string_view text, RepeatedRows repeated) {
+FieldPlaces TextDataPlaces(std::string_view text) {
   const TextLines lines = TextLines::Borrowing(text);
   const MarkedLines marked(lines);
   FieldPlaces places;
   for (int field = 0; field < kFieldCount; ++field)
-    if (const auto block = BlockLines(marked, kFieldWords[field])) {
-      const auto add = [&places, field](std::size_t, const obspoint& p) {
+    if (const auto block = BlockLines(marked, kFieldWords[field]))
+      ForEachKeptRow(lines, *block, [&places, field](std::size_t, const obspoint& p) {
         places[static_cast<std::size_t>(field)].emplace_back(p[kSlotX], p[kSlotY]);
-      };
-      if (repeated == RepeatedRows::kIncluded) ForEachRow(lines, *block, add);
-      else ForEachKeptRow(lines, *block, add);
-    }
+      });
   return places;
+}
+
+void ForEachRowPlace(std::string_view text, const std::function<void(double x, double y)>& visit) {
+  const TextLines lines = TextLines::Borrowing(text);
+  const MarkedLines marked(lines);
+  for (int field = 0; field < kFieldCount; ++field)
+    if (const auto block = BlockLines(marked, kFieldWords[field]))
+      ForEachRow(lines, *block, [&visit](std::size_t, const obspoint& p) { visit(p[kSlotX], p[kSlotY]); });
 }
 
 bool ReadTextDataFile(const std::filesystem::path& path, DataState& data, std::array<bool, 2>& parameterEnabled,

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -55,14 +56,14 @@ bool ReadTextData(std::string_view text, DataState& data, std::array<bool, 2>& p
 // Plan places (x, y in metres) of points, per field (magnetic first).
 using FieldPlaces = std::array<std::vector<std::pair<double, double>>, kFieldCount>;
 
-// Whether rows that repeat an earlier kept row count.
-enum class RepeatedRows { kLeftOut, kIncluded };
-
 // The places of the points, in their order, that ReadTextData takes from text when it reads it,
 // without the rest of the points: for checks of the places alone, at a fraction of the memory.
-// With RepeatedRows::kIncluded, the places of every data row, also those the reader drops as
-// repeats (each within the duplicate distance of a place kept); they are found without the filter.
-FieldPlaces TextDataPlaces(std::string_view text, RepeatedRows repeated = RepeatedRows::kLeftOut);
+FieldPlaces TextDataPlaces(std::string_view text);
+
+// Calls visit(x, y) with the place of every data row of text, in order, also of the rows that
+// ReadTextData drops as repeats (each within the duplicate distance of a place it keeps): for
+// bounds of the places, without the duplicate filter.
+void ForEachRowPlace(std::string_view text, const std::function<void(double x, double y)>& visit);
 
 // ReadTextData on the file's content, read through BoundedFile (kDataFileBound; a UTF-8 byte-order
 // mark skipped). False with error set when it cannot be read, holds no data block ("no complete
