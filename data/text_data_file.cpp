@@ -78,47 +78,62 @@ double Cell(double v) {
   return (std::isfinite(c) ? c : v) + 0.0;
 }
 
+// Where a data row lies: x, y and its own sensor height (MissingValue when it has none).
+struct Place {
+  double x, y, height;
+};
+
 // Tells whether a row repeats an earlier kept row (plan distance squared below
 // kDuplicateDistanceSquared and the same own sensor height), in expected constant time: the kept
 // rows are hashed by their cell together with their height, so that rows at one place with
 // distinct heights, or rows far out, do not pile up in one list. The hash is seeded per filter, so
 // that no file can be made to collide. A slot holds the high half of its row's hash beside the
 // row's index, so that a probe looks at a kept row only where the hashes agree; and the slots a
-// row will probe can be fetched ahead (Expect), while the rows before it are looked at.
+// row will probe are fetched ahead (Expect), while the rows before it are looked at (Keep).
 class DuplicateFilter {
  public:
+  // A row's place, with the hashes of the cells its equals can lie in and of its own cell.
+  struct Probe {
+    Place place;
+    std::array<std::uint64_t, 9> near;
+    std::size_t nearCount = 0;
+    std::uint64_t own = 0;
+  };
+
   // The seed: the clock and where the filter lies (never throws, unlike a random device).
   DuplicateFilter()
       : seed_(Mix(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
                   reinterpret_cast<std::uintptr_t>(this))) {}
 
-  // Starts fetching the slots that Keep(p) will probe. Inlined, so that the fetches (which change
-  // nothing) are not dropped as a call without effect.
-  [[gnu::always_inline]] void Expect(const obspoint& p) const {
-    if (slots_.empty()) return;
-    const NearHashes near = NearHashesOf(PlaceOf(p));
-    for (std::size_t k = 0; k < near.count; ++k) __builtin_prefetch(&slots_[near.hash[k] & (slots_.size() - 1)]);
+  // The probe of a row at place, whose slots start being fetched. Inlined, so that the fetches
+  // (which change nothing) are not dropped as a call without effect.
+  [[gnu::always_inline]] Probe Expect(const Place& place) const {
+    Probe probe{place, {}, 0, 0};
+    const std::uint64_t height = Mix(seed_ ^ std::bit_cast<std::uint64_t>(place.height));
+    for (const double nx : NearCells(place.x)) {
+      if (std::isnan(nx)) continue;
+      const std::uint64_t column = Mix(height ^ std::bit_cast<std::uint64_t>(nx));
+      for (const double ny : NearCells(place.y))
+        if (!std::isnan(ny)) probe.near[probe.nearCount++] = Mix(column ^ std::bit_cast<std::uint64_t>(ny));
+    }
+    probe.own = CellHash(place);
+    if (!slots_.empty())
+      for (std::size_t k = 0; k < probe.nearCount; ++k) __builtin_prefetch(&slots_[probe.near[k] & (slots_.size() - 1)]);
+    return probe;
   }
 
-  // False when p repeats a kept row; otherwise p is kept and true.
-  bool Keep(const obspoint& p) {
-    const Place place = PlaceOf(p);
-    const NearHashes near = NearHashesOf(place);
-    for (std::size_t k = 0; k < near.count; ++k)
-      if (RepeatsIn(near.hash[k], place)) return false;
+  // False when the row of probe repeats a kept row; otherwise it is kept and true.
+  bool Keep(const Probe& probe) {
+    for (std::size_t k = 0; k < probe.nearCount; ++k)
+      if (RepeatsIn(probe.near[k], probe.place)) return false;
     if (2 * (places_.size() + 1) > slots_.size()) Grow();
-    places_.push_back(place);
-    Insert(CellHash(place), static_cast<std::uint32_t>(places_.size() - 1));
+    places_.push_back(probe.place);
+    Insert(probe.own, static_cast<std::uint32_t>(places_.size() - 1));
     return true;
   }
 
  private:
-  struct Place {
-    double x, y, height;
-  };
   static constexpr std::uint64_t kFree = std::numeric_limits<std::uint64_t>::max();
-
-  static Place PlaceOf(const obspoint& p) { return {p[kSlotX], p[kSlotY], p[kSlotOwnHeight] + 0.0}; }
 
   // The cells a coordinate within the duplicate distance of v can lie in: those from v less that
   // distance to v plus it (a hair wider, for rounding), mostly two, at most three; NaN for none.
@@ -129,27 +144,16 @@ class DuplicateFilter {
     return {low, low + 1 < high ? low + 1 : nan, high != low ? high : nan};
   }
 
-  // The hashes of the cells near a place, at its height.
-  struct NearHashes {
-    std::array<std::uint64_t, 9> hash;
-    std::size_t count = 0;
-  };
-  NearHashes NearHashesOf(const Place& place) const {
-    NearHashes near;
-    for (const double nx : NearCells(place.x))
-      for (const double ny : NearCells(place.y))
-        if (!std::isnan(nx) && !std::isnan(ny)) near.hash[near.count++] = Hash(nx, ny, place.height);
-    return near;
-  }
-
   static std::uint64_t Mix(std::uint64_t h) {  // splitmix64's finaliser
     h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ULL;
     h = (h ^ (h >> 27)) * 0x94d049bb133111ebULL;
     return h ^ (h >> 31);
   }
+  // The hash of the cell (cx, cy) at a height: the height first, so that the near cells of a row
+  // share its part.
   std::uint64_t Hash(double cx, double cy, double height) const {
     std::uint64_t h = seed_;
-    for (const double v : {cx, cy, height}) h = Mix(h ^ std::bit_cast<std::uint64_t>(v));
+    for (const double v : {height, cx, cy}) h = Mix(h ^ std::bit_cast<std::uint64_t>(v));
     return h;
   }
   std::uint64_t CellHash(const Place& p) const { return Hash(Cell(p.x), Cell(p.y), p.height); }
@@ -196,19 +200,28 @@ class DuplicateFilter {
   std::vector<std::uint64_t> slots_;  // SlotOf each kept row, kFree where free; a power of two long
 };
 
-std::optional<obspoint> RowPoint(const arofdoubleM& v) {
+// Whether the numbers of a line make a data row: at least five, the first (the line number) in
+// the 32-bit range once rounded.
+bool IsDataRow(const arofdoubleM& v) {
+  if (v.size() < 5) return false;
   const double line = std::nearbyint(v[0]);
-  if (!(line >= std::numeric_limits<std::int32_t>::min() && line <= std::numeric_limits<std::int32_t>::max()))
-    return std::nullopt;
+  return line >= std::numeric_limits<std::int32_t>::min() && line <= std::numeric_limits<std::int32_t>::max();
+}
+
+double OwnHeight(const arofdoubleM& v) { return v.size() > 6 ? std::fabs(v[6]) : MissingValue; }
+
+Place RowPlace(const arofdoubleM& v) { return {v[1], v[2], OwnHeight(v)}; }
+
+obspoint RowPoint(const arofdoubleM& v) {
   obspoint p;  // slots 3, 6, 7, 9-13 start at 0
-  p.SetLineNumber(static_cast<std::int32_t>(line));
+  p.SetLineNumber(static_cast<std::int32_t>(std::nearbyint(v[0])));
   p[kSlotX] = v[1];
   p[kSlotY] = v[2];
   p[kSlotObserved] = v[3];
   p[kSlotZ] = p[kSlotSurface] = v[4];
   const double weight = v.size() > 5 ? std::fabs(v[5]) : 0.0;
   p[kSlotWeight] = weight == 0.0 ? 1.0 : weight;
-  p[kSlotOwnHeight] = v.size() > 6 ? std::fabs(v[6]) : MissingValue;
+  p[kSlotOwnHeight] = OwnHeight(v);
   return p;
 }
 
@@ -220,35 +233,32 @@ std::optional<std::pair<std::size_t, std::size_t>> BlockLines(const MarkedLines&
   return std::pair{start + 1, marked.Find(start + 1, "end_d", word)};
 }
 
-// Calls row(i, point) for every line i of block that holds a data row: at least five numbers, with
-// a line number in the 32-bit range.
+// Calls row(i, numbers) for every line i of block that holds a data row, with its numbers.
 template <class Row>
 void ForEachRow(const TextLines& lines, std::pair<std::size_t, std::size_t> block, Row row) {
   arofdoubleM numbers;
   for (std::size_t i = block.first; i < block.second; ++i) {
     SplitNumbers(lines[i], 0, numbers, kRowNumbers);
-    if (numbers.size() < 5) continue;
-    if (const std::optional<obspoint> p = RowPoint(numbers)) row(i, *p);
+    if (IsDataRow(numbers)) row(i, numbers);
   }
 }
 
-// Calls kept(i, point) for every data row of block that the reader keeps: one that repeats no
+// Calls kept(i, place) for every data row of block that the reader keeps: one that repeats no
 // earlier kept row. Rows are read a few lines ahead of the filter, which fetches the slots they
 // will probe meanwhile.
 template <class Kept>
 void ForEachKeptRow(const TextLines& lines, std::pair<std::size_t, std::size_t> block, Kept kept) {
   constexpr std::size_t kAhead = 8;
   DuplicateFilter filter;
-  std::array<std::pair<std::size_t, obspoint>, kAhead> ahead;
+  std::array<std::pair<std::size_t, DuplicateFilter::Probe>, kAhead> ahead;
   std::size_t read = 0, looked = 0;  // rows read into ahead, and rows the filter looked at
   const auto look = [&] {
-    const auto& [i, p] = ahead[looked++ % kAhead];
-    if (filter.Keep(p)) kept(i, p);
+    const auto& [i, probe] = ahead[looked++ % kAhead];
+    if (filter.Keep(probe)) kept(i, probe.place);
   };
-  ForEachRow(lines, block, [&](std::size_t i, const obspoint& p) {
+  ForEachRow(lines, block, [&](std::size_t i, const arofdoubleM& numbers) {
     if (read - looked == kAhead) look();
-    ahead[read++ % kAhead] = {i, p};
-    filter.Expect(p);
+    ahead[read++ % kAhead] = {i, filter.Expect(RowPlace(numbers))};
   });
   while (looked < read) look();
 }
@@ -262,7 +272,7 @@ std::optional<tdata> ReadBlock(const MarkedLines& marked, const char* word) {
   if (!block) return std::nullopt;
   std::vector<bool> kept(block->second - block->first);
   std::size_t count = 0;
-  ForEachKeptRow(lines, *block, [&](std::size_t i, const obspoint&) {
+  ForEachKeptRow(lines, *block, [&](std::size_t i, const Place&) {
     kept[i - block->first] = true;
     ++count;
   });
@@ -273,7 +283,7 @@ std::optional<tdata> ReadBlock(const MarkedLines& marked, const char* word) {
   for (std::size_t i = block->first; i < block->second; ++i) {
     if (!kept[i - block->first]) continue;
     SplitNumbers(lines[i], 0, numbers, kRowNumbers);
-    points.push_back(*RowPoint(numbers));
+    points.push_back(RowPoint(numbers));
   }
   return points;
 }
@@ -421,8 +431,8 @@ FieldPlaces TextDataPlaces(std::string_view text) {
   FieldPlaces places;
   for (int field = 0; field < kFieldCount; ++field)
     if (const auto block = BlockLines(marked, kFieldWords[field]))
-      ForEachKeptRow(lines, *block, [&places, field](std::size_t, const obspoint& p) {
-        places[static_cast<std::size_t>(field)].emplace_back(p[kSlotX], p[kSlotY]);
+      ForEachKeptRow(lines, *block, [&places, field](std::size_t, const Place& p) {
+        places[static_cast<std::size_t>(field)].emplace_back(p.x, p.y);
       });
   return places;
 }
@@ -432,7 +442,7 @@ void ForEachRowPlace(std::string_view text, const std::function<void(double x, d
   const MarkedLines marked(lines);
   for (int field = 0; field < kFieldCount; ++field)
     if (const auto block = BlockLines(marked, kFieldWords[field]))
-      ForEachRow(lines, *block, [&visit](std::size_t, const obspoint& p) { visit(p[kSlotX], p[kSlotY]); });
+      ForEachRow(lines, *block, [&visit](std::size_t, const arofdoubleM& v) { visit(v[1], v[2]); });
 }
 
 bool ReadTextDataFile(const std::filesystem::path& path, DataState& data, std::array<bool, 2>& parameterEnabled,
