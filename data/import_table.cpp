@@ -92,8 +92,10 @@ std::vector<int> ConvertedRows(const ImportGrid& grid, int currentRow) {
   const int last = grid.RowCount() - 1;
   const int start = std::max(2, grid.StartRow == -1 ? currentRow : grid.StartRow);
   const int end = std::min(last, grid.EndRow == -1 ? last : grid.EndRow);
+  const int step = std::max(1, grid.ReadEvery);
   std::vector<int> rows;
-  for (int r = start; r <= end; r += std::max(1, grid.ReadEvery)) rows.push_back(r);
+  if (start <= end) rows.reserve(static_cast<std::size_t>((end - start) / step + 1));
+  for (int r = start; r <= end; r += step) rows.push_back(r);
   return rows;
 }
 
@@ -201,6 +203,9 @@ bool ImportedDataText(const ImportGrid& grid, int currentRow, int& utmZone, std:
   if (!roles.Has(kRoleX) || !roles.Has(kRoleY)) roles.column[kRoleX] = roles.column[kRoleY] = 0;
   const bool hasXY = roles.Has(kRoleX);
   const int xUnit = hasXY ? ColumnUnitIndex(grid, roles.column[kRoleX]) : 0;
+  const int profPosUnit = ColumnUnitIndex(grid, roles.column[kRoleProfPos]);
+  const int zUnit = ColumnUnitIndex(grid, roles.column[kRoleZ]);
+  const bool gravityInMicrogal = ColumnUnitIndex(grid, roles.column[kRoleGrav]) == 1;
   const std::vector<int> rows = ConvertedRows(grid, currentRow);
 
   int zone = kZoneNotFixed;
@@ -233,7 +238,7 @@ bool ImportedDataText(const ImportGrid& grid, int currentRow, int& utmZone, std:
         y = LengthInMetres(CellNumber(cell(kRoleY)), xUnit);
         if (IsMissing(x) || IsMissing(y)) x = y = MissingValue;
       } else {
-        x = LengthInMetres(CellNumber(cell(kRoleProfPos)), ColumnUnitIndex(grid, roles.column[kRoleProfPos]));
+        x = LengthInMetres(CellNumber(cell(kRoleProfPos)), profPosUnit);
         y = 0;
       }
       if (IsMissing(x) || IsMissing(y)) continue;
@@ -241,10 +246,10 @@ bool ImportedDataText(const ImportGrid& grid, int currentRow, int& utmZone, std:
       if (valueCell.empty()) continue;
       double value = CellNumber(valueCell);
       if (IsMissing(value) && !roles.Has(other)) continue;
-      if (!IsMissing(value) && field == kRoleGrav && ColumnUnitIndex(grid, roles.column[kRoleGrav]) == 1) value /= 1000.0;
+      if (!IsMissing(value) && field == kRoleGrav && gravityInMicrogal) value /= 1000.0;
       double depth = 0;
       if (roles.Has(kRoleZ)) {
-        depth = LengthInMetres(CellNumber(cell(kRoleZ)), ColumnUnitIndex(grid, roles.column[kRoleZ]));
+        depth = LengthInMetres(CellNumber(cell(kRoleZ)), zUnit);
         if (!IsMissing(depth)) depth = -depth;
       }
       double height = MissingValue;

@@ -106,7 +106,7 @@ bool FailsRange(double v, bool inclusive, double lo, double hi) {
 
 int ExtraDecimals(double x, int mode) {
   if (mode != 1 || !std::isfinite(x)) return 0;
-  if (x == 0.0) return 1;
+  if (x == 0.0 || std::fabs(x) >= 1.0) return 1;  // log10 of 1 and more is not negative
   const double l = std::log10(std::fabs(x));
   return l >= 0.0 ? 1 : static_cast<int>(std::ceil(-l));
 }
