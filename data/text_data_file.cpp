@@ -40,13 +40,14 @@ class MarkedLines {
  public:
   explicit MarkedLines(const TextLines& lines) : lines_(lines) {
     for (std::size_t i = 0; i < lines.size(); ++i)
-      if (!std::all_of(lines[i].begin(), lines[i].end(), IsNumberCharacter)) wordLines_.push_back(static_cast<std::uint32_t>(i));
+      if (const std::string_view line = lines[i]; !std::all_of(line.begin(), line.end(), IsNumberCharacter))
+        wordLines_.push_back(static_cast<std::uint32_t>(i));
   }
 
   const TextLines& Lines() const { return lines_; }
   // The lines that can hold a marker, in order.
   const std::vector<std::uint32_t>& WordLines() const { return wordLines_; }
-  // The first line from line from on that holds word, and also other when given (both lower
+  // The first line at or after from that holds word, and other too when given (both in lower
   // case, found in any case); Lines().size() when none does.
   std::size_t Find(std::size_t from, std::string_view word, std::string_view other = {}) const {
     for (auto at = std::lower_bound(wordLines_.begin(), wordLines_.end(), from); at != wordLines_.end(); ++at)
