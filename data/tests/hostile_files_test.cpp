@@ -276,8 +276,9 @@ TEST(DataReaders, LargeValidTextDataIsReadWithinTheMemoryRuleInSeconds) {
   std::string numbers;
   for (int i = 0; i < 25'000'000; ++i) numbers += "1 ";
   const auto oneRow = [](std::size_t) { return std::string("1 0 0 1 0\r\n"); };
-  // A few seconds of work, with room for a machine busy with other builds and tests.
-  constexpr unsigned kSeconds = 30;
+  // Well under a second of work for most rows, and about three for the largest, with room for a
+  // machine busy with other builds and tests, and for a sanitizer build (about three times slower).
+  constexpr unsigned kSeconds = 10;
   const struct {
     LargeTextFile file;
     std::size_t points;          // read from text data
@@ -298,7 +299,7 @@ TEST(DataReaders, LargeValidTextDataIsReadWithinTheMemoryRuleInSeconds) {
       {RowsFile(folder, "3 M rows.txt", block,
                 [](std::size_t i) { return std::to_string(i % 9) + " " + std::to_string(10000 + i % 1733) + " " + std::to_string(i / 1733) + " 1 0\r\n"; },
                 3'000'000, end + settings),
-       3'000'000, nullptr, "", 4 * kSeconds},
+       3'000'000, nullptr, "", 2 * kSeconds},
       {RowsFile(folder, "import at one place.csv", "", [](std::size_t i) { return "400000,5500000,-12.5," + std::to_string(i) + "\n"; },
                 200'000, ""),
        0, "m", "All 200000 stations lie within 0 m", kSeconds},
