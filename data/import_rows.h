@@ -44,6 +44,8 @@ class ImportRows {
   bool empty() const { return starts_.empty(); }
   // Cells in the longest row.
   std::size_t Width() const { return width_; }
+  // Bytes of the text the rows are held as.
+  std::size_t TextBytes() const { return text_.size(); }
   // The cells of row r in order (replacing cells).
   void Row(std::size_t r, std::vector<std::string>& cells) const;
   // Cell c of row r; empty beyond the row's last cell.

@@ -99,10 +99,12 @@ std::vector<int> ConvertedRows(const ImportGrid& grid, int currentRow) {
   return rows;
 }
 
-// Reserves room in out for rows rows at the mean length of the done rows it holds so far, and an
-// eighth more, in huge pages: a long text then grows by one copy instead of one at each doubling.
-void ReserveAtRateSoFar(std::string& out, std::size_t done, std::size_t rows) {
-  const std::size_t room = out.size() / done * rows / 8 * 9;
+// Reserves room in out for all rows (rows of them) at the mean length of the done rows it holds
+// so far and an eighth more, though never more than four times the bytes of the table's text, in
+// huge pages: a long text then grows by one copy instead of one at each doubling, and first rows
+// longer than the rest cannot make it ask for far more than the table holds.
+void ReserveAtRateSoFar(std::string& out, std::size_t done, std::size_t rows, std::size_t tableBytes) {
+  const std::size_t room = std::min(out.size() / done * rows / 8 * 9, 4 * tableBytes);
   if (room <= out.capacity()) return;
   out.reserve(room);
   PreferHugePages(out.data() + out.size(), room - out.size());
@@ -228,7 +230,7 @@ bool ImportedDataText(const ImportGrid& grid, int currentRow, int& utmZone, std:
     const int heightRole = field == kRoleMag ? kRoleMHeight : kRoleGHeight;
     out += field == kRoleMag ? "start_d_mag\r\n" : "start_d_grav\r\n";
     for (const int r : rows) {
-      if (++done == kSampleRows) ReserveAtRateSoFar(out, done, rowsAll);
+      if (++done == kSampleRows) ReserveAtRateSoFar(out, done, rowsAll, grid.Rows.TextBytes());
       grid.Rows.Row(static_cast<std::size_t>(r - 2), cells);
       double x = MissingValue, y = MissingValue;
       if (geographic) {

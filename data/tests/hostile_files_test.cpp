@@ -265,10 +265,11 @@ std::string ImportRefusal(const std::string& path, const char* unit, const std::
 // Valid text data that is large, or made to pile up in the filter of repeated rows, is read within
 // the memory rule and in seconds: rows at one place with distinct own heights, rows far beyond any
 // grid of cells, one settings line of 25 M numbers and 3 M rows; and the imports of rows at one
-// place, of a longitude of 25 M numbers, of a table of short cells, of a survey of short rows and
-// of a survey of 1 M rows. A filter that compared each row with every kept row of its cell took
-// minutes; a line split into strings to count its words took 16 times its size; a table of a
-// string per cell took 30 times the size of short cells, and 10 times that of the survey.
+// place, of a longitude of 25 M numbers, of a table of short cells, of a survey of short rows (and
+// of one whose first rows convert far longer than the rest) and of a survey of 1 M rows. A filter
+// that compared each row with every kept row of its cell took minutes; a line split into strings
+// to count its words took 16 times its size; a table of a string per cell took 30 times the size
+// of short cells, and 10 times that of the survey.
 TEST(DataReaders, LargeValidTextDataIsReadWithinTheMemoryRuleInSeconds) {
   TempFolder folder;
   const std::string block = "start_d_grav\r\n", end = "end_d_grav\r\n";
@@ -311,6 +312,14 @@ TEST(DataReaders, LargeValidTextDataIsReadWithinTheMemoryRuleInSeconds) {
       // Rows of 10 bytes, each a point of 128 bytes, which come besides the rule.
       {RowsFile(folder, "import of short survey rows.csv", "",
                 [](std::size_t r) { return std::to_string(r % 1000) + "," + std::to_string(r / 1000) + ",1\n"; },
+                2'000'000, ""),
+       2'000'000, "m", "", 2 * kSeconds, {kRoleX, kRoleY, kRoleGrav}, 2'000'000 * sizeof(obspoint)},
+      // The same whose first rows convert to rows 30 times longer (values of 301 digits): the room
+      // of the conversion follows the table, not its first rows.
+      {RowsFile(folder, "import of long first rows.csv", "",
+                [](std::size_t r) {
+                  return std::to_string(r % 1000) + "," + std::to_string(r / 1000) + (r < 4096 ? ",1e300\n" : ",1\n");
+                },
                 2'000'000, ""),
        2'000'000, "m", "", 2 * kSeconds, {kRoleX, kRoleY, kRoleGrav}, 2'000'000 * sizeof(obspoint)},
       {RowsFile(folder, "import of a survey of 1 M rows.csv", "",
