@@ -88,6 +88,9 @@ bool FinishTextRead(ProjectState& project, data::ProjectExtras& extras, model::M
   project.Mesh.SurveyRotation = 0;
   extras.SurveyRotationUndo = 0;
   for (auto& lines : extras.SurveyLineSets) lines.clear();
+  // The data map's background picture belongs to the former survey's ground, as the model views'
+  // backgrounds do; the map forgets its picture with the views' reset.
+  extras.DataMapBackground = {};
   // A new survey does not inherit the mesh options of a project opened before it.
   if (project.MeshOptionsBeforeProject) {
     project.MeshOptions = *project.MeshOptionsBeforeProject;

@@ -27,7 +27,8 @@ void FinishProjectRead(ProjectState& project, pelvanor::model::ModelViews& views
 // After a text data file was read (the data side, PrepareTextOpen, included): the model views are
 // reset for a new model (hooks of views), the 3D zoom becomes 50, blank cells are no longer shown,
 // the topography points, their triangulation and the radial-basis cache are discarded (the
-// stations' heights are the new survey's ground), the survey lines are emptied, the mesh takes the
+// stations' heights are the new survey's ground), the survey lines and the data map's background
+// record are emptied, the mesh takes the
 // survey directions anew (MeshFirstBuild, no rotation), and the options go back to those from
 // before an opened project brought its own (MeshOptionsBeforeProject; the mesh settings vector
 // follows them), so a new survey never inherits a project's options. When a mesh exists, the

@@ -15,6 +15,7 @@
 #include "main_window_fixture.h"
 #include "chartext/series_style_text.h"
 #include "platform/chart/chart_series.h"
+#include "platform/chart/chart_widget.h"
 #include "numerics/number_text.h"
 #include "survey/borehole_positions.h"
 #include "survey/carotage_file.h"
@@ -224,6 +225,69 @@ TEST_F(BoreholeEditingTest, TheEditorHandsItsEditsBackToTheSection) {
   EXPECT_EQ(added.NodeRow, plane);
   EXPECT_EQ(added.Samples.back().re, 30);
   EXPECT_GT(SectionPixels(0xC0, 0x40, 0x40), 100);  // the sample's column is still drawn
+}
+
+// The editor shows the model behind the logs as the section shows it, on the XZ plane and on the
+// YZ plane (whose horizontal axis runs from the larger y to the smaller): a block over the first
+// third of the plane's columns and the upper third of its rows is drawn there, and the cells where
+// it would lie mirrored along the line, in depth or both show the ground, as on the section.
+TEST_F(BoreholeEditingTest, TheEditorDrawsTheModelWhereTheSectionShowsIt) {
+  boreholes->CarotageList.clear();  // nothing drawn over the model
+  for (const int kind : {0, 1}) {
+    SCOPED_TRACE(kind == 0 ? "XZ" : "YZ");
+    section->ShowPlaneKind(kind);
+    pelvanor::views2d::TTModelSection2d& s = *section->ActiveSection;
+    const int columns = s.Model.LastColumn + 1, rows = s.Model.LastRow + 1;
+    ASSERT_GE(columns, 6);
+    ASSERT_GE(rows, 6);
+    const double block = 0.5, ground = 0;
+    pelvanor::ararofdoubleM values(columns, pelvanor::arofdoubleM(rows, ground));
+    for (int c = 0; c < columns / 3; ++c)
+      for (int r = 0; r < rows / 3; ++r) values[c][r] = block;
+    s.SetValues(values);
+    section->StoreSectionEdits();
+    section->ShowPlaneKind(kind);  // the plane shown anew from the model
+    ASSERT_EQ(s.Values(), values);
+    EXPECT_EQ(s.BottomAxis.Inverted, kind == 1);
+
+    // A cell of the block, and the cells where it would lie mirrored, with their colours.
+    const int c = columns / 6, r = rows / 6, mc = columns - 1 - c, mr = rows - 1 - r;
+    const auto colour = [&](double v) {
+      const pelvanor::TColor k = s.Model.ValueToColor(v);
+      return qRgb(pelvanor::TColorRed(k), pelvanor::TColorGreen(k), pelvanor::TColorBlue(k));
+    };
+    const struct {
+      int column, row;
+      QRgb colour;
+    } cells[] = {{c, r, colour(block)}, {mc, r, colour(ground)}, {c, mr, colour(ground)}, {mc, mr, colour(ground)}};
+    ASSERT_NE(colour(block), colour(ground));
+    const auto centre = [&](int column, int row) {
+      const auto& n = s.Model.Nodes;
+      return pelvanor::complexM{(n[column][row].re + n[column + 1][row + 1].re) / 2,
+                                (n[column][row].im + n[column + 1][row + 1].im) / 2};
+    };
+    const QImage shownOnSection = s.grab().toImage();
+    for (const auto& cell : cells) {
+      const pelvanor::complexM at = centre(cell.column, cell.row);
+      EXPECT_EQ(shownOnSection.pixel(s.DataToPixel(at.re, at.im)) & 0xFFFFFF, cell.colour & 0xFFFFFF)
+          << "section, cell " << cell.column << " " << cell.row;
+    }
+    boreholes->RunEditor = [&](pelvanor::survey::Tbhfrm1& editor) {
+      editor.show();
+      QApplication::processEvents();
+      const pelvanor::chart::TChart& chart = *editor.Chart1;
+      EXPECT_EQ(chart.BottomAxis.Inverted, kind == 1);
+      const QImage shownInEditor = editor.Chart1->grab().toImage();
+      for (const auto& cell : cells) {
+        const pelvanor::complexM at = centre(cell.column, cell.row);
+        const QPoint pixel(chart.BottomAxis.CalcPosValue(at.re), chart.LeftAxis.CalcPosValue(at.im));
+        EXPECT_EQ(shownInEditor.pixel(pixel) & 0xFFFFFF, cell.colour & 0xFFFFFF)
+            << "editor, cell " << cell.column << " " << cell.row;
+      }
+      editor.hide();
+    };
+    boreholes->EditCarotage();
+  }
 }
 
 TEST_F(BoreholeEditingTest, AnXYPlaneIsRefused) {

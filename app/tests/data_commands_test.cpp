@@ -36,6 +36,7 @@
 #include <deque>
 #include <fstream>
 #include "data/import_table.h"
+#include "data/text_data_file.h"
 #include "data/ui/data_filter_form.h"
 #include "data/ui/field_lookup_form.h"
 #include "data/ui/import_form.h"
@@ -121,6 +122,55 @@ TEST_F(DataCommandsTest, TheSampleTableImportsAsTheSampleSurvey) {
       EXPECT_NEAR(got[i][data::kSlotObserved], want[i][data::kSlotObserved], f == 0 ? 0.051 : 5.1e-9);
       EXPECT_EQ(got[i].LineNumber(), want[i].LineNumber());
     }
+  }
+}
+
+// A new survey starts without the data map's background picture of the project open before it:
+// "Create survey", an import and a text data open each leave no background record, and the new
+// survey saved and opened again brings none back.
+TEST_F(DataCommandsTest, ANewSurveyStartsWithoutTheFormerDataMapBackground) {
+  files->AskSaveChanges = [] { return SaveAnswer::kNo; };
+  ASSERT_TRUE(files->OpenDataFile(PELVANOR_SAMPLE_PROJECT));
+  std::string error;
+  const QString text = QString::fromStdString(folder.File("stations.pvn"));
+  ASSERT_TRUE(data::WriteTextDataFile(text.toStdString(), project.Data, project.Model.ParameterEnabled, true, true,
+                                      error)) << error;
+  const struct {
+    const char* name;
+    std::function<void()> take;
+    const char* caption;
+  } roads[] = {
+      {"Create survey",
+       [this] {
+         answer = [](QDialog&) { return true; };
+         commands->SpeedButton1Click();
+       },
+       "Pelvanor - [Synthetic survey]"},
+      {"import",
+       [this] {
+         commands->ChooseImportFile = [] { return QString(PELVANOR_EXAMPLES "/buried_block.csv"); };
+         answer = ImportWithRoles({"line", "X/Longitude", "Y/Latitude", "Z", "Mag", "Grav"});
+         commands->Datatextexcel1Click();
+       },
+       "Pelvanor - [Imported data]"},
+      {"text data open", [this, text] { ASSERT_TRUE(files->OpenDataFile(text)); }, "Pelvanor - [stations.pvn]"},
+  };
+  data::bckg former;
+  former.PlaneKind = 2;
+  former.FileName = PELVANOR_EXAMPLES "/buried_block_section.png";
+  former.Rect = {0, 1000, 1000, 0};
+  const QString saved = QString::fromStdString(folder.File("new_survey.pvn"));
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.name);
+    ASSERT_TRUE(files->OpenDataFile(PELVANOR_SAMPLE_PROJECT));
+    files->Extras.DataMapBackground = former;  // as the data map records a picture loaded on it
+    road.take();
+    ASSERT_EQ(form->windowTitle().toStdString(), road.caption);
+    EXPECT_TRUE(files->Extras.DataMapBackground == data::bckg{}) << files->Extras.DataMapBackground.FileName;
+    ASSERT_EQ(files->SaveAs(saved, 1, false), SaveOutcome::kSaved);
+    files->Extras.DataMapBackground = former;
+    ASSERT_TRUE(files->OpenDataFile(saved));
+    EXPECT_TRUE(files->Extras.DataMapBackground == data::bckg{}) << files->Extras.DataMapBackground.FileName;
   }
 }
 

@@ -96,6 +96,7 @@ TEST(ProjectOpening, ATextReadResetsTheProjectAndKeepsAMissingMeshMissing) {
   extras.SurveyRotationUndo = -12;
   extras.SurveyLineSets[1].push_back({});
   extras.View3D.Zoom = 120;
+  extras.DataMapBackground.FileName = "former_survey.png";
   int resets = 0;
   model::ModelViews views;
   views.hooks.ResetViews = [&] { ++resets; };
@@ -112,6 +113,7 @@ TEST(ProjectOpening, ATextReadResetsTheProjectAndKeepsAMissingMeshMissing) {
   EXPECT_EQ(extras.SurveyRotationUndo, 0);
   EXPECT_EQ(p.Mesh.TopoTriangleCount, 0);
   EXPECT_TRUE(extras.SurveyLineSets[1].empty());
+  EXPECT_TRUE(extras.DataMapBackground == data::bckg{}) << extras.DataMapBackground.FileName;
   EXPECT_EQ(extras.View3D.Zoom, 50);
   EXPECT_FALSE(extras.Window.TwoDMode);
   EXPECT_TRUE(p.Model.ModelNodes.empty());

@@ -170,15 +170,16 @@ pelvanor::survey::SectionBackdrop Backdrop(const pelvanor::views2d::TTModelSecti
   b.ZMin = section.LeftAxis.Minimum;
   b.ZMax = section.LeftAxis.Maximum;
   b.VerticalInverted = section.LeftAxis.Inverted;
+  b.HorizontalInverted = section.BottomAxis.Inverted;
   b.DisplayFactor = section.LeftAxis.DisplayFactor;
   b.DisplayOffset = section.LeftAxis.DisplayOffset;
-  // The picture holds the cells the chart shows: its edges in data units.
+  // The picture holds the cells the chart shows: its edges (past its last pixel) in data units.
   b.Picture = section.CellsPicture();
   const QRect shown = section.PictureRect();
   b.PictureLeft = section.BottomAxis.CalcPosPoint(shown.left());
-  b.PictureRight = section.BottomAxis.CalcPosPoint(shown.right());
+  b.PictureRight = section.BottomAxis.CalcPosPoint(shown.left() + shown.width());
   b.PictureTop = section.LeftAxis.CalcPosPoint(shown.top());
-  b.PictureBottom = section.LeftAxis.CalcPosPoint(shown.bottom());
+  b.PictureBottom = section.LeftAxis.CalcPosPoint(shown.top() + shown.height());
   b.SurfaceX = section.Model.SurfaceX;
   b.SurfaceZ = section.Model.SurfaceZ;
   return b;

@@ -248,9 +248,14 @@ TEST_F(ModelFiles, BadMod3dFilesChangeNothing) {
   const std::string good = ReadText(Path("good.mod3d"));
   const std::string head = "units: m\r\ntopoc: 0\r\n";
   const std::string grid = "xyt_grid: 2 2 2\r\n0 0 0 0 1 0\r\n1 0 0 1 1 0\r\n";
+  // One column of two cells and its block: with three depths it imports, so the depth rows below
+  // are refused for their depths alone.
+  const std::string twoCells = "xyt_grid: 2 2 3\r\n0 0 0 0 1 0\r\n1 0 0 1 1 0\r\n";
+  const std::string twoValues = "paramnumb: 1\r\nparamname 1 : mag\r\nparamvalues 1 :\r\n1 2\r\n";
   struct Case {
     const char* name;
     std::string text;
+    const char* why = nullptr;  // a part of the refusal, where the row tests one reason
   };
   // Blocks of 1000 values each, after a grid declared again past the depth list.
   std::string thousand;
@@ -265,8 +270,12 @@ TEST_F(ModelFiles, BadMod3dFilesChangeNothing) {
       {"more cells than allowed", head + "xyt_grid: 2 2 20000000\r\n0 0 0 0 1 0\r\n1 0 0 1 1 0\r\n"},
       {"node counts that are not whole", head + "xyt_grid: 2.5 2 2\r\n"},
       {"short node line", head + "xyt_grid: 2 3 2\r\n0 0 0 0 1 0\r\n1 0 0 1 1 0 1 2 0\r\n"},
-      {"depth count off", head + grid + "z_grid:\r\n0 1 2\r\nparamnumb: 1\r\n"},
-      {"depths that do not reach down", head + grid + "z_grid:\r\n0 0\r\nparamnumb: 1\r\n"},
+      {"one depth too few", head + twoCells + "z_grid:\r\n0 1\r\n" + twoValues,
+       "\"z_grid\" holds 2 depths for 3 node rows."},
+      {"one depth too many", head + twoCells + "z_grid:\r\n0 1 2 3\r\n" + twoValues,
+       "\"z_grid\" holds more than 3 depths for 3 node rows."},
+      {"depths that do not reach down", head + twoCells + "z_grid:\r\n0 0 0\r\n" + twoValues,
+       "the last depth of \"z_grid\" is not a positive number."},
       {"values before depths", head + grid + "paramname 1 : mag\r\nparamvalues 1 :\r\n1\r\n"},
       {"no grid at all", "paramnumb: 1\r\n"},
       {"huge block number", head + grid + "z_grid:\r\n0 1\r\nparamvalues 1e300 :\r\n1\r\n"},
@@ -287,6 +296,14 @@ TEST_F(ModelFiles, BadMod3dFilesChangeNothing) {
       {"a value line emptied", WithLineAfterCut(good, "paramvalues 1", 0)},
       {"a limit line cut to 3 of its values", WithLineAfterCut(good, "parammax 2", 72)},
   };
+  {
+    WriteText(Path("two_cells.mod3d"), head + twoCells + "z_grid:\r\n0 1 2\r\n" + twoValues);
+    ModelState s;
+    mesh::MeshState mesh;
+    mesh::MeshOptions options;
+    ModelViews views;
+    ASSERT_TRUE(ImportMod3d(s, mesh, options, {}, views, Path("two_cells.mod3d"), error)) << error;
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     WriteText(Path("bad.mod3d"), c.text);
@@ -297,6 +314,9 @@ TEST_F(ModelFiles, BadMod3dFilesChangeNothing) {
     error.clear();
     EXPECT_FALSE(ImportMod3d(s, mesh, options, {}, views, Path("bad.mod3d"), error));
     EXPECT_EQ(error.rfind("The model file is damaged: " + Path("bad.mod3d") + ": ", 0), 0u) << error;
+    if (c.why) {
+      EXPECT_NE(error.find(c.why), std::string::npos) << error;
+    }
     EXPECT_EQ(s.CellValues, m.s.CellValues);
     EXPECT_EQ(s.ModelNodes, m.s.ModelNodes);
     EXPECT_EQ(mesh.DepthList, m.mesh.DepthList);

@@ -362,12 +362,15 @@ void Tbhfrm1::Start(const arcar& logs, const SectionBackdrop& section) {
   depth.Minimum = section.ZMin;
   depth.Maximum = section.ZMax;
   depth.Inverted = section.VerticalInverted;
+  bottom.Inverted = section.HorizontalInverted;
   depth.DisplayFactor = section.DisplayFactor;
   depth.DisplayOffset = section.DisplayOffset;
   SectionSeries->Clear();
   SectionSeries->AddXY(section.PictureLeft, section.PictureTop);
   SectionSeries->AddXY(section.PictureRight, section.PictureBottom);
-  SectionPicture->Picture = section.Picture;
+  // The image tool mirrors its picture along an inverted axis (it takes row 0 at the larger
+  // value, column 0 at the smaller): mirrored first, the picture shows as on the section.
+  SectionPicture->Picture = section.Picture.mirrored(section.HorizontalInverted, section.VerticalInverted);
   SectionPicture->Active = !section.Picture.isNull();
   PrepareCarotageValues(Boreholes);
   CurrentBorehole = FirstShown(Boreholes);

@@ -40,9 +40,9 @@ class Texpdfrmlog;
 // What the editor takes of the 2D model section: its axes, picture and top surface.
 struct SectionBackdrop {
   double XMin = 0, XMax = 1, ZMin = 0, ZMax = 1;  // the axes' ranges
-  bool VerticalInverted = true;
+  bool VerticalInverted = true, HorizontalInverted = false;
   double DisplayFactor = 1, DisplayOffset = 0;  // of the depth axis
-  QImage Picture;                               // the section's picture over its extent
+  QImage Picture;  // the section's picture over its extent, as the section shows it (row 0 on top)
   double PictureLeft = 0, PictureTop = 0, PictureRight = 0, PictureBottom = 0;
   arofdoubleM SurfaceX, SurfaceZ;  // the top-surface profile
 };

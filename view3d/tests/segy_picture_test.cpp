@@ -207,14 +207,18 @@ TEST(ReadSegyTraces, FilesCutShortAreRefusedNamingWhatIsMissing) {
   EXPECT_EQ(traces.size(), 3u);
 }
 
-TEST(ReadSegyTraces, ShortTracesHeldAsReadAndBadFilesRefused) {
+TEST(ReadSegyTraces, TracesOfOtherLengthsHeldToTheFirstsAndBadFilesRefused) {
   TempFolder folder;
   std::string error;
   ararofdoubleM traces;
   std::string path;
 
-  // A second trace of 30 samples after a first of 60: held as its 30 samples, pictured as if
-  // padded with zeros; the third, of 60 again, is read at its own count.
+  // A second trace of another length after a first of 60 samples (each trace one value): a shorter
+  // one is held as its samples and pictured as if padded with zeros, a longer one is cut to 60;
+  // the third, of 60 again, is read at its own count. The picture has the first trace's rows: 3
+  // pixels a sample interval, 178 high. Its last row shows each trace's sample 60 (columns 0, 99
+  // and 198): of the 180 values 2 % (4) are clipped at each end, so the greys span 1 to 3 with the
+  // longer trace (its 2 is grey 128) and 0 to 3 with the shorter one (its padding 0 is black).
   std::string bytes(3600, '\0');
   bytes[3225] = 5;
   auto trace = [&](int n, float v) {
@@ -226,13 +230,29 @@ TEST(ReadSegyTraces, ShortTracesHeldAsReadAndBadFilesRefused) {
     }
     return t;
   };
-  bytes += trace(60, 1) + trace(30, 2) + trace(60, 3);
-  path = folder.File("short.sgy");
-  std::ofstream(path, std::ios::binary) << bytes;
-  ASSERT_TRUE(ReadSegyTraces(path, traces, error));
-  ASSERT_EQ(traces.size(), 3u);
-  EXPECT_EQ(traces[1], arofdoubleM(30, 2.0));
-  EXPECT_EQ(traces[2], arofdoubleM(60, 3.0));
+  const struct {
+    const char* name;
+    int second;
+    std::size_t held;
+    int lastRow[3];  // the greys of the three traces' sample 60
+  } lengths[] = {{"shorter", 30, 30, {85, 0, 255}}, {"longer", 90, 60, {0, 128, 255}}};
+  for (const auto& c : lengths) {
+    SCOPED_TRACE(c.name);
+    path = folder.File(std::string(c.name) + ".sgy");
+    std::ofstream(path, std::ios::binary) << bytes + trace(60, 1) + trace(c.second, 2) + trace(60, 3);
+    ASSERT_TRUE(ReadSegyTraces(path, traces, error)) << error;
+    ASSERT_EQ(traces.size(), 3u);
+    // Checked before the picture is made of them: a trace held longer than the first is pictured
+    // past the picture's rows.
+    ASSERT_EQ(traces[1].size(), c.held);
+    EXPECT_EQ(traces[1], arofdoubleM(c.held, 2.0));
+    EXPECT_EQ(traces[2], arofdoubleM(60, 3.0));
+    CanvasBitmap picture;
+    ASSERT_TRUE(ReadSegyPicture(path, picture, error)) << error;
+    ASSERT_EQ(picture.Width, 199);
+    ASSERT_EQ(picture.Height, 178);
+    for (int j = 0; j < 3; ++j) EXPECT_EQ(Grey(picture, 99 * j, 177), c.lastRow[j]) << j;
+  }
 
   const ararofdoubleM kept = traces;
   for (const std::string& bad : {WriteSegy(folder, "zero.sgy", 4, 10, Ramp, 0, 0),  // no sample count anywhere
