@@ -16,8 +16,8 @@
 namespace pelvanor::data {
 namespace {
 
-// Outcomes the child reports by its exit code; anything else (a signal, a sanitizer's exit) means
-// the library failed on the file.
+// Outcomes the child reports by its exit code; any other exit (a sanitizer's) means the library
+// failed on the file.
 enum ChildExit { kChildRead = 0, kChildProtected = 40, kChildUnreadable, kChildNoSheet, kChildTooLarge };
 
 struct FreeXlClose {
@@ -141,22 +141,17 @@ bool ReadXlsTable(const std::filesystem::path& path, TextTable& table, std::stri
   BoundedFile checked;
   if (!checked.Open(path.string(), kMaxSpreadsheetPartBytes, error)) return false;
   // The child holds the library's cells and the table made of them.
-  const std::size_t growth = ReaderMemoryBytes(checked.Size(), 2 * kMaxSpreadsheetTableBytes);
+  const ForkedReadLimits limits{kXlsChildTimeoutMs, kDataFileBound,
+                                ReaderMemoryBytes(checked.Size(), 2 * kMaxSpreadsheetTableBytes)};
   const std::string name = path.string();
-  const ForkedReadResult read = ReadInForkedChild([&](int fd) { return ReadInChild(name.c_str(), fd); },
-                                                  kXlsChildTimeoutMs, kDataFileBound, growth,
+  const ForkedReadResult read = ReadInForkedChild([&](int fd) { return ReadInChild(name.c_str(), fd); }, limits,
                                                   [&] { std::string stop; return ContinueRead(progress, 0.0, stop); });
   if (read.Ended == ForkedReadResult::End::kCancelled) {
     error = kReadCancelled;
     return false;
   }
-  if (read.Ended == ForkedReadResult::End::kOutOfMemory) {
-    error = "the .xls spreadsheet cannot be read: " + OutOfMemoryReason(growth);
-    return false;
-  }
-  if (read.Ended == ForkedReadResult::End::kTimedOut) {
-    error = "the .xls reader timed out: no answer within " + std::to_string(kXlsChildTimeoutMs / 1000) +
-            " s (the file may be damaged)";
+  if (read.Ended != ForkedReadResult::End::kExited) {
+    error = "the .xls spreadsheet cannot be read: " + ForkedReadFailure(read, limits);
     return false;
   }
   const int code = read.ExitCode;

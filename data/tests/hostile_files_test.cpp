@@ -1,6 +1,8 @@
 // Every reader of outside files in this folder against the files that must not hang, crash or
 // empty what it reads into.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include "data/spreadsheet_reader.h"
 #include "data/tests/large_sheet.h"
 #include "data/tests/project_test_util.h"
+#include "data/tests/shared_strings_xls.h"
 #include "data/text_data_file.h"
 #include "numerics/bounded_file.h"
 #include "numerics/text_lines.h"
@@ -217,6 +220,28 @@ TEST(DataReaders, SheetsThatUnpackToManyCellsAreReadOrRefusedWithinTheMemoryRule
         });
     EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
   }
+}
+
+// A reader whose child is ended by a signal says so, as one out of time or memory does; it said
+// the file was not a readable .xls.
+TEST(DataReaders, AnXlsReaderEndedByASignalSaysSo) {
+  TempFolder folder;
+  const std::string path = folder.File("shared strings.xls");
+  test::WriteSharedStringsXls(path, test::LongStrings(8, 8000), 30'000);
+  // The read asks its progress before it reads the answer, which the child cannot finish sending
+  // before that: its child is alive then, and is killed.
+  const std::string children = "/proc/self/task/" + std::to_string(::gettid()) + "/children";
+  bool killed = false;
+  TextTable table{{"kept"}};
+  std::string error;
+  EXPECT_FALSE(ReadXlsTable(std::filesystem::path(path), table, error, [&](double) {
+    pid_t child = 0;
+    if (!killed && std::ifstream(children) >> child) killed = ::kill(child, SIGKILL) == 0;
+    return true;
+  }));
+  EXPECT_TRUE(killed);
+  EXPECT_EQ(error, "the .xls spreadsheet cannot be read: its reader was ended by signal 9 (Killed)");
+  EXPECT_EQ(table, TextTable{{"kept"}});
 }
 
 // A file of the rows row(0) .. row(count - 1) between head and tail, named name in folder; its path

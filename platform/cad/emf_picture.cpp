@@ -37,7 +37,7 @@ int ConvertInChild(std::string& emf, int fd) {
 }  // namespace
 
 // libemf2svg over-reads on some damaged metafiles: it runs in a forked child, whose failure
-// leaves this program untouched and reads as "no picture".
+// leaves this program untouched and is named in the error.
 std::string EmfToSvg(const std::string& path, std::string& error) {
   std::string emf;
   if (!ReadFileBounded(path, LargestMetafile, emf, error)) return {};
@@ -46,15 +46,18 @@ std::string EmfToSvg(const std::string& path, std::string& error) {
     return {};
   }
   // The child holds the metafile's bytes and the picture it sends back, at most kPictureFileBound.
-  const std::size_t growth = ReaderMemoryBytes(emf.size(), kPictureFileBound);
-  ForkedReadResult converted = ReadInForkedChild([&](int fd) { return ConvertInChild(emf, fd); }, ConversionTimeoutMs,
-                                                 kPictureFileBound, growth);
-  const bool ok = converted.Ended == ForkedReadResult::End::kExited && converted.ExitCode == 0;
-  if (converted.Ended == ForkedReadResult::End::kOutOfMemory)
-    error = "The metafile " + path + " cannot be converted: " + OutOfMemoryReason(growth) + ".";
-  else if (!ok)
+  const ForkedReadLimits limits{ConversionTimeoutMs, kPictureFileBound,
+                                ReaderMemoryBytes(emf.size(), kPictureFileBound)};
+  ForkedReadResult converted = ReadInForkedChild([&](int fd) { return ConvertInChild(emf, fd); }, limits);
+  if (converted.Ended != ForkedReadResult::End::kExited) {
+    error = "The metafile " + path + " cannot be converted: " + ForkedReadFailure(converted, limits) + ".";
+    return {};
+  }
+  if (converted.ExitCode != 0) {
     error = "The metafile " + path + " cannot be converted: it is damaged or not an EMF metafile.";
-  return ok ? std::move(converted.Bytes) : std::string();
+    return {};
+  }
+  return std::move(converted.Bytes);
 }
 
 QImage ReadEmfPicture(const std::string& path, std::string& error, QSize size) {
