@@ -10,11 +10,13 @@
 // import of a large CSV), and the picture families (a padded SEG-Y, a 100-megapixel grey PNG, cut
 // RLE BMPs, a DXF without its end, the LAS table window under a long remark line, grey and RGBA
 // PNGs of 100 megapixels loaded as the 3D view's background), and model and
-// level files (lines of 25 M words, value and limit lines cut short, level files at their bound).
+// level files (lines of 25 M words, value and limit lines cut short, level files at their bound),
+// and the readers run in a child (.xls sheets of long shared strings, EMF metafiles of millions of
+// rectangles).
 // Each read runs in a forked child whose address space may grow by at most 4 GB and which is
 // ended after 60 s, so a reader that would take more fails there ("limit", "time-out") instead of
 // taking the machine's memory or hanging the bench.
-//   hostile_files_bench [folder for the files, default /tmp] [lines|dxf|projects|tasks|xlsx|text|pictures|models]
+//   hostile_files_bench [folder for the files, default /tmp] [lines|dxf|projects|tasks|xlsx|text|pictures|models|forked]
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -40,6 +42,7 @@
 #include "data/project_open.h"
 #include "data/spreadsheet_reader.h"
 #include "data/tests/large_sheet.h"
+#include "data/tests/shared_strings_xls.h"
 #include "data/project_zip.h"
 #include "data/text_data_file.h"
 #include "engine/task_reading.h"
@@ -49,7 +52,9 @@
 #include "model/mod3d_file.h"
 #include "chartext/picture_files.h"
 #include "platform/cad/dxf_drawing.h"
+#include "platform/cad/emf_picture.h"
 #include "platform/cad/picture_file.h"
+#include "platform/cad/tests/metafiles.h"
 #include "platform/tests/hostile_files.h"
 #include "survey/carotage_file.h"
 #include "survey/layered_model_file.h"
@@ -691,6 +696,39 @@ void MeasureModelAndLevelFiles(const std::filesystem::path& folder) {
   }
 }
 
+// The readers that run a library in a forked child, on files whose answer is far larger than the
+// file: .xls sheets of 8 strings of 8,000 characters used by 30,000 cells (500 KB, 240 MB of text)
+// and by 7,000 cells (56 MB, within the bound), imported as the import command does; EMF
+// metafiles of 1 M and 2.6 M rectangles (24 and 62 MB).
+void MeasureForkedReaders(const std::filesystem::path& folder) {
+  const std::string xls = (folder / "shared_strings.xls").string();
+  for (const std::uint32_t uses : {30'000u, 7'000u}) {
+    const std::uint64_t bytes = data::test::WriteSharedStringsXls(xls, data::test::LongStrings(8, 8000), uses);
+    Measure(".xls, 8,000 characters in " + std::to_string(uses) + " cells (" + std::to_string(bytes >> 10) + " KB)",
+            [&] {
+              data::ImportRows rows;
+              std::string error;
+              const bool read = data::ReadImportTable(xls, rows, error);
+              if (!read) std::printf("  (%s)\n", error.c_str()), std::fflush(stdout);
+              return read;
+            });
+  }
+  std::filesystem::remove(xls);
+  const std::string emf = (folder / "rectangles.emf").string();
+  for (const std::uint32_t rectangles : {1'000'000u, 2'600'000u}) {
+    cad::test::WriteMetafile(emf, cad::test::RedRectanglesMetafile(rectangles));
+    Measure("EMF, " + std::to_string(rectangles / 1000) + " k rectangles (" +
+                std::to_string(std::filesystem::file_size(emf) >> 20) + " MB)",
+            [&] {
+              std::string error;
+              const bool read = !cad::ReadEmfPicture(emf, error).isNull();
+              if (!read) std::printf("  (%s)\n", error.c_str()), std::fflush(stdout);
+              return read;
+            });
+  }
+  std::filesystem::remove(emf);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -702,7 +740,7 @@ int main(int argc, char** argv) {
   PrintLoad("at the start");
   std::printf("%-48s %11s %10s  %s\n", "reader and file", "peak", "time", "outcome");
   std::fflush(stdout);
-  // A second argument names the one family measured: lines, dxf, projects, tasks, xlsx, text, pictures or models.
+  // A second argument names the one family measured: lines, dxf, projects, tasks, xlsx, text, pictures, models or forked.
   const std::string only = argc > 2 ? argv[2] : "";
   const auto measured = [&](const char* family) { return only.empty() || only == family; };
   const std::filesystem::path base = folder / "input";
@@ -738,6 +776,7 @@ int main(int argc, char** argv) {
     MeasureBackgroundPictures(folder);
   }
   if (measured("models")) MeasureModelAndLevelFiles(folder);
+  if (measured("forked")) MeasureForkedReaders(folder);
   PrintLoad("at the end");
   std::filesystem::remove_all(folder);
   return 0;

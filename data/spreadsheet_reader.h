@@ -33,10 +33,11 @@ inline constexpr std::size_t kMaxSpreadsheetTableBytes = kMaxSpreadsheetCells * 
 // read when it is not the first, and how many formula cells had no stored result (those are
 // empty). A sheet of no value gives an empty table and a note.
 // ReadXlsTable runs libfreexl in a child process (fork) that ends after the read, so a file that
-// upsets the library never takes the program down; a child silent for kXlsChildTimeoutMs is
-// ended and the read fails with a message that says it timed out, and one that needs more memory
-// than the reader's bound (ReaderMemoryBytes of the file, with two copies of the largest table)
-// fails with a message that says so.
+// upsets the library never takes the program down. The table's text it sends back is held once
+// and bounded by the memory rule of the file (ReaderMemoryBytes, nothing decoded besides); a
+// sheet whose text passes it is refused as too large, a child silent for kXlsChildTimeoutMs is
+// ended, and one ended by a signal or needing more memory than the reader's bound (the rule with
+// two copies of the largest table) fails; the message names which (ForkedReadFailure).
 inline constexpr int kXlsChildTimeoutMs = 30000;
 bool ReadXlsTable(const std::filesystem::path& path, TextTable& table, std::string& error,
                   const ReadProgress& progress = {}, ReadNotes* notes = nullptr);

@@ -1,9 +1,12 @@
 #include <freexl.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "data/spreadsheet_reader.h"
 #include "numerics/bounded_file.h"
@@ -16,8 +19,8 @@
 namespace pelvanor::data {
 namespace {
 
-// Outcomes the child reports by its exit code; anything else (a signal, a sanitizer's exit) means
-// the library failed on the file.
+// Outcomes the child reports by its exit code; any other exit (a sanitizer's) means the library
+// failed on the file.
 enum ChildExit { kChildRead = 0, kChildProtected = 40, kChildUnreadable, kChildNoSheet, kChildTooLarge };
 
 struct FreeXlClose {
@@ -37,39 +40,77 @@ std::string CellText(const FreeXL_CellValue& cell) {
   }
 }
 
-bool WriteCount(int fd, std::uint32_t n) { return WriteAllToFd(fd, &n, sizeof n); }
-
 // A sheet the reader takes: at most kMaxSpreadsheetCells cells, and as many rows (a sheet of no
 // columns still makes one table row per sheet row).
 bool WithinCellLimit(std::size_t rows, std::size_t columns) {
   return rows <= kMaxSpreadsheetCells && rows * columns <= kMaxSpreadsheetCells;
 }
 
-// The active sheet's cells without its trailing empty rows and columns; kChildRead, or why not.
-int ReadActiveSheet(const void* handle, TextTable& table) {
+// Whether a cell's text (CellText) is not empty, without making it.
+bool HoldsValue(const FreeXL_CellValue& cell) {
+  switch (cell.type) {
+    case FREEXL_CELL_INT:
+    case FREEXL_CELL_DOUBLE: return true;
+    case FREEXL_CELL_TEXT:
+    case FREEXL_CELL_SST_TEXT:
+    case FREEXL_CELL_DATE:
+    case FREEXL_CELL_DATETIME:
+    case FREEXL_CELL_TIME: return cell.value.text_value && *cell.value.text_value;
+    default: return false;
+  }
+}
+
+// Rows and columns of the active sheet up to the last row and column holding a value.
+struct SheetExtent {
+  std::uint32_t Rows = 0;
+  std::uint32_t Columns = 0;
+};
+
+// The extent of the active sheet's values; kChildRead, or why not.
+int ActiveSheetExtent(const void* handle, SheetExtent& extent) {
   unsigned int rows = 0;
   unsigned short columns = 0;
   if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK) return kChildNoSheet;
   if (!WithinCellLimit(rows, columns)) return kChildTooLarge;
-  TextTable read(rows, std::vector<std::string>(columns));
-  std::size_t height = 0, width = 0;
+  extent = {};
   for (unsigned int r = 0; r < rows; ++r)
     for (unsigned short c = 0; c < columns; ++c) {
       FreeXL_CellValue cell;
-      if (freexl_get_cell_value(handle, r, c, &cell) != FREEXL_OK) continue;
-      read[r][c] = CellText(cell);
-      if (read[r][c].empty()) continue;
-      height = std::max<std::size_t>(height, r + 1);
-      width = std::max<std::size_t>(width, c + 1);
+      if (freexl_get_cell_value(handle, r, c, &cell) != FREEXL_OK || !HoldsValue(cell)) continue;
+      extent.Rows = std::max<std::uint32_t>(extent.Rows, r + 1);
+      extent.Columns = std::max<std::uint32_t>(extent.Columns, c + 1u);
     }
-  read.resize(height);
-  for (auto& row : read) row.resize(width);
-  table = std::move(read);
   return kChildRead;
 }
 
+// The child's answer: counts and texts (each its length and bytes), gathered into writes of
+// 64 KB so that many small cells take few writes.
+class AnswerWriter {
+ public:
+  explicit AnswerWriter(int fd) : fd_(fd) {}
+  bool Count(std::uint32_t n) { return Append(&n, sizeof n); }
+  bool Text(std::string_view text) {
+    return Count(static_cast<std::uint32_t>(text.size())) && Append(text.data(), text.size());
+  }
+  bool Flush() {
+    const bool written = WriteAllToFd(fd_, buffer_.data(), buffer_.size());
+    buffer_.clear();
+    return written;
+  }
+
+ private:
+  static constexpr std::size_t kFlushBytes = 1 << 16;
+  bool Append(const void* data, std::size_t size) {
+    buffer_.append(static_cast<const char*>(data), size);
+    return buffer_.size() < kFlushBytes || Flush();
+  }
+  int fd_;
+  std::string buffer_;
+};
+
 // The child: the index of the sheet read (the first holding a value, else 0), its name, then the
-// table as row count, column count and each cell as its length and bytes.
+// table as row count, column count and each cell's text, row by row. The cells are written as
+// they are read, so the child holds the library's cells and no table.
 int ReadInChild(const char* path, int fd) {
   const void* raw = nullptr;
   const int opened = freexl_open(path, &raw);
@@ -78,60 +119,104 @@ int ReadInChild(const char* path, int fd) {
   if (opened != FREEXL_OK) return opened == FREEXL_BIFF_PASSWORD ? kChildProtected : kChildUnreadable;
   unsigned int sheets = 0;
   if (freexl_get_info(raw, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0) return kChildNoSheet;
-  TextTable table;
-  unsigned short chosen = 0;
-  for (unsigned short s = 0; s < sheets && table.empty(); ++s) {
-    TextTable read;
+  SheetExtent extent;
+  unsigned short chosen = 0;  // the active sheet when it holds a value
+  for (unsigned short s = 0; s < sheets && extent.Rows == 0; ++s) {
     const int selected = freexl_select_active_worksheet(raw, s);
     if (selected == FREEXL_INSUFFICIENT_MEMORY) return kChildOutOfMemory;
-    const int result = selected == FREEXL_OK ? ReadActiveSheet(raw, read) : kChildNoSheet;
+    SheetExtent read;
+    const int result = selected == FREEXL_OK ? ActiveSheetExtent(raw, read) : kChildNoSheet;
     if (result != kChildRead) {
       if (s == 0) return result;
       continue;  // a damaged later sheet is passed over
     }
-    if (s == 0 || !read.empty()) chosen = s, table = std::move(read);
+    if (s == 0 || read.Rows > 0) chosen = s, extent = read;
   }
   const char* name = nullptr;
   if (freexl_get_worksheet_name(raw, chosen, &name) != FREEXL_OK || !name) name = "";
-  const std::size_t columns = table.empty() ? 0 : table[0].size();
-  if (!WriteCount(fd, chosen) || !WriteCount(fd, static_cast<std::uint32_t>(std::strlen(name))) ||
-      !WriteAllToFd(fd, name, std::strlen(name)) || !WriteCount(fd, static_cast<std::uint32_t>(table.size())) ||
-      !WriteCount(fd, static_cast<std::uint32_t>(columns)))
+  AnswerWriter out(fd);
+  if (!out.Count(chosen) || !out.Text(name) || !out.Count(extent.Rows) || !out.Count(extent.Columns))
     return kChildUnreadable;
-  for (const auto& row : table)
-    for (const auto& text : row)
-      if (!WriteCount(fd, static_cast<std::uint32_t>(text.size())) || !WriteAllToFd(fd, text.data(), text.size()))
-        return kChildUnreadable;
-  return kChildRead;
+  for (std::uint32_t r = 0; r < extent.Rows; ++r)
+    for (std::uint32_t c = 0; c < extent.Columns; ++c) {
+      FreeXL_CellValue cell;
+      const bool read = freexl_get_cell_value(raw, r, static_cast<unsigned short>(c), &cell) == FREEXL_OK;
+      if (!out.Text(read ? CellText(cell) : std::string())) return kChildUnreadable;
+    }
+  return out.Flush() ? kChildRead : kChildUnreadable;
 }
 
-// The sheet and table the child sent; false when the bytes do not make exactly one of each.
-bool DecodeTable(const std::string& bytes, std::uint32_t& sheet, std::string& sheetName, TextTable& table) {
-  std::size_t at = 0;
-  auto count = [&](std::uint32_t& n) {
-    if (bytes.size() - at < sizeof n) return false;
-    std::memcpy(&n, bytes.data() + at, sizeof n);
+// The child's answer decoded as it comes, so that it is never held beside the table it makes.
+class AnswerReader {
+ public:
+  std::uint32_t Sheet = 0;
+  std::string SheetName;
+  TextTable Table;
+
+  void Take(std::string_view bytes) {
+    if (broken_) return;
+    pending_.append(bytes);
+    std::size_t at = 0;
+    while (Next(at)) {
+    }
+    pending_.erase(0, at);
+  }
+  // Whether exactly one answer came: its sheet, table size and every cell.
+  bool Whole() const { return !broken_ && stage_ == Stage::kCells && cell_ == Cells() && pending_.empty(); }
+
+ private:
+  enum class Stage { kSheet, kName, kRows, kColumns, kCells };
+
+  std::size_t Cells() const { return std::size_t{rows_} * columns_; }
+  bool CountAt(std::size_t& at, std::uint32_t& n) const {
+    if (pending_.size() - at < sizeof n) return false;
+    std::memcpy(&n, pending_.data() + at, sizeof n);
     at += sizeof n;
     return true;
-  };
-  auto text = [&](std::string& s) {
+  }
+  bool TextAt(std::size_t& at, std::string& text) const {
+    std::size_t from = at;
     std::uint32_t length = 0;
-    if (!count(length) || bytes.size() - at < length) return false;
-    s.assign(bytes, at, length);
-    at += length;
+    if (!CountAt(from, length) || pending_.size() - from < length) return false;
+    text.assign(pending_, from, length);
+    at = from + length;
     return true;
-  };
-  std::uint32_t rows = 0, columns = 0;
-  if (!count(sheet) || !text(sheetName) || !count(rows) || !count(columns) || !WithinCellLimit(rows, columns))
+  }
+  // Decodes the item at at and moves past it; false when its bytes have not all come, or the
+  // answer is broken (bytes beyond its last cell, a table beyond the bound).
+  bool Next(std::size_t& at) {
+    switch (stage_) {
+      case Stage::kSheet: return CountAt(at, Sheet) && Advance(Stage::kName);
+      case Stage::kName: return TextAt(at, SheetName) && Advance(Stage::kRows);
+      case Stage::kRows: return CountAt(at, rows_) && Advance(Stage::kColumns);
+      case Stage::kColumns:
+        if (!CountAt(at, columns_)) return false;
+        if (!WithinCellLimit(rows_, columns_)) return Break();
+        Table.assign(rows_, std::vector<std::string>(columns_));
+        return Advance(Stage::kCells);
+      case Stage::kCells:
+        if (cell_ == Cells()) return at < pending_.size() ? Break() : false;
+        if (!TextAt(at, Table[cell_ / columns_][cell_ % columns_])) return false;
+        ++cell_;
+        return true;
+    }
     return false;
-  TextTable read(rows, std::vector<std::string>(columns));
-  for (auto& row : read)
-    for (auto& cell : row)
-      if (!text(cell)) return false;
-  if (at != bytes.size()) return false;
-  table = std::move(read);
-  return true;
-}
+  }
+  bool Advance(Stage next) {
+    stage_ = next;
+    return true;
+  }
+  bool Break() {
+    broken_ = true;
+    return false;
+  }
+
+  std::string pending_;  // bytes of the item not yet whole
+  Stage stage_ = Stage::kSheet;
+  std::uint32_t rows_ = 0, columns_ = 0;
+  std::size_t cell_ = 0;
+  bool broken_ = false;
+};
 
 }  // namespace
 
@@ -140,42 +225,37 @@ bool ReadXlsTable(const std::filesystem::path& path, TextTable& table, std::stri
   // Checked here so that no child starts on a folder, a FIFO or a file beyond the bound.
   BoundedFile checked;
   if (!checked.Open(path.string(), kMaxSpreadsheetPartBytes, error)) return false;
-  // The child holds the library's cells and the table made of them.
-  const std::size_t growth = ReaderMemoryBytes(checked.Size(), 2 * kMaxSpreadsheetTableBytes);
+  // The child holds the library's cells, a grid as large as the largest table's; the answer, the
+  // table's text, is held once and bounded by the memory rule of the file.
+  const ForkedReadLimits limits{kXlsChildTimeoutMs, ReaderMemoryBytes(checked.Size(), 0),
+                                ReaderMemoryBytes(checked.Size(), 2 * kMaxSpreadsheetTableBytes)};
   const std::string name = path.string();
-  const ForkedReadResult read = ReadInForkedChild([&](int fd) { return ReadInChild(name.c_str(), fd); },
-                                                  kXlsChildTimeoutMs, kDataFileBound, growth,
-                                                  [&] { std::string stop; return ContinueRead(progress, 0.0, stop); });
+  AnswerReader answer;
+  const ForkedReadResult read = ReadInForkedChild(
+      [&](int fd) { return ReadInChild(name.c_str(), fd); }, limits,
+      [&] { std::string stop; return ContinueRead(progress, 0.0, stop); },
+      [&](std::string_view bytes) { answer.Take(bytes); });
   if (read.Ended == ForkedReadResult::End::kCancelled) {
     error = kReadCancelled;
     return false;
   }
-  if (read.Ended == ForkedReadResult::End::kOutOfMemory) {
-    error = "the .xls spreadsheet cannot be read: " + OutOfMemoryReason(growth);
+  if (read.Ended != ForkedReadResult::End::kExited) {
+    error = "the .xls spreadsheet cannot be read: " + ForkedReadFailure(read, limits);
     return false;
   }
-  if (read.Ended == ForkedReadResult::End::kTimedOut) {
-    error = "the .xls reader timed out: no answer within " + std::to_string(kXlsChildTimeoutMs / 1000) +
-            " s (the file may be damaged)";
-    return false;
-  }
-  const int code = read.ExitCode;
-  switch (code) {
+  switch (read.ExitCode) {
     case kChildProtected: error = "the spreadsheet is protected by a password"; return false;
     case kChildNoSheet: error = "the spreadsheet has no readable first sheet"; return false;
     case kChildTooLarge: error = TooManySpreadsheetCells(); return false;
     default: break;
   }
-  std::uint32_t sheet = 0;
-  std::string sheetName;
-  TextTable decoded;
-  if (code != kChildRead || !DecodeTable(read.Bytes, sheet, sheetName, decoded)) {
+  if (read.ExitCode != kChildRead || !answer.Whole()) {
     error = "the file is not a readable .xls spreadsheet";
     return false;
   }
-  if (notes && sheet > 0) notes->push_back(LaterSheetNote(sheetName));
-  if (notes && decoded.empty()) notes->push_back(kNoValueNote);
-  table = std::move(decoded);
+  if (notes && answer.Sheet > 0) notes->push_back(LaterSheetNote(answer.SheetName));
+  if (notes && answer.Table.empty()) notes->push_back(kNoValueNote);
+  table = std::move(answer.Table);
   return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace pelvanor {
@@ -19,10 +20,11 @@ constexpr int kPollMs = 100;
 
 using End = ForkedReadResult::End;
 
-// What the child writes, until it closes the pipe or the read is stopped.
+// What the child writes, to take, until it closes the pipe or the read is stopped.
 End ReadFromChild(int fd, int silenceMs, std::size_t maxBytes, const std::function<bool()>& keepGoing,
-                  std::string& bytes) {
+                  const std::function<void(std::string_view)>& take) {
   char buffer[65536];
+  std::size_t received = 0;
   int silentMs = 0;
   while (true) {
     if (keepGoing && !keepGoing()) return End::kCancelled;
@@ -39,8 +41,9 @@ End ReadFromChild(int fd, int silenceMs, std::size_t maxBytes, const std::functi
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return End::kFailed;
     if (n == 0) return End::kExited;
-    if (static_cast<std::size_t>(n) > maxBytes - bytes.size()) return End::kTooLarge;
-    bytes.append(buffer, static_cast<std::size_t>(n));
+    if (static_cast<std::size_t>(n) > maxBytes - received) return End::kTooLarge;
+    received += static_cast<std::size_t>(n);
+    take(std::string_view(buffer, static_cast<std::size_t>(n)));
   }
 }
 
@@ -81,8 +84,23 @@ int RunChild(const std::function<int(int fd)>& child, int fd, std::size_t growth
 
 }  // namespace
 
-std::string OutOfMemoryReason(std::size_t growthBytes) {
-  return "reading it needs more than " + std::to_string(growthBytes >> 20) + " MB of memory";
+std::string ForkedReadFailure(const ForkedReadResult& result, const ForkedReadLimits& limits) {
+  switch (result.Ended) {
+    case End::kExited: return {};
+    case End::kOutOfMemory:
+      return "reading it needs more than " + std::to_string(limits.GrowthBytes >> 20) + " MB of memory";
+    case End::kTooLarge:
+      return "it is too large: its content takes more than " + std::to_string(limits.MaxBytes >> 20) + " MB";
+    case End::kTimedOut:
+      return "its reader timed out, giving no answer within " + std::to_string((limits.SilenceMs + 999) / 1000) + " s";
+    case End::kSignalled: {
+      const char* what = ::sigdescr_np(result.Signal);
+      return "its reader was ended by signal " + std::to_string(result.Signal) + " (" + (what ? what : "unknown") + ")";
+    }
+    case End::kFailed: return "its reader could not be started";
+    case End::kCancelled: return "the read was cancelled";
+  }
+  return {};
 }
 
 bool WriteAllToFd(int fd, const void* data, std::size_t size) {
@@ -97,34 +115,36 @@ bool WriteAllToFd(int fd, const void* data, std::size_t size) {
   return true;
 }
 
-ForkedReadResult ReadInForkedChild(const std::function<int(int fd)>& child, int silenceMs, std::size_t maxBytes,
-                                   std::size_t growthBytes, const std::function<bool()>& keepGoing) {
+ForkedReadResult ReadInForkedChild(const std::function<int(int fd)>& child, const ForkedReadLimits& limits,
+                                   const std::function<bool()>& keepGoing,
+                                   const std::function<void(std::string_view)>& take) {
   ForkedReadResult result;
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return result;
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(fds[0]);
-    ::_exit(RunChild(child, fds[1], growthBytes));
+    ::_exit(RunChild(child, fds[1], limits.GrowthBytes));
   }
   ::close(fds[1]);
   if (pid < 0) {
     ::close(fds[0]);
     return result;
   }
-  result.Ended = ReadFromChild(fds[0], silenceMs, maxBytes, keepGoing, result.Bytes);
+  const std::function<void(std::string_view)> keep = [&result](std::string_view bytes) { result.Bytes.append(bytes); };
+  result.Ended = ReadFromChild(fds[0], limits.SilenceMs, limits.MaxBytes, keepGoing, take ? take : keep);
   ::close(fds[0]);
   int status = 0;
   // A child that closed the pipe but does not end is stopped like a silent one.
-  if (result.Ended == End::kExited && !EndedWithin(pid, silenceMs, status)) result.Ended = End::kTimedOut;
+  if (result.Ended == End::kExited && !EndedWithin(pid, limits.SilenceMs, status)) result.Ended = End::kTimedOut;
   if (result.Ended != End::kExited) {
     ::kill(pid, SIGKILL);
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }
   if (result.Ended == End::kExited) {
-    if (!WIFEXITED(status))
-      result.Ended = End::kFailed;
+    if (WIFSIGNALED(status))
+      result.Ended = End::kSignalled, result.Signal = WTERMSIG(status);
     else if ((result.ExitCode = WEXITSTATUS(status)) == kChildOutOfMemory)
       result.Ended = End::kOutOfMemory;
   }

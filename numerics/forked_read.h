@@ -10,13 +10,15 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace pelvanor {
 
 struct ForkedReadResult {
   enum class End {
     kExited,     // the child closed the pipe and exited; ExitCode holds its exit code
-    kFailed,     // the child ended by a signal, or could not be started
+    kSignalled,  // the child was ended by a signal; Signal holds it
+    kFailed,     // the child could not be started, or its pipe failed
     kTimedOut,   // the child stayed silent too long; it was killed
     kTooLarge,   // the child sent more than allowed; it was killed
     kCancelled,  // keepGoing said stop; the child was killed
@@ -24,7 +26,16 @@ struct ForkedReadResult {
   };
   End Ended = End::kFailed;
   int ExitCode = -1;
-  std::string Bytes;  // what the child wrote, whatever its end
+  int Signal = 0;
+  std::string Bytes;  // what the child wrote, whatever its end (unless it was taken as it came)
+};
+
+// The bounds of a forked read: a child silent for SilenceMs is killed, and so is one whose answer
+// passes MaxBytes; its address space may grow by GrowthBytes (when kChildMemoryBounded).
+struct ForkedReadLimits {
+  int SilenceMs;
+  std::size_t MaxBytes;
+  std::size_t GrowthBytes;
 };
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -51,19 +62,23 @@ inline std::size_t ReaderMemoryBytes(std::uint64_t fileBytes, std::uint64_t deco
   return static_cast<std::size_t>(8 * fileBytes + (std::uint64_t{64} << 20) + decodedBytes);
 }
 
-// The reason of a read that ended kOutOfMemory, for the caller's message: "reading it needs more
-// than <n> MB of memory".
-std::string OutOfMemoryReason(std::size_t growthBytes);
+// Why a read gave no answer, for the caller's message about the file ("<file> cannot be read: "
+// and this): "reading it needs more than <growth> MB of memory", "it is too large: its content
+// takes more than <max> MB", "its reader timed out, giving no answer within <silence> s", "its
+// reader was ended by signal <n> (<what the signal is>)", "its reader could not be started" or
+// "the read was cancelled"; empty for a child that exited by itself, whose exit code tells the rest.
+std::string ForkedReadFailure(const ForkedReadResult& result, const ForkedReadLimits& limits);
 
 // Writes the size bytes at data whole to fd; false on a write error.
 bool WriteAllToFd(int fd, const void* data, std::size_t size);
 
-// Runs child(fd) in a forked child whose address space may grow by growthBytes (when
-// kChildMemoryBounded); it writes its answer to fd and returns its
-// exit code. A child silent for silenceMs, or writing more than maxBytes, is killed, and so is one that does not end
-// within silenceMs of closing the pipe; keepGoing, when given, is asked about every 100 ms and
-// stops the read when it returns false.
-ForkedReadResult ReadInForkedChild(const std::function<int(int fd)>& child, int silenceMs, std::size_t maxBytes,
-                                   std::size_t growthBytes, const std::function<bool()>& keepGoing = {});
+// Runs child(fd) in a forked child under limits; it writes its answer to fd and returns its exit
+// code. A child that does not end within SilenceMs of closing the pipe is killed as a silent one;
+// keepGoing, when given, is asked about every 100 ms and stops the read when it returns false.
+// take, when given, gets the answer piece by piece as it comes instead of Bytes, so that the
+// caller can decode it without holding it whole.
+ForkedReadResult ReadInForkedChild(const std::function<int(int fd)>& child, const ForkedReadLimits& limits,
+                                   const std::function<bool()>& keepGoing = {},
+                                   const std::function<void(std::string_view)>& take = {});
 
 }  // namespace pelvanor

@@ -1,6 +1,8 @@
 // Every reader of outside files in this folder against the files that must not hang, crash or
 // empty what it reads into.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include "data/spreadsheet_reader.h"
 #include "data/tests/large_sheet.h"
 #include "data/tests/project_test_util.h"
+#include "data/tests/shared_strings_xls.h"
 #include "data/text_data_file.h"
 #include "numerics/bounded_file.h"
 #include "numerics/text_lines.h"
@@ -217,6 +220,56 @@ TEST(DataReaders, SheetsThatUnpackToManyCellsAreReadOrRefusedWithinTheMemoryRule
         });
     EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
   }
+}
+
+// .xls sheets whose cells all use 8 shared strings of 8,000 characters: 30,000 cells (480 KB)
+// come to 240 MB of text, refused as too large once past the memory rule of the file; 7,000
+// cells (56 MB) are read. Either is held once, within the rule and the cells' own charge: a reader
+// that kept the child's whole answer beside the table made of it took 480 MB and read the first.
+TEST(DataReaders, XlsSheetsOfLongSharedStringsAreReadOrRefusedWithinTheMemoryRule) {
+  const struct {
+    std::uint32_t cells;
+    std::string error;  // empty: read
+  } cases[] = {{30'000, "the .xls spreadsheet cannot be read: it is too large: its content takes more than 67 MB"},
+               {7'000, ""}};
+  TempFolder folder;
+  const std::string path = folder.File("shared strings.xls");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cells);
+    const std::uint64_t bytes = test::WriteSharedStringsXls(path, test::LongStrings(8, 8000), c.cells);
+    const std::size_t cellCharge = kMaxSpreadsheetTableBytes / kMaxSpreadsheetCells;
+    const testing::ChildEnd end = testing::RunUnderLimits(ReaderGrowthBytes(bytes) + c.cells * cellCharge, 20, [&] {
+      TextTable table{{"kept"}};
+      std::string error;
+      const bool read = ReadXlsTable(std::filesystem::path(path), table, error);
+      if (!c.error.empty()) return !read && error == c.error && table == TextTable{{"kept"}};
+      return read && table.size() == c.cells / 10 && table.back().size() == 10 &&
+             table.back().back() == std::string(8000, 'a' + (c.cells - 1) % 8);
+    });
+    EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
+  }
+}
+
+// A reader whose child is ended by a signal says so, as one out of time or memory does; it said
+// the file was not a readable .xls.
+TEST(DataReaders, AnXlsReaderEndedByASignalSaysSo) {
+  TempFolder folder;
+  const std::string path = folder.File("shared strings.xls");
+  test::WriteSharedStringsXls(path, test::LongStrings(8, 8000), 30'000);
+  // The read asks its progress before it reads the answer, which the child cannot finish sending
+  // before that: its child is alive then, and is killed.
+  const std::string children = "/proc/self/task/" + std::to_string(::gettid()) + "/children";
+  bool killed = false;
+  TextTable table{{"kept"}};
+  std::string error;
+  EXPECT_FALSE(ReadXlsTable(std::filesystem::path(path), table, error, [&](double) {
+    pid_t child = 0;
+    if (!killed && std::ifstream(children) >> child) killed = ::kill(child, SIGKILL) == 0;
+    return true;
+  }));
+  EXPECT_TRUE(killed);
+  EXPECT_EQ(error, "the .xls spreadsheet cannot be read: its reader was ended by signal 9 (Killed)");
+  EXPECT_EQ(table, TextTable{{"kept"}});
 }
 
 // A file of the rows row(0) .. row(count - 1) between head and tail, named name in folder; its path

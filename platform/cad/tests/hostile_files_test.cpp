@@ -10,6 +10,7 @@
 #include "platform/cad/dxf_drawing.h"
 #include "platform/cad/emf_picture.h"
 #include "platform/cad/picture_file.h"
+#include "platform/cad/tests/metafiles.h"
 #include "platform/tests/cut_pictures.h"
 #include "platform/tests/hostile_files.h"
 
@@ -73,6 +74,37 @@ TEST(CadReaders, LineEndsAreRefusedHoldingLittleMoreThanTheirText) {
     SCOPED_TRACE(reader.name);
     const testing::ChildEnd end =
         testing::RunUnderLimits(kLineEndsGrowthBytes, kLineEndsSeconds, [&] { return !reader.read(lineEnds); });
+    EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
+  }
+}
+
+// Metafiles of many rectangles, whose SVG takes far more than the file: the SVG of 300,000
+// rectangles (7 MB) passes what the rule lets its text take, and the elements of 100,000 (2.4 MB)
+// would take more than the rule, each refused by name before anything is parsed; 10,000 are drawn.
+// All within the memory rule of a picture reader: parsed and drawn, 300,000 rectangles took 360 MB
+// and 100,000 took 120 MB.
+TEST(CadReaders, MetafilesOfManyRectanglesAreDrawnOrRefusedWithinTheMemoryRule) {
+  const struct {
+    std::uint32_t rectangles;
+    std::string error;  // after "The metafile <path> "; empty: drawn
+  } cases[] = {
+      {300'000, "cannot be converted: it is too large: its content takes more than 39 MB."},
+      {100'000, "cannot be drawn: it is too large: its picture of 100002 elements would take more than 82 MB."},
+      {10'000, ""},
+  };
+  TempFolder folder;
+  const std::string path = folder.File("rectangles.emf");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rectangles);
+    const std::vector<std::uint8_t> metafile = test::RedRectanglesMetafile(c.rectangles);
+    test::WriteMetafile(path, metafile);
+    const testing::ChildEnd end =
+        testing::RunUnderLimits(PictureReaderGrowthBytes(metafile.size(), 200 * 100), kLineEndsSeconds, [&] {
+          std::string error;
+          const QImage picture = ReadEmfPicture(path, error);
+          if (!c.error.empty()) return picture.isNull() && error == "The metafile " + path + " " + c.error;
+          return picture.size() == QSize(199, 99) && picture.pixelColor(100, 50) != QColor(Qt::white);
+        });
     EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
   }
 }
