@@ -193,7 +193,9 @@ TEST_F(MainWiringTest, TheDataMapTakesThePicturesOfTheSectionBackgroundThroughTh
   std::vector<std::string> refusals;
   const auto load = [&](const QString& left, const QString& right) {
     bool taken = false;
-    QTimer::singleShot(0, form.get(), [&] {
+    QTimer answer;  // gone with this call, should no window come
+    answer.setSingleShot(true);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
       auto* dialog = qobject_cast<Trectfrm*>(QApplication::activeModalWidget());
       ASSERT_NE(dialog, nullptr);
       dialog->ShowRefusal = [&refusals](const std::string& refusal) { refusals.push_back(refusal); };
@@ -203,6 +205,7 @@ TEST_F(MainWiringTest, TheDataMapTakesThePicturesOfTheSectionBackgroundThroughTh
       taken = !dialog->isVisible();
       if (!taken) dialog->reject();
     });
+    answer.start(0);
     Map().LoadBackgroundFromDialog();
     return taken;
   };
