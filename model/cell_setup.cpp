@@ -11,6 +11,33 @@ namespace {
 
 std::string Shown(double v) { return FormatNumber(v, 1, 1); }
 
+bool AnyChecked(const CellSetupTexts& t) { return t.ValueChecked || t.MinChecked || t.MaxChecked; }
+
+// The value text is written only into a cell that shows another, so that an untouched value is
+// not replaced by its rounded display.
+bool Differs(const CellSetupSection& section, int column, int row, const std::string& value) {
+  return value != Shown(section.GetCellValue(column, row));
+}
+
+// Whether "Apply" writes the value text into some cell: the current one without check boxes, the
+// selected ones with " Value" checked.
+bool WritesValue(const CellSetupSection& section, int column, int row, const CellSetupTexts& texts) {
+  if (!AnyChecked(texts)) return Differs(section, column, row, texts.Value);
+  if (!texts.ValueChecked) return false;
+  for (int c = 0; c < section.ColumnCount(); ++c)
+    for (int r = 0; r < section.RowCount(); ++r)
+      if (section.Selected(c, r) && Differs(section, c, r, texts.Value)) return true;
+  return false;
+}
+
+// A value the section would clamp is refused with its range rather than changed without a word.
+std::string RangeRefusal(const CellSetupSection& section, int column, int row, const CellSetupTexts& texts) {
+  const complexM range = section.ValueRange();
+  if (range.re > range.im || !WritesValue(section, column, row, texts)) return {};
+  const std::string low = FormatNumberExact(range.re), high = FormatNumberExact(range.im);
+  return FieldRefusal({"Value", texts.Value, range.re, range.im, low, high});
+}
+
 }  // namespace
 
 CellSetupTexts LoadCellValues(const CellSetupSection& section, int column, int row) {
@@ -24,9 +51,13 @@ CellSetupTexts LoadCellValues(const CellSetupSection& section, int column, int r
   return t;
 }
 
-std::string CellSetupRefusal(const CellSetupTexts& texts) {
+std::string CellSetupRefusal(const CellSetupSection& section, int column, int row, const CellSetupTexts& texts) {
   const auto none = [](const std::string& text) { return text == "*" || text.empty(); };
-  std::string refusal = texts.Value == "*" ? std::string() : FieldRefusal({"Value", texts.Value});
+  std::string refusal;
+  if (texts.Value != "*") {
+    refusal = FieldRefusal({"Value", texts.Value});
+    if (refusal.empty()) refusal = RangeRefusal(section, column, row, texts);
+  }
   for (const auto& [caption, text] : {std::pair{"Min value", &texts.Min}, {"Max value", &texts.Max}})
     if (refusal.empty() && !none(*text)) refusal = FieldRefusal({caption, *text});
   if (refusal.empty() && !none(texts.Min) && !none(texts.Max))
@@ -39,12 +70,10 @@ void ApplyCellValues(CellSetupSection& section, int column, int row, const CellS
   const bool valueIsNumber = TryParseNumber(texts.Value, v);
   if (!TryParseNumber(texts.Min, lo) || !TryParseNumber(texts.Max, hi)) lo = hi = 0;
   const bool boundsValid = lo <= hi;
-  // The value is written only when its text was changed, so that an untouched value is not
-  // replaced by its rounded display.
   auto writeValue = [&](int c, int r) {
-    if (valueIsNumber && texts.Value != Shown(section.GetCellValue(c, r))) section.SetCellValue(c, r, v);
+    if (valueIsNumber && Differs(section, c, r, texts.Value)) section.SetCellValue(c, r, v);
   };
-  if (!texts.ValueChecked && !texts.MinChecked && !texts.MaxChecked) {
+  if (!AnyChecked(texts)) {
     if (boundsValid) section.SetLimit(column, row, {lo, hi});
     writeValue(column, row);
     return;

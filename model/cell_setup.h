@@ -21,6 +21,8 @@ class CellSetupSection {
   virtual complexM Limit(int column, int row) const = 0;  // (0, 0) = no bounds
   virtual void SetLimit(int column, int row, complexM limit) = 0;
   virtual bool Selected(int column, int row) const = 0;
+  // The range SetCellValue clamps values into; none when re > im.
+  virtual complexM ValueRange() const = 0;
 };
 
 // The dialog's fields: " Value", " Min value", " Max value" and their "apply to every selected
@@ -35,10 +37,12 @@ struct CellSetupTexts {
 // without bounds; the check boxes checked and enabled when the cell is selected.
 CellSetupTexts LoadCellValues(const CellSetupSection& section, int column, int row);
 
-// Why "Apply" refuses the texts, naming the field as the dialog captions it: a " Value" that is no
-// number (its own "*", a cell without a value, is left), a bound that is no number ("*" or nothing
-// means none), or a " Max value" below the " Min value". Empty when the texts are taken.
-std::string CellSetupRefusal(const CellSetupTexts& texts);
+// Why "Apply" refuses the texts for cell (column, row), naming the field as the dialog captions it:
+// a " Value" that is no number (its own "*", a cell without a value, is left) or that would be
+// written outside the section's ValueRange (a value left as the cell shows it is not written), a
+// bound that is no number ("*" or nothing means none), or a " Max value" below the " Min value".
+// Empty when the texts are taken.
+std::string CellSetupRefusal(const CellSetupSection& section, int column, int row, const CellSetupTexts& texts);
 
 // Writes the texts back. Bounds that are not numbers mean none, (0, 0); bounds with min > max are
 // not written. Without a check box the current cell takes the bounds and, when the " Value" text

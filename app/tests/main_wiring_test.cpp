@@ -5,8 +5,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -29,6 +33,7 @@
 #include "data/ui/data_filter_form.h"
 #include "platform/chart/chart_series.h"
 #include "platform/process_scan.h"
+#include "survey/ui/rect_form.h"
 #include "survey/ui/survey_lines_form.h"
 #include "survey/ui/utm_form.h"
 
@@ -139,7 +144,7 @@ TEST_F(MainWiringTest, ContourMapServicesReachTheProject) {
     const auto& s = map->Services;
     ASSERT_TRUE(s.SectionPlaneKind && s.UtmZone && s.SetUtmZone && s.ProjectFolder && s.ProgramFolder &&
                 s.RunSurferScript && s.AskRectangle && s.AskUtmZone && s.LoadAerialMap && s.ModelBackground &&
-                s.BackgroundRecorded && s.BackgroundRemoved);
+                s.BackgroundRecorded && s.BackgroundRemoved && s.ReadPicture);
     EXPECT_EQ(s.SectionPlaneKind(), project.Model.SectionPlaneKind);
     EXPECT_EQ(s.ProgramFolder().toStdString(), folder.Path().string());
     EXPECT_EQ(s.ProjectFolder(), QString(PELVANOR_EXAMPLES));
@@ -168,6 +173,68 @@ TEST_F(MainWiringTest, TheDataMapBackgroundTravelsWithTheProject) {
   EXPECT_FALSE(Map().BackgroundTool->Picture.isNull());
   Map().RemoveBackground();
   EXPECT_TRUE(files->Extras.DataMapBackground.FileName.empty());
+}
+
+// The data map's "Load background" takes what Background 2D takes, read by its reader (a PNG here,
+// its transparency laid over black; a file no reader takes is named with the reason), and places
+// it through the real "Set rectangle": a Right below Left, which would draw the picture mirrored,
+// is named there, and nothing is placed or recorded until the window takes a rectangle.
+TEST_F(MainWiringTest, TheDataMapTakesThePicturesOfTheSectionBackgroundThroughTheRealRectangle) {
+  QImage translucent(4, 2, QImage::Format_ARGB32);
+  translucent.fill(qRgba(200, 100, 50, 51));
+  const QString png = QString::fromStdString(folder.File("map.png"));
+  ASSERT_TRUE(translucent.save(png, "PNG"));
+  QString chosen = png;
+  Map().Services.OpenFileName = [&chosen](const QString&, int*) { return chosen; };
+  std::vector<std::string> messages;
+  Map().Services.ShowMessage = [&messages](const QString& text) { messages.push_back(text.toStdString()); };
+  const data::bckg before = files->Extras.DataMapBackground;
+  // Answers the rectangle window with Left and Right; true when OK closed it.
+  std::vector<std::string> refusals;
+  const auto load = [&](const QString& left, const QString& right) {
+    bool taken = false;
+    QTimer answer;  // gone with this call, should no window come
+    answer.setSingleShot(true);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<Trectfrm*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      dialog->ShowRefusal = [&refusals](const std::string& refusal) { refusals.push_back(refusal); };
+      dialog->Edit1->setText(left);
+      dialog->Edit3->setText(right);
+      dialog->ButtonBox->button(QDialogButtonBox::Ok)->click();
+      taken = !dialog->isVisible();
+      if (!taken) dialog->reject();
+    });
+    answer.start(0);
+    Map().LoadBackgroundFromDialog();
+    return taken;
+  };
+
+  EXPECT_FALSE(load("100", "0"));
+  EXPECT_EQ(refusals, std::vector<std::string>{"\"Right\" must be above 100."});
+  EXPECT_TRUE(Map().BackgroundTool == nullptr || !Map().BackgroundTool->Active);
+  EXPECT_EQ(files->Extras.DataMapBackground.FileName, before.FileName);
+
+  EXPECT_TRUE(load("0", "100"));
+  EXPECT_EQ(messages, std::vector<std::string>{});
+  ASSERT_NE(Map().BackgroundTool, nullptr);
+  EXPECT_TRUE(Map().BackgroundTool->Active);
+  const QImage& shown = Map().BackgroundTool->Picture;
+  ASSERT_EQ(shown.size(), QSize(4, 2));
+  EXPECT_EQ(shown.pixel(0, 0), qRgb(40, 20, 10));  // 200, 100, 50 at 51/255 over black
+  EXPECT_EQ(files->Extras.DataMapBackground.FileName, png.toStdString());
+  EXPECT_EQ(files->Extras.DataMapBackground.Rect[0], 0);
+  EXPECT_EQ(files->Extras.DataMapBackground.Rect[2], 100);
+  ASSERT_TRUE(SaveAndReopen());  // read again as it was read when placed
+  ASSERT_NE(Map().BackgroundTool, nullptr);
+  EXPECT_EQ(Map().BackgroundTool->Picture.pixel(0, 0), qRgb(40, 20, 10));
+
+  chosen = QString::fromStdString(folder.File("notes.txt"));
+  std::ofstream(chosen.toStdString()) << "not a picture\n";
+  Map().LoadBackgroundFromDialog();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find(chosen.toStdString()), std::string::npos) << messages[0];
+  EXPECT_EQ(files->Extras.DataMapBackground.FileName, png.toStdString());
 }
 
 TEST_F(MainWiringTest, TheProjectKeepsOneUtmZone) {

@@ -68,14 +68,22 @@ TEST_F(ModelDialogsBindingTest, Set1DModelFillsEveryCellAndWidensTheBounds) {
 TEST_F(ModelDialogsBindingTest, CellSetupFromThePopupReachesTheModel) {
   auto& s = *section->ActiveSection;
   s.Model.CurrentColumn = 2, s.Model.CurrentRow = 3;
-  QTimer::singleShot(0, form.get(), [this] {
+  std::vector<std::string> refusals;
+  bool stayedOpen = false;
+  QTimer::singleShot(0, form.get(), [&] {
     auto& d = *dialogs->CellSetup;
+    d.ShowRefusal = [&refusals](const std::string& refusal) { refusals.push_back(refusal); };
+    d.Edit3->setText("1e12");  // beyond the density's range: named, not clamped
+    d.abcPicBtn1->click();
+    stayedOpen = d.isVisible();
     d.Edit3->setText("0.3");
     d.Edit2->setText("0.1");
     d.Edit1->setText("0.4");
     d.abcPicBtn1->click();
   });
   s.CellMenuClick(0);
+  EXPECT_EQ(refusals, std::vector<std::string>{"\"Value\" must lie between -100 and 100."});
+  EXPECT_TRUE(stayedOpen);
   EXPECT_EQ(project.Model.CellValues[1][2][4][3], 0.3);
   EXPECT_EQ(project.Model.CellLimits[1][2][4][3], (complexM{0.1, 0.4}));
 }

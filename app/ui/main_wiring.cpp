@@ -112,6 +112,14 @@ void TpvMainWiring::FillContourMapServices(views2d::TContourMapServices& s) cons
     extent = pictures.SectionBackgrounds[index].Rect;
     return true;
   };
+  // The data map takes the pictures Background 2D takes, read by the same reader.
+  s.ReadPicture = [](const QString& path, std::string& error) {
+    CanvasBitmap picture;
+    QString why;
+    if (LoadBackgroundPicture(path, picture, why)) return ImageFromCanvasBitmap(picture);
+    error = why.toStdString();
+    return QImage();
+  };
   s.BackgroundRecorded = [&files](const data::bckg& record) { files.Extras.DataMapBackground = record; };
   s.BackgroundRemoved = [&files] { files.Extras.DataMapBackground.FileName.clear(); };
   s.ProjectFolder = [&files] {

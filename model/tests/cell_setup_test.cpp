@@ -28,6 +28,7 @@ class FakeCellSection : public CellSetupSection {
   complexM Limit(int c, int r) const override { return limits[c][r]; }
   void SetLimit(int c, int r, complexM l) override { limits[c][r] = l; }
   bool Selected(int c, int r) const override { return selected[c][r]; }
+  complexM ValueRange() const override { return {0, 100}; }
 };
 
 TEST(CellSetup, LoadShowsValueBoundsAndSelection) {
@@ -94,6 +95,38 @@ TEST(CellSetup, ApplyTable) {
     c.edit(t);
     ApplyCellValues(s, column, row, t);
     c.check(s);
+  }
+}
+
+// "Apply" refuses a value the section would clamp, naming the range, wherever it would be written;
+// a value left as the cell shows it is not written, so it is taken even outside the range.
+TEST(CellSetup, RefusesAValueTheSectionWouldClamp) {
+  const struct {
+    const char* name;
+    bool selectSome, valueChecked;
+    double current;  // the current cell's value
+    const char* value;    // nullptr: as the dialog shows it
+    const char* refusal;  // empty: taken
+  } cases[] = {
+      {"the range's top", false, false, 1.25, "100", ""},
+      {"above the range", false, false, 1.25, "1e12", "\"Value\" must lie between 0 and 100."},
+      {"below the range", false, false, 1.25, "-0.5", "\"Value\" must lie between 0 and 100."},
+      {"an untouched value outside the range", false, false, 150, nullptr, ""},
+      {"over the selection", true, true, 3, "1e12", "\"Value\" must lie between 0 and 100."},
+      {"an untouched value outside the range for another selected cell", true, true, 150, nullptr,
+       "\"Value\" must lie between 0 and 100."},
+      {"over the selection without its box", true, false, 3, "1e12", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeCellSection s;
+    const int column = 0, row = 1;
+    s.values[column][row] = c.current;
+    if (c.selectSome) s.selected[0][1] = s.selected[2][0] = true;
+    CellSetupTexts t = LoadCellValues(s, column, row);
+    if (c.value) t.Value = c.value;
+    t.ValueChecked = c.valueChecked;
+    EXPECT_EQ(CellSetupRefusal(s, column, row, t), c.refusal);
   }
 }
 

@@ -41,6 +41,8 @@ bool SectionCells::Selected(int column, int row) const {
          selection[column][row];
 }
 
+complexM SectionCells::ValueRange() const { return section_.Model.ValueRange; }
+
 TCellSetup::TCellSetup(QWidget* parent) : QDialog(parent) {
   setWindowTitle("Cell setup");
   auto* group = new QGroupBox("Selected cell parameters", this);
@@ -93,10 +95,11 @@ void TCellSetup::abcPicBtn1Click() {
   t.ValueChecked = CheckBox1->isChecked();
   t.MinChecked = CheckBox4->isChecked();
   t.MaxChecked = CheckBox5->isChecked();
-  const std::string refusal = CellSetupRefusal(t);
-  if (refusal.empty() && Section) {
+  std::string refusal;
+  if (Section) {
     SectionCells cells(*Section);
-    model::ApplyCellValues(cells, Column, Row, t);
+    refusal = CellSetupRefusal(cells, Column, Row, t);
+    if (refusal.empty()) model::ApplyCellValues(cells, Column, Row, t);
   }
   AcceptUnlessRefused(*this, refusal, ShowRefusal);
 }

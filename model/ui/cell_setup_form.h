@@ -30,6 +30,7 @@ class SectionCells : public CellSetupSection {
   complexM Limit(int column, int row) const override;
   void SetLimit(int column, int row, complexM limit) override;
   bool Selected(int column, int row) const override;
+  complexM ValueRange() const override;
 
  private:
   views2d::TTModelSection2d& section_;

@@ -64,6 +64,9 @@ struct TContourMapServices {
   ReplaceQuestion AskReplace;
   // Tells the user something (a file refused and why); a plain warning box when unset.
   std::function<void(const QString& text)> ShowMessage;
+  // The picture in a file as the model section's background reads it (BMP, PNG, SEG-Y, Qt's other
+  // formats); null with error set when it cannot be read. Unset: Qt's picture formats.
+  std::function<QImage(const QString& path, std::string& error)> ReadPicture;
 };
 
 class TPseudoSection2d : public chart::TChart {
@@ -125,9 +128,10 @@ class TPseudoSection2d : public chart::TChart {
   void TellUser(const std::string& text);
 
   // --- background pictures ---
-  // "Load background": a bitmap, metafile, DXF drawing, ".sec" picture or XYZ grey map placed
-  // by the user; recorded through Services.BackgroundRecorded. Unparsable corners change nothing;
-  // a refused file is named with the reason (TellUser).
+  // "Load background": an XYZ grey map (".dat"), a ".sec" picture, or a DXF drawing, a metafile
+  // (".emf") or any picture Services.ReadPicture reads placed by the user; recorded through
+  // Services.BackgroundRecorded. Unparsable corners change nothing; a refused file is named with
+  // the reason (TellUser).
   void LoadBackgroundFromDialog();
   // Restores a recorded background; a missing file switches the background off.
   void LoadBackground(const bckg& record);

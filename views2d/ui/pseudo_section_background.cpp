@@ -44,9 +44,10 @@ class BandCanvas : public ContourCanvas {
 };
 
 // A picture file as an image: metafiles through their converter, drawings through the DXF
-// reader, anything else through Qt. Null, with error naming the file and why, when it cannot be
-// read.
-QImage ReadPicture(const QString& path, std::string& error) {
+// reader, anything else through readPicture (Qt when unset). Null, with error naming the file and
+// why, when it cannot be read.
+QImage ReadPicture(const QString& path, const std::function<QImage(const QString&, std::string&)>& readPicture,
+                   std::string& error) {
   const QString extension = QFileInfo(path).suffix().toLower();
   if (extension == "emf") return cad::ReadEmfPicture(path.toStdString(), error);
   if (extension == "dxf") {
@@ -56,7 +57,7 @@ QImage ReadPicture(const QString& path, std::string& error) {
     error = "The drawing " + path.toStdString() + " cannot be shown: " + why + ".";
     return {};
   }
-  return cad::ReadPictureFile(path.toStdString(), error);
+  return readPicture ? readPicture(path, error) : cad::ReadPictureFile(path.toStdString(), error);
 }
 
 // The four corner texts read back; false when one does not parse.
@@ -138,7 +139,7 @@ void TPseudoSection2d::DrawXyzBackground(const ar3d& points) {
 
 void TPseudoSection2d::LoadBackgroundFromDialog() {
   if (!Services.OpenFileName) return;
-  const QString path = Services.OpenFileName("Maps|*.bmp;*.emf;*.sec;*.dxf;*.dat", nullptr);
+  const QString path = Services.OpenFileName("Maps|*.bmp;*.png;*.sgy;*.emf;*.sec;*.dxf;*.dat", nullptr);
   if (path.isEmpty()) return;
   const QString extension = QFileInfo(path).suffix().toLower();
   QString pictureFile = path;
@@ -158,8 +159,8 @@ void TPseudoSection2d::LoadBackgroundFromDialog() {
       if (!sec) return TellUser(error);
       pictureFile = QString::fromStdString(sec->PicturePath);
       corners = {sec->Left, sec->Top, sec->Right, sec->Bottom};
-      picture = ReadPicture(pictureFile, error);
-    } else if (extension == "dxf" || extension == "bmp" || extension == "emf") {
+      picture = ReadPicture(pictureFile, Services.ReadPicture, error);
+    } else {
       if (!Services.AskRectangle) return;
       std::array<QString, 4> edits;
       const double yFactor = LeftAxis.DisplayFactor, yOffset = LeftAxis.DisplayOffset;
@@ -171,7 +172,7 @@ void TPseudoSection2d::LoadBackgroundFromDialog() {
         picture = cad::DxfDrawingImage(drawing);
         edits = cad::DxfPlacementTexts(drawing);
       } else {
-        picture = ReadPicture(path, error);
+        picture = ReadPicture(path, Services.ReadPicture, error);
         if (picture.isNull()) return TellUser(error);
         edits = {QString::fromStdString(FormatNumber(BottomAxis.Minimum, 0, 1)),
                  QString::fromStdString(FormatNumber((LeftAxis.Minimum + yOffset) * yFactor, 0, 1)),
@@ -186,8 +187,6 @@ void TPseudoSection2d::LoadBackgroundFromDialog() {
         corners[1] = corners[1] / yFactor - yOffset;
         corners[3] = corners[3] / yFactor - yOffset;
       }
-    } else {
-      return;
     }
     if (picture.isNull()) return TellUser(error);
     PlaceBackground(picture, corners[0], corners[1], corners[2], corners[3]);
@@ -221,7 +220,7 @@ void TPseudoSection2d::LoadBackground(const bckg& record) {
     if (ReadXyzPoints(path.toStdString(), points, error)) DrawXyzBackground(points);
     return;
   }
-  const QImage picture = ReadPicture(path, error);
+  const QImage picture = ReadPicture(path, Services.ReadPicture, error);
   if (picture.isNull()) return;
   PlaceBackground(picture, record.Rect[0], record.Rect[1], record.Rect[2], record.Rect[3]);
 }

@@ -155,12 +155,20 @@ void TPseudosetupForm::ApplyToSection() {
 
 std::string TPseudosetupForm::Refusal() const {
   if (!PSuseExternal->isChecked()) return {};
-  for (const auto& [caption, edit] : {std::pair{"Minimum", PSExtMin}, {"Maximum", PSExtMax}}) {
-    const std::string text = edit->text().toStdString();
-    if (const QString shown = edit->text().trimmed(); shown.isEmpty() || shown == "*") continue;  // no limit
-    if (std::string refusal = FieldRefusal({caption, text}); !refusal.empty()) return refusal;
-  }
-  return {};
+  const auto given = [](const QLineEdit* edit) {
+    const QString shown = edit->text().trimmed();
+    return !shown.isEmpty() && shown != "*";  // "" and "*" mean no limit
+  };
+  const std::string min = PSExtMin->text().toStdString(), max = PSExtMax->text().toStdString();
+  const bool hasMin = given(PSExtMin), hasMax = given(PSExtMax);
+  std::string refusal;
+  if (hasMin) refusal = FieldRefusal({"Minimum", min});
+  if (refusal.empty() && hasMax) refusal = FieldRefusal({"Maximum", max});
+  // Limits the map cannot use would give way to the data limits without a word.
+  if (refusal.empty() && hasMin && section_ && section_->Map.LogScale)
+    refusal = FieldRefusal({"Minimum", min, 0, HUGE_VAL, "0", {}, true});
+  if (refusal.empty() && hasMin && hasMax) refusal = FieldRefusal({"Maximum", max, ParseNumber(min), HUGE_VAL, min, {}, true});
+  return refusal;
 }
 
 void TPseudosetupForm::abcPicBtn3Click() {

@@ -2,8 +2,8 @@
 // "Contour-section setup" (TPseudosetupForm): margins, level count, isolines and their labels,
 // user data limits and the colour-bar font of one contour map, and the level editor ("Settings").
 // "Apply" writes the controls to the map and redraws it; the dialog stays open until "Cancel".
-// A user limit that is neither a number nor none ("" or "*") is named by "Apply", which then writes
-// nothing.
+// A user limit that is neither a number nor none ("" or "*"), a maximum not above the minimum, or a
+// minimum not above 0 on a logarithmic scale is named by "Apply", which then writes nothing.
 
 #include <QDialog>
 #include <functional>
@@ -40,8 +40,9 @@ class TPseudosetupForm : public QDialog {
 
   void LoadFromSection(TPseudoSection2d& section);
   void ApplyToSection();
-  // The first user limit, while they are used, that is neither a number nor none; empty when
-  // there is none.
+  // The first user limit, while they are used, that is neither a number nor none, or that the map
+  // could not use (a maximum not above the minimum, a minimum not above 0 on a log scale); empty
+  // when there is none.
   std::string Refusal() const;
   void abcPicBtn3Click();
   void BitBtn1Click();

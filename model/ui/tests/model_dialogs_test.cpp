@@ -134,9 +134,9 @@ TEST(CellSetupForm, AppliesToTheCurrentCellOrTheSelection) {
   EXPECT_EQ(s.section.Model.GetCellValue(1, 1), 11.25);
 }
 
-// "Apply" names the first field it cannot take, stores nothing and leaves the dialog open; "*"
-// (what the dialog shows for none) or nothing in a bound means no bounds, and equal bounds are
-// taken.
+// "Apply" names the first field it cannot take (a value outside the section's range among them),
+// stores nothing and leaves the dialog open; "*" (what the dialog shows for none) or nothing in a
+// bound means no bounds, and equal bounds are taken.
 TEST(CellSetupForm, ApplyRefusesNonsenseByFieldName) {
   const struct {
     const char *value, *min, *max;
@@ -148,6 +148,9 @@ TEST(CellSetupForm, ApplyRefusesNonsenseByFieldName) {
       {"7", "5", "9x", "\"Max value\" must be a number."},
       {"7", "9", "8", "\"Max value\" must be at least 9."},
       {"7", "-1e3", "-2e3", "\"Max value\" must be at least -1e3."},
+      {"1e12", "*", "*", "\"Value\" must lie between -100 and 100."},  // beyond the section's range
+      {"-100.01", "*", "*", "\"Value\" must lie between -100 and 100."},
+      {"-100", "*", "*", ""},
       {"7", "5", "5", ""},
       {"7", "*", "", ""},
       {"*", "1", "2", ""},  // the value shown for a cell without one is left
@@ -173,8 +176,8 @@ TEST(CellSetupForm, ApplyRefusesNonsenseByFieldName) {
     if (!applied) {
       EXPECT_EQ(s.section.Model.GetCellValue(1, 0), 10.25);
       EXPECT_EQ(s.section.Model.Limits[1][0], (complexM{0, 0}));
-    } else if (*c.value == '7') {
-      EXPECT_EQ(s.section.Model.GetCellValue(1, 0), 7);
+    } else if (*c.value != '*') {
+      EXPECT_EQ(s.section.Model.GetCellValue(1, 0), ParseNumber(c.value));
     }
   }
 }

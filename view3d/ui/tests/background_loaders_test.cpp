@@ -2,8 +2,12 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -127,6 +131,27 @@ TEST(SectionBackground, SecondLoadReplacesXYPlaneAndBadNumbersPlaceNothing) {
   ASSERT_EQ(f.loaders.Pictures.SectionBackgrounds.size(), 1u);
   EXPECT_EQ(f.loaders.Pictures.SectionBackgrounds[0].FileName, two.toStdString());
   EXPECT_EQ(f.loaders.Pictures.SectionBackgrounds[0].Rect[2], 100);
+
+  // A Right below Left would draw the picture mirrored: the window's own OK names the field and
+  // stays open; closed then, the picture that was there stays.
+  std::vector<std::string> refusals;
+  bool stayedOpen = false;
+  f.loaders.ShowRectForm = [&](Trectfrm& form) {
+    form.ShowRefusal = [&refusals](const std::string& refusal) { refusals.push_back(refusal); };
+    QTimer::singleShot(0, &form, [&] {
+      form.Edit1->setText("100"), form.Edit3->setText("0");
+      QTest::mouseClick(form.ButtonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+      stayedOpen = form.isVisible();
+      if (stayedOpen) form.reject();
+    });
+    form.exec();
+  };
+  f.loaders.LoadSectionBackground(one);
+  EXPECT_EQ(refusals, std::vector<std::string>{"\"Right\" must be above 100."});
+  EXPECT_TRUE(stayedOpen);
+  ASSERT_EQ(f.loaders.Pictures.SectionBackgrounds.size(), 1u);
+  EXPECT_EQ(f.loaders.Pictures.SectionBackgrounds[0].FileName, two.toStdString());
+  EXPECT_EQ(f.loaders.Pictures.SectionBackgrounds[0].Rect, (std::array<double, 4>{0, 0, 100, 30}));
 
   f.Rect("0", "top", "100", "30", false);  // does not parse: MissingValue
   f.model.SectionPlaneIndex = 2;

@@ -522,13 +522,15 @@ TEST(ContourCommands, SetupDialogEnablingAndLimits) {
   EXPECT_EQ(form.PSExtMax->text().toStdString(), FormatNumber(map.Map.DataHigh, 0, 1));
 }
 
-// "Apply" names a used limit that is neither a number nor none, writes nothing to the map and
-// leaves the dialog open; limits that are not used are not read for it.
+// "Apply" names a used limit that is neither a number nor none, or that the map could not use and
+// would replace by the data limits, writes nothing to the map and leaves the dialog open; limits
+// that are not used are not read for it.
 TEST(ContourCommands, SetupApplyRefusesNonsenseLimitsByFieldName) {
   const struct {
     bool used;
     const char *min, *max;
     const char* refusal;  // empty: applied
+    bool log = false;     // the map's scale is logarithmic
   } cases[] = {
       {true, "abc", "300", "\"Minimum\" must be a number."},
       {true, "1", "3OO", "\"Maximum\" must be a number."},
@@ -537,11 +539,19 @@ TEST(ContourCommands, SetupApplyRefusesNonsenseLimitsByFieldName) {
       {true, "*", " ", ""},
       {true, "-1e3", "300", ""},
       {false, "abc", "x", ""},
+      {true, "300", "1", "\"Maximum\" must be above 300."},
+      {true, "2,5", "2.5", "\"Maximum\" must be above 2,5."},
+      {true, "300", "", ""},  // one limit alone: the data limits
+      {true, "-1e3", "300", "\"Minimum\" must be above 0.", true},
+      {true, "0", "300", "\"Minimum\" must be above 0.", true},
+      {true, "0.5", "300", "", true},
+      {false, "-1e3", "1", "", true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.used << " | " << c.min << " | " << c.max);
+    SCOPED_TRACE(::testing::Message() << c.used << " | " << c.min << " | " << c.max << " | " << c.log);
     TPseudoSection2d map;
     ShowPlan(map);
+    map.Map.LogScale = c.log;
     TPseudosetupForm form;
     std::vector<std::string> shown;
     form.ShowRefusal = [&shown](const std::string& refusal) { shown.push_back(refusal); };
@@ -562,6 +572,7 @@ TEST(ContourCommands, SetupApplyRefusesNonsenseLimitsByFieldName) {
     EXPECT_EQ(map.Map.UseUserLimits, applied ? c.used : wasUsed);
     if (!applied) EXPECT_EQ(map.Map.UserMin, userMin);
     if (applied && c.used && std::string(c.min) == "-1e3") EXPECT_EQ(map.Map.UserMin, -1e3);
+    if (applied && c.used && std::string(c.min) == "0.5") EXPECT_EQ(map.Map.CurrentMin, 0.5);
   }
 }
 
