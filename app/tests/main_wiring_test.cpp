@@ -144,7 +144,7 @@ TEST_F(MainWiringTest, ContourMapServicesReachTheProject) {
     const auto& s = map->Services;
     ASSERT_TRUE(s.SectionPlaneKind && s.UtmZone && s.SetUtmZone && s.ProjectFolder && s.ProgramFolder &&
                 s.RunSurferScript && s.AskRectangle && s.AskUtmZone && s.LoadAerialMap && s.ModelBackground &&
-                s.BackgroundRecorded && s.BackgroundRemoved && s.ReadPicture);
+                s.BackgroundRecorded && s.BackgroundRemoved && s.ReadSegyPicture);
     EXPECT_EQ(s.SectionPlaneKind(), project.Model.SectionPlaneKind);
     EXPECT_EQ(s.ProgramFolder().toStdString(), folder.Path().string());
     EXPECT_EQ(s.ProjectFolder(), QString(PELVANOR_EXAMPLES));
@@ -175,8 +175,8 @@ TEST_F(MainWiringTest, TheDataMapBackgroundTravelsWithTheProject) {
   EXPECT_TRUE(files->Extras.DataMapBackground.FileName.empty());
 }
 
-// The data map's "Load background" takes what Background 2D takes, read by its reader (a PNG here,
-// its transparency laid over black; a file no reader takes is named with the reason), and places
+// The data map's "Load background" takes what Background 2D takes (a PNG here, its transparency
+// kept over the map; a file no reader takes is named with the reason), and places
 // it through the real "Set rectangle": a Right below Left, which would draw the picture mirrored,
 // is named there, and nothing is placed or recorded until the window takes a rectangle.
 TEST_F(MainWiringTest, TheDataMapTakesThePicturesOfTheSectionBackgroundThroughTheRealRectangle) {
@@ -221,13 +221,13 @@ TEST_F(MainWiringTest, TheDataMapTakesThePicturesOfTheSectionBackgroundThroughTh
   EXPECT_TRUE(Map().BackgroundTool->Active);
   const QImage& shown = Map().BackgroundTool->Picture;
   ASSERT_EQ(shown.size(), QSize(4, 2));
-  EXPECT_EQ(shown.pixel(0, 0), qRgb(40, 20, 10));  // 200, 100, 50 at 51/255 over black
+  EXPECT_EQ(shown.pixel(0, 0), qRgba(200, 100, 50, 51));
   EXPECT_EQ(files->Extras.DataMapBackground.FileName, png.toStdString());
   EXPECT_EQ(files->Extras.DataMapBackground.Rect[0], 0);
   EXPECT_EQ(files->Extras.DataMapBackground.Rect[2], 100);
   ASSERT_TRUE(SaveAndReopen());  // read again as it was read when placed
   ASSERT_NE(Map().BackgroundTool, nullptr);
-  EXPECT_EQ(Map().BackgroundTool->Picture.pixel(0, 0), qRgb(40, 20, 10));
+  EXPECT_EQ(Map().BackgroundTool->Picture.pixel(0, 0), qRgba(200, 100, 50, 51));
 
   chosen = QString::fromStdString(folder.File("notes.txt"));
   std::ofstream(chosen.toStdString()) << "not a picture\n";

@@ -24,6 +24,7 @@
 #include "survey/ui/aerial_map_loader.h"
 #include "survey/ui/rect_form.h"
 #include "survey/ui/utm_form.h"
+#include "view3d/segy_picture.h"
 #include "view3d/ui/picture_loading.h"
 #include "views2d/ui/pseudo_section_2d.h"
 
@@ -112,13 +113,10 @@ void TpvMainWiring::FillContourMapServices(views2d::TContourMapServices& s) cons
     extent = pictures.SectionBackgrounds[index].Rect;
     return true;
   };
-  // The data map takes the pictures Background 2D takes, read by the same reader.
-  s.ReadPicture = [](const QString& path, std::string& error) {
+  // The data map shows a SEG-Y section as Background 2D does, read by the same reader.
+  s.ReadSegyPicture = [](const QString& path, std::string& error) {
     CanvasBitmap picture;
-    QString why;
-    if (LoadBackgroundPicture(path, picture, why)) return ImageFromCanvasBitmap(picture);
-    error = why.toStdString();
-    return QImage();
+    return ReadSegyPicture(path.toStdString(), picture, error) ? ImageFromCanvasBitmap(picture) : QImage();
   };
   s.BackgroundRecorded = [&files](const data::bckg& record) { files.Extras.DataMapBackground = record; };
   s.BackgroundRemoved = [&files] { files.Extras.DataMapBackground.FileName.clear(); };

@@ -64,9 +64,9 @@ struct TContourMapServices {
   ReplaceQuestion AskReplace;
   // Tells the user something (a file refused and why); a plain warning box when unset.
   std::function<void(const QString& text)> ShowMessage;
-  // The picture in a file as the model section's background reads it (BMP, PNG, SEG-Y, Qt's other
-  // formats); null with error set when it cannot be read. Unset: Qt's picture formats.
-  std::function<QImage(const QString& path, std::string& error)> ReadPicture;
+  // A SEG-Y file's picture as the model section's background reads it; null with error set when it
+  // cannot be read. Unset: SEG-Y files are refused.
+  std::function<QImage(const QString& path, std::string& error)> ReadSegyPicture;
 };
 
 class TPseudoSection2d : public chart::TChart {
@@ -129,7 +129,7 @@ class TPseudoSection2d : public chart::TChart {
 
   // --- background pictures ---
   // "Load background": an XYZ grey map (".dat"), a ".sec" picture, or a DXF drawing, a metafile
-  // (".emf") or any picture Services.ReadPicture reads placed by the user; recorded through
+  // (".emf"), a SEG-Y section or a picture Qt reads placed by the user; recorded through
   // Services.BackgroundRecorded. Unparsable corners change nothing; a refused file is named with
   // the reason (TellUser).
   void LoadBackgroundFromDialog();

@@ -44,9 +44,9 @@ class BandCanvas : public ContourCanvas {
 };
 
 // A picture file as an image: metafiles through their converter, drawings through the DXF
-// reader, anything else through readPicture (Qt when unset). Null, with error naming the file and
-// why, when it cannot be read.
-QImage ReadPicture(const QString& path, const std::function<QImage(const QString&, std::string&)>& readPicture,
+// reader, SEG-Y sections through readSegy, anything else through Qt (transparency kept). Null, with
+// error naming the file and why, when it cannot be read.
+QImage ReadPicture(const QString& path, const std::function<QImage(const QString&, std::string&)>& readSegy,
                    std::string& error) {
   const QString extension = QFileInfo(path).suffix().toLower();
   if (extension == "emf") return cad::ReadEmfPicture(path.toStdString(), error);
@@ -57,7 +57,12 @@ QImage ReadPicture(const QString& path, const std::function<QImage(const QString
     error = "The drawing " + path.toStdString() + " cannot be shown: " + why + ".";
     return {};
   }
-  return readPicture ? readPicture(path, error) : cad::ReadPictureFile(path.toStdString(), error);
+  if (extension == "sgy") {
+    if (readSegy) return readSegy(path, error);
+    error = "The SEG-Y file " + path.toStdString() + " cannot be shown on this map.";
+    return {};
+  }
+  return cad::ReadPictureFile(path.toStdString(), error);
 }
 
 // The four corner texts read back; false when one does not parse.
@@ -159,7 +164,7 @@ void TPseudoSection2d::LoadBackgroundFromDialog() {
       if (!sec) return TellUser(error);
       pictureFile = QString::fromStdString(sec->PicturePath);
       corners = {sec->Left, sec->Top, sec->Right, sec->Bottom};
-      picture = ReadPicture(pictureFile, Services.ReadPicture, error);
+      picture = ReadPicture(pictureFile, Services.ReadSegyPicture, error);
     } else {
       if (!Services.AskRectangle) return;
       std::array<QString, 4> edits;
@@ -172,7 +177,7 @@ void TPseudoSection2d::LoadBackgroundFromDialog() {
         picture = cad::DxfDrawingImage(drawing);
         edits = cad::DxfPlacementTexts(drawing);
       } else {
-        picture = ReadPicture(path, Services.ReadPicture, error);
+        picture = ReadPicture(path, Services.ReadSegyPicture, error);
         if (picture.isNull()) return TellUser(error);
         edits = {QString::fromStdString(FormatNumber(BottomAxis.Minimum, 0, 1)),
                  QString::fromStdString(FormatNumber((LeftAxis.Minimum + yOffset) * yFactor, 0, 1)),
@@ -220,7 +225,7 @@ void TPseudoSection2d::LoadBackground(const bckg& record) {
     if (ReadXyzPoints(path.toStdString(), points, error)) DrawXyzBackground(points);
     return;
   }
-  const QImage picture = ReadPicture(path, Services.ReadPicture, error);
+  const QImage picture = ReadPicture(path, Services.ReadSegyPicture, error);
   if (picture.isNull()) return;
   PlaceBackground(picture, record.Rect[0], record.Rect[1], record.Rect[2], record.Rect[3]);
 }
