@@ -16,8 +16,8 @@ bool SheetRows(Read read, const std::filesystem::path& path, ImportRows& rows, s
   if (!read(table)) return false;
   try {
     rows = ImportRows(table);
-  } catch (const std::length_error&) {
-    error = "Cannot read " + path.string() + ": its sheet holds more text than a table takes";
+  } catch (const std::length_error& e) {
+    error = "Cannot read " + path.string() + ": " + e.what();
     return false;
   }
   return true;

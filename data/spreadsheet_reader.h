@@ -5,7 +5,8 @@
 // same double, with "."; dates and times become spreadsheet serial numbers (days since
 // 1899-12-30); shared and inline strings are taken as they stand. Spreadsheets are outside input:
 // sizes are bounded and a file that is corrupt, protected or too large is refused; a sheet is
-// refused at its first cell beyond kMaxSpreadsheetCells.
+// refused at its first cell beyond kMaxSpreadsheetCells, and an ".xlsx" sheet at its first cell
+// beyond kMaxImportTableColumns columns (TooManyTableColumns).
 // Thread-safe (no shared state).
 
 #include <filesystem>

@@ -268,8 +268,9 @@ std::string NumberText(const std::string& text) {
   return result.ec == std::errc() && result.ptr == end ? SpreadsheetNumberText(v) : text;
 }
 
-// The cells of a sheet part's first <sheetData>, kept as they come: the cell bound stops the read
-// at the first cell beyond it, so what is held follows the cells kept.
+// The cells of a sheet part's first <sheetData>, kept as they come: the bounds stop the read at the
+// first cell beyond them (a column beyond kMaxImportTableColumns, more than kMaxSpreadsheetCells
+// cells), so what is held follows the cells kept.
 class SheetCells : public XmlPart {
  public:
   explicit SheetCells(const std::vector<std::string>& shared) : shared_(shared) {}
@@ -365,8 +366,12 @@ class SheetCells : public XmlPart {
     inCell_ = false;
     std::string text = CellText();
     if (text.empty()) return;
+    if (column_ >= kMaxImportTableColumns) {
+      Stopped = TooManyTableColumns();
+      return;
+    }
     width_ = std::max(width_, column_ + 1);
-    if (++cellCount_ > kMaxSpreadsheetCells || row_ > kMaxSpreadsheetCells || column_ >= kMaxSpreadsheetCells) {
+    if (++cellCount_ > kMaxSpreadsheetCells || row_ > kMaxSpreadsheetCells) {
       Stopped = TooManySpreadsheetCells();
       return;
     }

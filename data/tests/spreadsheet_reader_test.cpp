@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "data/import_files.h"
 #include "platform/tests/peak_memory.h"
@@ -35,6 +36,8 @@ TEST(SpreadsheetReader, FirstSheetsReadAsOpenpyxlAndXlrdReadThem) {
   } cases[] = {{"openpyxl.xlsx", "openpyxl.expected", nullptr},
                {"shared_strings.xlsx", "shared_strings.expected", nullptr},
                {"prefixed.xlsx", "prefixed.expected", nullptr},
+               // A value in the last column a sheet has, XFD.
+               {"widest_row.xlsx", "widest_row.expected", nullptr},
                {"xlwt.xls", "xlwt.expected", nullptr},
                // Stored formula results are read; a formula without one is empty and counted.
                {"formulas.xlsx", "formulas.expected", "1 formula cells have no stored result"},
@@ -72,6 +75,29 @@ TEST(SpreadsheetReader, TheCellBoundIsNamedInTheMessage) {
   EXPECT_FALSE(ReadXlsxTable(kData / "wide_far_row.xlsx", table, error));
   EXPECT_NE(error.find(std::to_string(kMaxSpreadsheetCells)), std::string::npos) << error;
   EXPECT_EQ(table, TextTable{{"kept"}});
+}
+
+// openpyxl writes a value to column XFE, one beyond the last a sheet has: the sheet is refused as
+// the CSV text of its table is, naming the width, and the table is kept; the row list refuses such
+// a table itself. A row list that ignored the error of its own index gave an empty table without a
+// word.
+TEST(SpreadsheetReader, ASheetWiderThanASheetHasIsRefusedAsItsCsvTextIs) {
+  const TextTable before = {{"kept"}};
+  ImportRows csv(before), sheet(before);
+  std::string csvError, sheetError;
+  const std::string commas(kMaxImportTableColumns - 1, ',');
+  EXPECT_FALSE(CsvTable("1" + commas + ",last\n,2.5" + commas + "\n", csv, csvError));
+  EXPECT_FALSE(ReadImportTable(kData / "too_wide_row.xlsx", sheet, sheetError));
+  EXPECT_EQ(csvError, "a row of the table holds more than 16384 cells");
+  EXPECT_EQ(sheetError, csvError);
+  EXPECT_EQ(csv.Table(), before);
+  EXPECT_EQ(sheet.Table(), before);
+  try {
+    const ImportRows rows(TextTable{std::vector<std::string>(kMaxImportTableColumns + 1, "1")});
+    ADD_FAILURE() << "a row of " << rows.Width() << " cells was taken";
+  } catch (const std::length_error& e) {
+    EXPECT_EQ(e.what(), csvError);
+  }
 }
 
 TEST(SpreadsheetReader, DamagedOrForeignFilesAreRefusedAndTheTableKept) {
