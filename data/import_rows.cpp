@@ -234,10 +234,16 @@ struct CsvRow {
   bool Unclosed(std::size_t) { return false; }
 };
 
-// A cell of a sheet as a field of a CSV text: quoted when it holds a delimiter, quote or line
-// break, its quotes doubled.
-void AppendCsvField(std::string& text, const std::string& cell) {
-  if (cell.find_first_of(",\"\r\n") == std::string::npos) {
+bool NeedsQuotes(std::string_view cell) { return cell.find_first_of(",\"\r\n") != std::string_view::npos; }
+
+}  // namespace
+
+std::string TooManyTableColumns() {
+  return "a row of the table holds more than " + std::to_string(kMaxImportTableColumns) + " cells";
+}
+
+void AppendCsvField(std::string& text, std::string_view cell) {
+  if (!NeedsQuotes(cell)) {
     text += cell;
     return;
   }
@@ -246,10 +252,9 @@ void AppendCsvField(std::string& text, const std::string& cell) {
   text += '"';
 }
 
-}  // namespace
-
-std::string TooManyTableColumns() {
-  return "a row of the table holds more than " + std::to_string(kMaxImportTableColumns) + " cells";
+std::size_t CsvFieldBytes(std::string_view cell) {
+  return NeedsQuotes(cell) ? cell.size() + 2 + static_cast<std::size_t>(std::count(cell.begin(), cell.end(), '"'))
+                           : cell.size();
 }
 
 bool ContinueRead(const ReadProgress& progress, double done, std::string& error) {

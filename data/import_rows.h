@@ -86,9 +86,14 @@ bool TextFileTable(std::string text, ImportRows& rows, std::string& error, const
 // record holds no "," outside quotes and at least one ";". Empty lines are left out. A quoted field
 // still open at the end of the text is an error naming the line where it begins.
 bool CsvTable(std::string text, ImportRows& rows, std::string& error, const ReadProgress& progress = {});
-// The rows of a sheet written as a CSV text: its cells quoted when they hold a delimiter, quote or
-// line break (their quotes doubled), "," between them, each row ended by "\n". Refused as CsvTable refuses, and beyond 4 GB; rows unchanged then.
+// The rows of a sheet written as a CSV text: its cells as AppendCsvField writes them, "," between
+// them, each row ended by "\n". Refused as CsvTable refuses, and beyond 4 GB; rows unchanged then.
 bool SheetTextTable(std::string text, ImportRows& rows, std::string& error);
+
+// A cell of a sheet as a field of a CSV text: quoted when it holds a delimiter, quote or line
+// break, its quotes doubled; and the bytes it takes so.
+void AppendCsvField(std::string& text, std::string_view cell);
+std::size_t CsvFieldBytes(std::string_view cell);
 
 // The refusal of a row of more than kMaxImportTableColumns cells.
 std::string TooManyTableColumns();

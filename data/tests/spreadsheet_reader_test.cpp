@@ -38,6 +38,8 @@ TEST(SpreadsheetReader, FirstSheetsReadAsOpenpyxlAndXlrdReadThem) {
                {"prefixed.xlsx", "prefixed.expected", nullptr},
                // A value in the last column a sheet has, XFD.
                {"widest_row.xlsx", "widest_row.expected", nullptr},
+               // Rows and cells out of their order, a cell given twice.
+               {"out_of_order.xlsx", "out_of_order.expected", nullptr},
                {"xlwt.xls", "xlwt.expected", nullptr},
                // Stored formula results are read; a formula without one is empty and counted.
                {"formulas.xlsx", "formulas.expected", "1 formula cells have no stored result"},
@@ -59,10 +61,13 @@ TEST(SpreadsheetReader, FirstSheetsReadAsOpenpyxlAndXlrdReadThem) {
 // One value in the sheet's last row: a million rows of one column, within a bounded memory.
 TEST(SpreadsheetReader, AValueInTheLastRowReadsWithinBoundedMemory) {
   const long megabytes = testing::PeakMemoryGrowthMegabytes([] {
-    TextTable table;
+    ImportRows rows;
     std::string error;
-    return ReadXlsxTable(kData / "far_row.xlsx", table, error) && table.size() == 1048576 &&
-           table.back() == std::vector<std::string>{"7"} && table.front() == std::vector<std::string>{""};
+    std::vector<std::string> first, last;
+    if (!ReadXlsxTable(kData / "far_row.xlsx", rows, error) || rows.size() != 1048576) return false;
+    rows.Row(0, first);
+    rows.Row(rows.size() - 1, last);
+    return last == std::vector<std::string>{"7"} && first == std::vector<std::string>{""};
   });
   EXPECT_GE(megabytes, 0);
   EXPECT_LT(megabytes, 160);
@@ -70,11 +75,11 @@ TEST(SpreadsheetReader, AValueInTheLastRowReadsWithinBoundedMemory) {
 
 // Five columns down to the last row: more cells than the bound. Refused with a message that names the bound.
 TEST(SpreadsheetReader, TheCellBoundIsNamedInTheMessage) {
-  TextTable table = {{"kept"}};
+  ImportRows rows(TextTable{{"kept"}});
   std::string error;
-  EXPECT_FALSE(ReadXlsxTable(kData / "wide_far_row.xlsx", table, error));
+  EXPECT_FALSE(ReadXlsxTable(kData / "wide_far_row.xlsx", rows, error));
   EXPECT_NE(error.find(std::to_string(kMaxSpreadsheetCells)), std::string::npos) << error;
-  EXPECT_EQ(table, TextTable{{"kept"}});
+  EXPECT_EQ(rows.Table(), TextTable{{"kept"}});
 }
 
 // openpyxl writes a value to column XFE, one beyond the last a sheet has: the sheet is refused as
@@ -105,14 +110,16 @@ TEST(SpreadsheetReader, DamagedOrForeignFilesAreRefusedAndTheTableKept) {
   for (const char* file : {"truncated.xlsx", "xlwt.expected"}) {
     SCOPED_TRACE(file);
     TextTable table = before;
+    ImportRows rows(before);
     std::string error;
     const auto path = kData / file;
-    EXPECT_FALSE(ReadXlsxTable(path, table, error));
+    EXPECT_FALSE(ReadXlsxTable(path, rows, error));
     EXPECT_FALSE(error.empty());
     error.clear();
     EXPECT_FALSE(ReadXlsTable(path, table, error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(table, before);
+    EXPECT_EQ(rows.Table(), before);
   }
 }
 
