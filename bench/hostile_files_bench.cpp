@@ -5,9 +5,10 @@
 // ".pvnz" and a ".pvn" cut to 3 GB, sparse), projects whose counts compress to nothing (empty
 // line names and line numbers by the million in a small ".pvnz") beside valid projects of many
 // points and of a large model of constant values, a task file of the engine at its byte bound, .xlsx
-// packages whose sheet unpacks to far more than the package holds, text data and imports that are
-// valid but large (rows at one place, a settings line of 25 M numbers, 3 M rows, the data part of an
-// import of a large CSV), and the picture families (a padded SEG-Y, a 100-megapixel grey PNG, cut
+// packages whose sheet unpacks to far more than the package holds and crafted ones (far columns,
+// shared strings used many times or by the million, deep nesting, huge values), text data and
+// imports that are valid but large (rows at one place, a settings line of 25 M numbers, 3 M rows,
+// the data part of an import of a large CSV), and the picture families (a padded SEG-Y, a 100-megapixel grey PNG, cut
 // RLE BMPs, a DXF without its end, the LAS table window under a long remark line, grey and RGBA
 // PNGs of 100 megapixels loaded as the 3D view's background), and model and
 // level files (lines of 25 M words, value and limit lines cut short, level files at their bound),
@@ -396,7 +397,28 @@ void MeasureTaskFiles(const std::filesystem::path& folder) {
   }
 }
 
-// The .xlsx reader on packages of about 600 KB whose sheet unpacks to rows of five number cells:
+// The import of the crafted .xlsx packages (cells in far columns, a shared string used many times,
+// millions of empty shared strings, deep nesting, one huge value or attribute, a row wider than a
+// sheet), each beside its package's size and the memory rule of the read.
+void MeasureCraftedSheets(const std::filesystem::path& folder) {
+  const std::filesystem::path xlsx = folder / "crafted.xlsx";
+  for (const data::test::CraftedSheet& sheet : data::test::CraftedSheets()) {
+    if (!data::test::WriteXlsxPackage(xlsx.string(), sheet.parts)) continue;
+    const std::uintmax_t bytes = std::filesystem::file_size(xlsx);
+    Measure(".xlsx, " + std::string(sheet.name) + " (" + std::to_string(bytes >> 10) + " KB, rule " +
+                std::to_string((ReaderGrowthBytes(bytes) + data::kMaxSpreadsheetTableBytes) >> 20) + " MB)",
+            [&] {
+              data::ImportRows rows;
+              std::string error;
+              const bool read = data::ReadImportTable(xlsx, rows, error);
+              if (!read) std::printf("  (%s)\n", error.substr(0, 100).c_str()), std::fflush(stdout);
+              return read;
+            });
+  }
+  std::filesystem::remove(xlsx);
+}
+
+// The import of .xlsx packages of about 600 KB whose sheet unpacks to rows of five number cells:
 // 3 M rows (247 MB, beyond the cell bound) and 700 k rows (60 MB, 3.5 M cells, within it).
 void MeasureSpreadsheets(const std::filesystem::path& folder) {
   const std::filesystem::path xlsx = folder / "large_sheet.xlsx";
@@ -405,14 +427,15 @@ void MeasureSpreadsheets(const std::filesystem::path& folder) {
     Measure(".xlsx, " + std::to_string(rows / 1000) + " k rows of 5 cells (" +
                 std::to_string(std::filesystem::file_size(xlsx) >> 10) + " KB)",
             [&] {
-              data::TextTable table;
+              data::ImportRows table;
               std::string error;
-              const bool read = data::ReadXlsxTable(xlsx, table, error);
+              const bool read = data::ReadImportTable(xlsx, table, error);
               if (!read) std::printf("  (%s)\n", error.c_str()), std::fflush(stdout);
               return read;
             });
   }
   std::filesystem::remove(xlsx);
+  MeasureCraftedSheets(folder);
 }
 
 // Text data of rows, between its block markers, and a settings block.

@@ -9,15 +9,15 @@
 namespace pelvanor::data {
 namespace {
 
-// The rows of a sheet read by read (ReadXlsTable or ReadXlsxTable).
+// The rows of a sheet read by read (ReadXlsTable).
 template <class Read>
 bool SheetRows(Read read, const std::filesystem::path& path, ImportRows& rows, std::string& error) {
   TextTable table;
   if (!read(table)) return false;
   try {
     rows = ImportRows(table);
-  } catch (const std::length_error&) {
-    error = "Cannot read " + path.string() + ": its sheet holds more text than a table takes";
+  } catch (const std::length_error& e) {
+    error = "Cannot read " + path.string() + ": " + e.what();
     return false;
   }
   return true;
@@ -30,8 +30,7 @@ bool ReadImportTable(const std::filesystem::path& path, ImportRows& rows, std::s
   const std::string extension = LowerExtension(path);
   if (extension == ".xls")
     return SheetRows([&](TextTable& t) { return ReadXlsTable(path, t, error, progress, notes); }, path, rows, error);
-  if (extension == ".xlsx")
-    return SheetRows([&](TextTable& t) { return ReadXlsxTable(path, t, error, progress, notes); }, path, rows, error);
+  if (extension == ".xlsx") return ReadXlsxTable(path, rows, error, progress, notes);
   std::string text;
   if (!ReadTextFile(path.string(), kMaxImportFileBytes, text, error) ||
       !CheckTextLineCount(text, kMaxTextLines, path.string(), error))

@@ -19,7 +19,7 @@ bool Report(const ReadProgress& progress, std::size_t done, std::size_t total, s
 }
 
 bool TooManyColumns(std::string& error) {
-  error = "a row of the table holds more than " + std::to_string(kMaxImportTableColumns) + " cells";
+  error = TooManyTableColumns();
   return false;
 }
 
@@ -234,10 +234,16 @@ struct CsvRow {
   bool Unclosed(std::size_t) { return false; }
 };
 
-// A cell of a sheet as a field of a CSV text: quoted when it holds a delimiter, quote or line
-// break, its quotes doubled.
-void AppendCsvField(std::string& text, const std::string& cell) {
-  if (cell.find_first_of(",\"\r\n") == std::string::npos) {
+bool NeedsQuotes(std::string_view cell) { return cell.find_first_of(",\"\r\n") != std::string_view::npos; }
+
+}  // namespace
+
+std::string TooManyTableColumns() {
+  return "a row of the table holds more than " + std::to_string(kMaxImportTableColumns) + " cells";
+}
+
+void AppendCsvField(std::string& text, std::string_view cell) {
+  if (!NeedsQuotes(cell)) {
     text += cell;
     return;
   }
@@ -246,7 +252,10 @@ void AppendCsvField(std::string& text, const std::string& cell) {
   text += '"';
 }
 
-}  // namespace
+std::size_t CsvFieldBytes(std::string_view cell) {
+  return NeedsQuotes(cell) ? cell.size() + 2 + static_cast<std::size_t>(std::count(cell.begin(), cell.end(), '"'))
+                           : cell.size();
+}
 
 bool ContinueRead(const ReadProgress& progress, double done, std::string& error) {
   if (!progress || progress(done)) return true;
@@ -255,21 +264,32 @@ bool ContinueRead(const ReadProgress& progress, double done, std::string& error)
 }
 
 ImportRows::ImportRows(const TextTable& table) {
+  std::string text;
   for (const auto& row : table) {
-    if (row.empty() || (row.size() == 1 && row[0].empty())) text_ += "\"\"";  // one empty cell, not an empty line
+    if (row.empty() || (row.size() == 1 && row[0].empty())) text += "\"\"";  // one empty cell, not an empty line
     for (std::size_t c = 0; c < row.size(); ++c) {
-      if (c > 0) text_ += ',';
-      AppendCsvField(text_, row[c]);
+      if (c > 0) text += ',';
+      AppendCsvField(text, row[c]);
     }
-    text_ += '\n';
+    text += '\n';
   }
-  if (text_.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("sheet too large to index");
   std::string error;
-  const ReadProgress none;
-  CsvIndex index{text_, none, error};
-  CsvWalk(text_, ',', index).Run(0);
+  if (!SheetTextTable(std::move(text), *this, error)) throw std::length_error(error);
+}
+
+bool ImportRows::TakeCsv(std::string text, char delimiter, std::string& error, const ReadProgress& progress) {
+  if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
+    error = "the table holds more than 4 GB of text";
+    return false;
+  }
+  CsvIndex index{text, progress, error};
+  if (!CsvWalk(text, delimiter, index).Run(0)) return false;
   starts_ = std::move(index.starts);
+  text_ = std::move(text);
+  format_ = Format::kCsv;
+  delimiter_ = delimiter;
   width_ = index.width;
+  return true;
 }
 
 bool TextFileTable(std::string text, ImportRows& rows, std::string& error, const ReadProgress& progress) {
@@ -299,14 +319,11 @@ bool TextFileTable(std::string text, ImportRows& rows, std::string& error, const
 
 bool CsvTable(std::string text, ImportRows& rows, std::string& error, const ReadProgress& progress) {
   const char delimiter = CsvDelimiter(text);
-  CsvIndex index{text, progress, error};
-  if (!CsvWalk(text, delimiter, index).Run(0)) return false;
-  rows.starts_ = std::move(index.starts);
-  rows.text_ = std::move(text);
-  rows.format_ = ImportRows::Format::kCsv;
-  rows.delimiter_ = delimiter;
-  rows.width_ = index.width;
-  return true;
+  return rows.TakeCsv(std::move(text), delimiter, error, progress);
+}
+
+bool SheetTextTable(std::string text, ImportRows& rows, std::string& error) {
+  return rows.TakeCsv(std::move(text), ',', error, {});
 }
 
 void ImportRows::Row(std::size_t r, std::vector<std::string>& cells) const {

@@ -34,11 +34,13 @@ class ImportRows {
  public:
   ImportRows() = default;
   // The rows of a table of cell texts (a sheet's), held as a CSV text; a row of no cells keeps one
-  // empty cell. Throws std::length_error when that text is beyond 4 GB.
+  // empty cell. Throws std::length_error, its what() saying why, when SheetTextTable refuses
+  // that text (beyond 4 GB, a row of more than kMaxImportTableColumns cells).
   explicit ImportRows(const TextTable& table);
 
   friend bool TextFileTable(std::string text, ImportRows& rows, std::string& error, const ReadProgress& progress);
   friend bool CsvTable(std::string text, ImportRows& rows, std::string& error, const ReadProgress& progress);
+  friend bool SheetTextTable(std::string text, ImportRows& rows, std::string& error);
 
   std::size_t size() const { return starts_.size(); }
   bool empty() const { return starts_.empty(); }
@@ -55,6 +57,10 @@ class ImportRows {
 
  private:
   enum class Format { kWords, kCsv };
+
+  // Holds text as the CSV rows of delimiter; false, with error set and nothing changed, as
+  // CsvTable refuses or beyond 4 GB.
+  bool TakeCsv(std::string text, char delimiter, std::string& error, const ReadProgress& progress);
 
   std::string text_;
   std::vector<std::uint32_t> starts_;  // offset of each row's first character in text_
@@ -80,5 +86,16 @@ bool TextFileTable(std::string text, ImportRows& rows, std::string& error, const
 // record holds no "," outside quotes and at least one ";". Empty lines are left out. A quoted field
 // still open at the end of the text is an error naming the line where it begins.
 bool CsvTable(std::string text, ImportRows& rows, std::string& error, const ReadProgress& progress = {});
+// The rows of a sheet written as a CSV text: its cells as AppendCsvField writes them, "," between
+// them, each row ended by "\n". Refused as CsvTable refuses, and beyond 4 GB; rows unchanged then.
+bool SheetTextTable(std::string text, ImportRows& rows, std::string& error);
+
+// A cell of a sheet as a field of a CSV text: quoted when it holds a delimiter, quote or line
+// break, its quotes doubled; and the bytes it takes so.
+void AppendCsvField(std::string& text, std::string_view cell);
+std::size_t CsvFieldBytes(std::string_view cell);
+
+// The refusal of a row of more than kMaxImportTableColumns cells.
+std::string TooManyTableColumns();
 
 }  // namespace pelvanor::data

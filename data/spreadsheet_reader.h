@@ -5,7 +5,13 @@
 // same double, with "."; dates and times become spreadsheet serial numbers (days since
 // 1899-12-30); shared and inline strings are taken as they stand. Spreadsheets are outside input:
 // sizes are bounded and a file that is corrupt, protected or too large is refused; a sheet is
-// refused at its first cell beyond kMaxSpreadsheetCells.
+// refused at its first cell beyond kMaxSpreadsheetCells, and an ".xlsx" sheet at its first cell
+// beyond kMaxImportTableColumns columns (TooManyTableColumns), its first text beyond
+// kMaxSpreadsheetTextBytes, tag beyond kMaxSpreadsheetTagBytes or element nested beyond
+// kMaxSpreadsheetXmlDepth. An ".xlsx" read holds each shared string once and each cell as a small
+// record, and charges all it holds (expat's memory too) against ReaderMemoryBytes of the file with
+// kMaxSpreadsheetTableBytes: a package that would make it hold more is refused with
+// OutOfMemoryReason's words.
 // Thread-safe (no shared state).
 
 #include <filesystem>
@@ -22,6 +28,9 @@ using ReadNotes = std::vector<std::string>;
 // Bounds on what a spreadsheet may unpack to.
 inline constexpr std::size_t kMaxSpreadsheetCells = 4'000'000;    // rows x columns of the table
 inline constexpr std::size_t kMaxSpreadsheetPartBytes = 256u << 20;  // one unpacked part, or the file
+inline constexpr std::size_t kMaxSpreadsheetTextBytes = 1u << 20;    // one cell's text, or a shared string
+inline constexpr std::size_t kMaxSpreadsheetTagBytes = 1u << 20;     // one tag or comment of a part
+inline constexpr int kMaxSpreadsheetXmlDepth = 64;                   // elements within elements in a part
 // What the cells of the largest table take besides their texts (a string each, its share of its
 // row and the rows' growth while they are read), for the memory bound of a read.
 inline constexpr std::size_t kMaxSpreadsheetTableBytes = kMaxSpreadsheetCells * 64;
@@ -29,9 +38,9 @@ inline constexpr std::size_t kMaxSpreadsheetTableBytes = kMaxSpreadsheetCells * 
 // Read the first sheet that holds a value into table (replaced only on success); false with error
 // set otherwise, or kReadCancelled when progress asked to stop. Rows are kept from the first sheet
 // row up to the last row holding a value, and columns up to the last one holding a value (trailing
-// empty rows and columns do not count). Notes (when given) say which sheet was
-// read when it is not the first, and how many formula cells had no stored result (those are
-// empty). A sheet of no value gives an empty table and a note.
+// empty rows and columns do not count); every row is as wide as the widest. Notes (when given) say
+// which sheet was read when it is not the first, and how many formula cells had no stored result
+// (those are empty). A sheet of no value gives an empty table and a note.
 // ReadXlsTable runs libfreexl in a child process (fork) that ends after the read, so a file that
 // upsets the library never takes the program down. The table's text it sends back is held once
 // and bounded by the memory rule of the file (ReaderMemoryBytes, nothing decoded besides); a
@@ -41,10 +50,11 @@ inline constexpr std::size_t kMaxSpreadsheetTableBytes = kMaxSpreadsheetCells * 
 inline constexpr int kXlsChildTimeoutMs = 30000;
 bool ReadXlsTable(const std::filesystem::path& path, TextTable& table, std::string& error,
                   const ReadProgress& progress = {}, ReadNotes* notes = nullptr);
-bool ReadXlsxTable(const std::filesystem::path& path, TextTable& table, std::string& error,
+// ReadXlsxTable gives the sheet as the table's rows themselves.
+bool ReadXlsxTable(const std::filesystem::path& path, ImportRows& rows, std::string& error,
                    const ReadProgress& progress = {}, ReadNotes* notes = nullptr);
 // As ReadXlsxTable, over the bytes of an ".xlsx" file held in memory.
-bool ReadXlsxTable(const std::string& bytes, TextTable& table, std::string& error, const ReadProgress& progress = {},
+bool ReadXlsxTable(const std::string& bytes, ImportRows& rows, std::string& error, const ReadProgress& progress = {},
                    ReadNotes* notes = nullptr);
 
 // The note of a spreadsheet whose sheets hold no value.

@@ -2,17 +2,22 @@
 #include <zip.h>
 
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
 
+#include "data/sheet_cells.h"
 #include "data/spreadsheet_reader.h"
 #include "numerics/bounded_file.h"
+#include "numerics/forked_read.h"
 
 // The parts of the package are read as streams: libzip unpacks a part a block at a time and expat
 // parses each block as it comes, so the reader holds the cells it keeps and a block, never a part
-// or a document tree of it.
+// or a document tree of it. What it holds, expat's memory included, is charged against the memory
+// rule of the file (ReaderMemoryBytes with the largest table), so a package that would make it
+// hold more is refused as soon as that shows.
 
 namespace pelvanor::data {
 namespace {
@@ -29,6 +34,70 @@ struct ZipFileClose {
 struct ParserFree {
   void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
 };
+
+// The refusal of a read whose charge refused what it would hold.
+std::string MemoryRefusal(const MemoryCharge& charge) {
+  return "the .xlsx spreadsheet cannot be read: " + OutOfMemoryReason(charge.Bound());
+}
+
+// expat takes its memory through the functions below, charged to the read parsing on this thread,
+// so that no part makes the parser hold more than the read may (names by the million, a huge tag).
+// Each block keeps its size in a head before it.
+class ParserCharge {
+ public:
+  // Makes charge the charge of expat's memory on this thread while this lives.
+  explicit ParserCharge(MemoryCharge& charge) : charge_(charge), previous_(current) { current = this; }
+  ~ParserCharge() { current = previous_; }
+  ParserCharge(const ParserCharge&) = delete;
+  ParserCharge& operator=(const ParserCharge&) = delete;
+
+  static bool Take(std::size_t bytes) { return current->charge_.Take(bytes) || (current->refused_ = true, false); }
+  static void Give(std::size_t bytes) { current->charge_.Give(bytes); }
+  // Whether a block was refused to expat.
+  bool Refused() const { return refused_; }
+
+ private:
+  static thread_local ParserCharge* current;
+  MemoryCharge& charge_;
+  ParserCharge* previous_;
+  bool refused_ = false;
+};
+
+thread_local ParserCharge* ParserCharge::current = nullptr;
+
+constexpr std::size_t kBlockHead = alignof(std::max_align_t);
+
+std::size_t BlockBytes(void* data) {
+  std::size_t bytes = 0;
+  std::memcpy(&bytes, static_cast<char*>(data) - kBlockHead, sizeof bytes);
+  return bytes;
+}
+
+void* ChargedRealloc(void* data, std::size_t bytes) {
+  // The old block is held while it moves, so the new one is charged in full first.
+  if (bytes > std::numeric_limits<std::size_t>::max() / 2 || !ParserCharge::Take(HeapBytes(bytes + kBlockHead)))
+    return nullptr;
+  const std::size_t old = data ? HeapBytes(BlockBytes(data) + kBlockHead) : 0;
+  auto* block =
+      static_cast<char*>(std::realloc(data ? static_cast<char*>(data) - kBlockHead : nullptr, bytes + kBlockHead));
+  if (!block) {
+    ParserCharge::Give(HeapBytes(bytes + kBlockHead));
+    return nullptr;
+  }
+  ParserCharge::Give(old);
+  std::memcpy(block, &bytes, sizeof bytes);
+  return block + kBlockHead;
+}
+
+void* ChargedMalloc(std::size_t bytes) { return ChargedRealloc(nullptr, bytes); }
+
+void ChargedFree(void* data) {
+  if (!data) return;
+  ParserCharge::Give(HeapBytes(BlockBytes(data) + kBlockHead));
+  std::free(static_cast<char*>(data) - kBlockHead);
+}
+
+const XML_Memory_Handling_Suite kChargedMemory{ChargedMalloc, ChargedRealloc, ChargedFree};
 
 // Element or attribute name without its namespace prefix.
 std::string_view Local(const char* name) {
@@ -78,7 +147,28 @@ struct ParseState {
   XmlPart& part;
   int depth = 0;
   bool declaresEntities = false;
+  XML_Index eventEnd = 0;  // where the part's last element or text reported ends
 };
+
+// Notes where the event being reported ends.
+void Reported(ParseState& state) {
+  state.eventEnd = XML_GetCurrentByteIndex(state.parser) + XML_GetCurrentByteCount(state.parser);
+}
+
+std::string TooLongTag() {
+  return "a part of the spreadsheet holds a tag or comment of more than " + std::to_string(kMaxSpreadsheetTagBytes) +
+         " bytes";
+}
+
+std::string TooDeep() {
+  return "a part of the spreadsheet nests its elements more than " + std::to_string(kMaxSpreadsheetXmlDepth) +
+         " levels deep";
+}
+
+// The refusal of a text (a cell's, or a shared string) beyond kMaxSpreadsheetTextBytes.
+std::string TooLongText(const std::string& where) {
+  return where + " holds more than " + std::to_string(kMaxSpreadsheetTextBytes) + " bytes of text";
+}
 
 void StopIfAsked(ParseState& state) {
   if (!state.part.Stopped.empty()) XML_StopParser(state.parser, XML_FALSE);
@@ -86,18 +176,22 @@ void StopIfAsked(ParseState& state) {
 
 void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attributes) {
   auto& state = *static_cast<ParseState*>(data);
-  state.part.Start(++state.depth, Local(name), attributes);
+  Reported(state);
+  if (++state.depth > kMaxSpreadsheetXmlDepth) state.part.Stopped = TooDeep();
+  else state.part.Start(state.depth, Local(name), attributes);
   StopIfAsked(state);
 }
 
 void XMLCALL OnEnd(void* data, const XML_Char* name) {
   auto& state = *static_cast<ParseState*>(data);
+  Reported(state);
   state.part.End(state.depth--, Local(name));
   StopIfAsked(state);
 }
 
 void XMLCALL OnText(void* data, const XML_Char* text, int length) {
   auto& state = *static_cast<ParseState*>(data);
+  Reported(state);
   state.part.Text({text, static_cast<std::size_t>(length)});
   StopIfAsked(state);
 }
@@ -110,16 +204,23 @@ void XMLCALL OnEntity(void* data, const XML_Char*, int, const XML_Char*, int, co
   XML_StopParser(state.parser, XML_FALSE);
 }
 
-// Unpacks the part called name block by block into part through expat; progress (when given) is
-// asked after each block with the share read and stops the read when it returns false.
-PartEnd ParsePart(zip_t* archive, const std::string& name, XmlPart& part,
+// Unpacks the part called name block by block into part through expat, whose memory is charged to
+// charge; progress (when given) is asked after each block with the share read and stops the read
+// when it returns false.
+PartEnd ParsePart(zip_t* archive, const std::string& name, XmlPart& part, MemoryCharge& charge,
                   const std::function<bool(double done)>& progress = {}) {
   zip_stat_t st;
   zip_stat_init(&st);
   if (zip_stat(archive, name.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > kMaxSpreadsheetPartBytes)
     return PartEnd::kAbsent;
+  const ParserCharge charged(charge);
   const std::unique_ptr<zip_file_t, ZipFileClose> file(zip_fopen(archive, name.c_str(), 0));
-  const std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate(nullptr));
+  const std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate_MM(nullptr, &kChargedMemory, nullptr));
+  const auto refused = [&] {
+    part.Stopped = MemoryRefusal(charge);
+    return PartEnd::kStopped;
+  };
+  if (!parser && charged.Refused()) return refused();
   if (!file || !parser) return PartEnd::kAbsent;
   ParseState state{parser.get(), part};
   XML_SetUserData(parser.get(), &state);
@@ -133,15 +234,23 @@ PartEnd ParsePart(zip_t* archive, const std::string& name, XmlPart& part,
     // A part that unpacks to more, or less, than its stated size is refused rather than cut.
     if (n < 0 || (total += static_cast<zip_uint64_t>(n)) > st.size || (n == 0 && total != st.size))
       return PartEnd::kUnreadable;
-    if (XML_Parse(parser.get(), block.get(), static_cast<int>(n), n == 0) != XML_STATUS_OK)
+    if (XML_Parse(parser.get(), block.get(), static_cast<int>(n), n == 0) != XML_STATUS_OK) {
+      if (charged.Refused()) return refused();
       return !part.Stopped.empty() && !state.declaresEntities ? PartEnd::kStopped : PartEnd::kMalformed;
+    }
     if (n == 0) return PartEnd::kRead;
+    // expat holds what follows its last report until the tag or comment there ends, and scans it
+    // again with each block.
+    if (total - static_cast<zip_uint64_t>(state.eventEnd) > kMaxSpreadsheetTagBytes) {
+      part.Stopped = TooLongTag();
+      return PartEnd::kStopped;
+    }
     if (progress && !progress(static_cast<double>(total) / static_cast<double>(st.size))) return PartEnd::kStopped;
   }
 }
 
 // The text of string items (<si> of the shared strings, <is> of a cell) at depth itemDepth: their
-// <t>, or their runs' <t> joined (phonetic runs left out).
+// <t>, or their runs' <t> joined (phonetic runs left out), up to kMaxSpreadsheetTextBytes.
 class ItemText {
  public:
   explicit ItemText(int itemDepth) : depth_(itemDepth) {}
@@ -158,8 +267,12 @@ class ItemText {
     if (depth == depth_ + 1) inRun_ = false;
     if (depth <= depth_ + 2) collecting_ = false;
   }
-  void Text(std::string_view text) {
-    if (collecting_) text_ += text;
+  // False when the text would pass kMaxSpreadsheetTextBytes.
+  bool Text(std::string_view text) {
+    if (!collecting_) return true;
+    if (text.size() > kMaxSpreadsheetTextBytes - text_.size()) return false;
+    text_ += text;
+    return true;
   }
   std::string Take() { return std::move(text_); }
   void Clear() { text_.clear(); }
@@ -173,6 +286,7 @@ class ItemText {
 // The shared strings part: one text per <si>.
 class SharedStrings : public XmlPart {
  public:
+  explicit SharedStrings(MemoryCharge& charge) : Items(charge), charge_(charge) {}
   void Start(int depth, std::string_view name, const char**) override {
     if (depth == 2) {
       inItem_ = name == "si";
@@ -183,16 +297,19 @@ class SharedStrings : public XmlPart {
   }
   void End(int depth, std::string_view) override {
     if (depth == 2 && inItem_) {
-      Items.push_back(item_.Take());
+      if (!Items.Add(item_.Take())) Stopped = MemoryRefusal(charge_);
       inItem_ = false;
     } else if (inItem_) {
       item_.End(depth);
     }
   }
-  void Text(std::string_view text) override { item_.Text(text); }
-  std::vector<std::string> Items;
+  void Text(std::string_view text) override {
+    if (!item_.Text(text)) Stopped = TooLongText("shared string " + std::to_string(Items.size() + 1));
+  }
+  TextPool Items;
 
  private:
+  MemoryCharge& charge_;
   bool inItem_ = false;
   ItemText item_{2};
 };
@@ -202,9 +319,15 @@ struct Sheet {
   std::string Part;  // "xl/worksheets/sheet1.xml"; empty when the workbook names no readable part
 };
 
+// What an item of a list or map holds besides its texts: its record twice (the list's growth) or
+// its node (the map's links).
+constexpr std::size_t kHeldItemBytes = 2 * sizeof(Sheet);
+static_assert(kHeldItemBytes >= HeapBytes(4 * sizeof(void*) + sizeof(std::pair<const std::string, std::string>)));
+
 // The workbook's <sheet> elements of its first <sheets>: name and relationship id.
 class WorkbookSheets : public XmlPart {
  public:
+  explicit WorkbookSheets(MemoryCharge& charge) : held_(charge) {}
   void Start(int depth, std::string_view name, const char** attributes) override {
     if (depth == 2 && name == "sheets" && !seen_) inSheets_ = seen_ = true;
     if (depth != 3 || !inSheets_ || name != "sheet") return;
@@ -212,42 +335,58 @@ class WorkbookSheets : public XmlPart {
     std::string id;
     for (const char** a = attributes; a[0]; a += 2)
       if (Local(a[0]) == "id" && std::string_view(a[0]) != "id") id = a[1];
-    Sheets.push_back({sheetName ? sheetName : "", std::move(id)});
+    Sheet sheet{sheetName ? sheetName : "", std::move(id)};
+    if (!held_.Take(kHeldItemBytes + StringHeapBytes(sheet.Name.size()) + StringHeapBytes(sheet.Part.size())))
+      Stopped = MemoryRefusal(held_.Charge());
+    else Sheets.push_back(std::move(sheet));
   }
   void End(int depth, std::string_view) override {
     if (depth == 2) inSheets_ = false;
   }
-  std::vector<Sheet> Sheets;  // Part holds the relationship id
+  std::vector<Sheet> Sheets;  // Part holds the relationship id until the relationships are read
 
  private:
+  ChargedItems held_;
   bool inSheets_ = false, seen_ = false;
 };
 
 // The workbook's relationships: the part each id names.
 class Relationships : public XmlPart {
  public:
+  explicit Relationships(MemoryCharge& charge) : held_(charge) {}
   void Start(int depth, std::string_view name, const char** attributes) override {
     if (depth != 2 || name != "Relationship") return;
     const char* id = Attribute(attributes, "Id");
     const std::string target = Attribute(attributes, "Target") ? Attribute(attributes, "Target") : "";
-    if (!target.empty()) Targets[id ? id : ""] = target[0] == '/' ? target.substr(1) : "xl/" + target;
+    if (target.empty()) return;
+    const std::string part = target[0] == '/' ? target.substr(1) : "xl/" + target;
+    if (!held_.Take(kHeldItemBytes + StringHeapBytes(id ? std::strlen(id) : 0) + StringHeapBytes(part.size())))
+      Stopped = MemoryRefusal(held_.Charge());
+    else Targets[id ? id : ""] = part;
   }
   void End(int, std::string_view) override {}
   std::map<std::string, std::string> Targets;
+
+ private:
+  ChargedItems held_;
 };
 
-// The workbook's sheets in their order.
-std::vector<Sheet> Sheets(zip_t* archive) {
-  WorkbookSheets workbook;
-  Relationships rels;
-  if (ParsePart(archive, "xl/workbook.xml", workbook) != PartEnd::kRead ||
-      ParsePart(archive, "xl/_rels/workbook.xml.rels", rels) != PartEnd::kRead)
-    return {};
+// The workbook's sheets in their order into workbook, each with the part its relationship names
+// (rels holds those parts while the sheets are read); error set when a part stopped the read.
+PartEnd ListSheets(zip_t* archive, WorkbookSheets& workbook, Relationships& rels, MemoryCharge& charge,
+                   std::string& error) {
+  PartEnd end = ParsePart(archive, "xl/workbook.xml", workbook, charge);
+  if (end == PartEnd::kRead) end = ParsePart(archive, "xl/_rels/workbook.xml.rels", rels, charge);
+  if (end == PartEnd::kStopped) error = workbook.Stopped.empty() ? rels.Stopped : workbook.Stopped;
+  if (end != PartEnd::kRead) {
+    workbook.Sheets.clear();
+    return end;
+  }
   for (Sheet& sheet : workbook.Sheets) {
     const auto target = rels.Targets.find(sheet.Part);
     sheet.Part = target == rels.Targets.end() ? std::string() : target->second;
   }
-  return std::move(workbook.Sheets);
+  return end;
 }
 
 // Column (0-based) and row (1-based) of a reference such as "AB12"; false when it is none.
@@ -261,6 +400,14 @@ bool CellReference(std::string_view ref, std::size_t& column, std::size_t& row) 
   return true;
 }
 
+// The reference of a cell, "AB12" for column 27 (0-based) of row 12.
+std::string CellName(std::size_t column, std::size_t row) {
+  std::string letters;
+  for (std::size_t c = column + 1; c > 0; c = (c - 1) / 26)
+    letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
+  return letters + std::to_string(row);
+}
+
 std::string NumberText(const std::string& text) {
   double v = 0;
   const char* end = text.data() + text.size();
@@ -268,11 +415,12 @@ std::string NumberText(const std::string& text) {
   return result.ec == std::errc() && result.ptr == end ? SpreadsheetNumberText(v) : text;
 }
 
-// The cells of a sheet part's first <sheetData>, kept as they come: the cell bound stops the read
-// at the first cell beyond it, so what is held follows the cells kept.
+// The cells of a sheet part's first <sheetData>, kept as they come: the bounds stop the read at the
+// first cell beyond them (a column beyond kMaxImportTableColumns, more than kMaxSpreadsheetCells
+// rows times columns), so what is held follows the cells kept.
 class SheetCells : public XmlPart {
  public:
-  explicit SheetCells(const std::vector<std::string>& shared) : shared_(shared) {}
+  SheetCells(const TextPool& shared, MemoryCharge& charge) : shared_(shared), charge_(charge), cells_(shared, charge) {}
 
   void Start(int depth, std::string_view name, const char** attributes) override {
     if (depth == 2 && name == "sheetData" && !seen_) {
@@ -294,23 +442,24 @@ class SheetCells : public XmlPart {
 
   void End(int depth, std::string_view) override {
     if (depth == 2) inData_ = false;
-    else if (depth == 3 && inRow_) EndRow();
+    else if (depth == 3) inRow_ = false;
     else if (depth == 4 && inCell_) EndCell();
     else if (depth == 5) inValue_ = inItem_ = false;
     else if (inItem_) item_.End(depth);
   }
 
   void Text(std::string_view text) override {
-    if (inValue_) value_ += text;
-    else if (inItem_) item_.Text(text);
+    if (inValue_ && text.size() > kMaxSpreadsheetTextBytes - value_.size())
+      Stopped = TooLongText("cell " + CellName(column_, row_));
+    else if (inValue_) value_ += text;
+    else if (inItem_ && !item_.Text(text)) Stopped = TooLongText("cell " + CellName(column_, row_));
   }
 
-  // The table, every row as wide as the widest; false when rows times width pass the bound.
-  bool Finish(TextTable& table) {
-    if (width_ > 0 && read_.size() > kMaxSpreadsheetCells / width_) return false;
-    for (auto& cells : read_) cells.resize(width_);
-    table = std::move(read_);
-    return true;
+  // The table of the cells read; false with error set when it cannot be held.
+  bool Finish(ImportRows& rows, std::string& error) {
+    if (cells_.Rows(rows, error)) return true;
+    if (error.empty()) error = MemoryRefusal(charge_);
+    return false;
   }
   std::size_t MissingResults() const { return missingResults_; }
 
@@ -321,11 +470,6 @@ class SheetCells : public XmlPart {
     if (row_ == 0) row_ = 1;
     column_ = 0;
     firstCell_ = true;
-  }
-
-  void EndRow() {
-    inRow_ = false;
-    if (row_ <= read_.size()) read_[row_ - 1].shrink_to_fit();
   }
 
   void StartCell(const char** attributes) {
@@ -348,79 +492,92 @@ class SheetCells : public XmlPart {
     else if (name == "f") hasFormula_ = true;
   }
 
-  // The text of the cell; formula cells give their stored result, and count in missingResults_
-  // when they have none.
-  std::string CellText() {
-    if (type_ == "inlineStr") return item_.Take();
-    if (!hasValue_ && hasFormula_) ++missingResults_;
-    if (type_ == "s") {
-      const std::size_t index = value_.empty() ? shared_.size() : LeadingNumber(value_);
-      return index < shared_.size() ? shared_[index] : "";
-    }
-    if (type_ == "str" || type_ == "e" || type_ == "b") return std::move(value_);
-    return NumberText(value_);
-  }
-
+  // Keeps the cell when it holds a value: formula cells give their stored result, and count in
+  // missingResults_ when they have none; a shared string is kept by its index.
   void EndCell() {
     inCell_ = false;
-    std::string text = CellText();
-    if (text.empty()) return;
-    width_ = std::max(width_, column_ + 1);
-    if (++cellCount_ > kMaxSpreadsheetCells || row_ > kMaxSpreadsheetCells || column_ >= kMaxSpreadsheetCells) {
-      Stopped = TooManySpreadsheetCells();
-      return;
+    std::string own;
+    std::size_t shared = shared_.size();
+    if (type_ == "inlineStr") {
+      own = item_.Take();
+    } else {
+      if (!hasValue_ && hasFormula_) ++missingResults_;
+      if (type_ == "s") shared = value_.empty() ? shared_.size() : LeadingNumber(value_);
+      else if (type_ == "str" || type_ == "e" || type_ == "b") own = std::move(value_);
+      else own = NumberText(value_);
     }
-    if (read_.size() < row_) read_.resize(row_);
-    auto& cells = read_[row_ - 1];
-    if (cells.size() <= column_) cells.resize(column_ + 1);
-    cells[column_] = std::move(text);
+    const bool isShared = shared < shared_.size() && !shared_[shared].empty();
+    if ((!isShared && own.empty()) || !WithinBounds()) return;
+    if (!(isShared ? cells_.AddShared(row_ - 1, column_, shared) : cells_.AddOwn(row_ - 1, column_, own)))
+      Stopped = MemoryRefusal(charge_);
   }
 
-  const std::vector<std::string>& shared_;
-  TextTable read_;
-  std::size_t width_ = 0, cellCount_ = 0, row_ = 0, column_ = 0, missingResults_ = 0;
+  // Whether the table may take the cell; Stopped says why not.
+  bool WithinBounds() {
+    if (column_ >= kMaxImportTableColumns) {
+      Stopped = TooManyTableColumns();
+      return false;
+    }
+    const std::size_t rows = std::max(rows_, row_), width = std::max(width_, column_ + 1);
+    if (++cellCount_ > kMaxSpreadsheetCells || rows > kMaxSpreadsheetCells || rows * width > kMaxSpreadsheetCells) {
+      Stopped = TooManySpreadsheetCells();
+      return false;
+    }
+    rows_ = rows;
+    width_ = width;
+    return true;
+  }
+
+  const TextPool& shared_;
+  MemoryCharge& charge_;
+  SheetCellStore cells_;
+  std::size_t rows_ = 0, width_ = 0, cellCount_ = 0, row_ = 0, column_ = 0, missingResults_ = 0;
   bool seen_ = false, inData_ = false, inRow_ = false, inCell_ = false, firstCell_ = true;
   bool inValue_ = false, inItem_ = false, hasValue_ = false, hasFormula_ = false, hasItem_ = false;
   std::string type_, value_;
   ItemText item_{5};
 };
 
-// The cells of the sheet part into table (replaced only when read), and its formula cells without
+// The cells of the sheet part into rows (replaced only when read), and its formula cells without
 // a stored result counted into missingResults; error set when the read stopped.
-PartEnd ReadSheet(zip_t* archive, const std::string& part, const std::vector<std::string>& shared, TextTable& table,
-                  std::size_t& missingResults, std::string& error, const ReadProgress& progress) {
+PartEnd ReadSheet(zip_t* archive, const std::string& part, const TextPool& shared, MemoryCharge& charge,
+                  ImportRows& rows, std::size_t& missingResults, std::string& error, const ReadProgress& progress) {
   if (part.empty()) return PartEnd::kAbsent;
   if (!ContinueRead(progress, 0.0, error)) return PartEnd::kStopped;
-  SheetCells sheet(shared);
+  SheetCells sheet(shared, charge);
   const PartEnd end =
-      ParsePart(archive, part, sheet, [&](double done) { return ContinueRead(progress, done, sheet.Stopped); });
+      ParsePart(archive, part, sheet, charge, [&](double done) { return ContinueRead(progress, done, sheet.Stopped); });
   if (end == PartEnd::kStopped) error = sheet.Stopped;
   if (end != PartEnd::kRead) return end;
-  if (!sheet.Finish(table)) {
-    error = TooManySpreadsheetCells();
-    return PartEnd::kStopped;
-  }
+  if (!sheet.Finish(rows, error)) return PartEnd::kStopped;
   missingResults += sheet.MissingResults();
   return PartEnd::kRead;
 }
 
-bool ReadArchive(zip_t* archive, TextTable& table, std::string& error, const ReadProgress& progress,
-                 ReadNotes* notes) {
-  SharedStrings shared;
-  const PartEnd sharedEnd = ParsePart(archive, "xl/sharedStrings.xml", shared);
+bool ReadArchive(zip_t* archive, MemoryCharge& charge, ImportRows& rows, std::string& error,
+                 const ReadProgress& progress, ReadNotes* notes) {
+  SharedStrings shared(charge);
+  const PartEnd sharedEnd = ParsePart(archive, "xl/sharedStrings.xml", shared, charge);
   if (sharedEnd == PartEnd::kMalformed) {
     error = "the shared strings of the spreadsheet are damaged";
     return false;
   }
-  if (sharedEnd != PartEnd::kRead) shared.Items.clear();
-  const auto sheets = Sheets(archive);
+  if (sharedEnd == PartEnd::kStopped) {
+    error = shared.Stopped;
+    return false;
+  }
+  if (sharedEnd != PartEnd::kRead) shared.Items.Clear();
+  WorkbookSheets workbook(charge);
+  Relationships rels(charge);
+  if (ListSheets(archive, workbook, rels, charge, error) == PartEnd::kStopped) return false;
+  const auto& sheets = workbook.Sheets;
   // The first sheet is read as it stands; when it holds no value, the first later sheet that
   // does (a damaged later sheet is passed over).
-  TextTable read;
+  ImportRows read;
   std::size_t missingResults = 0;
-  const PartEnd first = sheets.empty() ? PartEnd::kAbsent
-                                       : ReadSheet(archive, sheets[0].Part, shared.Items, read, missingResults, error,
-                                                   progress);
+  const PartEnd first =
+      sheets.empty() ? PartEnd::kAbsent
+                     : ReadSheet(archive, sheets[0].Part, shared.Items, charge, read, missingResults, error, progress);
   if (first == PartEnd::kStopped) return false;
   if (first != PartEnd::kRead) {
     error = "the spreadsheet has no readable first sheet";
@@ -428,7 +585,8 @@ bool ReadArchive(zip_t* archive, TextTable& table, std::string& error, const Rea
   }
   for (std::size_t s = 1; s < sheets.size() && read.empty(); ++s) {
     std::string sheetError;
-    if (ReadSheet(archive, sheets[s].Part, shared.Items, read, missingResults, sheetError, progress) != PartEnd::kRead) {
+    if (ReadSheet(archive, sheets[s].Part, shared.Items, charge, read, missingResults, sheetError, progress) !=
+        PartEnd::kRead) {
       if (sheetError == kReadCancelled) return error = sheetError, false;
       continue;
     }
@@ -439,14 +597,21 @@ bool ReadArchive(zip_t* archive, TextTable& table, std::string& error, const Rea
     notes->push_back(std::to_string(missingResults) +
                      " formula cells have no stored result (the file was saved without calculating them) and are "
                      "shown empty.");
-  table = std::move(read);
+  rows = std::move(read);
   return true;
 }
 
 }  // namespace
 
-bool ReadXlsxTable(const std::string& bytes, TextTable& table, std::string& error, const ReadProgress& progress,
+bool ReadXlsxTable(const std::string& bytes, ImportRows& rows, std::string& error, const ReadProgress& progress,
                    ReadNotes* notes) {
+  // The package's bytes are held while it is read.
+  MemoryCharge charge(ReaderMemoryBytes(bytes.size(), kMaxSpreadsheetTableBytes));
+  ChargedItems package(charge);
+  if (!package.Take(bytes.size())) {
+    error = MemoryRefusal(charge);
+    return false;
+  }
   zip_error_t zipError;
   zip_error_init(&zipError);
   zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zipError);
@@ -457,14 +622,14 @@ bool ReadXlsxTable(const std::string& bytes, TextTable& table, std::string& erro
     error = "the file is not a readable .xlsx spreadsheet";
     return false;
   }
-  return ReadArchive(archive.get(), table, error, progress, notes);
+  return ReadArchive(archive.get(), charge, rows, error, progress, notes);
 }
 
-bool ReadXlsxTable(const std::filesystem::path& path, TextTable& table, std::string& error,
+bool ReadXlsxTable(const std::filesystem::path& path, ImportRows& rows, std::string& error,
                    const ReadProgress& progress, ReadNotes* notes) {
   std::string bytes;
   return ReadFileBounded(path.string(), kMaxSpreadsheetPartBytes, bytes, error) &&
-         ReadXlsxTable(bytes, table, error, progress, notes);
+         ReadXlsxTable(bytes, rows, error, progress, notes);
 }
 
 }  // namespace pelvanor::data

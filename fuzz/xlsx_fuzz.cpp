@@ -5,10 +5,11 @@
 #include <cstdlib>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  pelvanor::data::TextTable table = {{"kept"}};
+  const pelvanor::data::TextTable kept = {{"kept"}};
+  pelvanor::data::ImportRows rows(kept);
   std::string error;
-  const bool read = pelvanor::data::ReadXlsxTable(std::string(reinterpret_cast<const char*>(data), size), table, error);
+  const bool read = pelvanor::data::ReadXlsxTable(std::string(reinterpret_cast<const char*>(data), size), rows, error);
   // A refused file leaves the table alone and says why.
-  if (!read && (table != pelvanor::data::TextTable{{"kept"}} || error.empty())) std::abort();
+  if (!read && (rows.Table() != kept || error.empty())) std::abort();
   return 0;
 }

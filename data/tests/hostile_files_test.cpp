@@ -86,7 +86,14 @@ std::vector<Reader> Readers() {
       {"xls table", kMaxSpreadsheetPartBytes, false,
        table([](const std::string& path, TextTable& t, std::string& error) { return ReadXlsTable(std::filesystem::path(path), t, error); })},
       {"xlsx table", kMaxSpreadsheetPartBytes, false,
-       table([](const std::string& path, TextTable& t, std::string& error) { return ReadXlsxTable(std::filesystem::path(path), t, error); })},
+       [](const std::string& path, std::string& error) {
+         ImportRows rows(TextTable{{"kept"}});
+         const bool read = ReadXlsxTable(std::filesystem::path(path), rows, error);
+         if (!read) {
+           EXPECT_EQ(rows.Table(), (TextTable{{"kept"}}));
+         }
+         return read;
+       }},
   };
 }
 
@@ -211,12 +218,44 @@ TEST(DataReaders, SheetsThatUnpackToManyCellsAreReadOrRefusedWithinTheMemoryRule
     const std::uint64_t bytes = std::filesystem::file_size(path);
     const testing::ChildEnd end =
         testing::RunUnderLimits(ReaderGrowthBytes(bytes) + kMaxSpreadsheetTableBytes, kLineEndsSeconds, [&] {
-          TextTable table{{"kept"}};
+          ImportRows rows(TextTable{{"kept"}});
           std::string error;
-          const bool read = ReadXlsxTable(std::filesystem::path(path), table, error);
+          const bool read = ReadXlsxTable(std::filesystem::path(path), rows, error);
           if (!read) std::fprintf(stderr, "%s\n", error.c_str());
-          return c.error.empty() ? read && table.size() == c.rows && table.back() == TextTable{{"1", "2", "3", "4", "5"}}[0]
-                                 : !read && error == c.error && table == TextTable{{"kept"}};
+          std::vector<std::string> last;
+          if (read && !rows.empty()) rows.Row(rows.size() - 1, last);
+          return c.error.empty() ? read && rows.size() == c.rows && last == TextTable{{"1", "2", "3", "4", "5"}}[0]
+                                 : !read && error == c.error && rows.Table() == TextTable{{"kept"}};
+        });
+    EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
+  }
+}
+
+// The crafted packages of large_sheet.h, each under a megabyte but one: cells in far columns, a
+// shared string of the text bound in many cells, 51 M empty shared strings, 10 M element names,
+// deep nesting, one huge value or attribute, a row one column wider than a sheet has. Each is
+// refused by name, or read, within the memory rule of its file with the largest table. A reader
+// that widened each row to its last column took 4 GB for cells in column ZZZZ, one that copied a
+// shared string into each cell 2 GB, one that held a string for each shared string 2 GB, expat
+// 4 GB for the nesting and 854 MB for the names (rule 479 MB), and an attribute of 250 MB kept it
+// busy for minutes; a row to column XFE came back as an empty table.
+TEST(DataReaders, CraftedSpreadsheetsAreRefusedByNameOrReadWithinTheMemoryRule) {
+  TempFolder folder;
+  const std::string path = folder.File("crafted.xlsx");
+  for (const test::CraftedSheet& sheet : test::CraftedSheets()) {
+    SCOPED_TRACE(sheet.name);
+    ASSERT_TRUE(test::WriteXlsxPackage(path, sheet.parts));
+    const std::uint64_t bytes = std::filesystem::file_size(path);
+    const testing::ChildEnd end =
+        testing::RunUnderLimits(ReaderGrowthBytes(bytes) + kMaxSpreadsheetTableBytes, kLineEndsSeconds, [&] {
+          ImportRows rows(TextTable{{"kept"}});
+          std::string error;
+          const bool read = ReadImportTable(path, rows, error);
+          if (!sheet.refusal.empty())
+            return !read && error.starts_with(sheet.refusal) && rows.Table() == TextTable{{"kept"}};
+          if (!read) std::fprintf(stderr, "%s\n", error.c_str());
+          return read && rows.size() == sheet.rows && rows.Width() == sheet.width &&
+                 rows.Cell(sheet.rows - 1, sheet.width - 1) == sheet.last;
         });
     EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
   }

@@ -1,53 +1,158 @@
 #pragma once
-// An .xlsx package whose one sheet is rows of five number cells, for the memory and cell bounds
-// of the spreadsheet reader: 3 M rows unpack to 247 MB from about 600 KB. The sheet is written to
-// a file beside the package a block at a time and compressed from there, so making it holds little.
+// .xlsx packages made for the memory and cell bounds of the spreadsheet reader: parts that repeat a
+// piece of XML millions of times (rows of five number cells: 3 M rows unpack to 247 MB from about
+// 600 KB), and the crafted sheets a reader must refuse or read within its memory rule. Each part is
+// written to a file beside the package a block at a time and compressed from there, so making it
+// holds little.
 #include <zip.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace pelvanor::data::test {
 
 inline constexpr std::uint64_t kLargeSheetRows = 3'000'000;
 
-// Writes the package to path; false when libzip refuses.
-inline bool WriteLargeSheetXlsx(const std::string& path, std::uint64_t rows) {
+// A part of a package: head, piece repeated count times (or pieceAt(0) .. pieceAt(count - 1)),
+// tail.
+struct PackagePart {
+  std::string name;  // "xl/worksheets/sheet1.xml"
+  std::string head, piece;
+  std::uint64_t count = 0;
+  std::string tail;
+  std::function<std::string(std::uint64_t)> pieceAt = {};
+};
+
+inline constexpr const char* kSheetPart = "xl/worksheets/sheet1.xml";
+inline constexpr const char* kSharedStringsPart = "xl/sharedStrings.xml";
+inline constexpr const char* kSpreadsheetNamespace =
+    "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+
+// The one sheet's part: its sheetData holds head, piece count times, and tail.
+inline PackagePart SheetPart(const std::string& head, const std::string& piece, std::uint64_t count,
+                             const std::string& tail = "") {
+  return {kSheetPart, "<?xml version=\"1.0\"?><worksheet " + std::string(kSpreadsheetNamespace) + "><sheetData>" + head,
+          piece, count, tail + "</sheetData></worksheet>"};
+}
+
+// The shared strings part: piece (items) count times after head.
+inline PackagePart SharedStringsPart(const std::string& head, const std::string& piece, std::uint64_t count) {
+  return {kSharedStringsPart, "<?xml version=\"1.0\"?><sst " + std::string(kSpreadsheetNamespace) + ">" + head, piece,
+          count, "</sst>"};
+}
+
+// Writes part's text to path, a megabyte of pieces at a time.
+inline void WritePartFile(const std::string& path, const PackagePart& part) {
+  std::ofstream out(path, std::ios::binary);
+  out << part.head;
+  if (part.pieceAt) {
+    for (std::uint64_t k = 0; k < part.count; ++k) out << part.pieceAt(k);
+  } else if (!part.piece.empty()) {
+    const std::uint64_t perBlock = std::max<std::uint64_t>(1, (1u << 20) / part.piece.size());
+    std::string block;
+    for (std::uint64_t k = 0; k < std::min(perBlock, part.count); ++k) block += part.piece;
+    for (std::uint64_t left = part.count; left > 0;) {
+      const std::uint64_t n = std::min(left, perBlock);
+      out.write(block.data(), static_cast<std::streamsize>(n * part.piece.size()));
+      left -= n;
+    }
+  }
+  out << part.tail;
+}
+
+// Writes the package of a workbook of one sheet (xl/worksheets/sheet1.xml) and parts to path; false
+// when libzip refuses.
+inline bool WriteXlsxPackage(const std::string& path, const std::vector<PackagePart>& parts) {
   const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-  const std::string workbook =
-      "<?xml version=\"1.0\"?><workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-      "xmlns:r=\"" + rel + "\"><sheets><sheet name=\"data\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+  const std::string workbook = "<?xml version=\"1.0\"?><workbook " + std::string(kSpreadsheetNamespace) +
+                               " xmlns:r=\"" + rel +
+                               "\"><sheets><sheet name=\"data\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
   const std::string rels =
       "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
       "<Relationship Id=\"rId1\" Type=\"" + rel + "/worksheets\" Target=\"worksheets/sheet1.xml\"/></Relationships>";
-  const std::string sheetFile = path + ".sheet.xml";
-  {
-    std::ofstream sheet(sheetFile, std::ios::binary);
-    sheet << "<?xml version=\"1.0\"?><worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-             "<sheetData>";
-    std::string block;
-    for (int k = 0; k < 10000; ++k) block += "<row><c><v>1</v></c><c><v>2</v></c><c><v>3</v></c><c><v>4</v></c><c><v>5</v></c></row>";
-    for (std::uint64_t left = rows; left > 0;) {
-      const std::uint64_t n = std::min<std::uint64_t>(left, 10000);
-      sheet.write(block.data(), static_cast<std::streamsize>(n * (block.size() / 10000)));
-      left -= n;
-    }
-    sheet << "</sheetData></worksheet>";
+  std::vector<std::string> files;
+  for (const PackagePart& part : parts) {
+    files.push_back(path + "." + std::to_string(files.size()) + ".xml");
+    WritePartFile(files.back(), part);
   }
   int error = 0;
   zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-  if (!archive) return false;
-  auto add = [&](const char* name, zip_source_t* source) {
-    return source && zip_file_add(archive, name, source, ZIP_FL_OVERWRITE) >= 0;
+  bool added = archive != nullptr;
+  auto add = [&](const std::string& name, zip_source_t* source) {
+    added = added && source && zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE) >= 0;
   };
-  const bool added = add("xl/workbook.xml", zip_source_buffer(archive, workbook.data(), workbook.size(), 0)) &&
-                     add("xl/_rels/workbook.xml.rels", zip_source_buffer(archive, rels.data(), rels.size(), 0)) &&
-                     add("xl/worksheets/sheet1.xml", zip_source_file(archive, sheetFile.c_str(), 0, -1));
-  const bool written = added ? zip_close(archive) == 0 : (zip_discard(archive), false);
-  std::filesystem::remove(sheetFile);
+  if (added) {
+    add("xl/workbook.xml", zip_source_buffer(archive, workbook.data(), workbook.size(), 0));
+    add("xl/_rels/workbook.xml.rels", zip_source_buffer(archive, rels.data(), rels.size(), 0));
+    for (std::size_t p = 0; p < parts.size(); ++p)
+      add(parts[p].name, zip_source_file(archive, files[p].c_str(), 0, -1));
+  }
+  const bool written = archive && (added ? zip_close(archive) == 0 : (zip_discard(archive), false));
+  for (const std::string& file : files) std::filesystem::remove(file);
   return written;
+}
+
+// A package whose one sheet is rows of five number cells.
+inline bool WriteLargeSheetXlsx(const std::string& path, std::uint64_t rows) {
+  const std::string row = "<row><c><v>1</v></c><c><v>2</v></c><c><v>3</v></c><c><v>4</v></c><c><v>5</v></c></row>";
+  return WriteXlsxPackage(path, {SheetPart("", row, rows)});
+}
+
+// The crafted packages a reader must refuse by name or read, each within its memory rule: cells in
+// far columns, a shared string of the text bound used many times, millions of empty shared strings,
+// millions of element names (each held by expat), deep nesting, one huge value or attribute, and a
+// row one column wider than a sheet has.
+struct CraftedSheet {
+  const char* name;
+  std::vector<PackagePart> parts;
+  std::string refusal;    // how the refusal starts; empty: read
+  std::size_t rows = 0;   // of the table read
+  std::size_t width = 0;  // of the table read
+  std::string last;       // the last cell of the table read
+};
+
+inline std::vector<CraftedSheet> CraftedSheets() {
+  const std::string columns = "a row of the table holds more than 16384 cells";
+  const std::string cells = "the sheet holds more than 4000000 cells";
+  const std::string memory = "the .xlsx spreadsheet cannot be read: reading it needs more than ";
+  const std::string deep = "a part of the spreadsheet nests its elements more than 64 levels deep";
+  const std::string longText = "cell A1 holds more than 1048576 bytes of text";
+  const std::string longTag = "a part of the spreadsheet holds a tag or comment of more than 1048576 bytes";
+  const std::string oneMegabyte(std::size_t{1} << 20, 'x');
+  const PackagePart sharedMegabyte = SharedStringsPart("<si><t>" + oneMegabyte + "</t></si>", "", 0);
+  const std::string sharedCell = "<row><c t=\"s\"><v>0</v></c></row>", oneCell = "<row><c><v>1</v></c></row>";
+  PackagePart names = SheetPart("", "", 10'000'000);
+  names.pieceAt = [](std::uint64_t k) { return "<a" + std::to_string(k) + "/>"; };
+  std::string nestEnds;
+  for (int k = 0; k < 62; ++k) nestEnds += "</a>";
+  return {
+      {"a cell in column ZZZZ of 1 M rows", {SheetPart("", "<row><c r=\"ZZZZ1\"><v>1</v></c></row>", 1'000'000)},
+       columns},
+      {"a cell in column XFD of 244 rows", {SheetPart("", "<row><c r=\"XFD1\"><v>1</v></c></row>", 244)}, "", 244,
+       16384, "1"},
+      {"a cell in column XFD of 1 M rows", {SheetPart("", "<row><c r=\"XFD1\"><v>1</v></c></row>", 1'048'576)}, cells},
+      {"a value in column XFE", {SheetPart("<row><c r=\"A1\"><v>1</v></c><c r=\"XFE1\"><v>2</v></c></row>", "", 0)},
+       columns},
+      {"a shared string of 1 MB in 200 cells", {sharedMegabyte, SheetPart("", sharedCell, 200)}, "", 200, 1,
+       oneMegabyte},
+      {"a shared string of 1 MB in 1,000 cells", {sharedMegabyte, SheetPart("", sharedCell, 1000)}, memory},
+      {"51 M empty shared strings", {SharedStringsPart("", "<si/>", 51'000'000), SheetPart(oneCell, "", 0)}, memory},
+      {"10 M elements of distinct names", {names}, memory},
+      {"36 M nested elements", {SheetPart("", "<a>", 36'000'000)}, deep},
+      {"elements nested 64 deep", {SheetPart(oneCell, "<a>", 62, nestEnds)}, "", 1, 1, "1"},
+      {"one value of 250 MB", {SheetPart("<row><c><v>", "1111111111", 25'000'000, "</v></c></row>")}, longText},
+      {"one value of 1 MB", {SheetPart("<row><c t=\"str\"><v>", oneMegabyte, 1, "</v></c></row>")}, "", 1, 1,
+       oneMegabyte},
+      {"one attribute of 250 MB", {SheetPart("<row><c t=\"", "xxxxxxxxxx", 25'000'000, "\"><v>1</v></c></row>")},
+       longTag},
+      {"one attribute of 1,000,000 bytes",
+       {SheetPart("<row><c t=\"", "xxxxxxxxxx", 100'000, "\"><v>1</v></c></row>")}, "", 1, 1, "1"},
+  };
 }
 
 }  // namespace pelvanor::data::test

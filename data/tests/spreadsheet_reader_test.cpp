@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "data/import_files.h"
 #include "platform/tests/peak_memory.h"
@@ -35,6 +36,10 @@ TEST(SpreadsheetReader, FirstSheetsReadAsOpenpyxlAndXlrdReadThem) {
   } cases[] = {{"openpyxl.xlsx", "openpyxl.expected", nullptr},
                {"shared_strings.xlsx", "shared_strings.expected", nullptr},
                {"prefixed.xlsx", "prefixed.expected", nullptr},
+               // A value in the last column a sheet has, XFD.
+               {"widest_row.xlsx", "widest_row.expected", nullptr},
+               // Rows and cells out of their order, a cell given twice.
+               {"out_of_order.xlsx", "out_of_order.expected", nullptr},
                {"xlwt.xls", "xlwt.expected", nullptr},
                // Stored formula results are read; a formula without one is empty and counted.
                {"formulas.xlsx", "formulas.expected", "1 formula cells have no stored result"},
@@ -56,10 +61,13 @@ TEST(SpreadsheetReader, FirstSheetsReadAsOpenpyxlAndXlrdReadThem) {
 // One value in the sheet's last row: a million rows of one column, within a bounded memory.
 TEST(SpreadsheetReader, AValueInTheLastRowReadsWithinBoundedMemory) {
   const long megabytes = testing::PeakMemoryGrowthMegabytes([] {
-    TextTable table;
+    ImportRows rows;
     std::string error;
-    return ReadXlsxTable(kData / "far_row.xlsx", table, error) && table.size() == 1048576 &&
-           table.back() == std::vector<std::string>{"7"} && table.front() == std::vector<std::string>{""};
+    std::vector<std::string> first, last;
+    if (!ReadXlsxTable(kData / "far_row.xlsx", rows, error) || rows.size() != 1048576) return false;
+    rows.Row(0, first);
+    rows.Row(rows.size() - 1, last);
+    return last == std::vector<std::string>{"7"} && first == std::vector<std::string>{""};
   });
   EXPECT_GE(megabytes, 0);
   EXPECT_LT(megabytes, 160);
@@ -67,11 +75,34 @@ TEST(SpreadsheetReader, AValueInTheLastRowReadsWithinBoundedMemory) {
 
 // Five columns down to the last row: more cells than the bound. Refused with a message that names the bound.
 TEST(SpreadsheetReader, TheCellBoundIsNamedInTheMessage) {
-  TextTable table = {{"kept"}};
+  ImportRows rows(TextTable{{"kept"}});
   std::string error;
-  EXPECT_FALSE(ReadXlsxTable(kData / "wide_far_row.xlsx", table, error));
+  EXPECT_FALSE(ReadXlsxTable(kData / "wide_far_row.xlsx", rows, error));
   EXPECT_NE(error.find(std::to_string(kMaxSpreadsheetCells)), std::string::npos) << error;
-  EXPECT_EQ(table, TextTable{{"kept"}});
+  EXPECT_EQ(rows.Table(), TextTable{{"kept"}});
+}
+
+// openpyxl writes a value to column XFE, one beyond the last a sheet has: the sheet is refused as
+// the CSV text of its table is, naming the width, and the table is kept; the row list refuses such
+// a table itself. A row list that ignored the error of its own index gave an empty table without a
+// word.
+TEST(SpreadsheetReader, ASheetWiderThanASheetHasIsRefusedAsItsCsvTextIs) {
+  const TextTable before = {{"kept"}};
+  ImportRows csv(before), sheet(before);
+  std::string csvError, sheetError;
+  const std::string commas(kMaxImportTableColumns - 1, ',');
+  EXPECT_FALSE(CsvTable("1" + commas + ",last\n,2.5" + commas + "\n", csv, csvError));
+  EXPECT_FALSE(ReadImportTable(kData / "too_wide_row.xlsx", sheet, sheetError));
+  EXPECT_EQ(csvError, "a row of the table holds more than 16384 cells");
+  EXPECT_EQ(sheetError, csvError);
+  EXPECT_EQ(csv.Table(), before);
+  EXPECT_EQ(sheet.Table(), before);
+  try {
+    const ImportRows rows(TextTable{std::vector<std::string>(kMaxImportTableColumns + 1, "1")});
+    ADD_FAILURE() << "a row of " << rows.Width() << " cells was taken";
+  } catch (const std::length_error& e) {
+    EXPECT_EQ(e.what(), csvError);
+  }
 }
 
 TEST(SpreadsheetReader, DamagedOrForeignFilesAreRefusedAndTheTableKept) {
@@ -79,14 +110,16 @@ TEST(SpreadsheetReader, DamagedOrForeignFilesAreRefusedAndTheTableKept) {
   for (const char* file : {"truncated.xlsx", "xlwt.expected"}) {
     SCOPED_TRACE(file);
     TextTable table = before;
+    ImportRows rows(before);
     std::string error;
     const auto path = kData / file;
-    EXPECT_FALSE(ReadXlsxTable(path, table, error));
+    EXPECT_FALSE(ReadXlsxTable(path, rows, error));
     EXPECT_FALSE(error.empty());
     error.clear();
     EXPECT_FALSE(ReadXlsTable(path, table, error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(table, before);
+    EXPECT_EQ(rows.Table(), before);
   }
 }
 

@@ -168,3 +168,20 @@ for i, r in enumerate(ROWS[1:]):
 book.save("later_sheet.xls")
 read = xlrd.open_workbook("later_sheet.xls").sheet_by_index(1)
 write_expected("later_sheet_xls.expected", [read.row_values(i) for i in range(read.nrows)])
+
+# Rows and cells out of their order, and a cell given twice (the later counts).
+package("out_of_order.xlsx", [("data", '<row r="3"><c r="C3"><v>6</v></c><c r="A3"><v>4</v></c></row>'
+                                       '<row r="1"><c r="B1"><v>1</v></c><c r="B1"><v>2</v></c></row>'
+                                       '<row r="3"><c r="B3" t="inlineStr"><is><t>x</t></is></c></row>')])
+expected_from_openpyxl("out_of_order.xlsx", 0)
+
+# A row to the last column a sheet has (XFD, 16,384 columns) as openpyxl writes it, and one to a
+# column further (XFE), which no sheet holds and a table row may not hold either.
+for name, last in (("widest_row.xlsx", 16384), ("too_wide_row.xlsx", 16385)):
+    book = openpyxl.Workbook()
+    sheet = book.active
+    sheet.cell(row=1, column=1, value=1)
+    sheet.cell(row=1, column=last, value="last")
+    sheet.cell(row=2, column=2, value=2.5)
+    book.save(name)
+expected_from_openpyxl("widest_row.xlsx", 0)
