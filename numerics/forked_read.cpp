@@ -84,11 +84,14 @@ int RunChild(const std::function<int(int fd)>& child, int fd, std::size_t growth
 
 }  // namespace
 
+std::string OutOfMemoryReason(std::size_t growthBytes) {
+  return "reading it needs more than " + std::to_string(growthBytes >> 20) + " MB of memory";
+}
+
 std::string ForkedReadFailure(const ForkedReadResult& result, const ForkedReadLimits& limits) {
   switch (result.Ended) {
     case End::kExited: return {};
-    case End::kOutOfMemory:
-      return "reading it needs more than " + std::to_string(limits.GrowthBytes >> 20) + " MB of memory";
+    case End::kOutOfMemory: return OutOfMemoryReason(limits.GrowthBytes);
     case End::kTooLarge:
       return "it is too large: its content takes more than " + std::to_string(limits.MaxBytes >> 20) + " MB";
     case End::kTimedOut:

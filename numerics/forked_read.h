@@ -62,6 +62,10 @@ inline std::size_t ReaderMemoryBytes(std::uint64_t fileBytes, std::uint64_t deco
   return static_cast<std::size_t>(8 * fileBytes + (std::uint64_t{64} << 20) + decodedBytes);
 }
 
+// The reason of a read that would need more than growthBytes, for the caller's message: "reading
+// it needs more than <n> MB of memory".
+std::string OutOfMemoryReason(std::size_t growthBytes);
+
 // Why a read gave no answer, for the caller's message about the file ("<file> cannot be read: "
 // and this): "reading it needs more than <growth> MB of memory", "it is too large: its content
 // takes more than <max> MB", "its reader timed out, giving no answer within <silence> s", "its
