@@ -240,4 +240,8 @@ std::string WithExtension(const std::string& fileName, std::string_view extensio
   return std::filesystem::path(fileName).replace_extension(extension).string();
 }
 
+std::string NameWithoutExtension(const std::string& typed, std::string_view extension) {
+  return EndsInExtension(typed, extension) ? typed.substr(0, typed.size() - extension.size()) : typed;
+}
+
 }  // namespace pelvanor

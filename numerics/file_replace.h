@@ -76,6 +76,11 @@ std::string NameWithExtension(const std::string& typed, std::string_view extensi
 // is named after it ("voxout.dat" -> "voxout.bas").
 std::string WithExtension(const std::string& fileName, std::string_view extension);
 
+// The name a file of extension is named after: typed without extension when it ends in it (case
+// ignored), else typed as it stands; its other dots are kept ("ham_2026.12.15.BMP" and
+// "ham_2026.12.15" both give "ham_2026.12.15").
+std::string NameWithoutExtension(const std::string& typed, std::string_view extension);
+
 // Puts an empty file at fileName, for the control files whose presence is the message: whatever
 // stands at that name (a file or a link, never followed) is removed first. False with error set.
 bool PlaceEmptyFile(const std::string& fileName, std::string& error);

@@ -1,19 +1,19 @@
 #include "view3d/picture_series.h"
 
 #include <cmath>
-#include <filesystem>
+#include <string_view>
+
+#include "numerics/file_replace.h"
 
 namespace pelvanor {
+namespace {
+constexpr std::string_view kSeriesExtension = ".bmp";
+}  // namespace
 
-std::string SeriesBaseName(const std::string& chosen) {
-  const std::filesystem::path path(chosen);
-  const std::string name = path.filename().string();
-  const std::string stem = name.substr(0, name.find('.'));
-  return (path.parent_path() / stem).string();
-}
+std::string SeriesBaseName(const std::string& typed) { return NameWithoutExtension(typed, kSeriesExtension); }
 
 std::string SeriesFileName(const std::string& base, int n) {
-  return base + std::to_string(n) + ".bmp";
+  return base + std::to_string(n) + std::string(kSeriesExtension);
 }
 
 int SlideCount(int planeKind, const arararoffloat3dM& modelNodes) {

@@ -8,9 +8,10 @@
 
 namespace pelvanor {
 
-// The base name of a picture series: the chosen file name cut at the first "." of its own name
-// (not of its folders), in the chosen folder; a name without "." is taken whole.
-std::string SeriesBaseName(const std::string& chosen);
+// The base name of a picture series: the name typed in the dialog without its ".bmp" (in any
+// letter case); its own dots are kept ("ham_2026.12.15" and "ham_2026.12.15.BMP" give
+// "ham_2026.12.15").
+std::string SeriesBaseName(const std::string& typed);
 
 // Picture n of a series: the base name, n in decimal and ".bmp".
 std::string SeriesFileName(const std::string& base, int n);

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QToolButton>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -68,13 +69,13 @@ protected:
 };
 
 TEST_F(PictureCommandsTest, RotationsAreElevenDifferentPicturesInTheChosenFolderAndTheAngleIsRestored) {
-  // A dotted folder keeps the files; the name is cut at its own first ".".
+  // A dotted folder keeps the files; the name keeps its own dots, without its ".bmp".
   const std::filesystem::path dotted = folder.Path() / "proj.v2";
   std::filesystem::create_directory(dotted);
   chosen = QString::fromStdString((dotted / "run.1.bmp").string());
   view->View3D.Camera.Rotation = 30;
   pictures->Saverotations1Click();
-  const std::vector<QImage> images = Series(dotted / "run");
+  const std::vector<QImage> images = Series(dotted / "run.1");
   ASSERT_EQ(images.size(), 11u);
   std::set<QByteArray> distinct;
   for (const QImage& image : images) {
@@ -100,20 +101,80 @@ TEST_F(PictureCommandsTest, RotationsAreElevenDifferentPicturesInTheChosenFolder
   chosen.clear();
   pictures->Saverotations1Click();
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dotted), {}), 11);
-
-  // Saved again over a series, a user's file among it: asked first; No keeps every file.
   EXPECT_TRUE(questions.empty());
-  std::ofstream(dotted / "run3.bmp", std::ios::binary) << "user's";
-  chosen = QString::fromStdString((dotted / "run.1.bmp").string());
-  const auto userBytes = [&] { return std::filesystem::file_size(dotted / "run3.bmp"); };
-  for (const bool yes : {false, true}) {
-    SCOPED_TRACE(yes ? "Yes" : "No");
-    replace = yes;
-    questions.clear();
-    pictures->Saverotations1Click();
-    ASSERT_EQ(questions.size(), 1u);
-    EXPECT_TRUE(questions[0].starts_with("\"run0.bmp\" already exists.\n\"run1.bmp\" already exists.")) << questions[0];
-    EXPECT_EQ(userBytes() == 6, !yes);
+}
+
+// A series is named after the name typed, its dots kept (only ".bmp" is cut, in any case), and
+// asks once, naming only the files of the series that exist: the user's pictures of those names
+// are replaced after Yes alone, and files of other names are never touched.
+TEST_F(PictureCommandsTest, ASeriesKeepsTheDottedNameTypedAndAsksOnceAboutTheFilesItWrites) {
+  auto& model = project.Model;
+  model.SectionPlaneKind = 2;
+  const int layers = static_cast<int>(model.ModelNodes[0][0].size()) - 1;
+  ASSERT_GT(layers, 3);
+  const struct {
+    const char* command;
+    std::function<void()> click;
+    int pictures;
+  } commands[] = {{"Save rotations", [&] { pictures->Saverotations1Click(); }, 11},
+                  {"Save slides", [&] { pictures->Saveslides1Click(); }, layers}};
+  // What stands in the folder before the save, all of it the user's: nothing; one picture of the
+  // series' names beside the name typed with ".bmp" and the first picture of that name cut at its
+  // first dot; or every picture of the series.
+  enum class There { Nothing, UsersFiles, WholeSeries };
+  const std::vector<std::string> usersFiles = {"ham_2026.12.153.bmp", "ham_2026.12.15.bmp", "ham_20260.bmp"};
+  const struct {
+    const char* row;
+    const char* typed;
+    There there;
+    bool yes;
+  } cases[] = {
+      {"nothing there", "ham_2026.12.15", There::Nothing, false},
+      {"over the user's files, No", "ham_2026.12.15", There::UsersFiles, false},
+      {"over the user's files, Yes", "ham_2026.12.15", There::UsersFiles, true},
+      {"typed with its extension in capitals, Yes", "ham_2026.12.15.BMP", There::UsersFiles, true},
+      {"over a whole series, No", "ham_2026.12.15.bmp", There::WholeSeries, false},
+      {"over a whole series, Yes", "ham_2026.12.15.bmp", There::WholeSeries, true},
+  };
+  const std::string own = "the user's own picture";
+  int round = 0;
+  for (const auto& command : commands) {
+    std::vector<std::string> series;
+    for (int n = 0; n < command.pictures; ++n) series.push_back("ham_2026.12.15" + std::to_string(n) + ".bmp");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(command.command) + ", " + c.row);
+      const std::filesystem::path dir = folder.Path() / ("round" + std::to_string(round++));
+      std::filesystem::create_directory(dir);
+      const std::vector<std::string> there = c.there == There::UsersFiles    ? usersFiles
+                                             : c.there == There::WholeSeries ? series
+                                                                             : std::vector<std::string>{};
+      for (const std::string& name : there) std::ofstream(dir / name, std::ios::binary) << own;
+      chosen = QString::fromStdString((dir / c.typed).string());
+      replace = c.yes;
+      questions.clear();
+      command.click();
+
+      const std::string named =
+          c.there == There::Nothing      ? ""
+          : c.there == There::UsersFiles ? "\"ham_2026.12.153.bmp\" already exists.\nDo you want to replace it?"
+                                         : "\"ham_2026.12.150.bmp\" already exists.\n\"ham_2026.12.151.bmp\" already exists.";
+      EXPECT_EQ(questions.size(), named.empty() ? 0u : 1u);
+      for (const std::string& question : questions) EXPECT_TRUE(question.starts_with(named)) << question;
+      const bool written = c.there == There::Nothing || c.yes;
+      std::set<std::string> expected(there.begin(), there.end());
+      if (written) expected.insert(series.begin(), series.end());
+      const std::vector<std::string> names = pelvanor::testing_support::FolderNames(dir);
+      EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), expected);
+      for (const std::string& name : names) {
+        const bool ofTheSeries = std::find(series.begin(), series.end(), name) != series.end();
+        const bool replaced = pelvanor::testing_support::FileText(dir / name) != own;
+        EXPECT_EQ(replaced, ofTheSeries && written) << name;
+        if (replaced) {
+          EXPECT_FALSE(QImage(QString::fromStdString((dir / name).string()), "BMP").isNull()) << name;
+        }
+      }
+      EXPECT_TRUE(messages.empty());
+    }
   }
 }
 

@@ -25,7 +25,7 @@ constexpr double kRotationStep = 18;
 TpvPictureCommands::TpvPictureCommands(TpvMainForm& form, ProjectState& project, TpvModelViewBinding& modelView)
     : QObject(&form), form_(form), project_(project), modelView_(modelView) {
   ChoosePictureFile = [this] {
-    return pelvanor::ChooseSaveFileName(&form_, "Save pictures", "Bitmap files (*.bmp)");
+    return pelvanor::ChooseSaveBaseName(&form_, "Save pictures", "Bitmap files (*.bmp)");
   };
   ChooseImageFile = [this] {
     return pelvanor::ChooseSaveFileName(&form_, "Save 3D image", "Bitmap files (*.bmp)");
@@ -59,10 +59,11 @@ bool TpvPictureCommands::SaveChartPicture(const QImage& picture, const QString& 
   return true;
 }
 
-bool TpvPictureCommands::MaySaveSeries(const QString& chosen, const std::string& base, int count) {
+bool TpvPictureCommands::MaySaveSeries(const std::string& base, int count) {
   QStringList names;
   for (int n = 0; n < count; ++n) names << QString::fromStdString(pelvanor::SeriesFileName(base, n));
-  return pelvanor::MayReplace(chosen, names, {}, AskReplace);
+  // The dialog confirmed none of them: it asked nothing.
+  return pelvanor::MayReplace({}, names, {}, AskReplace);
 }
 
 void TpvPictureCommands::Saverotations1Click() {
@@ -70,7 +71,7 @@ void TpvPictureCommands::Saverotations1Click() {
   const QString chosen = ChoosePictureFile();
   if (chosen.isEmpty()) return;
   const std::string base = pelvanor::SeriesBaseName(chosen.toStdString());
-  if (!MaySaveSeries(chosen, base, kRotationPictures)) return;
+  if (!MaySaveSeries(base, kRotationPictures)) return;
   double& rotation = modelView_.View3D.Camera.Rotation;
   const double kept = rotation;
   QApplication::processEvents();
@@ -91,7 +92,7 @@ void TpvPictureCommands::Saveslides1Click() {
   const QString chosen = ChoosePictureFile();
   if (chosen.isEmpty()) return;
   const std::string base = pelvanor::SeriesBaseName(chosen.toStdString());
-  if (!MaySaveSeries(chosen, base, slides)) return;
+  if (!MaySaveSeries(base, slides)) return;
   const int kept = model.SectionPlaneIndex;
   const auto moveTo = [&model, kind](int index) {
     model.SectionPlaneIndex = index;

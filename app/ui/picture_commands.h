@@ -29,12 +29,12 @@ public:
   TpvPictureCommands(TpvMainForm& form, ProjectState& project, TpvModelViewBinding& modelView);
 
   // Dialogs and messages; tests replace them. The choosers return the chosen file name (empty:
-  // cancelled).
+  // cancelled); ChoosePictureFile the name as typed, the series asking about their files itself.
   std::function<QString()> ChoosePictureFile;
   std::function<QString()> ChooseImageFile;
   pelvanor::InputDialogRunner RunInputDialog;
   std::function<void(const QString&)> ShowMessage;
-  // Asks before a series replaces pictures of its names that the chooser did not confirm.
+  // Asks once before a series replaces pictures of its names.
   pelvanor::ReplaceQuestion AskReplace;
   // Called with the recorder window once it is shown, before "Create video" waits for it.
   std::function<void(pelvanor::Tvidfrm&)> RecorderShown;
@@ -52,8 +52,8 @@ private:
   // message when it cannot be written.
   bool SaveChartPicture(const QImage& picture, const QString& fileName);
   // Whether the count pictures of the series of base may be written: true when none of them
-  // exists but the one chosen, or when AskReplace answered Yes for those that do.
-  bool MaySaveSeries(const QString& chosen, const std::string& base, int count);
+  // exists, or when AskReplace answered Yes to the question that names those that do.
+  bool MaySaveSeries(const std::string& base, int count);
   QImage CaptureChart();
 
   TpvMainForm& form_;

@@ -66,4 +66,12 @@ QString ChooseSaveFileName(QWidget* parent, const QString& caption, const QStrin
   return FileToWrite(name, extension, AskToReplace(parent));
 }
 
+QString ChooseSaveBaseName(QWidget* parent, const QString& caption, const QString& filter, QString* selectedFilter,
+                           QFileDialog::Options options) {
+  const QString name = QFileDialog::getSaveFileName(parent, caption, FileDialogStartFolder(), filter, selectedFilter,
+                                                    options | QFileDialog::DontConfirmOverwrite);
+  RememberChosenFile(name);
+  return name;
+}
+
 }  // namespace pelvanor

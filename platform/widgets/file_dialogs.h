@@ -28,4 +28,10 @@ QStringList ChooseOpenFileNames(QWidget* parent, const QString& caption, const Q
 QString ChooseSaveFileName(QWidget* parent, const QString& caption, const QString& filter,
                            QString* selectedFilter = nullptr, QFileDialog::Options options = {});
 
+// The save dialog of a save whose files are not the name typed (a series of pictures named after
+// it, the borehole editor's column pictures): the name as typed (empty: cancelled); the dialog
+// asks nothing, since the caller asks once (MayReplace) about the files it writes.
+QString ChooseSaveBaseName(QWidget* parent, const QString& caption, const QString& filter,
+                           QString* selectedFilter = nullptr, QFileDialog::Options options = {});
+
 }  // namespace pelvanor

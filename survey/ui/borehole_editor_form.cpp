@@ -96,18 +96,18 @@ Tbhfrm1::Tbhfrm1(QWidget* parent) : QDialog(parent) {
   setWindowTitle("Add borehole data");
   resize(1100, 700);
   BuildControls();
-  OpenFile = [this](const QString& caption, const QString& filter, int& index) {
-    QString selected;
-    const QString name = pelvanor::ChooseOpenFileName(this, caption, filter, &selected);
-    index = std::max<int>(filter.split(";;").indexOf(selected), 0);
-    return name;
+  // A file dialog that also gives the index of the filter chosen.
+  const auto fileDialog = [this](auto choose) {
+    return [this, choose](const QString& caption, const QString& filter, int& index) {
+      QString selected;
+      const QString name = choose(this, caption, filter, &selected, QFileDialog::Options{});
+      index = std::max<int>(filter.split(";;").indexOf(selected), 0);
+      return name;
+    };
   };
-  SaveFile = [this](const QString& caption, const QString& filter, int& index) {
-    QString selected;
-    const QString name = pelvanor::ChooseSaveFileName(this, caption, filter, &selected);
-    index = std::max<int>(filter.split(";;").indexOf(selected), 0);
-    return name;
-  };
+  OpenFile = fileDialog(&pelvanor::ChooseOpenFileName);
+  SaveFile = fileDialog(&pelvanor::ChooseSaveFileName);
+  SaveProjectFile = fileDialog(&pelvanor::ChooseSaveBaseName);
   AskReplace = AskToReplace(this);
   PickBrush = [this](int& pattern, int& colour) { return EditBrush(this, pattern, colour); };
   InputQuery = [this](const QString& caption, const QString& prompt, QString& text) {
@@ -657,20 +657,25 @@ void Tbhfrm1::OpenFileCommand() {
 
 void Tbhfrm1::SaveFileCommand() {
   int filter = 0;
-  const QString name = SaveFile("Save project", "Carotage file (*.crt);;Bitmaps array (*.bmp)", filter);
+  const QString name = SaveProjectFile("Save project", "Carotage file (*.crt);;Bitmaps array (*.bmp)", filter);
   if (name.isEmpty()) return;
-  if (filter == 1) {
-    const std::string folder = QFileInfo(name).absolutePath().toStdString();
-    // The pictures are named after the columns, not as the dialog confirmed.
-    QStringList pictures;
-    for (const auto& target : ColumnPictureTargets(folder)) pictures << QString::fromStdString(target.second);
-    if (!MayReplace(name, pictures, {}, AskReplace)) return;
-    if (!SaveColumnPictures(folder)) ShowMessage("Cannot save the pictures");
-    return;
-  }
+  const bool pictures = filter == 1;
+  const std::string folder = QFileInfo(name).absolutePath().toStdString();
   const QString crt = QString::fromStdString(NameWithExtension(name.toStdString(), ".crt"));
+  // The dialog asked nothing: one question names the files of the type that exist (the pictures
+  // are named after the columns, not as typed).
+  QStringList written;
+  if (pictures)
+    for (const auto& target : ColumnPictureTargets(folder)) written << QString::fromStdString(target.second);
+  else
+    written << crt;
+  if (!MayReplace({}, written, {}, AskReplace)) return;
   std::string error;
-  if (!SaveCarotageFile(crt.toStdString(), Boreholes, error)) ShowMessage(QString::fromStdString(error));
+  if (pictures) {
+    if (!SaveColumnPictures(folder)) ShowMessage("Cannot save the pictures");
+  } else if (!SaveCarotageFile(crt.toStdString(), Boreholes, error)) {
+    ShowMessage(QString::fromStdString(error));
+  }
 }
 
 bool Tbhfrm1::LoadSectionFile(const std::string& fileName, std::string& error) {

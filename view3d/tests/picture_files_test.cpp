@@ -9,16 +9,23 @@
 namespace pelvanor {
 namespace {
 
-TEST(PictureSeries, BaseNamesCutAtTheFileNamesFirstDot) {
+// A series is named after the name typed, its dots kept: only the type's own ".bmp" is cut.
+TEST(PictureSeries, BaseNamesAreTheTypedNameWithoutItsBmp) {
   const struct {
-    const char* chosen;
+    const char* typed;
     const char* base;
-  } cases[] = {{"/pics/run.1.bmp", "/pics/run"},
+  } cases[] = {{"/pics/ham_2026.12.15", "/pics/ham_2026.12.15"},
+               {"/pics/ham_2026.12.15.bmp", "/pics/ham_2026.12.15"},
+               {"/pics/ham_2026.12.15.BMP", "/pics/ham_2026.12.15"},
+               {"/pics/run.1.bmp", "/pics/run.1"},
+               {"/pics/run.bmp.bmp", "/pics/run.bmp"},
+               {"/pics/shot.png", "/pics/shot.png"},
                {"/data/proj.v2/turn.bmp", "/data/proj.v2/turn"},
                {"/pics/rotation", "/pics/rotation"},
                {"slides.bmp", "slides"}};
-  for (const auto& c : cases) EXPECT_EQ(SeriesBaseName(c.chosen), c.base) << c.chosen;
+  for (const auto& c : cases) EXPECT_EQ(SeriesBaseName(c.typed), c.base) << c.typed;
   EXPECT_EQ(SeriesFileName("/pics/run", 10), "/pics/run10.bmp");
+  EXPECT_EQ(SeriesFileName("/pics/ham_2026.12.15", 0), "/pics/ham_2026.12.150.bmp");
 }
 
 TEST(PictureSeries, SlidesZoomAndSizes) {

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "platform/tests/typed_save_dialog.h"
+
 namespace {
 
 QString MakeFile(const QTemporaryDir& dir, const QString& name) {
@@ -74,6 +76,28 @@ TEST(FileDialogs, TheSaveDialogAppendsTheFiltersExtension) {
     const QString name = pelvanor::ChooseSaveFileName(nullptr, "Save", "Pictures (*.bmp);;PNG files (*.png);;Any (*)",
                                                       nullptr, QFileDialog::DontUseNativeDialog);
     EXPECT_EQ(name, folder.filePath(c.written));
+  }
+}
+
+// The dialog of a save whose files are named after the name typed gives that name as typed and
+// asks nothing itself, neither Qt's question about an existing file of that name nor the program's
+// about the name with the filter's extension: the save asks once about the files it writes.
+TEST(FileDialogs, TheDialogOfASeriesGivesTheNameTypedAndAsksNothing) {
+  const struct {
+    const char* typed;
+    QStringList existing;
+  } cases[] = {{"ham_2026.12.15", {"ham_2026.12.15.bmp"}}, {"ham.bmp", {"ham.bmp"}}, {"run.1.BMP", {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    QTemporaryDir folder;
+    for (const QString& name : c.existing) MakeFile(folder, name);
+    QString name;
+    const QStringList questions = pelvanor::testing_support::TypeIntoSaveDialog(folder.path(), c.typed, {}, [&] {
+      name = pelvanor::ChooseSaveBaseName(nullptr, "Save pictures", "Bitmap files (*.bmp)", nullptr,
+                                          QFileDialog::DontUseNativeDialog);
+    });
+    EXPECT_EQ(name, folder.filePath(c.typed));
+    EXPECT_EQ(questions, QStringList());
   }
 }
 

@@ -70,23 +70,35 @@ TEST(SaveTarget, AFileTheSaveRemovesIsAlwaysAskedFor) {
 }
 
 // A series of pictures beside the one chosen: the question names the first ten that exist and
-// counts the others.
+// counts the others; ten or fewer are all named, with no count.
 TEST(SaveTarget, ALongSeriesIsNamedByItsFirstFiles) {
-  QTemporaryDir dir;
-  QStringList series, expected;
-  for (int n = 0; n < 14; ++n) {
-    series << dir.filePath(QString("B%1.bmp").arg(n));
-    QFile file(series.back());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    if (n >= 1 && n <= 10) expected << QString("\"B%1.bmp\" already exists.").arg(n);
+  const struct {
+    int existing;  // files of the series that exist beside the one chosen
+    const char* last;
+  } cases[] = {{1, "Do you want to replace it?"},
+               {9, "Do you want to replace them?"},
+               {10, "Do you want to replace them?"},
+               {11, "and 1 more.\nDo you want to replace them?"},
+               {13, "and 3 more.\nDo you want to replace them?"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.existing);
+    QTemporaryDir dir;
+    QStringList series, expected;
+    for (int n = 0; n <= c.existing; ++n) {
+      series << dir.filePath(QString("B%1.bmp").arg(n));
+      QFile file(series.back());
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      if (n >= 1 && n <= 10) expected << QString("\"B%1.bmp\" already exists.").arg(n);
+    }
+    series << dir.filePath("B_not_there.bmp");
+    expected << c.last;
+    QString question;
+    EXPECT_TRUE(MayReplace(series[0], series, {}, [&](const QString& text) {
+      question = text;
+      return true;
+    }));
+    EXPECT_EQ(question, expected.join('\n'));
   }
-  expected << "and 3 more." << "Do you want to replace them?";
-  QString question;
-  EXPECT_TRUE(MayReplace(series[0], series, {}, [&](const QString& text) {
-    question = text;
-    return true;
-  }));
-  EXPECT_EQ(question, expected.join('\n'));
 }
 
 TEST(SaveTarget, TheExtensionAFilterNames) {

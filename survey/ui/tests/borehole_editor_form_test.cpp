@@ -17,6 +17,7 @@
 #include "platform/chart/chart_widget.h"
 #include "platform/tests/hostile_files.h"
 #include "platform/tests/temp_folder.h"
+#include "platform/tests/typed_save_dialog.h"
 #include "survey/borehole_editing.h"
 #include "survey/ui/las_table_form.h"
 #include "survey/ui/positions_form.h"
@@ -369,37 +370,60 @@ TEST_F(BoreholeEditorTest, ColumnPicturesStayInsideTheFolder) {
   EXPECT_FALSE(std::filesystem::exists(folder.Path() / "a.bmp"));
 }
 
-// "Bitmaps array" names its pictures after the columns, not as the dialog confirmed: an existing
-// one is replaced only after Yes to the question that names it; No writes none.
-TEST_F(BoreholeEditorTest, ColumnPicturesAskBeforeReplacingAFileOfTheirName) {
+// "Save project" asks once, naming the files of the type chosen that exist: the ".crt" of the
+// name typed, or for "Bitmaps array" the column pictures, which are named after the columns (a
+// file of the name typed is neither asked about nor touched, also by the dialog itself). No
+// writes nothing.
+TEST_F(BoreholeEditorTest, SaveProjectAsksOnceAboutTheFilesOfItsType) {
   Start({Column(100, {5}, "a"), Column(300, {5}, "b")});
-  const std::string own = "the user's own picture";
-  const std::string question = "\"a.bmp\" already exists.\nDo you want to replace it?";
+  const auto dialog = editor.SaveProjectFile;
+  const std::string own = "the user's own file";
+  const std::string pictureQuestion = "\"a.bmp\" already exists.\nDo you want to replace it?";
+  const std::string crtQuestion = "\"array.crt\" already exists.\nDo you want to replace it?";
   const struct {
     const char* row;
-    const char* chosen;
+    int filter;  // 0 "Carotage file", 1 "Bitmaps array"
+    const char* typed;
     bool answer;
     std::string asked;
     bool written;
+    bool typedIntoTheDialog = false;
   } cases[] = {
-      {"No", "array.bmp", false, question, false},
-      {"Yes", "array.bmp", true, question, true},
-      {"the name the dialog confirmed", "a.bmp", false, "", true},
+      {"pictures typed into the dialog, Yes", 1, "array", true, pictureQuestion, true, true},
+      {"pictures typed into the dialog with \".bmp\", No", 1, "array.bmp", false, pictureQuestion, false, true},
+      {"carotage file typed into the dialog, No", 0, "array", false, crtQuestion, false, true},
+      {"pictures, No", 1, "array", false, pictureQuestion, false},
+      {"pictures, Yes", 1, "array", true, pictureQuestion, true},
+      {"pictures, typed with \".bmp\", Yes", 1, "array.bmp", true, pictureQuestion, true},
+      {"pictures, typed as a picture's name, No", 1, "a.bmp", false, pictureQuestion, false},
+      {"carotage file, No", 0, "array", false, crtQuestion, false},
+      {"carotage file, Yes", 0, "array", true, crtQuestion, true},
+      {"carotage file typed with \".crt\", No", 0, "array.crt", false, crtQuestion, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row);
     TempFolder folder;
-    std::ofstream(folder.File("a.bmp"), std::ios::binary) << own;
-    editor.SaveFile = [&](const QString&, const QString&, int& filter) {
-      filter = 1;
-      return QString::fromStdString(folder.File(c.chosen));
+    for (const char* name : {"a.bmp", "array.bmp", "array.crt"}) std::ofstream(folder.File(name), std::ios::binary) << own;
+    editor.SaveProjectFile = [&](const QString&, const QString&, int& filter) {
+      filter = c.filter;
+      return QString::fromStdString(folder.File(c.typed));
     };
+    if (c.typedIntoTheDialog) editor.SaveProjectFile = dialog;
     std::string asked;
     editor.AskReplace = [&](const QString& text) { return asked = text.toStdString(), c.answer; };
-    editor.SaveFileCommand();
+    QStringList messages;
+    editor.ShowMessage = [&](const QString& text) { messages << text; };
+    const QString type = c.filter == 1 ? "Bitmaps array (*.bmp)" : "Carotage file (*.crt)";
+    const QStringList dialogQuestions = testing_support::TypeIntoSaveDialog(
+        QString::fromStdString(folder.Path().string()), c.typed, type, [&] { editor.SaveFileCommand(); });
+    EXPECT_EQ(dialogQuestions, QStringList());
     EXPECT_EQ(asked, c.asked);
-    EXPECT_EQ(testing_support::FileText(folder.Path() / "a.bmp") != own, c.written);
-    EXPECT_EQ(std::filesystem::exists(folder.Path() / "b.bmp"), c.written);
+    const bool pictures = c.filter == 1;
+    EXPECT_EQ(testing_support::FileText(folder.Path() / "a.bmp") != own, pictures && c.written);
+    EXPECT_EQ(std::filesystem::exists(folder.Path() / "b.bmp"), pictures && c.written);
+    EXPECT_EQ(testing_support::FileText(folder.Path() / "array.crt") != own, !pictures && c.written);
+    EXPECT_EQ(testing_support::FileText(folder.Path() / "array.bmp"), own);
+    EXPECT_EQ(messages, QStringList());
   }
 }
 
