@@ -56,6 +56,10 @@ bool ReadTextFile(const std::string& fileName, std::uint64_t maxBytes, std::stri
   std::string bytes;
   if (!ReadFileBounded(fileName, maxBytes, bytes, error)) return false;
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+    error = "Cannot read " + fileName + ": the text is UTF-16; save it as UTF-8 text";
+    return false;
+  }
   if (bytes.starts_with(kByteOrderMark)) bytes.erase(0, kByteOrderMark.size());
   text = std::move(bytes);
   return true;

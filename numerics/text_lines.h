@@ -1,7 +1,7 @@
 #pragma once
 // Reading a text file as lines: line ends CR LF, LF or CR; no empty last line for a file that
-// ends with a line end; a UTF-8 byte-order mark at the start is skipped. GUI-free; thread-safe
-// for different files.
+// ends with a line end; a UTF-8 byte-order mark at the start is skipped, a UTF-16 one refused.
+// GUI-free; thread-safe for different files.
 //
 // The text is held once: a line is a view into it, found through the offset of its start (four
 // bytes a line), so a file of bare line ends costs at most five times its size. The lines are
@@ -88,7 +88,9 @@ class TextLines {
 };
 
 // The text of fileName without a leading UTF-8 byte-order mark, read through BoundedFile with the
-// bound maxBytes; its errors. text is unchanged on failure.
+// bound maxBytes; its errors. A text that starts with a UTF-16 byte-order mark (little- or
+// big-endian) is refused naming UTF-16: the readers take ASCII and UTF-8 texts. text is unchanged
+// on failure.
 bool ReadTextFile(const std::string& fileName, std::uint64_t maxBytes, std::string& text, std::string& error);
 
 // The number of lines TextLines makes of text.
