@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "numerics/arrays.h"
+#include "numerics/text_lines.h"
 #include "numerics/tokenisers.h"
 
 namespace pelvanor::data {
@@ -31,23 +32,13 @@ bool CountCells(std::size_t& total, std::size_t cells, std::string& error) {
   return false;
 }
 
-// The line of text that starts at start, without its LF or CR LF.
-std::string_view LineAt(std::string_view text, std::size_t start) {
-  std::string_view line = text.substr(start, text.find('\n', start) - start);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
-}
-
-// Calls line(text of the line, offset of its start) for each line of text (ending in LF or CR LF)
-// until it returns false; false then.
+// Calls line(text of the line, offset of its start) for each line of text, cut as the text readers
+// cut lines (at CR LF, LF or CR), until it returns false; false then.
 template <class Line>
 bool ForEachLine(std::string_view text, Line line) {
-  for (std::size_t start = 0; start <= text.size();) {
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    if (!line(LineAt(text, start), start)) return false;
-    start = end + 1;
-  }
-  return true;
+  return ForEachTextLine(text, [&](std::size_t begin, std::size_t end) {
+    return line(text.substr(begin, end - begin), begin);
+  });
 }
 
 std::string CommasAsBlanks(std::string_view s) {
@@ -312,7 +303,7 @@ bool CsvTable(std::string text, ImportRows& rows, std::string& error, const Read
 void ImportRows::Row(std::size_t r, std::vector<std::string>& cells) const {
   cells.clear();
   if (format_ == Format::kWords) {
-    ForEachWordCell(LineAt(text_, starts_[r]), [&cells](std::string_view cell) {
+    ForEachWordCell(TextLineAt(text_, starts_[r]), [&cells](std::string_view cell) {
       cells.emplace_back(cell);
       return true;
     });
@@ -326,7 +317,7 @@ std::string ImportRows::Cell(std::size_t r, std::size_t c) const {
   std::string found;
   if (format_ == Format::kWords) {
     std::size_t left = c;
-    ForEachWordCell(LineAt(text_, starts_[r]), [&](std::string_view cell) {
+    ForEachWordCell(TextLineAt(text_, starts_[r]), [&](std::string_view cell) {
       if (left-- > 0) return true;
       found = cell;
       return false;

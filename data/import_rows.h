@@ -69,9 +69,9 @@ class ImportRows {
 // kReadCancelled). On failure rows is unchanged and error says why.
 
 // The rows of a whitespace-separated text file. Empty when no line holds a number (a line without
-// one is tried again with "," read as a blank). Lines end at LF or CR LF and are split at blanks
-// and tabs; a line of a single token is split at its commas; lines of fewer than two cells are left
-// out.
+// one is tried again with "," read as a blank). Lines end at CR LF, LF or CR (as ReadTextLines cuts
+// them) and are split at blanks and tabs; a line of a single token is split at its commas; lines of
+// fewer than two cells are left out.
 bool TextFileTable(std::string text, ImportRows& rows, std::string& error, const ReadProgress& progress = {});
 // The rows of a CSV text as spreadsheet programs write it (RFC 4180): a quote opens a quoted field
 // only at the start of a field, and a quoted field may hold the delimiter, line breaks and doubled

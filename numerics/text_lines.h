@@ -93,6 +93,25 @@ class TextLines {
 // on failure.
 bool ReadTextFile(const std::string& fileName, std::uint64_t maxBytes, std::string& text, std::string& error);
 
+// Calls line(begin, end) for every line TextLines makes of text, in order, with the offsets of its
+// first character and of its line end (or the end of the text), as long as it returns true; false
+// when it stopped.
+template <class Line>
+bool ForEachTextLine(std::string_view text, Line&& line) {
+  std::size_t start = 0;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const char c = text[k];
+    if (c != '\r' && c != '\n') continue;
+    if (!line(start, k)) return false;
+    if (c == '\r' && k + 1 < text.size() && text[k + 1] == '\n') ++k;
+    start = k + 1;
+  }
+  return start >= text.size() || line(start, text.size());
+}
+
+// The line of text that starts at offset start, without its line end.
+std::string_view TextLineAt(std::string_view text, std::size_t start);
+
 // The number of lines TextLines makes of text.
 std::size_t CountTextLines(std::string_view text);
 

@@ -189,7 +189,6 @@ TEST(ImportTable, CsvFilesReadAsPythonsCsvModule) {
   }
 }
 
-// A byte-order mark at the start of a text file is not part of its first cell.
 // A row may hold as many cells as a spreadsheet has columns; a longer one (a CSV of one row of
 // millions of fields) is refused as it is read, before its cells pile up.
 TEST(ImportTable, RowsOfMoreCellsThanASpreadsheetHasColumnsAreRefused) {
@@ -214,12 +213,45 @@ TEST(ImportTable, RowsOfMoreCellsThanASpreadsheetHasColumnsAreRefused) {
   }
 }
 
-TEST(ImportTable, TextFilesDropAByteOrderMark) {
+// An ASCII text as UTF-16 with its byte-order mark.
+std::string Utf16(std::string_view ascii, bool bigEndian) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char c : ascii) bytes += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+  return bytes;
+}
+
+// Text files are read as the program's text readers read them: a UTF-8 byte-order mark is not part
+// of the first cell, lines end at CR LF, LF or CR alone (CR-only lines were read as one row, far too
+// wide), and a UTF-16 text is refused by name (it was read as an empty table, without a word).
+TEST(ImportTable, TextFilesAreReadAsTheTextReadersReadThem) {
+  const TextTable table = {{"x", "y", "g"}, {"1", "2", "3"}, {"4", "5", "6"}};
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool read;  // as table; else refused naming UTF-16
+  } cases[] = {
+      {"bom.txt", "\xEF\xBB\xBF" "x y g\n1 2 3\n4 5 6\n", true},
+      {"cr.txt", "x y g\r1 2 3\r\r4 5 6\r", true},
+      {"cr.csv", "x,y,g\r1,2,3\r4,5,6", true},
+      {"mixed.txt", "x y g\r\n1 2 3\r4 5 6\n", true},
+      {"one token per line.txt", "x,y,g\r1,2,3\r4,5,6\r", true},
+      {"utf16le.txt", Utf16("x y g\r\n1 2 3\r\n4 5 6\r\n", false), false},
+      {"utf16be.csv", Utf16("x,y,g\n1,2,3\n4,5,6\n", true), false},
+  };
   const Folder folder;
-  ImportRows rows;
-  std::string error;
-  ASSERT_TRUE(ReadImportTable(folder.Write("a.txt", "\xEF\xBB\xBF" "1 2 3\n4 5 6\n"), rows, error)) << error;
-  EXPECT_EQ(rows.Table(), (TextTable{{"1", "2", "3"}, {"4", "5", "6"}}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path file = folder.Write(c.name, c.bytes);
+    ImportRows rows(TextTable{{"kept"}});
+    std::string error;
+    ASSERT_EQ(ReadImportTable(file, rows, error), c.read) << error;
+    if (c.read) {
+      EXPECT_EQ(rows.Table(), table);
+    } else {
+      EXPECT_EQ(error, "Cannot read " + file.string() + ": the text is UTF-16; save it as UTF-8 text");
+      EXPECT_EQ(rows.Table(), TextTable{{"kept"}});
+    }
+  }
 }
 
 TEST(ImportTable, TextReadsStopWhenCancelledAndReportProgress) {
