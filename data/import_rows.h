@@ -30,6 +30,12 @@ bool ContinueRead(const ReadProgress& progress, double done, std::string& error)
 inline constexpr std::size_t kMaxImportTableCells = 20'000'000;
 inline constexpr std::size_t kMaxImportTableColumns = 16'384;
 
+// Where a cell lies in the text its rows are held as: from its first character (the opening quote
+// of a quoted CSV field) to the end of its field.
+struct CellSpan {
+  std::uint32_t begin = 0, end = 0;
+};
+
 class ImportRows {
  public:
   ImportRows() = default;
@@ -50,6 +56,12 @@ class ImportRows {
   void Row(std::size_t r, std::vector<std::string>& cells) const;
   // Cell c of row r; empty beyond the row's last cell.
   std::string Cell(std::size_t r, std::size_t c) const;
+  // The spans of row r's cells in order (replacing spans): split once, a row's cells are then each
+  // found at once.
+  void CellSpans(std::size_t r, std::vector<CellSpan>& spans) const;
+  // The text of the cell at span (of a row of these rows). A text of more than maxBytes is cut to
+  // the whole UTF-8 characters within its first maxBytes and ends in an ellipsis ("…").
+  std::string CellText(CellSpan span, std::size_t maxBytes = SIZE_MAX) const;
   // Every row's cells.
   TextTable Table() const;
 

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "data/import_cell_cache.h"
 #include "data/import_coordinates.h"
 #include "data/import_files.h"
 #include "data/text_data_file.h"
@@ -99,6 +100,81 @@ TEST(ImportTable, SheetCellsComeBackFromTheirRowsAsTheyStand) {
       SCOPED_TRACE(std::to_string(r) + ", " + std::to_string(c));
       EXPECT_EQ(rows.Cell(r, c), c < sheet[r].size() ? sheet[r][c] : "");
     }
+}
+
+// The window shows a cell of more than ImportCellCache::kShownBytes cut at whole characters and
+// ending in an ellipsis, the table keeping its whole text; text files and CSV texts alike, the
+// length being that of the cell's text, not of its quoted field.
+TEST(ImportTable, LongCellsAreShownCutAtWholeCharacters) {
+  constexpr std::size_t kShown = ImportCellCache::kShownBytes;
+  const std::string accent = "\xC3\xA9", ellipsis = "\xE2\x80\xA6";
+  const auto repeat = [](const std::string& piece, std::size_t n) {
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i) text += piece;
+    return text;
+  };
+  // A cut after kShown bytes falls inside a character of odd, which is then left out.
+  const std::string accents = repeat(accent, kShown), odd = "a" + accents;
+  const std::string oddShown = "a" + repeat(accent, kShown / 2 - 1) + ellipsis;
+  const std::string quotes = repeat("\"\"", kShown), quotesAndOne = quotes + "\"\"";
+  const struct {
+    const char* name;
+    std::string text;
+    bool csv;
+    std::string cell, shown;  // the second cell of the row, whole and shown
+  } cases[] = {
+      {"text, two-byte characters", "1 " + accents + "\n", false, accents, repeat(accent, kShown / 2) + ellipsis},
+      {"text, a cut inside a character", "1 " + odd + "\n", false, odd, oddShown},
+      {"text, one token split at commas", "1," + odd + "\n", false, odd, oddShown},
+      {"CSV, two-byte characters", "1," + accents + "\n", true, accents, repeat(accent, kShown / 2) + ellipsis},
+      {"CSV, doubled quotes as long as shown", "1,\"" + quotes + "\"\n", true, std::string(kShown, '"'),
+       std::string(kShown, '"')},
+      {"CSV, doubled quotes one longer", "1,\"" + quotesAndOne + "\",2\n", true, std::string(kShown + 1, '"'),
+       std::string(kShown, '"') + ellipsis},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImportRows rows;
+    std::string error;
+    ASSERT_TRUE(c.csv ? CsvTable(c.text, rows, error) : TextFileTable(c.text, rows, error)) << error;
+    std::vector<CellSpan> spans;
+    rows.CellSpans(0, spans);
+    ASSERT_GE(spans.size(), 2u);
+    EXPECT_EQ(rows.CellText(spans[0], kShown), "1");
+    EXPECT_EQ(rows.CellText(spans[1], kShown), c.shown);
+    EXPECT_EQ(rows.CellText(spans[1]), c.cell);
+    EXPECT_EQ(rows.Cell(0, 1), c.cell);
+    ImportCellCache shown;
+    EXPECT_EQ(shown.Cell(rows, 0, 1), c.shown);
+  }
+}
+
+// The cells shown are those of their rows, asked down each column of more rows than the cache
+// keeps (as the view sizes a column) and across each row (as it paints one), after the table
+// changed too.
+TEST(ImportTable, ShownCellsAreTheCellsOfTheirRows) {
+  const auto sheet = [](const std::string& tag) {
+    TextTable table;
+    for (std::size_t r = 0; r < ImportCellCache::kRows + 44; ++r)
+      table.push_back({tag + std::to_string(r), "\"" + std::to_string(r) + "\", q", "a,b\n" + std::to_string(r % 7)});
+    table[5].resize(1);
+    return table;
+  };
+  ImportCellCache shown;
+  for (const std::string tag : {"first ", "second "}) {
+    SCOPED_TRACE(tag);
+    const TextTable table = sheet(tag);
+    const ImportRows rows(table);
+    shown.Clear();
+    const auto expected = [&](std::size_t r, std::size_t c) {
+      return c < table[r].size() ? table[r][c] : std::string();
+    };
+    for (std::size_t c = 0; c < 4; ++c)
+      for (std::size_t r = 0; r < table.size(); ++r)
+        ASSERT_EQ(shown.Cell(rows, r, c), expected(r, c)) << r << ", " << c;
+    for (std::size_t r = table.size(); r-- > 0;)
+      for (std::size_t c = 0; c < 4; ++c) ASSERT_EQ(shown.Cell(rows, r, c), expected(r, c)) << r << ", " << c;
+  }
 }
 
 // A folder of the test's own files, removed at the end.
