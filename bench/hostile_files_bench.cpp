@@ -12,12 +12,13 @@
 // RLE BMPs, a DXF without its end, the LAS table window under a long remark line, grey and RGBA
 // PNGs of 100 megapixels loaded as the 3D view's background), and model and
 // level files (lines of 25 M words, value and limit lines cut short, level files at their bound),
-// and the readers run in a child (.xls sheets of long shared strings, EMF metafiles of millions of
-// rectangles).
+// the readers run in a child (.xls sheets of long shared strings, EMF metafiles of millions of
+// rectangles), and the import window shown with wide tables and with cells of 50 MB.
 // Each read runs in a forked child whose address space may grow by at most 4 GB and which is
 // ended after 60 s, so a reader that would take more fails there ("limit", "time-out") instead of
 // taking the machine's memory or hanging the bench.
-//   hostile_files_bench [folder for the files, default /tmp] [lines|dxf|projects|tasks|xlsx|text|pictures|models|forked]
+//   hostile_files_bench [folder for the files, default /tmp]
+//                       [lines|dxf|projects|tasks|xlsx|text|pictures|models|forked|import-window]
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -46,6 +47,7 @@
 #include "data/tests/shared_strings_xls.h"
 #include "data/project_zip.h"
 #include "data/text_data_file.h"
+#include "data/ui/import_form.h"
 #include "engine/task_reading.h"
 #include "exchange/task_file.h"
 #include "mesh/topography_points.h"
@@ -752,6 +754,39 @@ void MeasureForkedReaders(const std::filesystem::path& folder) {
   std::filesystem::remove(emf);
 }
 
+// The "Import text data" window shown with wide CSV tables (rows x columns of short numbers) and
+// with rows of one 50 MB cell: the read, the grid painted with its columns sized, and the grid
+// painted again scrolled to its last cell.
+void MeasureImportWindow(const std::filesystem::path& folder) {
+  const std::filesystem::path csv = folder / "import_window.csv";
+  const auto show = [&] {
+    Texpdfrm form;
+    form.resize(800, 600);
+    form.show();
+    std::string error;
+    if (!form.LoadFile(QString::fromStdString(csv.string()), error)) return false;
+    QApplication::processEvents();
+    const QAbstractItemModel& model = *form.AdvStringGrid1->model();
+    form.AdvStringGrid1->scrollTo(model.index(model.rowCount() - 1, model.columnCount() - 1));
+    QApplication::processEvents();
+    return true;
+  };
+  for (const auto& [rows, columns] : {std::pair{1'000, 1'000}, {1'000, 2'000}, {200, 16'384}}) {
+    std::ofstream out(csv, std::ios::binary | std::ios::trunc);
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < columns; ++c) out << (r * 7 + c) % 1000 << (c + 1 < columns ? ',' : '\n');
+    out.close();
+    Measure("import window, " + std::to_string(rows) + " x " + std::to_string(columns) + " cells", show);
+  }
+  for (const int rows : {1, 5}) {
+    std::ofstream out(csv, std::ios::binary | std::ios::trunc);
+    for (int r = 0; r < rows; ++r) out << r << ",2," << std::string(std::size_t{50} << 20, '7') << '\n';
+    out.close();
+    Measure("import window, " + std::to_string(rows) + " row(s) of a 50 MB cell", show);
+  }
+  std::filesystem::remove(csv);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -763,7 +798,8 @@ int main(int argc, char** argv) {
   PrintLoad("at the start");
   std::printf("%-48s %11s %10s  %s\n", "reader and file", "peak", "time", "outcome");
   std::fflush(stdout);
-  // A second argument names the one family measured: lines, dxf, projects, tasks, xlsx, text, pictures, models or forked.
+  // A second argument names the one family measured: lines, dxf, projects, tasks, xlsx, text, pictures, models,
+  // forked or import-window.
   const std::string only = argc > 2 ? argv[2] : "";
   const auto measured = [&](const char* family) { return only.empty() || only == family; };
   const std::filesystem::path base = folder / "input";
@@ -800,6 +836,7 @@ int main(int argc, char** argv) {
   }
   if (measured("models")) MeasureModelAndLevelFiles(folder);
   if (measured("forked")) MeasureForkedReaders(folder);
+  if (measured("import-window")) MeasureImportWindow(folder);
   PrintLoad("at the end");
   std::filesystem::remove_all(folder);
   return 0;

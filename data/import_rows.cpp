@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "numerics/arrays.h"
+#include "numerics/text_lines.h"
 #include "numerics/tokenisers.h"
 
 namespace pelvanor::data {
@@ -31,23 +32,13 @@ bool CountCells(std::size_t& total, std::size_t cells, std::string& error) {
   return false;
 }
 
-// The line of text that starts at start, without its LF or CR LF.
-std::string_view LineAt(std::string_view text, std::size_t start) {
-  std::string_view line = text.substr(start, text.find('\n', start) - start);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  return line;
-}
-
-// Calls line(text of the line, offset of its start) for each line of text (ending in LF or CR LF)
-// until it returns false; false then.
+// Calls line(text of the line, offset of its start) for each line of text, cut as the text readers
+// cut lines (at CR LF, LF or CR), until it returns false; false then.
 template <class Line>
 bool ForEachLine(std::string_view text, Line line) {
-  for (std::size_t start = 0; start <= text.size();) {
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    if (!line(LineAt(text, start), start)) return false;
-    start = end + 1;
-  }
-  return true;
+  return ForEachTextLine(text, [&](std::size_t begin, std::size_t end) {
+    return line(text.substr(begin, end - begin), begin);
+  });
 }
 
 std::string CommasAsBlanks(std::string_view s) {
@@ -92,9 +83,10 @@ void ForEachWordCell(std::string_view line, Cell cell) {
 enum class CsvState { kFieldStart, kUnquoted, kQuoted, kQuoteInQuoted };
 
 // The RFC 4180 reading of CsvTable, one character at a time as Python's csv module reads, from an
-// offset of the text to its end: sink.Char(c) takes a character of a field's text, sink.EndField()
-// ends a field, sink.EndRecord(start) a line that is not empty (start: its offset), and
-// sink.Progress(offset) is asked every kBytesPerReport bytes; each returns false to stop the walk.
+// offset of the text to its end: sink.Char(c) takes a character of a field's text,
+// sink.EndField(end) ends a field at the offset of the delimiter or line end that ends it,
+// sink.EndRecord(start) a line that is not empty (start: its offset), and sink.Progress(offset) is
+// asked every kBytesPerReport bytes; each returns false to stop the walk.
 template <class Sink>
 class CsvWalk {
  public:
@@ -109,7 +101,7 @@ class CsvWalk {
       if (!Take(i)) return false;
     }
     if (state_ == CsvState::kQuoted) return sink_.Unclosed(quoteLine_);
-    return EndRecord(text_.size());
+    return EndRecord(text_.size(), text_.size());
   }
 
  private:
@@ -117,44 +109,44 @@ class CsvWalk {
   bool Take(std::size_t& i) {
     const char c = text_[i];
     if (state_ == CsvState::kQuoted) {
-      if (c == '"') state_ = CsvState::kQuoteInQuoted;
-      else sink_.Char(c);
       if (c == '\n') ++line_;
+      if (c != '"') return sink_.Char(c);
+      state_ = CsvState::kQuoteInQuoted;
       return true;
     }
     if (state_ == CsvState::kQuoteInQuoted && c == '"') {  // a doubled quote inside a quoted field
-      sink_.Char(c);
       state_ = CsvState::kQuoted;
-      return true;
+      return sink_.Char(c);
     }
-    if (c == delimiter_) return EndField();
+    if (c == delimiter_) return EndField(i);
     if (c == '\r' || c == '\n') {
+      const std::size_t end = i;
       if (c == '\r' && i + 1 < text_.size() && text_[i + 1] == '\n') ++i;
       ++line_;
-      return EndRecord(i + 1);
+      return EndRecord(end, i + 1);
     }
     if (c == '"' && state_ == CsvState::kFieldStart) {
       state_ = CsvState::kQuoted;
       quoteLine_ = line_;
       return true;
     }
-    sink_.Char(c);
     state_ = CsvState::kUnquoted;
-    return true;
+    return sink_.Char(c);
   }
 
-  bool EndField() {
+  bool EndField(std::size_t end) {
     fieldEnded_ = true;
     state_ = CsvState::kFieldStart;
-    return sink_.EndField();
+    return sink_.EndField(end);
   }
 
-  // Ends the line before offset next; an empty line makes no row.
-  bool EndRecord(std::size_t next) {
+  // Ends the line whose line end starts at end, the next line starting at next; an empty line
+  // makes no row.
+  bool EndRecord(std::size_t end, std::size_t next) {
     const std::size_t start = recordStart_;
     recordStart_ = next;
     if (state_ == CsvState::kFieldStart && !fieldEnded_) return true;
-    if (!EndField()) return false;
+    if (!EndField(end)) return false;
     fieldEnded_ = false;
     return sink_.EndRecord(start);
   }
@@ -199,7 +191,7 @@ struct CsvIndex {
   std::size_t width = 0, cells = 0, rowCells = 0;
 
   bool Char(char) { return true; }
-  bool EndField() { return ++rowCells <= kMaxImportTableColumns || TooManyColumns(error); }
+  bool EndField(std::size_t) { return ++rowCells <= kMaxImportTableColumns || TooManyColumns(error); }
   bool EndRecord(std::size_t start) {
     if (!CountCells(cells, rowCells, error)) return false;
     width = std::max(width, rowCells);
@@ -214,25 +206,65 @@ struct CsvIndex {
   }
 };
 
-// Collects the cells of the first row a CsvWalk meets, up to cell last.
+// Collects the cells of the row a CsvWalk starts at.
 struct CsvRow {
   std::vector<std::string>& cells;
-  std::size_t last;
   std::string field;
 
   bool Char(char c) {
     field += c;
     return true;
   }
-  bool EndField() {
+  bool EndField(std::size_t) {
     cells.push_back(std::move(field));
     field.clear();
-    return cells.size() <= last;
+    return true;
   }
   bool EndRecord(std::size_t) { return false; }
   bool Progress(std::size_t) { return true; }
   bool Unclosed(std::size_t) { return false; }
 };
+
+// Collects the spans of the cells of the row a CsvWalk starts at (at offset begin).
+struct CsvSpans {
+  std::vector<CellSpan>& spans;
+  std::size_t begin;
+
+  bool Char(char) { return true; }
+  bool EndField(std::size_t end) {
+    spans.push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end)});
+    begin = end + 1;
+    return true;
+  }
+  bool EndRecord(std::size_t) { return false; }
+  bool Progress(std::size_t) { return true; }
+  bool Unclosed(std::size_t) { return false; }
+};
+
+// Collects the text of the field a CsvWalk starts at, stopping once it holds more than most bytes.
+struct CsvField {
+  std::string& text;
+  std::size_t most;
+
+  bool Char(char c) {
+    text += c;
+    return text.size() <= most;
+  }
+  bool EndField(std::size_t) { return false; }
+  bool EndRecord(std::size_t) { return false; }
+  bool Progress(std::size_t) { return true; }
+  bool Unclosed(std::size_t) { return false; }
+};
+
+// Cuts text to the whole UTF-8 characters within its first most bytes and ends it in "…": a cut
+// inside a character moves back to its lead byte (over at most three continuation bytes).
+void CutWithEllipsis(std::string& text, std::size_t most) {
+  const auto continuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+  std::size_t end = most;
+  for (int back = 0; back < 3 && end > 0 && continuation(text[end]); ++back) --end;
+  text.resize(end);
+  text += "\xE2\x80\xA6";
+}
 
 bool NeedsQuotes(std::string_view cell) { return cell.find_first_of(",\"\r\n") != std::string_view::npos; }
 
@@ -329,32 +361,47 @@ bool SheetTextTable(std::string text, ImportRows& rows, std::string& error) {
 void ImportRows::Row(std::size_t r, std::vector<std::string>& cells) const {
   cells.clear();
   if (format_ == Format::kWords) {
-    ForEachWordCell(LineAt(text_, starts_[r]), [&cells](std::string_view cell) {
+    ForEachWordCell(TextLineAt(text_, starts_[r]), [&cells](std::string_view cell) {
       cells.emplace_back(cell);
       return true;
     });
     return;
   }
-  CsvRow row{cells, std::numeric_limits<std::size_t>::max(), {}};
+  CsvRow row{cells, {}};
   CsvWalk(text_, delimiter_, row).Run(starts_[r]);
 }
 
 std::string ImportRows::Cell(std::size_t r, std::size_t c) const {
-  std::string found;
+  std::vector<CellSpan> spans;
+  CellSpans(r, spans);
+  return c < spans.size() ? CellText(spans[c]) : std::string();
+}
+
+void ImportRows::CellSpans(std::size_t r, std::vector<CellSpan>& spans) const {
+  spans.clear();
   if (format_ == Format::kWords) {
-    std::size_t left = c;
-    ForEachWordCell(LineAt(text_, starts_[r]), [&](std::string_view cell) {
-      if (left-- > 0) return true;
-      found = cell;
-      return false;
+    ForEachWordCell(TextLineAt(text_, starts_[r]), [&](std::string_view cell) {
+      const auto begin = static_cast<std::uint32_t>(cell.data() - text_.data());
+      spans.push_back({begin, begin + static_cast<std::uint32_t>(cell.size())});
+      return true;
     });
-    return found;
+    return;
   }
-  std::vector<std::string> cells;
-  CsvRow row{cells, c, {}};
+  CsvSpans row{spans, starts_[r]};
   CsvWalk(text_, delimiter_, row).Run(starts_[r]);
-  if (cells.size() > c) found = std::move(cells[c]);
-  return found;
+}
+
+std::string ImportRows::CellText(CellSpan span, std::size_t maxBytes) const {
+  std::string text;
+  if (format_ == Format::kWords) {
+    const std::size_t bytes = span.end - span.begin;
+    text.assign(text_, span.begin, bytes > maxBytes ? maxBytes + 1 : bytes);
+  } else {
+    CsvField field{text, maxBytes};
+    CsvWalk(text_, delimiter_, field).Run(span.begin);
+  }
+  if (text.size() > maxBytes) CutWithEllipsis(text, maxBytes);
+  return text;
 }
 
 TextTable ImportRows::Table() const {

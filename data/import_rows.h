@@ -30,6 +30,12 @@ bool ContinueRead(const ReadProgress& progress, double done, std::string& error)
 inline constexpr std::size_t kMaxImportTableCells = 20'000'000;
 inline constexpr std::size_t kMaxImportTableColumns = 16'384;
 
+// Where a cell lies in the text its rows are held as: from its first character (the opening quote
+// of a quoted CSV field) to the end of its field.
+struct CellSpan {
+  std::uint32_t begin = 0, end = 0;
+};
+
 class ImportRows {
  public:
   ImportRows() = default;
@@ -52,6 +58,12 @@ class ImportRows {
   void Row(std::size_t r, std::vector<std::string>& cells) const;
   // Cell c of row r; empty beyond the row's last cell.
   std::string Cell(std::size_t r, std::size_t c) const;
+  // The spans of row r's cells in order (replacing spans): split once, a row's cells are then each
+  // found at once.
+  void CellSpans(std::size_t r, std::vector<CellSpan>& spans) const;
+  // The text of the cell at span (of a row of these rows). A text of more than maxBytes is cut to
+  // the whole UTF-8 characters within its first maxBytes and ends in an ellipsis ("…").
+  std::string CellText(CellSpan span, std::size_t maxBytes = SIZE_MAX) const;
   // Every row's cells.
   TextTable Table() const;
 
@@ -75,9 +87,9 @@ class ImportRows {
 // kReadCancelled). On failure rows is unchanged and error says why.
 
 // The rows of a whitespace-separated text file. Empty when no line holds a number (a line without
-// one is tried again with "," read as a blank). Lines end at LF or CR LF and are split at blanks
-// and tabs; a line of a single token is split at its commas; lines of fewer than two cells are left
-// out.
+// one is tried again with "," read as a blank). Lines end at CR LF, LF or CR (as ReadTextLines cuts
+// them) and are split at blanks and tabs; a line of a single token is split at its commas; lines of
+// fewer than two cells are left out.
 bool TextFileTable(std::string text, ImportRows& rows, std::string& error, const ReadProgress& progress = {});
 // The rows of a CSV text as spreadsheet programs write it (RFC 4180): a quote opens a quoted field
 // only at the start of a field, and a quoted field may hold the delimiter, line breaks and doubled

@@ -1,5 +1,6 @@
 #include "numerics/text_lines.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -7,23 +8,6 @@
 #include "numerics/huge_pages.h"
 
 namespace pelvanor {
-namespace {
-
-// Calls line(begin, end) for every line of text, as TextLines cuts them.
-template <class Line>
-void ForEachLine(std::string_view text, Line line) {
-  std::size_t start = 0;
-  for (std::size_t k = 0; k < text.size(); ++k) {
-    const char c = text[k];
-    if (c != '\r' && c != '\n') continue;
-    line(start, k);
-    if (c == '\r' && k + 1 < text.size() && text[k + 1] == '\n') ++k;
-    start = k + 1;
-  }
-  if (start < text.size()) line(start, text.size());
-}
-
-}  // namespace
 
 TextLines::TextLines(std::string text) : text_(std::move(text)) { Index(); }
 
@@ -39,7 +23,10 @@ void TextLines::Index() {
   const std::string_view text = Text();
   if (text.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("text too long to index");
   ReserveHugePages(starts_, CountTextLines(text));
-  ForEachLine(text, [this](std::size_t begin, std::size_t) { starts_.push_back(static_cast<std::uint32_t>(begin)); });
+  ForEachTextLine(text, [this](std::size_t begin, std::size_t) {
+    starts_.push_back(static_cast<std::uint32_t>(begin));
+    return true;
+  });
 }
 
 std::string_view TextLines::operator[](std::size_t i) const {
@@ -56,14 +43,26 @@ bool ReadTextFile(const std::string& fileName, std::uint64_t maxBytes, std::stri
   std::string bytes;
   if (!ReadFileBounded(fileName, maxBytes, bytes, error)) return false;
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+    error = "Cannot read " + fileName + ": the text is UTF-16; save it as UTF-8 text";
+    return false;
+  }
   if (bytes.starts_with(kByteOrderMark)) bytes.erase(0, kByteOrderMark.size());
   text = std::move(bytes);
   return true;
 }
 
+std::string_view TextLineAt(std::string_view text, std::size_t start) {
+  const std::size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+  return text.substr(start, end - start);
+}
+
 std::size_t CountTextLines(std::string_view text) {
   std::size_t count = 0;
-  ForEachLine(text, [&count](std::size_t, std::size_t) { ++count; });
+  ForEachTextLine(text, [&count](std::size_t, std::size_t) {
+    ++count;
+    return true;
+  });
   return count;
 }
 

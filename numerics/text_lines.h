@@ -1,7 +1,7 @@
 #pragma once
 // Reading a text file as lines: line ends CR LF, LF or CR; no empty last line for a file that
-// ends with a line end; a UTF-8 byte-order mark at the start is skipped. GUI-free; thread-safe
-// for different files.
+// ends with a line end; a UTF-8 byte-order mark at the start is skipped, a UTF-16 one refused.
+// GUI-free; thread-safe for different files.
 //
 // The text is held once: a line is a view into it, found through the offset of its start (four
 // bytes a line), so a file of bare line ends costs at most five times its size. The lines are
@@ -88,8 +88,29 @@ class TextLines {
 };
 
 // The text of fileName without a leading UTF-8 byte-order mark, read through BoundedFile with the
-// bound maxBytes; its errors. text is unchanged on failure.
+// bound maxBytes; its errors. A text that starts with a UTF-16 byte-order mark (little- or
+// big-endian) is refused naming UTF-16: the readers take ASCII and UTF-8 texts. text is unchanged
+// on failure.
 bool ReadTextFile(const std::string& fileName, std::uint64_t maxBytes, std::string& text, std::string& error);
+
+// Calls line(begin, end) for every line TextLines makes of text, in order, with the offsets of its
+// first character and of its line end (or the end of the text), as long as it returns true; false
+// when it stopped.
+template <class Line>
+bool ForEachTextLine(std::string_view text, Line&& line) {
+  std::size_t start = 0;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    const char c = text[k];
+    if (c != '\r' && c != '\n') continue;
+    if (!line(start, k)) return false;
+    if (c == '\r' && k + 1 < text.size() && text[k + 1] == '\n') ++k;
+    start = k + 1;
+  }
+  return start >= text.size() || line(start, text.size());
+}
+
+// The line of text that starts at offset start, without its line end.
+std::string_view TextLineAt(std::string_view text, std::size_t start);
 
 // The number of lines TextLines makes of text.
 std::size_t CountTextLines(std::string_view text);

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "data/import_cell_cache.h"
 #include "data/import_coordinates.h"
 #include "data/import_files.h"
 #include "data/text_data_file.h"
@@ -99,6 +100,81 @@ TEST(ImportTable, SheetCellsComeBackFromTheirRowsAsTheyStand) {
       SCOPED_TRACE(std::to_string(r) + ", " + std::to_string(c));
       EXPECT_EQ(rows.Cell(r, c), c < sheet[r].size() ? sheet[r][c] : "");
     }
+}
+
+// The window shows a cell of more than ImportCellCache::kShownBytes cut at whole characters and
+// ending in an ellipsis, the table keeping its whole text; text files and CSV texts alike, the
+// length being that of the cell's text, not of its quoted field.
+TEST(ImportTable, LongCellsAreShownCutAtWholeCharacters) {
+  constexpr std::size_t kShown = ImportCellCache::kShownBytes;
+  const std::string accent = "\xC3\xA9", ellipsis = "\xE2\x80\xA6";
+  const auto repeat = [](const std::string& piece, std::size_t n) {
+    std::string text;
+    for (std::size_t i = 0; i < n; ++i) text += piece;
+    return text;
+  };
+  // A cut after kShown bytes falls inside a character of odd, which is then left out.
+  const std::string accents = repeat(accent, kShown), odd = "a" + accents;
+  const std::string oddShown = "a" + repeat(accent, kShown / 2 - 1) + ellipsis;
+  const std::string quotes = repeat("\"\"", kShown), quotesAndOne = quotes + "\"\"";
+  const struct {
+    const char* name;
+    std::string text;
+    bool csv;
+    std::string cell, shown;  // the second cell of the row, whole and shown
+  } cases[] = {
+      {"text, two-byte characters", "1 " + accents + "\n", false, accents, repeat(accent, kShown / 2) + ellipsis},
+      {"text, a cut inside a character", "1 " + odd + "\n", false, odd, oddShown},
+      {"text, one token split at commas", "1," + odd + "\n", false, odd, oddShown},
+      {"CSV, two-byte characters", "1," + accents + "\n", true, accents, repeat(accent, kShown / 2) + ellipsis},
+      {"CSV, doubled quotes as long as shown", "1,\"" + quotes + "\"\n", true, std::string(kShown, '"'),
+       std::string(kShown, '"')},
+      {"CSV, doubled quotes one longer", "1,\"" + quotesAndOne + "\",2\n", true, std::string(kShown + 1, '"'),
+       std::string(kShown, '"') + ellipsis},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImportRows rows;
+    std::string error;
+    ASSERT_TRUE(c.csv ? CsvTable(c.text, rows, error) : TextFileTable(c.text, rows, error)) << error;
+    std::vector<CellSpan> spans;
+    rows.CellSpans(0, spans);
+    ASSERT_GE(spans.size(), 2u);
+    EXPECT_EQ(rows.CellText(spans[0], kShown), "1");
+    EXPECT_EQ(rows.CellText(spans[1], kShown), c.shown);
+    EXPECT_EQ(rows.CellText(spans[1]), c.cell);
+    EXPECT_EQ(rows.Cell(0, 1), c.cell);
+    ImportCellCache shown;
+    EXPECT_EQ(shown.Cell(rows, 0, 1), c.shown);
+  }
+}
+
+// The cells shown are those of their rows, asked down each column of more rows than the cache
+// keeps (as the view sizes a column) and across each row (as it paints one), after the table
+// changed too.
+TEST(ImportTable, ShownCellsAreTheCellsOfTheirRows) {
+  const auto sheet = [](const std::string& tag) {
+    TextTable table;
+    for (std::size_t r = 0; r < ImportCellCache::kRows + 44; ++r)
+      table.push_back({tag + std::to_string(r), "\"" + std::to_string(r) + "\", q", "a,b\n" + std::to_string(r % 7)});
+    table[5].resize(1);
+    return table;
+  };
+  ImportCellCache shown;
+  for (const std::string tag : {"first ", "second "}) {
+    SCOPED_TRACE(tag);
+    const TextTable table = sheet(tag);
+    const ImportRows rows(table);
+    shown.Clear();
+    const auto expected = [&](std::size_t r, std::size_t c) {
+      return c < table[r].size() ? table[r][c] : std::string();
+    };
+    for (std::size_t c = 0; c < 4; ++c)
+      for (std::size_t r = 0; r < table.size(); ++r)
+        ASSERT_EQ(shown.Cell(rows, r, c), expected(r, c)) << r << ", " << c;
+    for (std::size_t r = table.size(); r-- > 0;)
+      for (std::size_t c = 0; c < 4; ++c) ASSERT_EQ(shown.Cell(rows, r, c), expected(r, c)) << r << ", " << c;
+  }
 }
 
 // A folder of the test's own files, removed at the end.
@@ -189,7 +265,6 @@ TEST(ImportTable, CsvFilesReadAsPythonsCsvModule) {
   }
 }
 
-// A byte-order mark at the start of a text file is not part of its first cell.
 // A row may hold as many cells as a spreadsheet has columns; a longer one (a CSV of one row of
 // millions of fields) is refused as it is read, before its cells pile up.
 TEST(ImportTable, RowsOfMoreCellsThanASpreadsheetHasColumnsAreRefused) {
@@ -214,12 +289,45 @@ TEST(ImportTable, RowsOfMoreCellsThanASpreadsheetHasColumnsAreRefused) {
   }
 }
 
-TEST(ImportTable, TextFilesDropAByteOrderMark) {
+// An ASCII text as UTF-16 with its byte-order mark.
+std::string Utf16(std::string_view ascii, bool bigEndian) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char c : ascii) bytes += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+  return bytes;
+}
+
+// Text files are read as the program's text readers read them: a UTF-8 byte-order mark is not part
+// of the first cell, lines end at CR LF, LF or CR alone (CR-only lines were read as one row, far too
+// wide), and a UTF-16 text is refused by name (it was read as an empty table, without a word).
+TEST(ImportTable, TextFilesAreReadAsTheTextReadersReadThem) {
+  const TextTable table = {{"x", "y", "g"}, {"1", "2", "3"}, {"4", "5", "6"}};
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool read;  // as table; else refused naming UTF-16
+  } cases[] = {
+      {"bom.txt", "\xEF\xBB\xBF" "x y g\n1 2 3\n4 5 6\n", true},
+      {"cr.txt", "x y g\r1 2 3\r\r4 5 6\r", true},
+      {"cr.csv", "x,y,g\r1,2,3\r4,5,6", true},
+      {"mixed.txt", "x y g\r\n1 2 3\r4 5 6\n", true},
+      {"one token per line.txt", "x,y,g\r1,2,3\r4,5,6\r", true},
+      {"utf16le.txt", Utf16("x y g\r\n1 2 3\r\n4 5 6\r\n", false), false},
+      {"utf16be.csv", Utf16("x,y,g\n1,2,3\n4,5,6\n", true), false},
+  };
   const Folder folder;
-  ImportRows rows;
-  std::string error;
-  ASSERT_TRUE(ReadImportTable(folder.Write("a.txt", "\xEF\xBB\xBF" "1 2 3\n4 5 6\n"), rows, error)) << error;
-  EXPECT_EQ(rows.Table(), (TextTable{{"1", "2", "3"}, {"4", "5", "6"}}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path file = folder.Write(c.name, c.bytes);
+    ImportRows rows(TextTable{{"kept"}});
+    std::string error;
+    ASSERT_EQ(ReadImportTable(file, rows, error), c.read) << error;
+    if (c.read) {
+      EXPECT_EQ(rows.Table(), table);
+    } else {
+      EXPECT_EQ(error, "Cannot read " + file.string() + ": the text is UTF-16; save it as UTF-8 text");
+      EXPECT_EQ(rows.Table(), TextTable{{"kept"}});
+    }
+  }
 }
 
 TEST(ImportTable, TextReadsStopWhenCancelledAndReportProgress) {

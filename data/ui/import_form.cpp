@@ -22,6 +22,10 @@ namespace data = pelvanor::data;
 
 namespace {
 
+// The rows the columns are sized to: those on screen and the rows around them up to this many. A
+// thousand rows (the view's default) of each of thousands of columns took minutes.
+constexpr int kSizedRows = 30;
+
 QToolButton* NewButton(const char* name, const char* text, const char* hint) {
   auto* button = new QToolButton;
   button->setObjectName(name);
@@ -78,6 +82,7 @@ Texpdfrm::Texpdfrm(QWidget* parent) : QDialog(parent) {
   AdvStringGrid1->horizontalHeader()->hide();
   AdvStringGrid1->verticalHeader()->hide();
   AdvStringGrid1->verticalHeader()->setDefaultSectionSize(AdvStringGrid1->fontMetrics().height() + 6);
+  AdvStringGrid1->horizontalHeader()->setResizeContentsPrecision(kSizedRows);
   AdvStringGrid1->setItemDelegate(new ChoiceListDelegate(
       [this](const QModelIndex& index, int& current) { return FillCellCombo(index.column(), index.row(), current); },
       [this](const QModelIndex& index, int, const QString& text) {

@@ -18,7 +18,11 @@ int ImportGridModel::columnCount(const QModelIndex& parent) const {
 QVariant ImportGridModel::data(const QModelIndex& index, int role) const {
   const int r = index.row(), c = index.column();
   if (!index.isValid() || r >= grid_.RowCount() || c >= grid_.ColumnCount()) return {};
-  if (role == Qt::DisplayRole || role == Qt::EditRole) return QString::fromStdString(grid_.Cell(r, c));
+  if (role == Qt::DisplayRole || role == Qt::EditRole) {
+    if (r < 2 || c < 1) return QString::fromStdString(grid_.Cell(r, c));
+    const std::string cell = cells_.Cell(grid_.Rows, static_cast<std::size_t>(r - 2), static_cast<std::size_t>(c - 1));
+    return QString::fromStdString(cell);
+  }
   if (role != Qt::BackgroundRole) return {};
   if (r <= 1) return QColor(255, 255, 0);
   if (r == grid_.StartRow) return QColor(0, 200, 0);
@@ -39,6 +43,7 @@ Qt::ItemFlags ImportGridModel::flags(const QModelIndex& index) const {
 void ImportGridModel::ReplaceGrid(const std::function<void()>& replace) {
   beginResetModel();
   replace();
+  cells_.Clear();
   endResetModel();
 }
 

@@ -1,16 +1,18 @@
 #pragma once
 // The grid of the "Import text data" window: a table model over the window's ImportGrid and the
-// view that shows it. The model gives the cells' texts as they stand, the yellow header rows, the
-// green start row and the red end row, and marks the role and unit cells editable; it holds no
-// copy of the cells, so a table of millions of rows costs no widget item per cell. The view and
-// the drop-down list editor of the role and unit cells also serve the "Import LAS data" table.
-// GUI thread only.
+// view that shows it. The model gives the cells' texts as they stand (a long one cut), the yellow
+// header rows, the green start row and the red end row, and marks the role and unit cells
+// editable; it holds no copy of the cells, only where the cells of the rows last shown lie, so a
+// table of millions of rows costs no widget item per cell and a row of thousands of cells is split
+// once to be shown. The view and the drop-down list editor of the role and unit cells also serve
+// the "Import LAS data" table. GUI thread only.
 
 #include <QAbstractTableModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
 
+#include "data/import_cell_cache.h"
 #include "data/import_table.h"
 
 class ImportGridModel : public QAbstractTableModel {
@@ -30,6 +32,7 @@ public:
 
 private:
   const pelvanor::data::ImportGrid& grid_;
+  mutable pelvanor::data::ImportCellCache cells_;  // of grid_.Rows; cleared when the grid is replaced
 };
 
 // The view, with the cell calls of a string grid.

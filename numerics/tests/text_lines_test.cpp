@@ -63,6 +63,27 @@ TEST(TextLines, AByteOrderMarkIsSkippedOnlyAtTheStart) {
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end()), (std::vector<std::string>{"1 2", "\xEF\xBB\xBF" "3"}));
 }
 
+// A text with a UTF-16 byte-order mark, of either byte order, is refused naming UTF-16: read as
+// bytes, its characters came with NULs between them and its lines were cut inside characters.
+TEST(TextLines, AUtf16TextIsRefusedByName) {
+  TempFolder folder;
+  const std::string file = folder.File("utf16.txt");
+  const std::string littleEndian("\xFF\xFE" "1\0 \0" "2\0\r\0\n\0", 12);  // "1 2\r\n"
+  const std::string bigEndian("\xFE\xFF" "\0" "1\0 \0" "2\0\n", 10);        // "1 2\n"
+  for (const std::string& bytes : {littleEndian, bigEndian}) {
+    SCOPED_TRACE(::testing::PrintToString(bytes));
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    std::string text = "kept", error;
+    EXPECT_FALSE(ReadTextFile(file, kSmallTextBound, text, error));
+    EXPECT_EQ(error, "Cannot read " + file + ": the text is UTF-16; save it as UTF-8 text");
+    EXPECT_EQ(text, "kept");
+    TextLines lines(std::string("kept"));
+    EXPECT_FALSE(ReadTextLines(file, lines, error));
+    EXPECT_EQ(error, "Cannot read " + file + ": the text is UTF-16; save it as UTF-8 text");
+    EXPECT_EQ(lines.front(), "kept");
+  }
+}
+
 // Lines are counted before any is made, by the same rule that splits them, so a file of bare line
 // ends is refused with the bound named instead of costing a std::string per byte.
 TEST(TextLines, AFileWithMoreLinesThanTheBoundIsRefusedBeforeItIsSplit) {

@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -20,6 +23,7 @@
 #include "data/ui/import_form.h"
 #include "data/ui/synthetic_survey_form.h"
 #include "numerics/missing_value.h"
+#include "platform/tests/hostile_files.h"
 #include "platform/tests/local_web_server.h"
 #include "platform/tests/peak_memory.h"
 #include "platform/tests/spin_until.h"
@@ -272,6 +276,65 @@ TEST(ImportForm, AMillionRowSheetFillsTheWindowWithinBoundedMemory) {
   // One cell text and one row-number text per row; one widget item per cell took 1.6 GB.
   EXPECT_GE(megabytes, 0);
   EXPECT_LT(megabytes, 320);
+}
+
+// Wide tables and long cells are shown, their columns sized and the view scrolled to the last
+// cell, in seconds and within the memory rule of their file: the window measured a thousand rows
+// of every column and found each cell by walking its row from the start (1,000 x 2,000 cells took
+// 40 s, 200 x 16,384 more than 300 s), and measured a 50 MB cell whole (37 s, 1.9 GB). A long cell
+// is shown cut; the table keeps its whole text for the conversion. (Measured in this process: the
+// view paints through Qt's thread pool, whose threads a forked child lacks.)
+TEST(ImportForm, WideTablesAndLongCellsAreShownInSecondsWithinTheMemoryRule) {
+  constexpr std::size_t kLongCell = std::size_t{50} << 20, kShown = data::ImportCellCache::kShownBytes;
+  // Well under a second of work (two for the widest table), with room for a busy machine and a
+  // sanitizer build.
+  constexpr double kSeconds = 10;
+  const struct {
+    const char* name;
+    int rows, columns;
+    std::size_t lastCellBytes;  // of the last cell of each row; 0: a short number like the others
+    double seconds;
+  } cases[] = {{"1,000 x 2,000 cells", 1'000, 2'000, 0, kSeconds},
+               {"200 x 16,384 cells", 200, 16'384, 0, 2 * kSeconds},
+               {"a cell of 50 MB", 1, 3, kLongCell, kSeconds}};
+  QTemporaryDir dir;
+  const QString path = dir.filePath("table.csv");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string lastCell = c.lastCellBytes ? std::string(c.lastCellBytes, '7') : "5";
+    {
+      std::ofstream out(path.toStdString(), std::ios::binary | std::ios::trunc);
+      for (int r = 0; r < c.rows; ++r) {
+        for (int k = 0; k + 1 < c.columns; ++k) out << (r * 7 + k) % 1000 << ',';
+        out << lastCell << '\n';
+      }
+    }
+    double seconds = 0;
+    bool shownAsRead = false;
+    const long megabytes = pelvanor::testing::PeakMemoryGrowthInThisProcessMegabytes([&] {
+      const auto start = std::chrono::steady_clock::now();
+      Texpdfrm form;
+      form.resize(600, 400);
+      form.show();
+      std::string error;
+      if (!form.LoadFile(path, error)) return false;
+      QApplication::processEvents();
+      const QAbstractItemModel& grid = *form.AdvStringGrid1->model();
+      const QModelIndex last = grid.index(grid.rowCount() - 1, grid.columnCount() - 1);
+      form.AdvStringGrid1->scrollTo(last);
+      QApplication::processEvents();
+      seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      const std::string shown = last.data().toString().toStdString();
+      shownAsRead = grid.rowCount() == c.rows + 2 && grid.columnCount() == c.columns + 1 &&
+                    shown == (c.lastCellBytes ? std::string(kShown, '7') + "\xE2\x80\xA6" : lastCell) &&
+                    form.Grid.Cell(last.row(), last.column()) == lastCell;
+      return true;
+    });
+    EXPECT_TRUE(shownAsRead);
+    EXPECT_LT(seconds, c.seconds);
+    EXPECT_GE(megabytes, 0);
+    EXPECT_LE(megabytes, static_cast<long>(ReaderGrowthBytes(std::filesystem::file_size(path.toStdString())) >> 20));
+  }
 }
 
 TEST(DataFilterForm, ClicksDrawATriangleThatFilters) {
