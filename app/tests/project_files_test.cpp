@@ -13,9 +13,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <cstring>
@@ -357,6 +361,73 @@ TEST_F(ProjectFilesTest, TheSaveDialogStartsOnProjectFileEveryTime) {
   files->Savefile1Click();
   files->Savefile1Click();
   EXPECT_EQ(offered, (std::vector<int>{1, 1, 1, 1}));
+}
+
+// The save dialog itself: "No" to the replace question brings it back with the name as typed (a
+// ".pvnz" name not given the type's extension), the type and the "zipped" box as chosen; Cancel
+// there leaves, and nothing is written.
+TEST_F(ProjectFilesTest, TheSaveDialogComesBackAfterNoWithTheNameTyped) {
+  Make();
+  const struct {
+    const char* row;
+    const char* stands;  // the user's project beside the project opened
+    int type;
+    const char* typed;
+    std::string asked;
+  } cases[] = {
+      {"a project typed with .pvnz beside the project of its name", "survey.pvn", 1, "survey.pvnz",
+       "\"survey.pvn\" will be replaced by \"survey.pvnz\".\nDo you want to replace it?"},
+      {"with calculated, zipped, beside the zipped project of its name", "survey.pvnz", 2, "survey",
+       "\"survey.pvnz\" already exists.\nDo you want to replace it?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    for (const auto& entry : std::filesystem::directory_iterator(data.Path())) std::filesystem::remove(entry);
+    ASSERT_TRUE(files->OpenDataFile(QString::fromStdString(WriteProject("start.pvn", 33))));
+    WriteProject(c.stands, 31);
+    const auto before = pelvanor::testing_support::FolderNames(data.Path());
+    std::vector<std::string> asked;
+    files->AskReplace = [&](const QString& text) {
+      asked.push_back(text.toStdString());
+      return false;
+    };
+    const QStringList types = {"Project file [*.pvn] (*.pvn)", "Project with calculated [*.pvn] (*.pvn)"};
+    int dialogs = 0;
+    QString shownName, shownType;
+    bool shownZipped = false;
+    QTimer windows;
+    QObject::connect(&windows, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog || dialog->property("answered").toBool()) return;
+      dialog->setProperty("answered", true);
+      QCheckBox* zipped = nullptr;
+      for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
+        if (box->text() == "zipped") zipped = box;
+      ASSERT_NE(zipped, nullptr);
+      if (++dialogs > 1) {
+        shownName = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+        shownType = dialog->selectedNameFilter();
+        shownZipped = zipped->isChecked();
+        dialog->reject();
+        return;
+      }
+      dialog->selectNameFilter(types[c.type - 1]);
+      zipped->setChecked(true);
+      // The dialog takes a name into its name field only while the field has no focus.
+      if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+      dialog->selectFile(QString::fromStdString((data.Path() / c.typed).string()));
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    windows.start(10);
+    EXPECT_EQ(files->Savefile1Click(), SaveOutcome::kCancelled);
+    windows.stop();
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(asked, std::vector<std::string>{c.asked});
+    EXPECT_EQ(shownName.toStdString(), c.typed);
+    EXPECT_EQ(shownType, types[c.type - 1]);
+    EXPECT_TRUE(shownZipped);
+    EXPECT_EQ(pelvanor::testing_support::FolderNames(data.Path()), before);
+  }
 }
 
 // What a save leaves beside a user's files, by save type, typed name, what stands beside it and

@@ -282,9 +282,10 @@ QString TpvProjectFiles::RunSaveDialog(int& filter, bool& zipped, const QString&
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDirectory(pelvanor::FileDialogStartFolder());
-  if (!typed.isEmpty()) dialog.selectFile(typed);
   dialog.setNameFilters(kSaveFilters);
   dialog.selectNameFilter(kSaveFilters.value(filter - 1, kSaveFilters.front()));
+  // After the type: choosing a type gives the name in the field the type's extension.
+  if (!typed.isEmpty()) dialog.selectFile(typed);
   auto* chb = new QCheckBox("zipped", &dialog);
   chb->setChecked(zipped);
   if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) grid->addWidget(chb, grid->rowCount(), 0, 1, -1);
