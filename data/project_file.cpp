@@ -482,6 +482,14 @@ ProjectReadResult DecodeProject(std::span<const double> records, const ProjectRe
   return Decode(r, records.size_bytes(), target, error);
 }
 
+bool StartsAsProject(const std::filesystem::path& path) {
+  BoundedFile file;
+  std::string error;
+  double first = 0;
+  return file.Open(path.string(), kMaxInflatedProjectBytes, error) && file.ReadAt(0, &first, sizeof first, error) &&
+         IsProjectVersion(first);
+}
+
 ProjectReadResult ReadProjectFile(const std::filesystem::path& path, const ProjectRefs& target, std::string& error,
                                   std::string* damage) {
   BoundedFile file;

@@ -70,6 +70,11 @@ enum class ProjectReadResult {
 // True when first, a file's first record, is a version in the range the reader accepts.
 bool IsProjectVersion(double first);
 
+// True when path is a regular file (a link is followed) that the reader takes for a binary project
+// by its first record (IsProjectVersion), whole or damaged; false for anything else, a text data
+// file, a zipped project or a file that cannot be read among them.
+bool StartsAsProject(const std::filesystem::path& path);
+
 // Decodes records, taken from the source a block at a time as they are needed, into copies of the
 // target states, which are assigned only when every record was read; on any other result nothing
 // changes and error says why (without a file name). Every count is checked before its array is

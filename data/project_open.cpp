@@ -56,9 +56,18 @@ OpenedAs ReadDataFile(const std::filesystem::path& path, const ProjectRefs& targ
   return OpenedAs::kNothing;
 }
 
+bool SavesZipped(const std::filesystem::path& typed, bool zipped) {
+  return zipped || LowerExtension(typed) == ".pvnz";
+}
+
+std::filesystem::path PlainProjectName(const std::filesystem::path& typed) {
+  if (LowerExtension(typed) == ".pvnz") return std::filesystem::path(typed).replace_extension(".pvn");
+  return NameWithExtension(typed.string(), ".pvn");
+}
+
 std::filesystem::path ProjectSaveName(const std::filesystem::path& typed, bool zipped) {
-  if (zipped && LowerExtension(typed) == ".pvnz") return typed;
-  std::string name = NameWithExtension(typed.string(), ".pvn");
+  if (LowerExtension(typed) == ".pvnz") return typed;
+  std::string name = PlainProjectName(typed).string();
   if (zipped) {
     name.resize(name.size() - 4);  // its ".pvn", whatever the case
     name += ".pvnz";
@@ -66,11 +75,26 @@ std::filesystem::path ProjectSaveName(const std::filesystem::path& typed, bool z
   return name;
 }
 
+std::vector<std::filesystem::path> ProjectsReplacedByZipped(const std::filesystem::path& zipped) {
+  std::vector<std::filesystem::path> replaced;
+  const std::filesystem::path folder = zipped.parent_path().empty() ? "." : zipped.parent_path();
+  const std::filesystem::path stem = zipped.stem();
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::filesystem::path& file = it->path();
+    if (file.stem() != stem || LowerExtension(file) != ".pvn" || !StartsAsProject(file)) continue;
+    std::error_code same;
+    if (!std::filesystem::equivalent(file, zipped, same)) replaced.push_back(zipped.parent_path() / file.filename());
+  }
+  std::sort(replaced.begin(), replaced.end());
+  return replaced;
+}
+
 std::filesystem::path SaveProjectFile(const std::filesystem::path& path, const ProjectRefs& project,
                                       bool withCalculated, bool zipped, std::string& error) {
   const std::filesystem::path target = ProjectSaveName(path, zipped);
   std::string bytes = ProjectBytes(EncodeProject(project, withCalculated));
-  if (zipped) {
+  if (SavesZipped(path, zipped)) {
     std::string compressed;
     if (!CompressProjectBytes(bytes, compressed, error)) return {};
     bytes = std::move(compressed);

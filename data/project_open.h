@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "data/project_file.h"
 #include "data/project_zip.h"
@@ -37,14 +38,28 @@ bool IsZippedProjectName(const std::filesystem::path& path);
 OpenedAs ReadDataFile(const std::filesystem::path& path, const ProjectRefs& target, std::string& error,
                       std::size_t maxInflatedBytes = kMaxInflatedProjectBytes, std::string* damage = nullptr);
 
+// Whether a project save of the name typed is zipped: with "zipped" ticked, or for a name typed
+// with the extension ".pvnz" (case ignored), which is saved zipped under that name.
+bool SavesZipped(const std::filesystem::path& typed, bool zipped);
+
 // The file a project save writes for the name typed: the name given ".pvn" when it lacks it
-// (NameWithExtension: its own dots are kept); zipped, that name with ".pvnz" in place of its
-// ".pvn" (a typed name that ends in ".pvnz" as it stands).
+// (NameWithExtension: its own dots are kept); zipped (SavesZipped), that name with ".pvnz" in place
+// of its ".pvn", and a name typed with ".pvnz" as it stands.
 std::filesystem::path ProjectSaveName(const std::filesystem::path& typed, bool zipped);
 
-// Writes the project to ProjectSaveName(path, zipped); no other file is touched (a ".pvn" beside
-// a ".pvnz" stays). The file is written by WriteFileAtomically, so a failed save leaves an
-// existing file as it was. Returns the path written, empty with error set on failure.
+// The plain project a zipped save of the name typed stands for (the name the caption shows): the
+// name given ".pvn" when it lacks it, and a name typed with ".pvnz" with ".pvn" in its place.
+std::filesystem::path PlainProjectName(const std::filesystem::path& typed);
+
+// The plain projects a zipped save to zipped replaces: each file beside it of its name with the
+// extension ".pvn" in any case that is a binary project (StartsAsProject) and not the file zipped
+// itself under another name (through a link, or a hard link). A text data file of that name, or
+// the file a link at zipped leads to, is none of them.
+std::vector<std::filesystem::path> ProjectsReplacedByZipped(const std::filesystem::path& zipped);
+
+// Writes the project to ProjectSaveName(path, zipped), zipped when SavesZipped; no other file is
+// touched (a ".pvn" beside a ".pvnz" stays). The file is written by WriteFileAtomically, so a
+// failed save leaves an existing file as it was. Returns the path written, empty with error set on failure.
 std::filesystem::path SaveProjectFile(const std::filesystem::path& path, const ProjectRefs& project,
                                       bool withCalculated, bool zipped, std::string& error);
 

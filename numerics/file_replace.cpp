@@ -21,18 +21,19 @@ namespace {
 
 // The file a save of fileName must replace: the end of its chain of links (also when that end
 // does not exist yet, so that a dangling link stays a link), or fileName itself when it is no link
-// or its chain goes round. Each link is followed as the system follows it, relative to its folder.
+// or its chain goes round. Each link is followed as the system follows it, relative to its folder,
+// and as far: a chain of up to kMostLinks links, which the system still opens, is written through.
 std::string ReplacedFile(const std::string& fileName) {
-  constexpr int kMostLinks = 40;  // as the system's own limit on a path's links
+  constexpr int kMostLinks = 40;  // the system's own limit on the links it follows in a path
   std::filesystem::path path = fileName;
-  for (int links = 0; links < kMostLinks; ++links) {
+  for (int links = 0;; ++links) {
     std::error_code ec;
     if (!std::filesystem::is_symlink(path, ec)) return path.string();
+    if (links == kMostLinks) return fileName;
     const std::filesystem::path next = std::filesystem::read_symlink(path, ec);
     if (ec) return fileName;
     path = next.is_absolute() ? next : path.parent_path() / next;
   }
-  return fileName;
 }
 
 // Read-only for this save: no write permission bit at all (which holds for the superuser too),
@@ -95,7 +96,8 @@ bool IsTemporaryName(std::string_view name, std::string_view stemName) {
 
 // Removes the temporary files that saves of the same target left when they were killed part way.
 // A save holds a lock on its temporary file until the file has its final name; the lock goes with
-// the process, so a file of the pattern that can be locked belongs to no running save. Only
+// the process, so a file of the pattern that can be locked belongs to no running save (or to one
+// that has not locked it yet, which then gives it up for another: LockedAtItsName). Only
 // regular files of the target's pattern are removed; a link, a folder or a file of a save still
 // running is left alone, and so is every other name.
 void RemoveStaleTemporaries(const std::string& stem) {
@@ -116,6 +118,17 @@ void RemoveStaleTemporaries(const std::string& stem) {
   }
 }
 
+// Locks the temporary file fd that was just created at name. Another save's clean-up may have
+// seen the file before the lock was taken: false when it took the file (it holds the file's lock, or
+// has already removed it from name), so that the save takes another. A folder without locks takes
+// the save unlocked; its temporary files are then never taken for stale ones.
+bool LockedAtItsName(int fd, const std::string& name) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return errno != EWOULDBLOCK;
+  struct stat opened {}, named {};
+  return ::fstat(fd, &opened) == 0 && ::lstat(name.c_str(), &named) == 0 && named.st_dev == opened.st_dev &&
+         named.st_ino == opened.st_ino;
+}
+
 // Creates a temporary file for a save of target, locked, under a name no file has, created
 // exclusively (never a file or link that stands there), so that no file of the user is ever
 // taken for a temporary one. The descriptor, or -1 with errno set.
@@ -126,14 +139,15 @@ int CreateTemporary(const std::string& stem, std::string& temporary) {
     std::string name = stem;
     for (std::size_t i = 0; i < kRandomLetters; ++i) name += kLetters[letter(random)];
     const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) {
-      // A folder without locks still takes the save; its temporary files are then never
-      // taken for stale ones.
-      if (fd >= 0) ::flock(fd, LOCK_EX | LOCK_NB);
+    if (fd < 0 && errno != EEXIST) return -1;
+    if (fd < 0) continue;
+    if (LockedAtItsName(fd, name)) {
       temporary = std::move(name);
       return fd;
     }
+    ::close(fd);  // the clean-up that took it removes it
   }
+  errno = EEXIST;
   return -1;
 }
 

@@ -10,13 +10,14 @@
 //    folder is synced after the rename;
 //  - a save removes the temporary files that earlier saves of the same target left when they were
 //    killed part way (regular files of that target's pattern whose save no longer runs), and no
-//    other file;
+//    other file; saves of one target at the same moment each keep their own temporary file;
 //  - the new file keeps the permissions of the file it replaces;
 //  - a read-only target (no write permission bit, or not writable by this user) is never
 //    replaced: the save fails with "Cannot write <name>: the file is read-only" and the file
 //    stays as it was; a target that is not a regular file (a folder, a FIFO) is refused too;
 //  - when fileName is a symbolic link, the file it leads to is written and the link stays, also
-//    when that file does not exist yet (it is then created where the link leads);
+//    when that file does not exist yet (it is then created where the link leads); a chain of
+//    links is followed as far as the system follows one (40 links);
 //  - a failure leaves an existing file as it was and removes the temporary file it created.
 
 #include <functional>

@@ -418,7 +418,7 @@ TEST_F(MainProgramTest, CommandsThatReplaceTheProjectAskToSaveUnsavedWorkFirst) 
   auto& form = program->form;
   auto& files = program->files;
   const std::filesystem::path saved = folder.Path() / "painted.pvn";
-  files.ChooseSaveFile = [&](int&, bool&) { return QString::fromStdString(saved.string()); };
+  files.ChooseSaveFile = [&](int&, bool&, const QString&) { return QString::fromStdString(saved.string()); };
   auto& section = *program->modelSection.ActiveSection;
   for (const auto& [name, command] : ReplacingCommands()) {
     SCOPED_TRACE(name);
@@ -510,7 +510,7 @@ TEST_F(MainProgramTest, ExportsLeaveTheWorkToSave) {
     // "Yes" leads to the dialog; an export there is said not to save the project and the dialog
     // comes again, where the user gives up.
     int dialogs = 0;
-    files.ChooseSaveFile = [&](int& chosen, bool&) {
+    files.ChooseSaveFile = [&](int& chosen, bool&, const QString&) {
       chosen = filter;
       return ++dialogs == 1 ? exported : QString();
     };

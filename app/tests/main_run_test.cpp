@@ -362,7 +362,7 @@ TEST_F(MainRunTest, StopRequestEndsTheInversionWithAValidModel) {
 TEST_F(MainRunTest, ClosingDuringATaskAsksWhileTheTaskGoesOnAndClosesAfterIt) {
   TpvProjectFiles files(*form, project);  // the question and the save, real
   const std::filesystem::path saved = folder.Path() / "saved.pvn";
-  files.ChooseSaveFile = [&](int&, bool&) { return QString::fromStdString(saved.string()); };
+  files.ChooseSaveFile = [&](int&, bool&, const QString&) { return QString::fromStdString(saved.string()); };
   const struct {
     QMessageBox::StandardButton answer;
     bool stopped, savedFile;

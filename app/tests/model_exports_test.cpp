@@ -64,14 +64,14 @@ TEST_F(ModelExportsTest, SaveFiltersFiveAndSixWriteTheModelTables) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.filter);
     const std::string name = Target("model" + std::to_string(c.filter));
-    files->ChooseSaveFile = [&](int& filter, bool&) {
+    files->ChooseSaveFile = [&](int& filter, bool&, const QString&) {
       filter = c.filter;
       return QString::fromStdString(name);
     };
     EXPECT_EQ(files->Savefile1Click(), SaveOutcome::kExported);
     EXPECT_EQ(Content(name + ".dat").rfind(c.header, 0), 0u);
   }
-  files->ChooseSaveFile = [&](int& filter, bool&) {
+  files->ChooseSaveFile = [&](int& filter, bool&, const QString&) {
     filter = 5;
     return QString::fromStdString(Target("missing/model.dat"));
   };
@@ -132,7 +132,7 @@ TEST_F(ModelExportsTest, TheSampleModelOpensInVtkAndNumpy) {
   const std::size_t nodes = m.ModelNodes.size() * m.ModelNodes[0].size() * m.ModelNodes[0][0].size();
   exports->ChooseVtkFile = [&] { return QString::fromStdString(Target("sample.vtk")); };
   exports->ExporttoParaview1Click();
-  files->ChooseSaveFile = [&](int& filter, bool&) {
+  files->ChooseSaveFile = [&](int& filter, bool&, const QString&) {
     filter = 5;
     return QString::fromStdString(Target("sample.dat"));
   };

@@ -13,11 +13,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -59,6 +64,16 @@ protected:
     EXPECT_FALSE(path.empty()) << error;
     return path.string();
   }
+  // A text data file of one station, as "Observed" writes it or a user types it.
+  static void WriteTextData(const std::filesystem::path& path) {
+    pelvanor::data::DataState survey;
+    pelvanor::data::obspoint p = pelvanor::data::NewObsPoint(1000, 5000);
+    p[pelvanor::data::kSlotObserved] = 0.5;
+    survey.ObsPoints[1].push_back(p);
+    pelvanor::data::LoadObsSettings(survey.ObsSettings, survey.ObsPoints[0]);
+    std::string error;
+    ASSERT_TRUE(pelvanor::data::WriteTextDataFile(path, survey, {false, true}, true, true, error)) << error;
+  }
   static void Spin(int ms) {
     QElapsedTimer t;
     t.start();
@@ -80,7 +95,7 @@ TEST_F(ProjectFilesTest, YesThenCancellingTheFileDialogKeepsTheWindowOpen) {
   int asked = 0;
   files->AskSaveChanges = [&] { ++asked; return SaveAnswer::kYes; };
   QString chosen;
-  files->ChooseSaveFile = [&](int& filter, bool&) {
+  files->ChooseSaveFile = [&](int& filter, bool&, const QString&) {
     EXPECT_EQ(filter, 1);
     return chosen;
   };
@@ -332,7 +347,7 @@ TEST_F(ProjectFilesTest, TheSaveDialogStartsOnProjectFileEveryTime) {
   project.Mesh.MeshNodesXY = {{{0, 0}}};
   std::vector<int> offered;
   int choose = 3;
-  files->ChooseSaveFile = [&](int& filter, bool&) {
+  files->ChooseSaveFile = [&](int& filter, bool&, const QString&) {
     offered.push_back(filter);
     filter = choose;
     return QString::fromStdString((data.Path() / "saved.pvn").string());
@@ -348,121 +363,314 @@ TEST_F(ProjectFilesTest, TheSaveDialogStartsOnProjectFileEveryTime) {
   EXPECT_EQ(offered, (std::vector<int>{1, 1, 1, 1}));
 }
 
-// What a save leaves beside a user's files, by save type, typed name and answer: the name written
-// is the name typed with the type's extension appended, a file it would replace that the dialog did
-// not confirm is replaced only after Yes, and a zipped save leaves one file per project.
-TEST_F(ProjectFilesTest, TheFileWrittenIsTheNameConfirmed) {
+// The save dialog itself: "No" to the replace question brings it back with the name as typed (a
+// ".pvnz" name not given the type's extension), the type and the "zipped" box as chosen; Cancel
+// there leaves, and nothing is written.
+TEST_F(ProjectFilesTest, TheSaveDialogComesBackAfterNoWithTheNameTyped) {
   Make();
-  const std::string own = "the user's own file\n";
-  enum Content { kAbsent, kOwn, kProject, kText };
-  struct Choice {
-    int filter;
-    bool zipped;
-    const char* typed;  // empty: the dialog is cancelled
-  };
   const struct {
     const char* row;
-    const char* opened;  // the project opened before (on the recent list)
-    std::vector<const char*> userFiles;
-    bool viaQuestion;  // "Save changes to project?" answered Yes, else "Save file"
-    std::vector<Choice> dialog;
-    bool replace;  // the answer to the replace question
+    const char* stands;  // the user's project beside the project opened
+    int type;
+    const char* typed;
     std::string asked;
-    std::map<std::string, Content> after;
-    std::string caption;
-    std::vector<std::string> recent;
-    bool saved;  // the work counts as saved
-    std::size_t exportedSaid;  // how often "exported, not saved" was said
   } cases[] = {
-      {"dotted name beside the file its dots would name", "start.pvn", {"ham_2026.12.pvn"}, false,
-       {{1, false, "ham_2026.12.15"}}, false, "",
-       {{"ham_2026.12.pvn", kOwn}, {"ham_2026.12.15.pvn", kProject}}, "ham_2026.12.15.pvn", {"start.pvn"}, true, 0},
-      {"bare name beside its file, Yes", "start.pvn", {"victim.pvn"}, false, {{1, false, "victim"}}, true,
-       "\"victim.pvn\" already exists.\nDo you want to replace it?", {{"victim.pvn", kProject}}, "victim.pvn",
-       {"start.pvn"}, true, 0},
-      {"bare name beside its file, No", "start.pvn", {"victim.pvn"}, false, {{1, false, "victim"}}, false,
-       "\"victim.pvn\" already exists.\nDo you want to replace it?", {{"victim.pvn", kOwn}}, "start.pvn",
-       {"start.pvn"}, false, 0},
-      {"an export named like a project, No", "start.pvn", {"victim.pvn"}, false, {{3, false, "victim"}}, false,
-       "\"victim.pvn\" already exists.\nDo you want to replace it?", {{"victim.pvn", kOwn}}, "start.pvn",
-       {"start.pvn"}, false, 0},
-      {"an export with a dotted name", "start.pvn", {"ham_2026.12.pvn"}, false, {{3, false, "ham_2026.12.15"}}, false,
-       "", {{"ham_2026.12.pvn", kOwn}, {"ham_2026.12.15.pvn", kText}}, "start.pvn", {"start.pvn"}, false, 0},
-      {"zipped beside the project of its name, Yes", "survey.pvn", {}, false, {{1, true, "survey.pvn"}}, true,
-       "\"survey.pvn\" will be replaced by \"survey.pvnz\".\nDo you want to replace it?",
-       {{"survey.pvn", kAbsent}, {"survey.pvnz", kProject}}, "survey.pvn", {}, true, 0},
-      {"zipped beside the project of its name, No", "survey.pvn", {}, false, {{1, true, "survey.pvn"}}, false,
-       "\"survey.pvn\" will be replaced by \"survey.pvnz\".\nDo you want to replace it?",
-       {{"survey.pvn", kProject}, {"survey.pvnz", kAbsent}}, "survey.pvn", {"survey.pvn"}, false, 0},
-      {"zipped, a bare name in an empty place", "start.pvn", {}, false, {{1, true, "new"}}, false, "",
-       {{"new.pvn", kAbsent}, {"new.pvnz", kProject}}, "new.pvn", {"start.pvn"}, true, 0},
-      {"export after Yes, then the project", "start.pvn", {}, true, {{3, false, "table"}, {1, false, "kept"}}, false,
-       "", {{"table.pvn", kText}, {"kept.pvn", kProject}}, "kept.pvn", {"start.pvn"}, true, 1},
-      {"export after Yes, then cancelled", "start.pvn", {}, true, {{5, false, "nodes"}, {1, false, ""}}, false, "",
-       {{"nodes.dat", kText}}, "start.pvn", {"start.pvn"}, false, 1},
-      {"an export named in capitals beside its lower-case twin", "start.pvn", {"table.pvn"}, false,
-       {{3, false, "table.PVN"}}, false, "", {{"table.PVN", kText}, {"table.pvn", kOwn}}, "start.pvn", {"start.pvn"},
-       false, 0},
-      {"a node table named in capitals beside its lower-case twin", "start.pvn", {"nodes.dat"}, false,
-       {{5, false, "nodes.DAT"}}, false, "", {{"nodes.DAT", kText}, {"nodes.dat", kOwn}}, "start.pvn", {"start.pvn"},
-       false, 0},
-      {"Yes, a bare name beside its file, No", "start.pvn", {"victim.pvn"}, true, {{1, false, "victim"}}, false,
-       "\"victim.pvn\" already exists.\nDo you want to replace it?", {{"victim.pvn", kOwn}}, "start.pvn",
-       {"start.pvn"}, false, 0},
-  };
-  const auto contentOf = [&](const std::filesystem::path& file) {
-    if (!std::filesystem::exists(file)) return kAbsent;
-    if (pelvanor::testing_support::FileText(file) == own) return kOwn;
-    ProjectState back;
-    pelvanor::data::ProjectExtras extras;
-    std::string error;
-    return pelvanor::data::ReadDataFile(file, {back.Data, back.Model, back.Mesh, extras}, error) ==
-                   pelvanor::data::OpenedAs::kProject
-               ? kProject
-               : kText;
+      {"a project typed with .pvnz beside the project of its name", "survey.pvn", 1, "survey.pvnz",
+       "\"survey.pvn\" will be replaced by \"survey.pvnz\".\nDo you want to replace it?"},
+      {"with calculated, zipped, beside the zipped project of its name", "survey.pvnz", 2, "survey",
+       "\"survey.pvnz\" already exists.\nDo you want to replace it?"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row);
     for (const auto& entry : std::filesystem::directory_iterator(data.Path())) std::filesystem::remove(entry);
-    for (const char* name : c.userFiles) std::ofstream(data.Path() / name, std::ios::binary) << own;
-    ASSERT_TRUE(files->OpenDataFile(QString::fromStdString(WriteProject(c.opened, 33))));
-    project.Data.ObsPoints[1].front()[pelvanor::data::kSlotObserved] += 1;  // work to save
-    std::size_t step = 0;
-    files->ChooseSaveFile = [&](int& filter, bool& zipped) {
-      EXPECT_EQ(filter, 1);
-      if (step >= c.dialog.size()) return QString();
-      const Choice& choice = c.dialog[step++];
-      filter = choice.filter;
-      zipped = choice.zipped;
-      return *choice.typed ? QString::fromStdString((data.Path() / choice.typed).string()) : QString();
-    };
-    std::string asked;
+    ASSERT_TRUE(files->OpenDataFile(QString::fromStdString(WriteProject("start.pvn", 33))));
+    WriteProject(c.stands, 31);
+    const auto before = pelvanor::testing_support::FolderNames(data.Path());
+    std::vector<std::string> asked;
     files->AskReplace = [&](const QString& text) {
-      asked = text.toStdString();
-      return c.replace;
+      asked.push_back(text.toStdString());
+      return false;
     };
-    files->AskSaveChanges = [] { return SaveAnswer::kYes; };
-    messages.clear();
-    if (c.viaQuestion) {
-      EXPECT_EQ(files->AskSaveProject(), c.saved);
-    } else {
-      files->Savefile1Click();
-    }
-    EXPECT_EQ(step, c.dialog.size());
-    EXPECT_EQ(asked, c.asked);
-    for (const auto& [name, content] : c.after) EXPECT_EQ(contentOf(data.Path() / name), content) << name;
-    for (const char* name : c.userFiles)
-      if (c.after.at(name) == kOwn) EXPECT_EQ(pelvanor::testing_support::FileText(data.Path() / name), own) << name;
-    EXPECT_EQ(form->windowTitle().toStdString(), "Pelvanor - [" + c.caption + "]");
-    std::vector<std::string> recent;
-    for (QAction* item : form->Recent1->actions())
-      recent.push_back(std::filesystem::path(item->data().toString().toStdString()).filename().string());
-    EXPECT_EQ(recent, c.recent);
-    EXPECT_EQ(files->HasUnsavedWork(), !c.saved);
-    EXPECT_EQ(std::count(messages.begin(), messages.end(),
-                         "The project was exported, not saved. Choose \"Project file [*.pvn]\" to save the project."),
-              static_cast<std::ptrdiff_t>(c.exportedSaid));
+    const QStringList types = {"Project file [*.pvn] (*.pvn)", "Project with calculated [*.pvn] (*.pvn)"};
+    int dialogs = 0;
+    QString shownName, shownType;
+    bool shownZipped = false;
+    QTimer windows;
+    QObject::connect(&windows, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog || dialog->property("answered").toBool()) return;
+      dialog->setProperty("answered", true);
+      QCheckBox* zipped = nullptr;
+      for (QCheckBox* box : dialog->findChildren<QCheckBox*>())
+        if (box->text() == "zipped") zipped = box;
+      ASSERT_NE(zipped, nullptr);
+      if (++dialogs > 1) {
+        shownName = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+        shownType = dialog->selectedNameFilter();
+        shownZipped = zipped->isChecked();
+        dialog->reject();
+        return;
+      }
+      dialog->selectNameFilter(types[c.type - 1]);
+      zipped->setChecked(true);
+      // The dialog takes a name into its name field only while the field has no focus.
+      if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+      dialog->selectFile(QString::fromStdString((data.Path() / c.typed).string()));
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    windows.start(10);
+    EXPECT_EQ(files->Savefile1Click(), SaveOutcome::kCancelled);
+    windows.stop();
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(asked, std::vector<std::string>{c.asked});
+    EXPECT_EQ(shownName.toStdString(), c.typed);
+    EXPECT_EQ(shownType, types[c.type - 1]);
+    EXPECT_TRUE(shownZipped);
+    EXPECT_EQ(pelvanor::testing_support::FolderNames(data.Path()), before);
   }
+}
+
+// What a save leaves beside a user's files, by save type, typed name, what stands beside it and
+// the answer: the name written is the name typed with the type's extension appended (a project
+// typed with ".pvnz" is saved zipped under that name), a file the save would replace that the
+// dialog did not confirm is replaced only after Yes, "No" brings the dialog back with the name
+// typed, and a zipped "Project file" replaces the binary project of its name (whatever the case
+// of its extension) and nothing else: no text data file, no file a link leads it to write, nothing
+// for a project with the calculated values. Every row checks every file afterwards with its bytes
+// and every message, and runs with the hidden "zipped" box both clear and ticked for the exports.
+TEST_F(ProjectFilesTest, TheFileWrittenIsTheNameConfirmed) {
+  Make();
+  const std::string own = "the user's own file\n";
+  enum Planted { kOwn, kUserProject, kTextData };
+  // What a file holds afterwards: the bytes it held before, or what the save wrote (the work as
+  // a project, plain or zipped, the same with the calculated values as data, or an export).
+  enum Content { kAbsent, kAsBefore, kProject, kZipped, kCalculated, kZippedCalculated, kText };
+  constexpr double kObserved = 1, kCalculatedValue = 7;
+  struct Choice {
+    int filter;
+    bool zipped;
+    const char* typed;   // empty: the dialog is cancelled
+    bool again = false;  // the dialog came back after "No": it shows the name, type and box chosen before
+  };
+  const auto exists = [](const std::string& name) {
+    return "\"" + name + "\" already exists.\nDo you want to replace it?";
+  };
+  const auto replacedBy = [](const std::string& plain, const std::string& zipped) {
+    return "\"" + plain + "\" will be replaced by \"" + zipped + "\".\nDo you want to replace it?";
+  };
+  const struct {
+    const char* row;
+    const char* opened;  // the project opened before (on the recent list)
+    std::map<std::string, Planted> stands;     // the user's files beside it
+    std::map<std::string, std::string> links;  // the user's links, and where they lead
+    bool viaQuestion;  // "Save changes to project?" answered Yes, else "Save file"
+    std::vector<Choice> dialog;
+    bool replace;  // the answer to the replace question
+    std::string asked;
+    std::map<std::string, Content> after;  // what changed; every other file is as before
+    std::string caption;
+    std::vector<std::string> recent;
+    bool saved;  // the work counts as saved
+    std::size_t exportedSaid;  // how often "exported, not saved" was said, the only message expected
+  } cases[] = {
+      {"dotted name beside the file its dots would name", "start.pvn", {{"ham_2026.12.pvn", kOwn}}, {}, false,
+       {{1, false, "ham_2026.12.15"}}, false, "", {{"ham_2026.12.15.pvn", kProject}}, "ham_2026.12.15.pvn",
+       {"start.pvn"}, true, 0},
+      {"bare name beside its file, Yes", "start.pvn", {{"victim.pvn", kOwn}}, {}, false, {{1, false, "victim"}}, true,
+       exists("victim.pvn"), {{"victim.pvn", kProject}}, "victim.pvn", {"start.pvn"}, true, 0},
+      {"bare name beside its file, No, then cancelled", "start.pvn", {{"victim.pvn", kOwn}}, {}, false,
+       {{1, false, "victim"}, {1, false, "", true}}, false, exists("victim.pvn"), {}, "start.pvn", {"start.pvn"},
+       false, 0},
+      {"bare name beside its file, No, then another name", "start.pvn", {{"victim.pvn", kOwn}}, {}, false,
+       {{1, false, "victim"}, {1, false, "victim2", true}}, false, exists("victim.pvn"),
+       {{"victim2.pvn", kProject}}, "victim2.pvn", {"start.pvn"}, true, 0},
+      {"an export named like a project, No, then cancelled", "start.pvn", {{"victim.pvn", kOwn}}, {}, false,
+       {{3, false, "victim"}, {3, false, "", true}}, false, exists("victim.pvn"), {}, "start.pvn", {"start.pvn"},
+       false, 0},
+      {"an export with a dotted name", "start.pvn", {{"ham_2026.12.pvn", kOwn}}, {}, false,
+       {{3, false, "ham_2026.12.15"}}, false, "", {{"ham_2026.12.15.pvn", kText}}, "start.pvn", {"start.pvn"},
+       false, 0},
+      {"calculated data beside the user's project, Yes", "start.pvn", {{"survey.pvn", kUserProject}}, {}, false,
+       {{4, false, "survey"}}, true, exists("survey.pvn"), {{"survey.pvn", kText}}, "start.pvn", {"start.pvn"}, false,
+       0},
+      {"a node table beside the user's table, No, then cancelled", "start.pvn", {{"nodes.dat", kOwn}}, {}, false,
+       {{5, false, "nodes"}, {5, false, "", true}}, false, exists("nodes.dat"), {}, "start.pvn", {"start.pvn"}, false,
+       0},
+      {"the section's table beside the user's table, Yes", "start.pvn", {{"plane.dat", kOwn}}, {}, false,
+       {{6, false, "plane"}}, true, exists("plane.dat"), {{"plane.dat", kText}}, "start.pvn", {"start.pvn"}, false,
+       0},
+      {"the project opened, zipped, Yes", "survey.pvn", {}, {}, false, {{1, true, "survey.pvn"}}, true,
+       replacedBy("survey.pvn", "survey.pvnz"), {{"survey.pvn", kAbsent}, {"survey.pvnz", kZipped}}, "survey.pvn",
+       {}, true, 0},
+      {"the project opened, zipped, No, then cancelled", "survey.pvn", {}, {}, false,
+       {{1, true, "survey.pvn"}, {1, true, "", true}}, false, replacedBy("survey.pvn", "survey.pvnz"), {},
+       "survey.pvn", {"survey.pvn"}, false, 0},
+      {"zipped, nothing of its name", "start.pvn", {}, {}, false, {{1, true, "survey"}}, false, "",
+       {{"survey.pvnz", kZipped}}, "survey.pvn", {"start.pvn"}, true, 0},
+      {"zipped beside the user's project, Yes", "start.pvn", {{"survey.pvn", kUserProject}}, {}, false,
+       {{1, true, "survey"}}, true, replacedBy("survey.pvn", "survey.pvnz"),
+       {{"survey.pvn", kAbsent}, {"survey.pvnz", kZipped}}, "survey.pvn", {"start.pvn"}, true, 0},
+      {"zipped beside a text data file of its name", "start.pvn", {{"survey.pvn", kTextData}}, {}, false,
+       {{1, true, "survey"}}, false, "", {{"survey.pvnz", kZipped}}, "survey.pvn", {"start.pvn"}, true, 0},
+      {"zipped through a link to the project of its name, Yes", "start.pvn", {{"survey.pvn", kUserProject}},
+       {{"survey.pvnz", "survey.pvn"}}, false, {{1, true, "survey"}}, true, exists("survey.pvnz"),
+       {{"survey.pvn", kZipped}, {"survey.pvnz", kZipped}}, "survey.pvn", {"start.pvn"}, true, 0},
+      {"zipped through a link to the project of its name, No, then cancelled", "start.pvn",
+       {{"survey.pvn", kUserProject}}, {{"survey.pvnz", "survey.pvn"}}, false,
+       {{1, true, "survey"}, {1, true, "", true}}, false, exists("survey.pvnz"), {}, "start.pvn", {"start.pvn"},
+       false, 0},
+      {"the link typed with .pvnz, to the project of its name", "start.pvn", {{"survey.pvn", kUserProject}},
+       {{"survey.pvnz", "survey.pvn"}}, false, {{1, false, "survey.pvnz"}}, false, "",
+       {{"survey.pvn", kZipped}, {"survey.pvnz", kZipped}}, "survey.pvn", {"start.pvn"}, true, 0},
+      {"zipped beside its project in capitals, typed so, Yes", "start.pvn", {{"Survey.PVN", kUserProject}}, {},
+       false, {{1, true, "Survey.PVN"}}, true, replacedBy("Survey.PVN", "Survey.pvnz"),
+       {{"Survey.PVN", kAbsent}, {"Survey.pvnz", kZipped}}, "Survey.pvn", {"start.pvn"}, true, 0},
+      {"zipped beside its project in capitals, No, then cancelled", "start.pvn", {{"Survey.PVN", kUserProject}}, {},
+       false, {{1, true, "Survey"}, {1, true, "", true}}, false, replacedBy("Survey.PVN", "Survey.pvnz"), {},
+       "start.pvn", {"start.pvn"}, false, 0},
+      {"with calculated, zipped, nothing of its name", "start.pvn", {}, {}, false, {{2, true, "survey"}}, false, "",
+       {{"survey.pvnz", kZippedCalculated}}, "start.pvn", {"start.pvn"}, false, 0},
+      {"with calculated, zipped, beside the project opened", "exp.pvn", {}, {}, false, {{2, true, "exp.pvn"}}, false,
+       "", {{"exp.pvnz", kZippedCalculated}}, "exp.pvn", {"exp.pvn"}, false, 0},
+      {"with calculated, zipped, beside a text data file of its name", "start.pvn", {{"survey.pvn", kTextData}}, {},
+       false, {{2, true, "survey"}}, false, "", {{"survey.pvnz", kZippedCalculated}}, "start.pvn", {"start.pvn"},
+       false, 0},
+      {"with calculated, zipped through a link to the project of its name, Yes", "start.pvn",
+       {{"survey.pvn", kUserProject}}, {{"survey.pvnz", "survey.pvn"}}, false, {{2, true, "survey"}}, true,
+       exists("survey.pvnz"), {{"survey.pvn", kZippedCalculated}, {"survey.pvnz", kZippedCalculated}}, "start.pvn",
+       {"start.pvn"}, false, 0},
+      {"with calculated, zipped beside its project in capitals", "start.pvn", {{"Survey.PVN", kUserProject}}, {},
+       false, {{2, true, "Survey.PVN"}}, false, "", {{"Survey.pvnz", kZippedCalculated}}, "start.pvn",
+       {"start.pvn"}, false, 0},
+      {"typed with .pvnz beside the project of its name, Yes", "start.pvn", {{"x.pvn", kUserProject}}, {}, false,
+       {{1, false, "x.pvnz"}}, true, replacedBy("x.pvn", "x.pvnz"), {{"x.pvn", kAbsent}, {"x.pvnz", kZipped}},
+       "x.pvn", {"start.pvn"}, true, 0},
+      {"typed with .pvnz over a file the dialog confirmed", "start.pvn", {{"x.pvnz", kOwn}}, {}, false,
+       {{1, false, "x.pvnz"}}, false, "", {{"x.pvnz", kZipped}}, "x.pvn", {"start.pvn"}, true, 0},
+      {"with calculated, typed with .pvnz beside the project of its name", "start.pvn", {{"x.pvn", kUserProject}},
+       {}, false, {{2, false, "x.pvnz"}}, false, "", {{"x.pvnz", kZippedCalculated}}, "start.pvn", {"start.pvn"},
+       false, 0},
+      {"export after Yes, then the project", "start.pvn", {}, {}, true, {{3, false, "table"}, {1, false, "kept"}},
+       false, "", {{"table.pvn", kText}, {"kept.pvn", kProject}}, "kept.pvn", {"start.pvn"}, true, 1},
+      {"export after Yes, then cancelled", "start.pvn", {}, {}, true, {{5, false, "nodes"}, {1, false, ""}}, false, "",
+       {{"nodes.dat", kText}}, "start.pvn", {"start.pvn"}, false, 1},
+      {"an export named in capitals beside its lower-case twin", "start.pvn", {{"table.pvn", kOwn}}, {}, false,
+       {{3, false, "table.PVN"}}, false, "", {{"table.PVN", kText}}, "start.pvn", {"start.pvn"}, false, 0},
+      {"a node table named in capitals beside its lower-case twin", "start.pvn", {{"nodes.dat", kOwn}}, {}, false,
+       {{5, false, "nodes.DAT"}}, false, "", {{"nodes.DAT", kText}}, "start.pvn", {"start.pvn"}, false, 0},
+      {"Yes, a bare name beside its file, No, then cancelled", "start.pvn", {{"victim.pvn", kOwn}}, {}, true,
+       {{1, false, "victim"}, {1, false, "", true}}, false, exists("victim.pvn"), {}, "start.pvn", {"start.pvn"},
+       false, 0},
+  };
+  std::filesystem::path dir;  // the folder of a row's run
+  int runs = 0;
+  std::map<std::string, std::string> before;  // the bytes of every file before the save
+  const auto contentOf = [&](const std::string& name) {
+    const std::filesystem::path file = dir / name;
+    if (!std::filesystem::exists(file)) return kAbsent;
+    const std::string bytes = pelvanor::testing_support::FileText(file);
+    if (before.contains(name) && before.at(name) == bytes) return kAsBefore;
+    std::vector<double> records(bytes.size() / sizeof(double));
+    std::memcpy(records.data(), bytes.data(), records.size() * sizeof(double));
+    ProjectState back;
+    pelvanor::data::ProjectExtras extras;
+    const pelvanor::data::ProjectRefs refs{back.Data, back.Model, back.Mesh, extras};
+    std::string error;
+    bool zipped = false;
+    if (pelvanor::data::DecodeProject(records, refs, error) != pelvanor::data::ProjectReadResult::kRead) {
+      pelvanor::data::ZippedRecords inflated(bytes, pelvanor::data::kMaxInflatedProjectBytes);
+      const auto read = pelvanor::data::DecodeProject(inflated, bytes.size(), refs, error);
+      if (read != pelvanor::data::ProjectReadResult::kRead) return kText;
+      zipped = true;
+    }
+    const double value = back.Data.ObsPoints[1].at(0)[pelvanor::data::kSlotObserved];
+    if (value == kObserved) return zipped ? kZipped : kProject;
+    EXPECT_EQ(value, kCalculatedValue) << name;
+    return zipped ? kZippedCalculated : kCalculated;
+  };
+  for (const auto& c : cases)
+    for (const bool exportsTicked : {false, true}) {
+      const bool exports = std::any_of(c.dialog.begin(), c.dialog.end(), [](const Choice& d) { return d.filter > 2; });
+      if (exportsTicked && !exports) continue;
+      SCOPED_TRACE(std::string(c.row) + (exportsTicked ? ", \"zipped\" ticked for the exports" : ""));
+      // A folder of its own: the recent list offers none of the files of the rows before.
+      for (const auto& entry : std::filesystem::directory_iterator(data.Path())) std::filesystem::remove_all(entry);
+      const std::string run = "run" + std::to_string(++runs);
+      dir = data.Path() / run;
+      std::filesystem::create_directory(dir);
+      for (const auto& [name, planted] : c.stands) {
+        if (planted == kOwn) std::ofstream(dir / name, std::ios::binary) << own;
+        if (planted == kUserProject) WriteProject(run + "/" + name, 31);
+        if (planted == kTextData) WriteTextData(dir / name);
+      }
+      for (const auto& [link, target] : c.links) std::filesystem::create_symlink(target, dir / link);
+      ASSERT_TRUE(files->OpenDataFile(QString::fromStdString(WriteProject(run + "/" + c.opened, 33))));
+      // The work to save: an observed value edited, and a calculated value of its own.
+      project.Data.ObsPoints[1].front()[pelvanor::data::kSlotObserved] = kObserved;
+      project.Data.ObsPoints[1].front()[pelvanor::data::kSlotCalculated] = kCalculatedValue;
+      before.clear();
+      for (const std::string& name : pelvanor::testing_support::FolderNames(dir))
+        before[name] = pelvanor::testing_support::FileText(dir / name);
+      std::size_t step = 0;
+      QString lastTyped;
+      int lastFilter = 0;
+      bool lastZipped = false;
+      files->ChooseSaveFile = [&](int& filter, bool& zipped, const QString& typed) {
+        if (step >= c.dialog.size()) {
+          ADD_FAILURE() << "the dialog came once more";
+          return QString();
+        }
+        const Choice& choice = c.dialog[step++];
+        if (choice.again) {
+          EXPECT_EQ(typed, lastTyped);
+          EXPECT_EQ(filter, lastFilter);
+          EXPECT_EQ(zipped, lastZipped);
+        } else {
+          EXPECT_EQ(typed, QString());
+          EXPECT_EQ(filter, 1);
+        }
+        filter = choice.filter;
+        zipped = choice.filter > 2 ? exportsTicked : choice.zipped;
+        lastTyped = *choice.typed ? QString::fromStdString((dir / choice.typed).string()) : QString();
+        lastFilter = filter;
+        lastZipped = zipped;
+        return lastTyped;
+      };
+      std::string asked;
+      files->AskReplace = [&](const QString& text) {
+        EXPECT_EQ(asked, "") << "asked twice";
+        asked = text.toStdString();
+        return c.replace;
+      };
+      files->AskSaveChanges = [] { return SaveAnswer::kYes; };
+      messages.clear();
+      if (c.viaQuestion) {
+        EXPECT_EQ(files->AskSaveProject(), c.saved);
+      } else {
+        files->Savefile1Click();
+      }
+      EXPECT_EQ(step, c.dialog.size());
+      EXPECT_EQ(asked, c.asked);
+      std::vector<std::string> names;
+      for (const auto& [name, bytes] : before)
+        if (!c.after.contains(name)) names.push_back(name);
+      for (const auto& [name, content] : c.after)
+        if (content != kAbsent) names.push_back(name);
+      std::sort(names.begin(), names.end());
+      EXPECT_EQ(pelvanor::testing_support::FolderNames(dir), names);
+      for (const std::string& name : names)
+        EXPECT_EQ(contentOf(name), c.after.contains(name) ? c.after.at(name) : kAsBefore) << name;
+      for (const auto& [link, target] : c.links)
+        EXPECT_EQ(std::filesystem::read_symlink(dir / link), target) << link;
+      EXPECT_EQ(form->windowTitle().toStdString(), "Pelvanor - [" + c.caption + "]");
+      std::vector<std::string> recent;
+      for (QAction* item : form->Recent1->actions())
+        recent.push_back(std::filesystem::path(item->data().toString().toStdString()).filename().string());
+      EXPECT_EQ(recent, c.recent);
+      EXPECT_EQ(files->HasUnsavedWork(), !c.saved);
+      EXPECT_EQ(messages, std::vector<std::string>(c.exportedSaid, "The project was exported, not saved. Choose "
+                                                                   "\"Project file [*.pvn]\" to save the project."));
+    }
 }
 
 // After an open, status panel 6 shows the misfit of the project's active field.

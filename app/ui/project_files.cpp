@@ -55,7 +55,9 @@ TpvProjectFiles::TpvProjectFiles(TpvMainForm& form, ProjectState& project)
   ChooseOpenFile = [this] {
     return pelvanor::ChooseOpenFileName(&form_, "Open file", "Pelvanor files (*.pvn *.pvnz)");
   };
-  ChooseSaveFile = [this](int& filter, bool& zipped) { return RunSaveDialog(filter, zipped); };
+  ChooseSaveFile = [this](int& filter, bool& zipped, const QString& typed) {
+    return RunSaveDialog(filter, zipped, typed);
+  };
   AskSaveChanges = [this] {
     return AnswerOf(pelvanor::AskPlainQuestion(&form_, "Pelvanor", kSaveChangesQuestion, kSaveChangesButtons));
   };
@@ -275,13 +277,15 @@ void TpvProjectFiles::Openfile1Click() {
   form_.OpenDataFile(name);
 }
 
-QString TpvProjectFiles::RunSaveDialog(int& filter, bool& zipped) {
+QString TpvProjectFiles::RunSaveDialog(int& filter, bool& zipped, const QString& typed) {
   QFileDialog dialog(&form_, "Save file");
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDirectory(pelvanor::FileDialogStartFolder());
   dialog.setNameFilters(kSaveFilters);
   dialog.selectNameFilter(kSaveFilters.value(filter - 1, kSaveFilters.front()));
+  // After the type: choosing a type gives the name in the field the type's extension.
+  if (!typed.isEmpty()) dialog.selectFile(typed);
   auto* chb = new QCheckBox("zipped", &dialog);
   chb->setChecked(zipped);
   if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) grid->addWidget(chb, grid->rowCount(), 0, 1, -1);
@@ -300,63 +304,91 @@ SaveOutcome TpvProjectFiles::Savefile1Click() {
   if (project_.Mesh.MeshNodesXY.empty()) return SaveOutcome::kNothingToSave;
   int filter = 1;  // the dialog that saves the work starts on "Project file" every time
   bool zipped = Zipped;
-  const QString name = ChooseSaveFile(filter, zipped);
-  if (name.isEmpty()) return SaveOutcome::kCancelled;
-  Zipped = zipped;
-  return SaveAs(name, filter, zipped);
+  QString typed;
+  for (;;) {
+    typed = ChooseSaveFile(filter, zipped, typed);
+    if (typed.isEmpty()) return SaveOutcome::kCancelled;
+    Zipped = zipped;
+    const SavePlan plan = PlanSave(typed, filter, zipped);
+    // "No" to the replace question returns to the dialog with the name typed.
+    if (MayWrite(typed, plan)) return Write(plan);
+  }
 }
 
 SaveOutcome TpvProjectFiles::SaveAs(const QString& fileName, int filter, bool zipped) {
-  const bool asProject = filter == 1 || filter == 2;
-  zipped = zipped && asProject;
-  const std::filesystem::path plain =
-      asProject ? pelvanor::data::ProjectSaveName(PathOf(fileName), false)
-                : std::filesystem::path(pelvanor::NameWithExtension(fileName.toStdString(), filter <= 4 ? ".pvn" : ".dat"));
-  const std::filesystem::path target = zipped ? pelvanor::data::ProjectSaveName(PathOf(fileName), true) : plain;
-  // A zipped project replaces the plain one of its name: one file per project.
-  std::filesystem::path twin = target;
-  if (zipped) twin.replace_extension(".pvn");
-  if (!pelvanor::MayReplace(fileName, {Text(target)}, zipped ? QStringList{Text(twin)} : QStringList{}, AskReplace))
-    return SaveOutcome::kCancelled;
+  const SavePlan plan = PlanSave(fileName, filter, zipped);
+  return MayWrite(fileName, plan) ? Write(plan) : SaveOutcome::kCancelled;
+}
+
+TpvProjectFiles::SavePlan TpvProjectFiles::PlanSave(const QString& typed, int filter, bool zipped) {
+  SavePlan plan{filter, false, {}, {}};
+  if (filter == 1 || filter == 2) {
+    plan.Zipped = pelvanor::data::SavesZipped(PathOf(typed), zipped);
+    plan.Target = pelvanor::data::ProjectSaveName(PathOf(typed), plan.Zipped);
+    // A zipped project replaces the plain project of its name: one file per project. A project with
+    // the calculated values as its data is an export, which replaces no project.
+    if (plan.Zipped && filter == 1) plan.Replaced = pelvanor::data::ProjectsReplacedByZipped(plan.Target);
+  } else {
+    // The exports are never zipped, whatever the hidden box holds.
+    plan.Target = pelvanor::NameWithExtension(typed.toStdString(), filter <= 4 ? ".pvn" : ".dat");
+  }
+  return plan;
+}
+
+bool TpvProjectFiles::MayWrite(const QString& typed, const SavePlan& plan) {
+  QStringList replaced;
+  for (const auto& plain : plan.Replaced) replaced << Text(plain);
+  return pelvanor::MayReplace(typed, {Text(plan.Target)}, replaced, AskReplace);
+}
+
+SaveOutcome TpvProjectFiles::Write(const SavePlan& plan) {
   GatherWindowValues();
   std::string error;
   bool saved = false;
-  if (asProject) {
-    saved = !pelvanor::data::SaveProjectFile(target, Refs(), filter == 2, zipped, error).empty();
-    if (saved && zipped) RemoveReplacedProject(twin);
-    // Only the project as it is saves the work; one with the calculated values as its data is an
-    // export, after which the work is still to be saved.
-    if (saved && filter == 1) {
-      RememberSavedWork();
-      pelvanor::SetProjectFolder(QFileInfo(Text(target)).absolutePath());
-      form_.setWindowTitle(QString::fromStdString(ProjectCaption(plain)));
-    }
-  } else if (filter == 3 || filter == 4) {
-    saved = pelvanor::data::WriteTextDataFile(target, project_.Data, project_.Model.ParameterEnabled,
-                                              form_.HasObservedData, filter == 3, error);
-  } else if (filter == 5) {
-    saved = pelvanor::ExportNodeTable(target.string(), project_.Model, error);
-  } else if (filter == 6) {
-    saved = pelvanor::ExportSectionTable(target.string(), project_.Model, project_.Model.SectionPlaneKind,
-                                         project_.Model.SectionPlaneIndex, error);
-  } else {
-    error = "unknown file type";
+  const std::filesystem::path& target = plan.Target;
+  switch (plan.Filter) {
+    case 1:
+    case 2:
+      saved = !pelvanor::data::SaveProjectFile(target, Refs(), plan.Filter == 2, plan.Zipped, error).empty();
+      if (saved) RemoveReplacedProjects(plan);
+      // Only the project as it is saves the work; one with the calculated values as its data is an
+      // export, after which the work is still to be saved.
+      if (saved && plan.Filter == 1) {
+        RememberSavedWork();
+        pelvanor::SetProjectFolder(QFileInfo(Text(target)).absolutePath());
+        form_.setWindowTitle(QString::fromStdString(ProjectCaption(pelvanor::data::PlainProjectName(target))));
+      }
+      break;
+    case 3:
+    case 4:
+      saved = pelvanor::data::WriteTextDataFile(target, project_.Data, project_.Model.ParameterEnabled,
+                                                form_.HasObservedData, plan.Filter == 3, error);
+      break;
+    case 5: saved = pelvanor::ExportNodeTable(target.string(), project_.Model, error); break;
+    case 6:
+      saved = pelvanor::ExportSectionTable(target.string(), project_.Model, project_.Model.SectionPlaneKind,
+                                           project_.Model.SectionPlaneIndex, error);
+      break;
+    default: error = "unknown file type";
   }
   if (!saved) {
     ShowMessage(QString::fromStdString(error));
     return SaveOutcome::kFailed;
   }
-  return filter == 1 ? SaveOutcome::kSaved : SaveOutcome::kExported;
+  return plan.Filter == 1 ? SaveOutcome::kSaved : SaveOutcome::kExported;
 }
 
-void TpvProjectFiles::RemoveReplacedProject(const std::filesystem::path& plain) {
-  std::error_code ec;
-  if (std::filesystem::remove(plain, ec) || !ec) {
-    form_.RebuildRecentMenu();  // the list offers no file that is gone
-    return;
+void TpvProjectFiles::RemoveReplacedProjects(const SavePlan& plan) {
+  if (plan.Replaced.empty()) return;
+  for (const auto& plain : plan.Replaced) {
+    std::error_code ec;
+    // Never the file just written, whatever name now leads to it.
+    if (std::filesystem::equivalent(plain, plan.Target, ec)) continue;
+    if (!std::filesystem::remove(plain, ec) && ec)
+      ShowMessage(QString::fromStdString("The project is saved zipped, but \"" + plain.string() +
+                                         "\" could not be removed: " + ec.message()));
   }
-  ShowMessage(QString::fromStdString("The project is saved zipped, but \"" + plain.string() +
-                                     "\" could not be removed: " + ec.message()));
+  form_.RebuildRecentMenu();  // the list offers no file that is gone
 }
 
 void TpvProjectFiles::Editfile1Click() {

@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 #include <optional>
+#include <vector>
 
 #include "app/project_binding.h"
 #include "app/project_state.h"
@@ -40,10 +41,11 @@ public:
 
   // Dialogs and messages; tests replace them. ChooseSaveFile gets the filter index (1 project,
   // 2 project with calculated, 3 observed, 4 calculated data, 5 the model's node table
-  // "XYZV [*.dat]", 6 the table of the section's plane "XYZ [*.dat]") and the "zipped" box to
-  // start from and returns the chosen name (empty: cancelled) with both updated.
+  // "XYZV [*.dat]", 6 the table of the section's plane "XYZ [*.dat]"), the "zipped" box and the
+  // name to start from (the name typed before, when the dialog comes back after "No" to the replace
+  // question; else empty) and returns the chosen name (empty: cancelled) with filter and box updated.
   std::function<QString()> ChooseOpenFile;
-  std::function<QString(int& filter, bool& zipped)> ChooseSaveFile;
+  std::function<QString(int& filter, bool& zipped, const QString& typed)> ChooseSaveFile;
   std::function<SaveAnswer()> AskSaveChanges;
   // The same question shown without waiting for it: answered gets the answer when the user gives it.
   std::function<void(std::function<void(SaveAnswer)> answered)> ShowSaveChangesQuestion;
@@ -105,15 +107,17 @@ public:
   // reported as such.
   void Openfile1Click();
   // "Save file" / "Save data": only with a mesh; the save dialog, starting on "Project file" every
-  // time, then the chosen form.
+  // time, then the chosen form (SaveAs). "No" to the replace question brings the dialog back with
+  // the name typed, the type and the box as chosen; Cancel in the dialog leaves.
   SaveOutcome Savefile1Click();
   // Saves in the form filter (1-6) for the name chosen in the save dialog (see ChooseSaveFile):
-  // the name given the type's extension when it lacks it (a project: data::ProjectSaveName;
-  // ".pvn" for the data types, ".dat" for the tables). A file that exists and is not the name
-  // chosen, and for a zipped project the ".pvn" of its name, are replaced only after AskReplace
-  // says Yes (else kCancelled, nothing written); that ".pvn" is removed once the zipped file is
-  // written. Only a project file (1) saves the work; the other types are exports (kExported) and
-  // leave it unsaved.
+  // the name given the type's extension when it lacks it (a project: data::ProjectSaveName, zipped
+  // with the box ticked or for a name typed with ".pvnz"; ".pvn" for the data types, ".dat" for
+  // the tables; the exports are never zipped). A file that exists and is not the name chosen, and
+  // for a zipped "Project file" the plain projects of its name (data::ProjectsReplacedByZipped),
+  // are replaced only after AskReplace says Yes (else kCancelled, nothing written); those projects
+  // are removed once the zipped file is written. Only a project file (1) saves the work; the other
+  // types are exports (kExported) and leave it unsaved.
   SaveOutcome SaveAs(const QString& fileName, int filter, bool zipped);
   // "Edit file": the current data file in the desktop's text editor.
   void Editfile1Click();
@@ -146,13 +150,26 @@ private:
   pelvanor::data::ProjectRefs Refs();
   void GatherWindowValues();
   void ApplyWindowValues();
-  QString RunSaveDialog(int& filter, bool& zipped);
+  QString RunSaveDialog(int& filter, bool& zipped, const QString& typed);
+  // What a save in form Filter writes for a name typed: the file, whether it is zipped and the
+  // plain projects it replaces.
+  struct SavePlan {
+    int Filter;
+    bool Zipped;
+    std::filesystem::path Target;
+    std::vector<std::filesystem::path> Replaced;
+  };
+  static SavePlan PlanSave(const QString& typed, int filter, bool zipped);
+  // Whether the plan may replace what it replaces (the one replace question, asked when needed).
+  bool MayWrite(const QString& typed, const SavePlan& plan);
+  // Writes the plan; a failure is told.
+  SaveOutcome Write(const SavePlan& plan);
   // The save of a Yes to the save question: the save command, again after each export (which is
   // said not to save the project) until the project is saved or the dialog cancelled.
   SaveOutcome SaveAsAnswered();
-  // Removes the plain project a zipped save replaced and drops it from the recent menu; a failure
-  // is told, the zipped file stays.
-  void RemoveReplacedProject(const std::filesystem::path& plain);
+  // Removes the plain projects a zipped save replaced (never the file it wrote) and drops them from
+  // the recent menu; a failure is told, the zipped file stays.
+  void RemoveReplacedProjects(const SavePlan& plan);
 
   TpvMainForm& form_;
   ProjectState& project_;

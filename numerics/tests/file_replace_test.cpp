@@ -12,6 +12,7 @@
 #include <iterator>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace pelvanor {
 namespace {
@@ -189,6 +190,47 @@ TEST_F(FileReplace, EveryLegalNameAndEveryLinkIsSavedInPlace) {
   EXPECT_EQ(testing_support::FolderNames(dir), names);
   EXPECT_EQ(testing_support::FolderNames(Path("nowhere")), std::vector<std::string>{"target.pvn"});
   EXPECT_EQ(testing_support::FolderNames(Path("sub")), std::vector<std::string>{"dangling.pvn"});
+}
+
+// A chain of links is followed as far as the system follows it: one of 40 links, which the system
+// still opens, is written through and every link stays; with one link more the system opens it no
+// more, and the file at its end is not written.
+TEST_F(FileReplace, AChainOfLinksIsWrittenThroughAsFarAsTheSystemOpensIt) {
+  Write(Path("end.pvn"), "old");
+  std::string next = "end.pvn";
+  for (int n = 1; n <= 41; ++n) {
+    const std::string link = "link" + std::to_string(n);
+    fs::create_symlink(next, Path(link.c_str()));
+    next = link;
+  }
+  ASSERT_TRUE(std::ifstream(Path("link40")).is_open()) << "the system opens a chain of 40 links";
+  ASSERT_FALSE(std::ifstream(Path("link41")).is_open()) << "the system opens no chain of 41 links";
+  std::string error;
+  ASSERT_TRUE(WriteFileAtomically(Path("link40"), "new", error)) << error;
+  EXPECT_EQ(Text(Path("end.pvn")), "new");
+  for (int n = 1; n <= 41; ++n) EXPECT_TRUE(fs::is_symlink(Path(("link" + std::to_string(n)).c_str()))) << n;
+  ASSERT_TRUE(WriteFileAtomically(Path("link41"), "newer", error)) << error;
+  EXPECT_EQ(Text(Path("end.pvn")), "new");
+}
+
+// Saves of one target at the same moment, each of which first removes what killed saves of it
+// left: every save ends well, and the target holds one of them whole.
+TEST_F(FileReplace, SavesOfOneTargetAtTheSameMomentAllEndWell) {
+  constexpr int kSavers = 4, kRounds = 300;
+  std::vector<std::string> errors(kSavers);
+  std::vector<std::thread> savers;
+  for (int s = 0; s < kSavers; ++s)
+    savers.emplace_back([&, s] {
+      for (int round = 0; round < kRounds && errors[s].empty(); ++round) {
+        std::string error;
+        if (!WriteFileAtomically(Path("shared.pvn"), "saver " + std::to_string(s), error)) errors[s] = "failed: " + error;
+      }
+    });
+  for (std::thread& saver : savers) saver.join();
+  for (const std::string& error : errors) EXPECT_EQ(error, "");
+  const std::string kept = Text(Path("shared.pvn"));
+  EXPECT_TRUE(kept.size() == 7 && kept.starts_with("saver ") && kept[6] >= '0' && kept[6] < '0' + kSavers) << kept;
+  EXPECT_EQ(testing_support::FolderNames(dir), std::vector<std::string>{"shared.pvn"});
 }
 
 TEST_F(FileReplace, KeepsPermissionsAndWritesThroughALinkedTarget) {

@@ -18,6 +18,17 @@ DialogFolders& Folders() {
   return folders;
 }
 
+// The extension a save dialog's choice gets: that of the filter chosen, or of another of the
+// dialog's types when the name was typed with it (the type typed).
+QString TypedExtension(const QString& name, const QString& filter, const QString& chosenFilter) {
+  QString extension = FilterExtension(chosenFilter.isEmpty() ? filter.section(";;", 0, 0) : chosenFilter);
+  for (const QString& type : filter.split(";;")) {
+    const QString typed = FilterExtension(type);
+    if (!typed.isEmpty() && name.endsWith(typed, Qt::CaseInsensitive)) extension = typed;
+  }
+  return extension;
+}
+
 }  // namespace
 
 void SetProjectFolder(const QString& folder) { Folders().Project = folder; }
@@ -53,17 +64,16 @@ QString ChooseSaveFileName(QWidget* parent, const QString& caption, const QStrin
                            QFileDialog::Options options) {
   QString selected;
   if (!selectedFilter) selectedFilter = &selected;
-  const QString name =
-      QFileDialog::getSaveFileName(parent, caption, FileDialogStartFolder(), filter, selectedFilter, options);
-  RememberChosenFile(name);
-  const QString chosenFilter = selectedFilter->isEmpty() ? filter.section(";;", 0, 0) : *selectedFilter;
-  // A name typed with the extension of another of the dialog's types keeps it: the type typed.
-  QString extension = FilterExtension(chosenFilter);
-  for (const QString& type : filter.split(";;")) {
-    const QString typed = FilterExtension(type);
-    if (!typed.isEmpty() && name.endsWith(typed, Qt::CaseInsensitive)) extension = typed;
+  // "No" to the replace question brings the dialog back with the name typed and the type chosen.
+  QString start = FileDialogStartFolder();
+  for (;;) {
+    const QString name = QFileDialog::getSaveFileName(parent, caption, start, filter, selectedFilter, options);
+    if (name.isEmpty()) return {};
+    RememberChosenFile(name);
+    const QString target = FileToWrite(name, TypedExtension(name, filter, *selectedFilter), AskToReplace(parent));
+    if (!target.isEmpty()) return target;
+    start = name;
   }
-  return FileToWrite(name, extension, AskToReplace(parent));
 }
 
 QString ChooseSaveBaseName(QWidget* parent, const QString& caption, const QString& filter, QString* selectedFilter,

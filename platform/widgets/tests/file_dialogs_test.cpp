@@ -4,9 +4,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "platform/tests/typed_save_dialog.h"
 
@@ -98,6 +104,64 @@ TEST(FileDialogs, TheDialogOfASeriesGivesTheNameTypedAndAsksNothing) {
     });
     EXPECT_EQ(name, folder.filePath(c.typed));
     EXPECT_EQ(questions, QStringList());
+  }
+}
+
+// "No" to the question whether to replace a file the dialog did not confirm brings the dialog back
+// with the name typed and the type chosen; Cancel there leaves, another name or Yes saves.
+TEST(FileDialogs, NoToTheReplaceQuestionReturnsToTheDialog) {
+  const struct {
+    const char* row;
+    std::vector<QString> steps;  // per window: the name typed in the dialog ("" cancels it), or "Yes"/"No"
+    const char* written;         // empty: nothing
+  } cases[] = {
+      {"No, then cancelled", {"page", "No", ""}, ""},
+      {"No, then another name", {"page", "No", "other"}, "other.png"},
+      {"No, then the same name, Yes", {"page", "No", "page", "Yes"}, "page.png"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    QTemporaryDir folder;
+    MakeFile(folder, "page.png");
+    std::size_t step = 0;
+    QStringList shown, asked, filters;
+    QTimer windows;
+    // Each window that opens gets the next step, once.
+    QObject::connect(&windows, &QTimer::timeout, [&] {
+      QWidget* window = QApplication::activeModalWidget();
+      if (!window || window->property("answered").toBool() || step >= c.steps.size()) return;
+      window->setProperty("answered", true);
+      const QString& act = c.steps[step++];
+      if (auto* box = qobject_cast<QMessageBox*>(window)) {
+        asked << box->text();
+        box->button(act == "Yes" ? QMessageBox::Yes : QMessageBox::No)->click();
+      } else if (auto* dialog = qobject_cast<QFileDialog*>(window)) {
+        shown << QFileInfo(dialog->selectedFiles().value(0)).fileName();
+        filters << dialog->selectedNameFilter();
+        if (act.isEmpty()) {
+          dialog->reject();
+          return;
+        }
+        // The dialog takes a name into its name field only while the field has no focus.
+        if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+        dialog->selectFile(folder.filePath(act));
+        static_cast<QDialog*>(dialog)->accept();
+      }
+    });
+    windows.start(10);
+    QString filter = "PNG files (*.png)";
+    const QString name = pelvanor::ChooseSaveFileName(nullptr, "Save", "Pictures (*.bmp);;PNG files (*.png)", &filter,
+                                                      QFileDialog::DontUseNativeDialog);
+    windows.stop();
+    EXPECT_EQ(step, c.steps.size());
+    EXPECT_EQ(name, *c.written ? folder.filePath(c.written) : QString());
+    const auto answers = std::count_if(c.steps.begin(), c.steps.end(), [](const QString& act) {
+      return act == "Yes" || act == "No";
+    });
+    EXPECT_EQ(asked, QStringList(answers, "\"page.png\" already exists.\nDo you want to replace it?"));
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_EQ(shown[1], "page");  // the dialog after "No" shows the name typed
+    EXPECT_EQ(filters, QStringList(filters.size(), "PNG files (*.png)"));
   }
 }
 
