@@ -18,6 +18,7 @@ namespace {
 
 static_assert(std::endian::native == std::endian::little, "project files are little-endian doubles");
 
+using exchange::Charged;
 using exchange::CountRule;
 constexpr std::size_t kAnyCount = CountRule{}.most;
 
@@ -27,10 +28,10 @@ constexpr std::size_t kAnyCount = CountRule{}.most;
 constexpr std::size_t kMostFieldPoints = kMaxTextLines;
 
 // The model, the mesh, the points, the mesh stations and the topography are the content the user
-// asked for: bounded by the records that follow (and their own bound), not charged to the memory
-// limit, however well the file compresses.
+// asked for: bounded by the records that follow (and their own bound), and charged to the
+// content's memory limit, which is left unset however well the file compresses.
 constexpr CountRule Content(std::size_t recordsPerElement, std::size_t most = kAnyCount) {
-  return {recordsPerElement, most, false};
+  return {recordsPerElement, most, Charged::kContent};
 }
 
 // Strings are held as UTF-8 and stored as one record per code point. Bytes that are not valid
