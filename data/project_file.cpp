@@ -27,9 +27,10 @@ constexpr std::size_t kAnyCount = CountRule{}.most;
 // mesh stations without data.
 constexpr std::size_t kMostFieldPoints = kMaxTextLines;
 
-// The model, the mesh, the points, the mesh stations and the topography are the content the user
-// asked for: bounded by the records that follow (and their own bound), and charged to the
-// content's memory limit, which is left unset however well the file compresses.
+// The points, the survey lines, the mesh stations, the topography, the model and the mesh are the
+// content the user asked for: charged to the content's memory limit, which grants what the
+// program's largest content takes however well the file compresses. Texts and settings are
+// charged to the rule of the file's own size.
 constexpr CountRule Content(std::size_t recordsPerElement, std::size_t most = kAnyCount) {
   return {recordsPerElement, most, Charged::kContent};
 }
@@ -186,9 +187,9 @@ template <class A> void Nodes3(A& a, arararoffloat3dM& v) {
 }
 
 template <class A> void SurveyLine(A& a, tlines3d& l) {
-  Ints(a, l.Stations, {1, kMostFieldPoints});
-  Doubles(a, l.Distances, {1, l.Stations.size()});  // a distance per station, or none
-  Pairs(a, l.Polyline);
+  Ints(a, l.Stations, Content(1, kMostFieldPoints));
+  Doubles(a, l.Distances, Content(1, l.Stations.size()));  // a distance per station, or none
+  Pairs(a, l.Polyline, Content(2));
   a.S(l.Name);
   a.I(l.Number);
 }
@@ -292,7 +293,7 @@ void Transfer(A& a, const ProjectRefs& s, int32_t version, bool withCalculated) 
   DataState& d = s.Data;
 
   for (int f = 0; f < kFieldCount; ++f)                                   // 2
-    Ints(a, w.LineNumbers[f], {1, kMostFieldPoints}), Strings(a, w.LineNames[f], kMostFieldPoints);
+    Ints(a, w.LineNumbers[f], Content(1, kMostFieldPoints)), Strings(a, w.LineNames[f], kMostFieldPoints);
   if (version >= kGateBlankingPolygon) Pairs(a, m.BlankingPolygon);       // 3
   else if constexpr (A::kReading) m.BlankingPolygon.clear();
   if (version >= kGateView3D) {                                           // 4-15
@@ -304,7 +305,7 @@ void Transfer(A& a, const ProjectRefs& s, int32_t version, bool withCalculated) 
     v3.Zoom = kDefaultView3DZoom;
   }
   for (auto& lines : e.SurveyLineSets)                                    // 16
-    a.Vec(lines, {5, kMostFieldPoints}, [](A& x, tlines3d& l) { SurveyLine(x, l); });
+    a.Vec(lines, Content(5, kMostFieldPoints), [](A& x, tlines3d& l) { SurveyLine(x, l); });
   Doubles(a, d.ObsSettings);                                              // 17
   for (auto& points : d.ObsPoints) Points(a, points, version, withCalculated);  // 18
   a.B(w.HasCalculatedData);                                               // 19
@@ -420,7 +421,8 @@ class FileRecords final : public exchange::RecordSource {
 
 ProjectReadResult Decode(exchange::DoubleRecordReader& r, std::uint64_t inputBytes, const ProjectRefs& target,
                          std::string& error) {
-  r.LimitMemory(ReaderMemoryBytes(inputBytes, 0));
+  const std::uint64_t rule = ReaderMemoryBytes(inputBytes, 0);
+  r.LimitMemory(rule, std::max(rule, kMaxProjectContentBytes));
   const double first = r.Double();
   if (r.Failed() || !IsProjectVersion(first)) {
     error = "not a project file";
