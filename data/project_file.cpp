@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "data/obs_settings.h"
 #include "data/project_zip.h"
@@ -26,6 +27,13 @@ constexpr std::size_t kAnyCount = CountRule{}.most;
 // survey lines (their numbers, their names), a line as many stations, and the project as many
 // mesh stations without data.
 constexpr std::size_t kMostFieldPoints = kMaxTextLines;
+
+// The most elements an array of the model or the mesh holds: the cells of the largest model; the
+// nodes of a node grid over it, at most the (nx + 3)(ny + 3)(nz + 2) of the padded mesh of a model
+// of one column of cells; its XY nodes, at most the (nx + 1)(ny + 1) of a model of one row.
+constexpr std::size_t kMostCells = exchange::kMaxModelCells;
+constexpr std::size_t kMostNodes = 16 * (exchange::kMaxModelCells + 2);
+constexpr std::size_t kMostXYNodes = 2 * (exchange::kMaxModelCells + 1);
 
 // The points, the survey lines, the mesh stations, the topography, the model and the mesh are the
 // content the user asked for: charged to the content's memory limit, which grants what the
@@ -169,21 +177,55 @@ template <class A> void Strings(A& a, arofstrM& v, std::size_t most = kAnyCount)
 template <class A> void Nodes(A& a, aroffloat3dM& v, std::size_t most = kAnyCount) {
   a.Vec(v, Content(5, most), [](A& x, float3d& e) { x.N(e); });
 }
+
+template <class T> struct IsArray : std::false_type {};
+template <class T> struct IsArray<std::vector<T>> : std::true_type {};
+
+// Records an element of type T takes at least when no array in it is empty, its innermost
+// elements taking records each.
+template <class T> constexpr std::size_t LeastRecords(std::size_t records) {
+  if constexpr (IsArray<T>::value) {
+    return 1 + LeastRecords<typename T::value_type>(records);
+  } else {
+    return records;
+  }
+}
+
+// A level of a nested array of the model or the mesh whose innermost elements element reads
+// (records each). Its count is at most what the array may still hold, left: each of its elements
+// holds an innermost element at least, as an inner level of a non-empty array is never empty. An
+// outer level grows as its rows are read (a row found empty is damage); the innermost level is
+// reserved at its count and takes its elements from left.
+template <class A, class T, class F>
+void Level(A& a, std::vector<T>& v, std::size_t& left, bool inner, std::size_t records, F element) {
+  const std::size_t least = inner ? 1 : 0;
+  if constexpr (IsArray<T>::value) {
+    a.Vec(v, {LeastRecords<T>(records), left, Charged::kContent, least, false},
+          [&](A& x, T& row) { Level(x, row, left, true, records, element); });
+  } else {
+    a.Vec(v, {records, left, Charged::kContent, least}, element);
+    left -= std::min(left, v.size());
+  }
+}
+
+// A nested array of the model or the mesh of at most most innermost elements.
+template <class A, class T, class F>
+void Nested(A& a, std::vector<T>& v, std::size_t most, std::size_t records, F element) {
+  std::size_t left = most;
+  Level(a, v, left, false, records, element);
+}
+
 template <class A> void Pairs2(A& a, ararofcomplexM& v) {
-  a.Vec(v, Content(1), [](A& x, arofcomplexM& e) { Pairs(x, e, Content(2)); });
+  Nested(a, v, kMostXYNodes, 2, [](A& x, complexM& e) { x.P(e); });
 }
 template <class A> void Doubles3(A& a, arararofdoubleM& v) {
-  a.Vec(v, Content(1), [](A& x, ararofdoubleM& plane) {
-    x.Vec(plane, Content(1), [](A& y, arofdoubleM& e) { Doubles(y, e, Content(1)); });
-  });
+  Nested(a, v, kMostCells, 1, [](A& x, double& e) { x.D(e); });
 }
 template <class A> void Pairs3(A& a, arararofcomplexM& v) {
-  a.Vec(v, Content(1), [](A& x, ararofcomplexM& plane) { Pairs2(x, plane); });
+  Nested(a, v, kMostCells, 2, [](A& x, complexM& e) { x.P(e); });
 }
 template <class A> void Nodes3(A& a, arararoffloat3dM& v) {
-  a.Vec(v, Content(1), [](A& x, araroffloat3dM& plane) {
-    x.Vec(plane, Content(1), [](A& y, aroffloat3dM& e) { Nodes(y, e); });
-  });
+  Nested(a, v, kMostNodes, 5, [](A& x, float3d& e) { x.N(e); });
 }
 
 template <class A> void SurveyLine(A& a, tlines3d& l) {

@@ -465,7 +465,8 @@ std::size_t Array3Bytes(std::size_t a, std::size_t b, std::size_t c, std::size_t
 // program's own save of 700 k points each on a line of its own): each is read or refused within the
 // memory rule, with one decoded copy of its points, lines and model besides. A reader that charged
 // a count at 8 bytes an element (an empty name takes 32) or grew an array by doubling passed the
-// fence; one that charged the content to the rule of the file's size refused the valid projects.
+// fence; one that charged the content to the rule of the file's size refused the valid projects;
+// one that let a model's rows be empty, or hold more than its cells, read 125 M empty planes at 2.9 GB.
 TEST(DataReaders, ProjectCountsAreChargedAtTheMemoryTheirElementsTake) {
   const double version = kProjectVersion;
   const std::size_t mostLines = kMaxTextLines;  // a field's lines: one per point at most
@@ -492,7 +493,17 @@ TEST(DataReaders, ProjectCountsAreChargedAtTheMemoryTheirElementsTake) {
     return zipped;
   };
   const std::string tooMany = "count is larger than the program makes";
+  const std::string emptyRow = "count is smaller than the program makes";
+  const std::string doesNotFit = "count does not fit the data that follows";
   TempFolder folder;
+  // A new project whose array that mark gives one element holds counts and zeros zero bytes instead.
+  const auto crafted = [](const std::function<void(const ProjectRefs&)>& mark, std::initializer_list<double> counts,
+                          std::uint64_t zeros) {
+    const test::AroundCount around = test::RecordsAroundCount(mark);
+    return ZeroStream(around.before + RecordBytes(counts), zeros, around.after);
+  };
+  const auto planes = [](const ProjectRefs& p) { p.Model.CellValues[0] = {{}}; };
+  const double mostCells = static_cast<double>(exchange::kMaxModelCells);
   // Each point and its line hold the point, the line's number, name (short enough to need no heap
   // block) and record, and the heap chunks of its station, distance and two vertices.
   constexpr std::size_t kLinePoints = 700'000;
@@ -522,6 +533,14 @@ TEST(DataReaders, ProjectCountsAreChargedAtTheMemoryTheirElementsTake) {
       {"line numbers at the most lines",
        ZeroStream(RecordBytes({version, static_cast<double>(mostLines)}), 8 * mostLines, afterLineNumbers), 0, ""},
       {"points and a model of constant values", zip(constant), constantContent, ""},
+      // 125 M planes of a cell each do not fit what a gigabyte of zeros backs.
+      {"125 M empty model planes", crafted(planes, {125e6}, std::uint64_t{1'000'000'000}), 0, doesNotFit},
+      {"model planes at the most cells, each empty", crafted(planes, {mostCells}, 240'000'000), 0, emptyRow},
+      {"a model column one past the most cells", crafted(planes, {1, 1, mostCells + 1}, 80'000'008), 0, tooMany},
+      {"model nodes of an empty column", crafted([](const ProjectRefs& p) { p.Model.ModelNodes = {{}}; }, {1, 1}, 8),
+       0, emptyRow},
+      {"mesh nodes of an empty row", crafted([](const ProjectRefs& p) { p.Mesh.MeshNodesXY = {{}}; }, {2}, 16), 0,
+       emptyRow},
       {"700 k gravity points each on a line of its own, zipped by the program", programsZip(),
        kLinePoints * kLinePointBytes, ""},
   };

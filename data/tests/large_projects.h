@@ -1,10 +1,12 @@
 #pragma once
 // Projects for the project reader's memory tests and the hostile-files bench: gravity points each on
 // a survey line of its own, which the program's zipped save compresses far better than eight to
-// one.
+// one, and the records of a new project around the count of one of its arrays, to put a count there.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,23 @@ inline void PutPointsOnLinesOfTheirOwn(std::size_t count, DataState& data, Proje
     extras.Window.LineNumbers[kGravityField].push_back(number);
     extras.Window.LineNames[kGravityField].push_back(line.Name);
   }
+}
+
+// The bytes of a new project before and after the count of the array that mark gives one element.
+struct AroundCount {
+  std::string before, after;
+};
+inline AroundCount RecordsAroundCount(const std::function<void(const ProjectRefs&)>& mark) {
+  DataState data;
+  model::ModelState model;
+  mesh::MeshState mesh;
+  ProjectExtras extras;
+  const ProjectRefs project{data, model, mesh, extras};
+  const std::vector<double> plain = EncodeProject(project, false);
+  mark(project);
+  const std::vector<double> marked = EncodeProject(project, false);
+  const auto at = static_cast<std::size_t>(std::mismatch(plain.begin(), plain.end(), marked.begin()).first - plain.begin());
+  return {ProjectBytes({plain.data(), at}), ProjectBytes({plain.data() + at + 1, plain.size() - at - 1})};
 }
 
 }  // namespace pelvanor::data::test
