@@ -504,6 +504,8 @@ TEST(DataReaders, ProjectCountsAreChargedAtTheMemoryTheirElementsTake) {
   };
   const auto planes = [](const ProjectRefs& p) { p.Model.CellValues[0] = {{}}; };
   const double mostCells = static_cast<double>(exchange::kMaxModelCells);
+  test::ProjectFixture distances;
+  distances.Extras.SurveyLineSets[1] = {tlines3d{{0}, {0, 1}, {}, "1", 0}};
   // Each point and its line hold the point, the line's number, name (short enough to need no heap
   // block) and record, and the heap chunks of its station, distance and two vertices.
   constexpr std::size_t kLinePoints = 700'000;
@@ -541,6 +543,7 @@ TEST(DataReaders, ProjectCountsAreChargedAtTheMemoryTheirElementsTake) {
        0, emptyRow},
       {"mesh nodes of an empty row", crafted([](const ProjectRefs& p) { p.Mesh.MeshNodesXY = {{}}; }, {2}, 16), 0,
        emptyRow},
+      {"a survey line with more distances than stations", zip(distances), 0, tooMany},
       {"700 k gravity points each on a line of its own, zipped by the program", programsZip(),
        kLinePoints * kLinePointBytes, ""},
   };
