@@ -28,13 +28,6 @@ constexpr std::size_t kAnyCount = CountRule{}.most;
 // mesh stations without data.
 constexpr std::size_t kMostFieldPoints = kMaxTextLines;
 
-// The most elements an array of the model or the mesh holds: the cells of the largest model; the
-// nodes of a node grid over it, at most the (nx + 3)(ny + 3)(nz + 2) of the padded mesh of a model
-// of one column of cells; its XY nodes, at most the (nx + 1)(ny + 1) of a model of one row.
-constexpr std::size_t kMostCells = exchange::kMaxModelCells;
-constexpr std::size_t kMostNodes = 16 * (exchange::kMaxModelCells + 2);
-constexpr std::size_t kMostXYNodes = 2 * (exchange::kMaxModelCells + 1);
-
 // The points, the survey lines, the mesh stations, the topography, the model and the mesh are the
 // content the user asked for: charged to the content's memory limit, which grants what the
 // program's largest content takes however well the file compresses. Texts and settings are
@@ -208,24 +201,25 @@ void Level(A& a, std::vector<T>& v, std::size_t& left, bool inner, std::size_t r
   }
 }
 
-// A nested array of the model or the mesh of at most most innermost elements.
+// A nested array of the model or the mesh of innermost elements of records each: at most as many
+// as the largest project holds, since the mesh constructor makes models larger than the engine takes.
 template <class A, class T, class F>
-void Nested(A& a, std::vector<T>& v, std::size_t most, std::size_t records, F element) {
-  std::size_t left = most;
+void Nested(A& a, std::vector<T>& v, std::size_t records, F element) {
+  std::size_t left = kMaxInflatedProjectBytes / (8 * records);
   Level(a, v, left, false, records, element);
 }
 
 template <class A> void Pairs2(A& a, ararofcomplexM& v) {
-  Nested(a, v, kMostXYNodes, 2, [](A& x, complexM& e) { x.P(e); });
+  Nested(a, v, 2, [](A& x, complexM& e) { x.P(e); });
 }
 template <class A> void Doubles3(A& a, arararofdoubleM& v) {
-  Nested(a, v, kMostCells, 1, [](A& x, double& e) { x.D(e); });
+  Nested(a, v, 1, [](A& x, double& e) { x.D(e); });
 }
 template <class A> void Pairs3(A& a, arararofcomplexM& v) {
-  Nested(a, v, kMostCells, 2, [](A& x, complexM& e) { x.P(e); });
+  Nested(a, v, 2, [](A& x, complexM& e) { x.P(e); });
 }
 template <class A> void Nodes3(A& a, arararoffloat3dM& v) {
-  Nested(a, v, kMostNodes, 5, [](A& x, float3d& e) { x.N(e); });
+  Nested(a, v, 5, [](A& x, float3d& e) { x.N(e); });
 }
 
 template <class A> void SurveyLine(A& a, tlines3d& l) {

@@ -466,7 +466,7 @@ std::size_t Array3Bytes(std::size_t a, std::size_t b, std::size_t c, std::size_t
 // memory rule, with one decoded copy of its points, lines and model besides. A reader that charged
 // a count at 8 bytes an element (an empty name takes 32) or grew an array by doubling passed the
 // fence; one that charged the content to the rule of the file's size refused the valid projects;
-// one that let a model's rows be empty, or hold more than its cells, read 125 M empty planes at 2.9 GB.
+// one that let a model's rows be empty read 125 M empty planes at 2.9 GB.
 TEST(DataReaders, ProjectCountsAreChargedAtTheMemoryTheirElementsTake) {
   const double version = kProjectVersion;
   const std::size_t mostLines = kMaxTextLines;  // a field's lines: one per point at most
@@ -503,7 +503,6 @@ TEST(DataReaders, ProjectCountsAreChargedAtTheMemoryTheirElementsTake) {
     return ZeroStream(around.before + RecordBytes(counts), zeros, around.after);
   };
   const auto planes = [](const ProjectRefs& p) { p.Model.CellValues[0] = {{}}; };
-  const double mostCells = static_cast<double>(exchange::kMaxModelCells);
   test::ProjectFixture distances;
   distances.Extras.SurveyLineSets[1] = {tlines3d{{0}, {0, 1}, {}, "1", 0}};
   // Each point and its line hold the point, the line's number, name (short enough to need no heap
@@ -537,8 +536,7 @@ TEST(DataReaders, ProjectCountsAreChargedAtTheMemoryTheirElementsTake) {
       {"points and a model of constant values", zip(constant), constantContent, ""},
       // 125 M planes of a cell each do not fit what a gigabyte of zeros backs.
       {"125 M empty model planes", crafted(planes, {125e6}, std::uint64_t{1'000'000'000}), 0, doesNotFit},
-      {"model planes at the most cells, each empty", crafted(planes, {mostCells}, 240'000'000), 0, emptyRow},
-      {"a model column one past the most cells", crafted(planes, {1, 1, mostCells + 1}, 80'000'008), 0, tooMany},
+      {"10 M model planes, each empty", crafted(planes, {10e6}, 240'000'000), 0, emptyRow},
       {"model nodes of an empty column", crafted([](const ProjectRefs& p) { p.Model.ModelNodes = {{}}; }, {1, 1}, 8),
        0, emptyRow},
       {"mesh nodes of an empty row", crafted([](const ProjectRefs& p) { p.Mesh.MeshNodesXY = {{}}; }, {2}, 16), 0,
