@@ -3,8 +3,9 @@
 // for the line readers (import tables included), 200 MB of line ends as a DXF drawing, projects
 // (a ".pvnz" holding a version record and 1 GiB of zeros, read at the program's own bound; a
 // ".pvnz" and a ".pvn" cut to 3 GB, sparse), projects whose counts compress to nothing (empty
-// line names and line numbers by the million in a small ".pvnz") beside valid projects of many
-// points and of a large model of constant values, a task file of the engine at its byte bound, .xlsx
+// line names and line numbers by the million in a small ".pvnz", a model of 125 M empty planes)
+// beside valid projects of many points, of a large model of constant values and of 700 k points
+// each on a line of its own as the program zips them, a task file of the engine at its byte bound, .xlsx
 // packages whose sheet unpacks to far more than the package holds and crafted ones (far columns,
 // shared strings used many times or by the million, deep nesting, huge values), text data and
 // imports that are valid but large (rows at one place, a settings line of 25 M numbers, 3 M rows,
@@ -43,6 +44,7 @@
 #include "data/import_files.h"
 #include "data/project_open.h"
 #include "data/spreadsheet_reader.h"
+#include "data/tests/large_projects.h"
 #include "data/tests/large_sheet.h"
 #include "data/tests/shared_strings_xls.h"
 #include "data/project_zip.h"
@@ -164,9 +166,9 @@ std::string RecordBytes(const std::vector<double>& records) {
   return std::string(reinterpret_cast<const char*>(records.data()), records.size() * sizeof(double));
 }
 
-// A zlib stream of head followed by bytes zeros; finished when finish, else cut after its last
-// full output block.
-std::string ZeroStream(const std::string& head, std::uint64_t bytes, bool finish = true) {
+// A zlib stream of head followed by bytes zeros and tail; finished when finish, else cut after its
+// last full output block.
+std::string ZeroStream(const std::string& head, std::uint64_t bytes, bool finish = true, const std::string& tail = "") {
   z_stream z{};
   deflateInit(&z, Z_BEST_COMPRESSION);
   const std::string zeros(1 << 20, '\0');
@@ -185,8 +187,9 @@ std::string ZeroStream(const std::string& head, std::uint64_t bytes, bool finish
   for (std::uint64_t left = bytes; left > 0;) {
     const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, zeros.size()));
     left -= n;
-    feed(zeros.data(), n, left == 0 && finish ? Z_FINISH : Z_NO_FLUSH);
+    feed(zeros.data(), n, left == 0 && finish && tail.empty() ? Z_FINISH : Z_NO_FLUSH);
   }
+  if (!tail.empty()) feed(tail.data(), tail.size(), finish ? Z_FINISH : Z_NO_FLUSH);
   deflateEnd(&z);
   return stream;
 }
@@ -375,6 +378,21 @@ void MeasureProjectCounts(const std::filesystem::path& folder) {
     measureZipped(".pvnz, " + name, stream);
   }
   std::filesystem::remove(plain);
+  // A model of 125 M empty planes in 972 KB, and 700 k gravity points each on a line of its own as the
+  // program zips them.
+  const auto planes = data::test::RecordsAroundCount([](const data::ProjectRefs& p) { p.Model.CellValues[0] = {{}}; });
+  measureZipped(".pvnz, 125 M empty model planes",
+                ZeroStream(planes.before + RecordBytes({125e6}), std::uint64_t{125'000'000} * 8, true, planes.after));
+  data::DataState d;
+  model::ModelState m;
+  mesh::MeshState s;
+  data::ProjectExtras x;
+  data::test::PutPointsOnLinesOfTheirOwn(700'000, d, x);
+  std::string error;
+  const std::filesystem::path lines = data::SaveProjectFile(folder / "lines.pvn", {d, m, s, x}, false, true, error);
+  Measure(".pvnz, 700 k points on lines of their own (" + std::to_string(std::filesystem::file_size(lines) >> 10) + " KB)",
+          [&] { return OpenProject(lines); });
+  std::filesystem::remove(lines);
   std::filesystem::remove(zipped);
 }
 

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 #include "data/obs_settings.h"
 #include "data/project_zip.h"
@@ -18,6 +19,7 @@ namespace {
 
 static_assert(std::endian::native == std::endian::little, "project files are little-endian doubles");
 
+using exchange::Charged;
 using exchange::CountRule;
 constexpr std::size_t kAnyCount = CountRule{}.most;
 
@@ -26,11 +28,12 @@ constexpr std::size_t kAnyCount = CountRule{}.most;
 // mesh stations without data.
 constexpr std::size_t kMostFieldPoints = kMaxTextLines;
 
-// The model, the mesh, the points, the mesh stations and the topography are the content the user
-// asked for: bounded by the records that follow (and their own bound), not charged to the memory
-// limit, however well the file compresses.
+// The points, the survey lines, the mesh stations, the topography, the model and the mesh are the
+// content the user asked for: charged to the content's memory limit, which grants what the
+// program's largest content takes however well the file compresses. Texts and settings are
+// charged to the rule of the file's own size.
 constexpr CountRule Content(std::size_t recordsPerElement, std::size_t most = kAnyCount) {
-  return {recordsPerElement, most, false};
+  return {recordsPerElement, most, Charged::kContent};
 }
 
 // Strings are held as UTF-8 and stored as one record per code point. Bytes that are not valid
@@ -167,27 +170,62 @@ template <class A> void Strings(A& a, arofstrM& v, std::size_t most = kAnyCount)
 template <class A> void Nodes(A& a, aroffloat3dM& v, std::size_t most = kAnyCount) {
   a.Vec(v, Content(5, most), [](A& x, float3d& e) { x.N(e); });
 }
+
+template <class T> struct IsArray : std::false_type {};
+template <class T> struct IsArray<std::vector<T>> : std::true_type {};
+
+// Records an element of type T takes at least when no array in it is empty, its innermost
+// elements taking records each.
+template <class T> constexpr std::size_t LeastRecords(std::size_t records) {
+  if constexpr (IsArray<T>::value) {
+    return 1 + LeastRecords<typename T::value_type>(records);
+  } else {
+    return records;
+  }
+}
+
+// A level of a nested array of the model or the mesh whose innermost elements element reads
+// (records each). Its count is at most what the array may still hold, left: each of its elements
+// holds an innermost element at least, as an inner level of a non-empty array is never empty. An
+// outer level grows as its rows are read (a row found empty is damage); the innermost level is
+// reserved at its count and takes its elements from left.
+template <class A, class T, class F>
+void Level(A& a, std::vector<T>& v, std::size_t& left, bool inner, std::size_t records, F element) {
+  const std::size_t least = inner ? 1 : 0;
+  if constexpr (IsArray<T>::value) {
+    a.Vec(v, {LeastRecords<T>(records), left, Charged::kContent, least, false},
+          [&](A& x, T& row) { Level(x, row, left, true, records, element); });
+  } else {
+    a.Vec(v, {records, left, Charged::kContent, least}, element);
+    left -= std::min(left, v.size());
+  }
+}
+
+// A nested array of the model or the mesh of innermost elements of records each: at most as many
+// as the largest project holds, since the mesh constructor makes models larger than the engine takes.
+template <class A, class T, class F>
+void Nested(A& a, std::vector<T>& v, std::size_t records, F element) {
+  std::size_t left = kMaxInflatedProjectBytes / (8 * records);
+  Level(a, v, left, false, records, element);
+}
+
 template <class A> void Pairs2(A& a, ararofcomplexM& v) {
-  a.Vec(v, Content(1), [](A& x, arofcomplexM& e) { Pairs(x, e, Content(2)); });
+  Nested(a, v, 2, [](A& x, complexM& e) { x.P(e); });
 }
 template <class A> void Doubles3(A& a, arararofdoubleM& v) {
-  a.Vec(v, Content(1), [](A& x, ararofdoubleM& plane) {
-    x.Vec(plane, Content(1), [](A& y, arofdoubleM& e) { Doubles(y, e, Content(1)); });
-  });
+  Nested(a, v, 1, [](A& x, double& e) { x.D(e); });
 }
 template <class A> void Pairs3(A& a, arararofcomplexM& v) {
-  a.Vec(v, Content(1), [](A& x, ararofcomplexM& plane) { Pairs2(x, plane); });
+  Nested(a, v, 2, [](A& x, complexM& e) { x.P(e); });
 }
 template <class A> void Nodes3(A& a, arararoffloat3dM& v) {
-  a.Vec(v, Content(1), [](A& x, araroffloat3dM& plane) {
-    x.Vec(plane, Content(1), [](A& y, aroffloat3dM& e) { Nodes(y, e); });
-  });
+  Nested(a, v, 5, [](A& x, float3d& e) { x.N(e); });
 }
 
 template <class A> void SurveyLine(A& a, tlines3d& l) {
-  Ints(a, l.Stations, {1, kMostFieldPoints});
-  Doubles(a, l.Distances, {1, l.Stations.size()});  // a distance per station, or none
-  Pairs(a, l.Polyline);
+  Ints(a, l.Stations, Content(1, kMostFieldPoints));
+  Doubles(a, l.Distances, Content(1, l.Stations.size()));  // a distance per station, or none
+  Pairs(a, l.Polyline, Content(2));
   a.S(l.Name);
   a.I(l.Number);
 }
@@ -291,7 +329,7 @@ void Transfer(A& a, const ProjectRefs& s, int32_t version, bool withCalculated) 
   DataState& d = s.Data;
 
   for (int f = 0; f < kFieldCount; ++f)                                   // 2
-    Ints(a, w.LineNumbers[f], {1, kMostFieldPoints}), Strings(a, w.LineNames[f], kMostFieldPoints);
+    Ints(a, w.LineNumbers[f], Content(1, kMostFieldPoints)), Strings(a, w.LineNames[f], kMostFieldPoints);
   if (version >= kGateBlankingPolygon) Pairs(a, m.BlankingPolygon);       // 3
   else if constexpr (A::kReading) m.BlankingPolygon.clear();
   if (version >= kGateView3D) {                                           // 4-15
@@ -303,7 +341,7 @@ void Transfer(A& a, const ProjectRefs& s, int32_t version, bool withCalculated) 
     v3.Zoom = kDefaultView3DZoom;
   }
   for (auto& lines : e.SurveyLineSets)                                    // 16
-    a.Vec(lines, {5, kMostFieldPoints}, [](A& x, tlines3d& l) { SurveyLine(x, l); });
+    a.Vec(lines, Content(5, kMostFieldPoints), [](A& x, tlines3d& l) { SurveyLine(x, l); });
   Doubles(a, d.ObsSettings);                                              // 17
   for (auto& points : d.ObsPoints) Points(a, points, version, withCalculated);  // 18
   a.B(w.HasCalculatedData);                                               // 19
@@ -419,7 +457,8 @@ class FileRecords final : public exchange::RecordSource {
 
 ProjectReadResult Decode(exchange::DoubleRecordReader& r, std::uint64_t inputBytes, const ProjectRefs& target,
                          std::string& error) {
-  r.LimitMemory(ReaderMemoryBytes(inputBytes, 0));
+  const std::uint64_t rule = ReaderMemoryBytes(inputBytes, 0);
+  r.LimitMemory(rule, std::max(rule, kMaxProjectContentBytes));
   const double first = r.Double();
   if (r.Failed() || !IsProjectVersion(first)) {
     error = "not a project file";

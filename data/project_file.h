@@ -78,16 +78,22 @@ bool StartsAsProject(const std::filesystem::path& path);
 // Decodes records, taken from the source a block at a time as they are needed, into copies of the
 // target states, which are assigned only when every record was read; on any other result nothing
 // changes and error says why (without a file name). Every count is checked before its array is
-// reserved, exactly: against the records that can remain, against the most the program makes of
-// its item and the count it is tied to (a line's distances and stations), and, but for the
-// content (the model, the mesh, the points, the mesh stations and the topography), its elements'
-// memory against what the readers' rule (ReaderMemoryBytes) gives the inputBytes the records
-// come from (the file, zipped or not). A file of a version this program writes ends with its last
-// item (older files of these versions carry nothing after it): anything after it is refused. A
-// newer file within the range is read by the current layout and what follows that layout is left
-// unread. A version followed by a layout of zeros only (no value, no count, no text) is no
-// project. After reading, own sensor heights (slot 8) are made non-negative, an empty ObsSettings
-// gets its defaults and a non-empty one is normalised to 25 entries.
+// reserved: against the records that can remain, against the most the program makes of its item
+// and the count it is tied to (a line's distances and stations), and its elements' memory (each
+// array's heap block included) against a limit: texts and settings against what the readers' rule
+// (ReaderMemoryBytes) gives the inputBytes the records come from (the file, zipped or not), the
+// content (the points, the survey lines, the mesh stations, the topography, the model and the
+// mesh) against that or kMaxProjectContentBytes, whichever is more, so that the program opens what
+// it writes however well that zips. An array of the model or the mesh holds at most the elements
+// the program makes of it (the cells of its largest model, the nodes over them), level by level,
+// and a row inside one that is not empty is never empty; its outer levels grow as their rows are
+// read, and every other array is reserved at its count once. A file of a version this program
+// writes ends with its last item (older files of these versions carry nothing after it): anything
+// after it is refused. A newer file within the range is read by the current layout and what
+// follows that layout is left unread. A version followed by a layout of zeros only (no value, no
+// count, no text) is no project. After reading, own sensor heights (slot 8) are made
+// non-negative, an empty ObsSettings gets its defaults and a non-empty one is normalised to 25
+// entries.
 ProjectReadResult DecodeProject(exchange::RecordSource& source, std::uint64_t inputBytes, const ProjectRefs& target,
                                 std::string& error);
 // The same for records in memory.

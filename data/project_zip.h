@@ -27,6 +27,12 @@ inline constexpr std::uint64_t kProjectRecordsPerCell = 73;
 // model filled, and kDataFileBound for its points, boreholes, texts and settings.
 inline constexpr std::size_t kMaxInflatedProjectBytes =
     exchange::kMaxModelCells * kProjectRecordsPerCell * 8 + kDataFileBound;
+// Memory the content of the largest project takes as it is read (its points, survey lines, model
+// and mesh, each array at the memory it takes): at most its bytes. The values, limits and nodes of
+// the largest model take about the bytes of their records; the most points of a field, each on a
+// survey line of its own, take 5.4 GB (336 bytes a point and its line for their 344 bytes of
+// records).
+inline constexpr std::uint64_t kMaxProjectContentBytes = kMaxInflatedProjectBytes;
 // Largest zipped project: the largest project after deflate's worst growth of bytes that do not
 // compress (zlib's compressBound), so a project of numbers that do not repeat can still be zipped.
 inline constexpr std::uint64_t kMaxZippedProjectBytes = kMaxInflatedProjectBytes + (kMaxInflatedProjectBytes >> 12) +

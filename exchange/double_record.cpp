@@ -50,9 +50,9 @@ bool DoubleRecordReader::Refill() {
   return !block.empty();
 }
 
-std::size_t DoubleRecordReader::Capacity(std::size_t n, std::size_t size, std::size_t recordsPerElement) const {
-  if (source_ == nullptr || source_->BacksCounts()) return n;
-  const std::size_t inHand = InHand() / std::max<std::size_t>(recordsPerElement, 1);
+std::size_t DoubleRecordReader::Capacity(const CountRule& rule, std::size_t n, std::size_t size) const {
+  if (rule.reservedAtCount && (source_ == nullptr || source_->BacksCounts())) return n;
+  const std::size_t inHand = InHand() / std::max<std::size_t>(rule.recordsPerElement, 1);
   return std::min(n, std::max({2 * size, size + inHand, size + 1}));
 }
 
@@ -100,13 +100,14 @@ std::uint8_t DoubleRecordReader::Byte() {
   return static_cast<std::uint8_t>(Rounded("byte") & 0xFF);
 }
 
-bool DoubleRecordReader::Charge(std::uint64_t bytes) {
+bool DoubleRecordReader::Charge(std::uint64_t bytes, Charged to) {
   if (Failed()) return false;
-  if (bytes > memoryLeft_) {
-    Fail("its arrays need more than " + std::to_string(memoryLimit_) + " bytes of memory");
+  Memory& memory = memory_[static_cast<std::size_t>(to)];
+  if (bytes > memory.left) {
+    Fail("its arrays need more than " + std::to_string(memory.limit) + " bytes of memory");
     return false;
   }
-  memoryLeft_ -= bytes;
+  memory.left -= bytes;
   return true;
 }
 
@@ -124,8 +125,9 @@ std::size_t DoubleRecordReader::Count(std::size_t recordsPerElement) {
 std::size_t DoubleRecordReader::Count(const CountRule& rule, std::size_t elementBytes) {
   const std::size_t n = Count(rule.recordsPerElement);
   if (n > rule.most) Fail("count is larger than the program makes");
+  if (n < rule.least) Fail("count is smaller than the program makes");
   // n is at most the records left, so the product cannot overflow.
-  if (rule.charged) Charge(static_cast<std::uint64_t>(n) * elementBytes);
+  if (n > 0) Charge(static_cast<std::uint64_t>(n) * elementBytes + kHeapBlockBytes, rule.charged);
   return Failed() ? 0 : n;
 }
 
@@ -137,7 +139,7 @@ std::u32string DoubleRecordReader::String() {
   const std::size_t n = Count(CountRule{}, sizeof(char32_t));
   std::u32string text;
   for (std::size_t i = 0; i < n && !Failed(); ++i) {
-    if (text.size() == text.capacity()) text.reserve(Capacity(n, text.size(), 1));
+    if (text.size() == text.capacity()) text.reserve(Capacity(CountRule{}, n, text.size()));
     const std::int64_t v = Rounded("character");
     if (v < 0 || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) Fail("not a valid character");
     text.push_back(static_cast<char32_t>(v));

@@ -5,6 +5,7 @@
 // double per Unicode code point.
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -105,22 +106,35 @@ class RecordSource {
   virtual bool BacksCounts() const { return false; }
 };
 
+// About the memory an array takes besides its elements' bytes once it holds any: the allocator's
+// header and rounding of its heap block.
+inline constexpr std::size_t kHeapBlockBytes = 16;
+
+// Which of the reader's memory limits a count's elements are charged to: the items' (what the
+// input's own size allows) or the content's (the user's points, lines and model, which may take
+// what the largest valid input takes however well a stream of them compresses).
+enum class Charged { kItems, kContent };
+
 // What an element count may be: each element takes at least recordsPerElement records, there are
-// at most most of them (the most the writer ever makes of that item), and, when charged, their
-// memory (sizeof each) counts against the reader's memory limit. Content whose size the user
-// chose (a model, its points) is left uncharged and bounded by the records that follow.
+// at least least and at most most of them (the fewest and the most the writer ever makes of that
+// item), and their memory (sizeof each, and the array's heap block) is charged to the limit named.
+// An array reserved at its count holds every element the count promises at once; one that is not
+// (an outer level of a nested array, whose rows prove non-empty only as they are read) grows with
+// the elements read.
 struct CountRule {
   std::size_t recordsPerElement = 1;
   std::size_t most = std::numeric_limits<std::size_t>::max();
-  bool charged = true;
+  Charged charged = Charged::kItems;
+  std::size_t least = 0;
+  bool reservedAtCount = true;
 };
 
 // Reads records in order from a span, or from a source a block at a time. The first failure is
 // sticky: later reads return zero values and empty arrays, and Error() names the first problem.
 // Every count is checked against the records that can remain, against its rule and against the
 // memory limit before anything is allocated. An array is then reserved at its count exactly when
-// the input backs it (a span, or see RecordSource::BacksCounts); otherwise it grows with the
-// records read, never past its count. Not thread-safe.
+// the input backs it (a span, or see RecordSource::BacksCounts) and its rule reserves at the
+// count; otherwise it grows with the records read, never past its count. Not thread-safe.
 class DoubleRecordReader {
  public:
   explicit DoubleRecordReader(std::span<const double> records) : records_(records) {}
@@ -144,11 +158,14 @@ class DoubleRecordReader {
   bool Bool();
   // The low 8 bits of the rounded record, with the checks of Bool().
   std::uint8_t Byte();
-  // Bounds the memory that the elements of charged counts take over the whole read (see CountRule);
-  // a count whose elements would pass it fails. Unlimited unless set.
-  void LimitMemory(std::uint64_t bytes) { memoryLimit_ = memoryLeft_ = bytes; }
-  // Takes bytes from what the memory limit leaves; false (and failure) when fewer are left.
-  bool Charge(std::uint64_t bytes);
+  // Bounds the memory that the elements of counts charged to the items and to the content take
+  // over the whole read (see CountRule); a count whose elements would pass its limit fails.
+  // Unlimited unless set.
+  void LimitMemory(std::uint64_t items, std::uint64_t content = std::numeric_limits<std::uint64_t>::max()) {
+    memory_ = {Memory{items, items}, Memory{content, content}};
+  }
+  // Takes bytes from what the limit named leaves; false (and failure) when fewer are left.
+  bool Charge(std::uint64_t bytes, Charged to = Charged::kItems);
   // An element count: rounded, non-negative, and at most Remaining() / recordsPerElement so that
   // the elements can still follow. Returns 0 on failure.
   std::size_t Count(std::size_t recordsPerElement);
@@ -161,7 +178,7 @@ class DoubleRecordReader {
     const std::size_t n = Count(rule, sizeof(T));
     std::vector<T> v;
     for (std::size_t i = 0; i < n && !Failed(); ++i) {
-      if (v.size() == v.capacity()) v.reserve(Capacity(n, v.size(), rule.recordsPerElement));
+      if (v.size() == v.capacity()) v.reserve(Capacity(rule, n, v.size()));
       v.push_back(read(*this));
     }
     if (Failed()) return {};
@@ -200,9 +217,10 @@ class DoubleRecordReader {
   std::size_t InHand() const { return records_.size() - pos_; }
   // Takes the source's next block; false at its end, on failure or without a source.
   bool Refill();
-  // The capacity for an array of n elements holding size: n when the input backs the count, else
-  // twice size or what the records in hand hold (recordsPerElement each), at most n.
-  std::size_t Capacity(std::size_t n, std::size_t size, std::size_t recordsPerElement) const;
+  // The capacity for an array of n elements under rule holding size: n when the input backs the
+  // count and the rule reserves at it, else twice size or what the records in hand hold
+  // (rule.recordsPerElement each), at most n.
+  std::size_t Capacity(const CountRule& rule, std::size_t n, std::size_t size) const;
   // The next record, or 0 (and failure) when none remains.
   double Next();
   // The rounded record as a 64-bit integer; fails (returning 0) when it is not finite or too large.
@@ -211,8 +229,11 @@ class DoubleRecordReader {
   std::span<const double> records_;
   std::size_t pos_ = 0;
   RecordSource* source_ = nullptr;
-  std::uint64_t memoryLimit_ = std::numeric_limits<std::uint64_t>::max();
-  std::uint64_t memoryLeft_ = std::numeric_limits<std::uint64_t>::max();
+  struct Memory {
+    std::uint64_t limit = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t left = std::numeric_limits<std::uint64_t>::max();
+  };
+  std::array<Memory, 2> memory_{};  // by Charged
   std::string error_;
 };
 

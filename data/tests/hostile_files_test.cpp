@@ -10,12 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "data/import_checks.h"
 #include "data/import_files.h"
 #include "data/project_open.h"
 #include "data/project_zip.h"
 #include "data/spreadsheet_reader.h"
+#include "data/tests/large_projects.h"
 #include "data/tests/large_sheet.h"
 #include "data/tests/project_test_util.h"
 #include "data/tests/shared_strings_xls.h"
@@ -550,19 +552,21 @@ std::size_t Array3Bytes(std::size_t a, std::size_t b, std::size_t c, std::size_t
   return (1 + a + a * b) * kChunk + (a + a * b) * kRow + a * b * c * elementBytes;
 }
 
-// Projects whose counts compress to nothing, at the program's own bounds and one past them, and a
-// valid project of points and a model of constant values that zips a thousandfold: each is read or
-// refused within the memory rule, with one decoded copy of its points and model besides. A reader
-// that charged a count at 8 bytes an element (an empty name takes 32) or grew an array by doubling
-// passed the fence; one that charged the content too refused the valid project.
+// Projects whose counts compress to nothing, at the program's own bounds and one past them, and
+// valid projects that zip far better than eight to one (points and a model of constant values, the
+// program's own save of 700 k points each on a line of its own): each is read or refused within the
+// memory rule, with one decoded copy of its points, lines and model besides. A reader that charged
+// a count at 8 bytes an element (an empty name takes 32) or grew an array by doubling passed the
+// fence; one that charged the content to the rule of the file's size refused the valid projects;
+// one that let a model's rows be empty read 125 M empty planes at 2.9 GB.
 TEST(DataReaders, ProjectCountsAreChargedAtTheMemoryTheirElementsTake) {
   const double version = kProjectVersion;
   const std::size_t mostLines = kMaxTextLines;  // a field's lines: one per point at most
   test::ProjectFixture empty;
   // A new project after its version and its first count, the magnetic field's line numbers.
   const std::string afterLineNumbers = ProjectBytes(EncodeProject(empty.Refs(), false)).substr(16);
-  // Points and a model that take more than the memory limit gives the small file: they are
-  // content, not charged.
+  // Points and a model that take more than the readers' rule gives the small file: they are
+  // content, charged to the content's limit.
   constexpr std::size_t kPoints = std::size_t{1} << 19;
   constexpr std::size_t nx = 100, ny = 100, nz = 20;
   test::ProjectFixture constant;
@@ -581,10 +585,36 @@ TEST(DataReaders, ProjectCountsAreChargedAtTheMemoryTheirElementsTake) {
     return zipped;
   };
   const std::string tooMany = "count is larger than the program makes";
+  const std::string emptyRow = "count is smaller than the program makes";
+  const std::string doesNotFit = "count does not fit the data that follows";
+  TempFolder folder;
+  // A new project whose array that mark gives one element holds counts and zeros zero bytes instead.
+  const auto crafted = [](const std::function<void(const ProjectRefs&)>& mark, std::initializer_list<double> counts,
+                          std::uint64_t zeros) {
+    const test::AroundCount around = test::RecordsAroundCount(mark);
+    return ZeroStream(around.before + RecordBytes(counts), zeros, around.after);
+  };
+  const auto planes = [](const ProjectRefs& p) { p.Model.CellValues[0] = {{}}; };
+  test::ProjectFixture distances;
+  distances.Extras.SurveyLineSets[1] = {tlines3d{{0}, {0, 1}, {}, "1", 0}};
+  // Each point and its line hold the point, the line's number, name (short enough to need no heap
+  // block) and record, and the heap chunks of its station, distance and two vertices.
+  constexpr std::size_t kLinePoints = 700'000;
+  constexpr std::size_t kLinePointBytes = sizeof(obspoint) + sizeof(std::int32_t) + sizeof(std::string) +
+                                          sizeof(tlines3d) + 32 + 32 + 48;
+  const auto programsZip = [&] {
+    test::ProjectFixture lines;
+    test::PutPointsOnLinesOfTheirOwn(kLinePoints, lines.Data, lines.Extras);
+    std::string error;
+    const std::filesystem::path saved = SaveProjectFile(folder.File("lines.pvn"), lines.Refs(), false, true, error);
+    EXPECT_FALSE(saved.empty()) << error;
+    std::ifstream in(saved, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
   const struct {
     const char* name;
     std::string content;  // the .pvnz
-    std::size_t held;     // bytes of the points and the model it holds
+    std::size_t held;     // bytes of the points, lines and model it holds
     std::string damage;   // empty: it opens as a project
   } cases[] = {
       {"13 M empty line names", ZeroStream(RecordBytes({version, 0, 13e6}), std::uint64_t{104'000'000}), 0,
@@ -596,8 +626,17 @@ TEST(DataReaders, ProjectCountsAreChargedAtTheMemoryTheirElementsTake) {
       {"line numbers at the most lines",
        ZeroStream(RecordBytes({version, static_cast<double>(mostLines)}), 8 * mostLines, afterLineNumbers), 0, ""},
       {"points and a model of constant values", zip(constant), constantContent, ""},
+      // 125 M planes of a cell each do not fit what a gigabyte of zeros backs.
+      {"125 M empty model planes", crafted(planes, {125e6}, std::uint64_t{1'000'000'000}), 0, doesNotFit},
+      {"10 M model planes, each empty", crafted(planes, {10e6}, 240'000'000), 0, emptyRow},
+      {"model nodes of an empty column", crafted([](const ProjectRefs& p) { p.Model.ModelNodes = {{}}; }, {1, 1}, 8),
+       0, emptyRow},
+      {"mesh nodes of an empty row", crafted([](const ProjectRefs& p) { p.Mesh.MeshNodesXY = {{}}; }, {2}, 16), 0,
+       emptyRow},
+      {"a survey line with more distances than stations", zip(distances), 0, tooMany},
+      {"700 k gravity points each on a line of its own, zipped by the program", programsZip(),
+       kLinePoints * kLinePointBytes, ""},
   };
-  TempFolder folder;
   const std::string path = folder.File("counts.pvnz");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -183,9 +183,9 @@ TEST(DoubleRecordTest, ArraysAreReservedAtTheirCountAndNeverPastIt) {
   }
 }
 
-// A count keeps to the most its rule allows and, when charged, its elements' memory (sizeof each,
-// a string's code points 4 bytes each) to what the memory limit leaves over the whole read;
-// uncharged content takes nothing from the limit.
+// A count keeps to the fewest and the most its rule allows and its elements' memory (sizeof each,
+// a string's code points 4 bytes each, and each array's heap block) to what its memory limit
+// leaves over the whole read; content takes nothing from the items' limit.
 TEST(DoubleRecordTest, CountsKeepToTheirRuleAndTheMemoryLimit) {
   DoubleRecordWriter w;
   for (int k = 0; k < 2; ++k) {
@@ -195,23 +195,29 @@ TEST(DoubleRecordTest, CountsKeepToTheirRuleAndTheMemoryLimit) {
   const auto strings = [](DoubleRecordReader& in, const CountRule& rule) {
     return in.Elements<std::u32string>(rule, [](DoubleRecordReader& r) { return r.String(); });
   };
-  constexpr std::size_t kStrings = 4 * sizeof(std::u32string) + 4 * 2 * sizeof(char32_t);  // one array
+  // One array: its block of four strings and each string's block of two code points.
+  constexpr std::size_t kCodePoints = 2 * sizeof(char32_t) + kHeapBlockBytes;
+  constexpr std::size_t kStrings = 4 * sizeof(std::u32string) + kHeapBlockBytes + 4 * kCodePoints;
   const struct {
     const char* name;
     CountRule rule;
     std::uint64_t limit;  // 0: none set
     std::string error;    // of the second array; empty when both are read
+    std::uint64_t contentLimit = 0;  // 0: none set
   } cases[] = {
       {"at the most", {1, 4}, 0, ""},
       {"one past the most", {1, 3}, 0, "count is larger than the program makes"},
+      {"one short of the fewest", {1, 4, Charged::kItems, 5}, 0, "count is smaller than the program makes"},
       {"within the memory limit", {}, 2 * kStrings, ""},
       {"one byte past the memory limit", {}, 2 * kStrings - 1, "its arrays need more than"},
-      {"content, past the memory limit", {1, 4, false}, 4 * 2 * 2 * sizeof(char32_t), ""},
+      {"content, past the items' memory limit", {1, 4, Charged::kContent}, 2 * 4 * kCodePoints, ""},
+      {"content, one byte past its own limit", {1, 4, Charged::kContent}, 0, "its arrays need more than",
+       2 * (4 * sizeof(std::u32string) + kHeapBlockBytes) - 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     DoubleRecordReader in(w.Records());
-    if (c.limit != 0) in.LimitMemory(c.limit);
+    in.LimitMemory(c.limit != 0 ? c.limit : ~std::uint64_t{0}, c.contentLimit != 0 ? c.contentLimit : ~std::uint64_t{0});
     strings(in, c.rule);
     EXPECT_EQ(strings(in, c.rule).size(), c.error.empty() ? 4u : 0u);
     EXPECT_EQ(in.Error().substr(0, c.error.size()), c.error);
