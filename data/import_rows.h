@@ -106,6 +106,11 @@ bool SheetTextTable(std::string text, ImportRows& rows, std::string& error);
 // break, its quotes doubled; and the bytes it takes so.
 void AppendCsvField(std::string& text, std::string_view cell);
 std::size_t CsvFieldBytes(std::string_view cell);
+// Cell column (from 0) of a sheet row of width cells, appended to a sheet's CSV text: its field,
+// then "," or, after the row's last cell, "\n". The one cell of a row of width 1 is written quoted
+// when empty, so that the row is no empty line. SheetCellBytes is the bytes it appends so.
+void AppendSheetCell(std::string& text, std::string_view cell, std::size_t column, std::size_t width);
+std::size_t SheetCellBytes(std::string_view cell, std::size_t width);
 
 // The refusal of a row of more than kMaxImportTableColumns cells.
 std::string TooManyTableColumns();

@@ -1,7 +1,7 @@
 #pragma once
-// The first sheet holding a value of a spreadsheet as a table of cell texts: ".xls" (BIFF, through
-// libfreexl) and ".xlsx" (Office Open XML, through libzip and expat, its parts read as streams so
-// that memory follows the cells kept). Numbers become their shortest text that reads back to the
+// The first sheet holding a value of a spreadsheet as the rows of a table of cell texts: ".xls"
+// (BIFF, through libfreexl) and ".xlsx" (Office Open XML, through libzip and expat, its parts read
+// as streams so that memory follows the cells kept). Numbers become their shortest text that reads back to the
 // same double, with "."; dates and times become spreadsheet serial numbers (days since
 // 1899-12-30); shared and inline strings are taken as they stand. Spreadsheets are outside input:
 // sizes are bounded and a file that is corrupt, protected or too large is refused; a sheet is
@@ -35,22 +35,24 @@ inline constexpr int kMaxSpreadsheetXmlDepth = 64;                   // elements
 // row and the rows' growth while they are read), for the memory bound of a read.
 inline constexpr std::size_t kMaxSpreadsheetTableBytes = kMaxSpreadsheetCells * 64;
 
-// Read the first sheet that holds a value into table (replaced only on success); false with error
-// set otherwise, or kReadCancelled when progress asked to stop. Rows are kept from the first sheet
-// row up to the last row holding a value, and columns up to the last one holding a value (trailing
-// empty rows and columns do not count); every row is as wide as the widest. Notes (when given) say
-// which sheet was read when it is not the first, and how many formula cells had no stored result
-// (those are empty). A sheet of no value gives an empty table and a note.
+// Read the first sheet that holds a value into rows (replaced only on success), the table's rows
+// themselves; false with error set otherwise, or kReadCancelled when progress asked to stop. Rows
+// are kept from the first sheet row up to the last row holding a value, and columns up to the last
+// one holding a value (trailing empty rows and columns do not count); every row is as wide as the
+// widest. Notes (when given) say which sheet was read when it is not the first, and how many
+// formula cells had no stored result (those are empty). A sheet of no value gives an empty table
+// and a note.
 // ReadXlsTable runs libfreexl in a child process (fork) that ends after the read, so a file that
-// upsets the library never takes the program down. The table's text it sends back is held once
-// and bounded by the memory rule of the file (ReaderMemoryBytes, nothing decoded besides); a
-// sheet whose text passes it is refused as too large, a child silent for kXlsChildTimeoutMs is
-// ended, and one ended by a signal or needing more memory than the reader's bound (the rule with
-// two copies of the largest table) fails; the message names which (ForkedReadFailure).
+// upsets the library never takes the program down. The cells it sends back are written as they
+// come into the rows' CSV text, made at the size the child states, so the sheet's text is held
+// once; answer and text are bounded by the memory rule of the file (ReaderMemoryBytes, nothing
+// decoded besides). A sheet whose text passes it is refused as too large, a child silent for
+// kXlsChildTimeoutMs is ended, and one ended by a signal or needing more memory than the reader's
+// bound (the rule with two copies of the largest table) fails; the message names which
+// (ForkedReadFailure).
 inline constexpr int kXlsChildTimeoutMs = 30000;
-bool ReadXlsTable(const std::filesystem::path& path, TextTable& table, std::string& error,
+bool ReadXlsTable(const std::filesystem::path& path, ImportRows& rows, std::string& error,
                   const ReadProgress& progress = {}, ReadNotes* notes = nullptr);
-// ReadXlsxTable gives the sheet as the table's rows themselves.
 bool ReadXlsxTable(const std::filesystem::path& path, ImportRows& rows, std::string& error,
                    const ReadProgress& progress = {}, ReadNotes* notes = nullptr);
 // As ReadXlsxTable, over the bytes of an ".xlsx" file held in memory.

@@ -60,14 +60,17 @@ bool HoldsValue(const FreeXL_CellValue& cell) {
   }
 }
 
-// Rows and columns of the active sheet up to the last row and column holding a value.
+// Rows and columns of the active sheet up to the last row and column holding a value, and the
+// bytes of its values as CSV fields (counted until they pass the bound of the answer's text).
 struct SheetExtent {
   std::uint32_t Rows = 0;
   std::uint32_t Columns = 0;
+  std::uint64_t FieldBytes = 0;
 };
 
-// The extent of the active sheet's values; kChildRead, or why not.
-int ActiveSheetExtent(const void* handle, SheetExtent& extent) {
+// The extent of the active sheet's values, its field bytes counted up to just past maxTextBytes;
+// kChildRead, or why not.
+int ActiveSheetExtent(const void* handle, std::size_t maxTextBytes, SheetExtent& extent) {
   unsigned int rows = 0;
   unsigned short columns = 0;
   if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK) return kChildNoSheet;
@@ -79,16 +82,18 @@ int ActiveSheetExtent(const void* handle, SheetExtent& extent) {
       if (freexl_get_cell_value(handle, r, c, &cell) != FREEXL_OK || !HoldsValue(cell)) continue;
       extent.Rows = std::max<std::uint32_t>(extent.Rows, r + 1);
       extent.Columns = std::max<std::uint32_t>(extent.Columns, c + 1u);
+      if (extent.FieldBytes <= maxTextBytes) extent.FieldBytes += CsvFieldBytes(CellText(cell));
     }
   return kChildRead;
 }
 
-// The child's answer: counts and texts (each its length and bytes), gathered into writes of
-// 64 KB so that many small cells take few writes.
+// The child's answer: counts, sizes and texts (each its length and bytes), gathered into writes
+// of 64 KB so that many small cells take few writes.
 class AnswerWriter {
  public:
   explicit AnswerWriter(int fd) : fd_(fd) {}
   bool Count(std::uint32_t n) { return Append(&n, sizeof n); }
+  bool Size(std::uint64_t n) { return Append(&n, sizeof n); }
   bool Text(std::string_view text) {
     return Count(static_cast<std::uint32_t>(text.size())) && Append(text.data(), text.size());
   }
@@ -109,9 +114,10 @@ class AnswerWriter {
 };
 
 // The child: the index of the sheet read (the first holding a value, else 0), its name, then the
-// table as row count, column count and each cell's text, row by row. The cells are written as
-// they are read, so the child holds the library's cells and no table.
-int ReadInChild(const char* path, int fd) {
+// table as row count, column count, the bytes of its values as CSV fields and each cell's text,
+// row by row. The cells are written as they are read, so the child holds the library's cells and
+// no table.
+int ReadInChild(const char* path, std::size_t maxTextBytes, int fd) {
   const void* raw = nullptr;
   const int opened = freexl_open(path, &raw);
   std::unique_ptr<const void, FreeXlClose> handle(raw);
@@ -125,7 +131,7 @@ int ReadInChild(const char* path, int fd) {
     const int selected = freexl_select_active_worksheet(raw, s);
     if (selected == FREEXL_INSUFFICIENT_MEMORY) return kChildOutOfMemory;
     SheetExtent read;
-    const int result = selected == FREEXL_OK ? ActiveSheetExtent(raw, read) : kChildNoSheet;
+    const int result = selected == FREEXL_OK ? ActiveSheetExtent(raw, maxTextBytes, read) : kChildNoSheet;
     if (result != kChildRead) {
       if (s == 0) return result;
       continue;  // a damaged later sheet is passed over
@@ -135,7 +141,8 @@ int ReadInChild(const char* path, int fd) {
   const char* name = nullptr;
   if (freexl_get_worksheet_name(raw, chosen, &name) != FREEXL_OK || !name) name = "";
   AnswerWriter out(fd);
-  if (!out.Count(chosen) || !out.Text(name) || !out.Count(extent.Rows) || !out.Count(extent.Columns))
+  if (!out.Count(chosen) || !out.Text(name) || !out.Count(extent.Rows) || !out.Count(extent.Columns) ||
+      !out.Size(extent.FieldBytes))
     return kChildUnreadable;
   for (std::uint32_t r = 0; r < extent.Rows; ++r)
     for (std::uint32_t c = 0; c < extent.Columns; ++c) {
@@ -146,15 +153,19 @@ int ReadInChild(const char* path, int fd) {
   return out.Flush() ? kChildRead : kChildUnreadable;
 }
 
-// The child's answer decoded as it comes, so that it is never held beside the table it makes.
+// The child's answer decoded as it comes into the CSV text of the sheet (as SheetTextTable reads
+// it), so that the sheet's text is held once. The text is made at the size the answer states, which
+// may be at most maxTextBytes.
 class AnswerReader {
  public:
+  explicit AnswerReader(std::size_t maxTextBytes) : maxTextBytes_(maxTextBytes) {}
+
   std::uint32_t Sheet = 0;
   std::string SheetName;
-  TextTable Table;
+  std::string Text;
 
   void Take(std::string_view bytes) {
-    if (broken_) return;
+    if (broken_ || tooLarge_) return;
     pending_.append(bytes);
     std::size_t at = 0;
     while (Next(at)) {
@@ -162,45 +173,68 @@ class AnswerReader {
     pending_.erase(0, at);
   }
   // Whether exactly one answer came: its sheet, table size and every cell.
-  bool Whole() const { return !broken_ && stage_ == Stage::kCells && cell_ == Cells() && pending_.empty(); }
+  bool Whole() const {
+    return !broken_ && !tooLarge_ && stage_ == Stage::kCells && cell_ == Cells() && pending_.empty();
+  }
+  // Whether the answer stated a text beyond maxTextBytes.
+  bool TooLarge() const { return tooLarge_; }
 
  private:
-  enum class Stage { kSheet, kName, kRows, kColumns, kCells };
+  enum class Stage { kSheet, kName, kRows, kColumns, kFieldBytes, kCells };
 
   std::size_t Cells() const { return std::size_t{rows_} * columns_; }
-  bool CountAt(std::size_t& at, std::uint32_t& n) const {
+  template <class Number>
+  bool NumberAt(std::size_t& at, Number& n) const {
     if (pending_.size() - at < sizeof n) return false;
     std::memcpy(&n, pending_.data() + at, sizeof n);
     at += sizeof n;
     return true;
   }
-  bool TextAt(std::size_t& at, std::string& text) const {
+  // The text at at, a view into pending_.
+  bool TextAt(std::size_t& at, std::string_view& text) const {
     std::size_t from = at;
     std::uint32_t length = 0;
-    if (!CountAt(from, length) || pending_.size() - from < length) return false;
-    text.assign(pending_, from, length);
+    if (!NumberAt(from, length) || pending_.size() - from < length) return false;
+    text = std::string_view(pending_).substr(from, length);
     at = from + length;
     return true;
   }
   // Decodes the item at at and moves past it; false when its bytes have not all come, or the
-  // answer is broken (bytes beyond its last cell, a table beyond the bound).
+  // answer is broken (bytes beyond its last cell, a table beyond the bound, cells beyond the text
+  // it stated) or too large.
   bool Next(std::size_t& at) {
+    std::string_view text;
     switch (stage_) {
-      case Stage::kSheet: return CountAt(at, Sheet) && Advance(Stage::kName);
-      case Stage::kName: return TextAt(at, SheetName) && Advance(Stage::kRows);
-      case Stage::kRows: return CountAt(at, rows_) && Advance(Stage::kColumns);
+      case Stage::kSheet: return NumberAt(at, Sheet) && Advance(Stage::kName);
+      case Stage::kName:
+        if (!TextAt(at, text)) return false;
+        SheetName = text;
+        return Advance(Stage::kRows);
+      case Stage::kRows: return NumberAt(at, rows_) && Advance(Stage::kColumns);
       case Stage::kColumns:
-        if (!CountAt(at, columns_)) return false;
-        if (!WithinCellLimit(rows_, columns_)) return Break();
-        Table.assign(rows_, std::vector<std::string>(columns_));
-        return Advance(Stage::kCells);
+        if (!NumberAt(at, columns_)) return false;
+        if (!WithinCellLimit(rows_, columns_) || (rows_ > 0 && columns_ == 0)) return Break();
+        return Advance(Stage::kFieldBytes);
+      case Stage::kFieldBytes: return NumberAt(at, fieldBytes_) && StartText();
       case Stage::kCells:
         if (cell_ == Cells()) return at < pending_.size() ? Break() : false;
-        if (!TextAt(at, Table[cell_ / columns_][cell_ % columns_])) return false;
+        if (!TextAt(at, text)) return false;
+        if (SheetCellBytes(text, columns_) > Text.capacity() - Text.size()) return Break();
+        AppendSheetCell(Text, text, cell_ % columns_, columns_);
         ++cell_;
         return true;
     }
     return false;
+  }
+  // Makes room for the text: each cell's field and at most what an empty cell adds.
+  bool StartText() {
+    const std::uint64_t most = fieldBytes_ + std::uint64_t{Cells()} * SheetCellBytes({}, columns_);
+    if (fieldBytes_ > maxTextBytes_ || most > maxTextBytes_) {
+      tooLarge_ = true;
+      return false;
+    }
+    Text.reserve(static_cast<std::size_t>(most));
+    return Advance(Stage::kCells);
   }
   bool Advance(Stage next) {
     stage_ = next;
@@ -211,35 +245,41 @@ class AnswerReader {
     return false;
   }
 
+  std::size_t maxTextBytes_;
   std::string pending_;  // bytes of the item not yet whole
   Stage stage_ = Stage::kSheet;
   std::uint32_t rows_ = 0, columns_ = 0;
+  std::uint64_t fieldBytes_ = 0;
   std::size_t cell_ = 0;
-  bool broken_ = false;
+  bool broken_ = false, tooLarge_ = false;
 };
 
 }  // namespace
 
-bool ReadXlsTable(const std::filesystem::path& path, TextTable& table, std::string& error,
+bool ReadXlsTable(const std::filesystem::path& path, ImportRows& rows, std::string& error,
                   const ReadProgress& progress, ReadNotes* notes) {
   // Checked here so that no child starts on a folder, a FIFO or a file beyond the bound.
   BoundedFile checked;
   if (!checked.Open(path.string(), kMaxSpreadsheetPartBytes, error)) return false;
-  // The child holds the library's cells, a grid as large as the largest table's; the answer, the
-  // table's text, is held once and bounded by the memory rule of the file.
+  // The child holds the library's cells, a grid as large as the largest table's; the answer, and
+  // the table's text made of it, are bounded by the memory rule of the file.
   const ForkedReadLimits limits{kXlsChildTimeoutMs, ReaderMemoryBytes(checked.Size(), 0),
                                 ReaderMemoryBytes(checked.Size(), 2 * kMaxSpreadsheetTableBytes)};
   const std::string name = path.string();
-  AnswerReader answer;
-  const ForkedReadResult read = ReadInForkedChild(
-      [&](int fd) { return ReadInChild(name.c_str(), fd); }, limits,
-      [&] { std::string stop; return ContinueRead(progress, 0.0, stop); },
+  AnswerReader answer(limits.MaxBytes);
+  // The read stops as soon as the answer states a text beyond the bound, refused as an answer
+  // whose bytes pass it.
+  ForkedReadResult read = ReadInForkedChild(
+      [&](int fd) { return ReadInChild(name.c_str(), limits.MaxBytes, fd); }, limits,
+      [&] { std::string stop; return !answer.TooLarge() && ContinueRead(progress, 0.0, stop); },
       [&](std::string_view bytes) { answer.Take(bytes); });
-  if (read.Ended == ForkedReadResult::End::kCancelled) {
+  using End = ForkedReadResult::End;
+  if (answer.TooLarge() && (read.Ended == End::kExited || read.Ended == End::kCancelled)) read.Ended = End::kTooLarge;
+  if (read.Ended == End::kCancelled) {
     error = kReadCancelled;
     return false;
   }
-  if (read.Ended != ForkedReadResult::End::kExited) {
+  if (read.Ended != End::kExited) {
     error = "the .xls spreadsheet cannot be read: " + ForkedReadFailure(read, limits);
     return false;
   }
@@ -253,9 +293,13 @@ bool ReadXlsTable(const std::filesystem::path& path, TextTable& table, std::stri
     error = "the file is not a readable .xls spreadsheet";
     return false;
   }
+  std::string refusal;
+  if (!SheetTextTable(std::move(answer.Text), rows, refusal)) {
+    error = "Cannot read " + path.string() + ": " + refusal;
+    return false;
+  }
   if (notes && answer.Sheet > 0) notes->push_back(LaterSheetNote(answer.SheetName));
-  if (notes && answer.Table.empty()) notes->push_back(kNoValueNote);
-  table = std::move(answer.Table);
+  if (notes && rows.empty()) notes->push_back(kNoValueNote);
   return true;
 }
 

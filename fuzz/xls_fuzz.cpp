@@ -13,9 +13,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  pelvanor::data::TextTable table = {{"kept"}};
+  const pelvanor::data::TextTable kept = {{"kept"}};
+  pelvanor::data::ImportRows rows(kept);
   std::string error;
-  const bool read = pelvanor::data::ReadXlsTable(pelvanor::fuzz::InputFile("input.xls", data, size), table, error);
-  if (!read && (table != pelvanor::data::TextTable{{"kept"}} || error.empty())) std::abort();
+  const bool read = pelvanor::data::ReadXlsTable(pelvanor::fuzz::InputFile("input.xls", data, size), rows, error);
+  if (!read && (rows.Table() != kept || error.empty())) std::abort();
   return 0;
 }

@@ -53,10 +53,10 @@ std::vector<Reader> Readers() {
   };
   auto table = [](auto reader) {
     return [reader](const std::string& path, std::string& error) {
-      TextTable table{{"kept"}};
-      const bool read = reader(path, table, error);
+      ImportRows rows(TextTable{{"kept"}});
+      const bool read = reader(std::filesystem::path(path), rows, error);
       if (!read) {
-        EXPECT_EQ(table, (TextTable{{"kept"}}));
+        EXPECT_EQ(rows.Table(), (TextTable{{"kept"}}));
       }
       return read;
     };
@@ -77,25 +77,17 @@ std::vector<Reader> Readers() {
          return read;
        }},
       {"import text table", kMaxImportFileBytes, true,
-       [](const std::string& path, std::string& error) {
-         ImportRows rows(TextTable{{"kept"}});
-         const bool read = ReadImportTable(path, rows, error);
-         if (!read) {
-           EXPECT_EQ(rows.Table(), (TextTable{{"kept"}}));
-         }
-         return read;
-       }},
+       table([](const std::filesystem::path& path, ImportRows& rows, std::string& error) {
+         return ReadImportTable(path, rows, error);
+       })},
       {"xls table", kMaxSpreadsheetPartBytes, false,
-       table([](const std::string& path, TextTable& t, std::string& error) { return ReadXlsTable(std::filesystem::path(path), t, error); })},
+       table([](const std::filesystem::path& path, ImportRows& rows, std::string& error) {
+         return ReadXlsTable(path, rows, error);
+       })},
       {"xlsx table", kMaxSpreadsheetPartBytes, false,
-       [](const std::string& path, std::string& error) {
-         ImportRows rows(TextTable{{"kept"}});
-         const bool read = ReadXlsxTable(std::filesystem::path(path), rows, error);
-         if (!read) {
-           EXPECT_EQ(rows.Table(), (TextTable{{"kept"}}));
-         }
-         return read;
-       }},
+       table([](const std::filesystem::path& path, ImportRows& rows, std::string& error) {
+         return ReadXlsxTable(path, rows, error);
+       })},
   };
 }
 
@@ -263,29 +255,36 @@ TEST(DataReaders, CraftedSpreadsheetsAreRefusedByNameOrReadWithinTheMemoryRule) 
   }
 }
 
-// .xls sheets whose cells all use 8 shared strings of 8,000 characters: 30,000 cells (480 KB)
-// come to 240 MB of text, refused as too large once past the memory rule of the file; 7,000
-// cells (56 MB) are read. Either is held once, within the rule and the cells' own charge: a reader
-// that kept the child's whole answer beside the table made of it took 480 MB and read the first.
+// .xls sheets whose cells all use 8 shared strings of 8,000 characters, imported: 30,000 cells
+// (480 KB) come to 240 MB of text, refused as too large once past the memory rule of the file;
+// 7,000 cells (56 MB) are read; 5,000 cells of quotes (40 MB, doubled in the CSV text of the rows
+// to 80 MB) are refused as too large too. Each is held once, within the rule: a reader that kept
+// the child's whole answer beside the table made of it took 480 MB and read the first, and one
+// that made the import's CSV text of a table of the cells took 117 MB for the second and 120 MB
+// for the third (rule 65 MB).
 TEST(DataReaders, XlsSheetsOfLongSharedStringsAreReadOrRefusedWithinTheMemoryRule) {
   const struct {
+    std::vector<std::string> strings;
     std::uint32_t cells;
-    std::string error;  // empty: read
-  } cases[] = {{30'000, "the .xls spreadsheet cannot be read: it is too large: its content takes more than 67 MB"},
-               {7'000, ""}};
+    bool refused;
+  } cases[] = {{test::LongStrings(8, 8000), 30'000, true},
+               {test::LongStrings(8, 8000), 7'000, false},
+               {std::vector<std::string>(8, std::string(8000, '"')), 5'000, true}};
   TempFolder folder;
   const std::string path = folder.File("shared strings.xls");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cells);
-    const std::uint64_t bytes = test::WriteSharedStringsXls(path, test::LongStrings(8, 8000), c.cells);
-    const std::size_t cellCharge = kMaxSpreadsheetTableBytes / kMaxSpreadsheetCells;
-    const testing::ChildEnd end = testing::RunUnderLimits(ReaderGrowthBytes(bytes) + c.cells * cellCharge, 20, [&] {
-      TextTable table{{"kept"}};
+    const std::uint64_t bytes = test::WriteSharedStringsXls(path, c.strings, c.cells);
+    const std::string tooLarge = "the .xls spreadsheet cannot be read: it is too large: its content takes more than " +
+                                 std::to_string(ReaderGrowthBytes(bytes) >> 20) + " MB";
+    const testing::ChildEnd end = testing::RunUnderLimits(ReaderGrowthBytes(bytes), 20, [&] {
+      ImportRows rows(TextTable{{"kept"}});
       std::string error;
-      const bool read = ReadXlsTable(std::filesystem::path(path), table, error);
-      if (!c.error.empty()) return !read && error == c.error && table == TextTable{{"kept"}};
-      return read && table.size() == c.cells / 10 && table.back().size() == 10 &&
-             table.back().back() == std::string(8000, 'a' + (c.cells - 1) % 8);
+      const bool read = ReadImportTable(path, rows, error);
+      if (c.refused) return !read && error == tooLarge && rows.Table() == TextTable{{"kept"}};
+      if (!read) std::fprintf(stderr, "%s\n", error.c_str());
+      return read && rows.size() == c.cells / 10 && rows.Width() == 10 && rows.Cell(0, 0) == c.strings[0] &&
+             rows.Cell(rows.size() - 1, 9) == c.strings[(c.cells - 1) % 8];
     });
     EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
   }
@@ -301,16 +300,16 @@ TEST(DataReaders, AnXlsReaderEndedByASignalSaysSo) {
   // before that: its child is alive then, and is killed.
   const std::string children = "/proc/self/task/" + std::to_string(::gettid()) + "/children";
   bool killed = false;
-  TextTable table{{"kept"}};
+  ImportRows rows(TextTable{{"kept"}});
   std::string error;
-  EXPECT_FALSE(ReadXlsTable(std::filesystem::path(path), table, error, [&](double) {
+  EXPECT_FALSE(ReadXlsTable(std::filesystem::path(path), rows, error, [&](double) {
     pid_t child = 0;
     if (!killed && std::ifstream(children) >> child) killed = ::kill(child, SIGKILL) == 0;
     return true;
   }));
   EXPECT_TRUE(killed);
   EXPECT_EQ(error, "the .xls spreadsheet cannot be read: its reader was ended by signal 9 (Killed)");
-  EXPECT_EQ(table, TextTable{{"kept"}});
+  EXPECT_EQ(rows.Table(), TextTable{{"kept"}});
 }
 
 // A file of the rows row(0) .. row(count - 1) between head and tail, named name in folder; its path

@@ -33,11 +33,11 @@ inline std::string BiffData(std::initializer_list<std::pair<int, std::uint32_t>>
 }
 
 // The workbook stream: globals (BOF, the sheet's entry, the shared strings, EOF) and a sheet of
-// uses cells in rows of columns cells, cell k referring to string k % strings.size(). Each string
-// (at most 8,000 one-byte characters) fills its own record, the first the SST record, the others
-// CONTINUE records.
+// uses cells in rows of columns cells, cell k referring to string k % strings.size() unless k is
+// among the omitted, which are left empty. Each string (one to 8,000 one-byte characters) fills
+// its own record, the first the SST record, the others CONTINUE records.
 inline std::string SharedStringsWorkbook(const std::vector<std::string>& strings, std::uint32_t uses,
-                                         std::uint32_t columns) {
+                                         std::uint32_t columns, const std::vector<std::uint32_t>& omitted = {}) {
   const auto bof = [](std::uint32_t kind) {
     return BiffData({{2, 0x0600}, {2, kind}, {2, 0x0DBB}, {2, 0x07CC}, {4, 0}, {4, 6}});
   };
@@ -57,7 +57,11 @@ inline std::string SharedStringsWorkbook(const std::vector<std::string>& strings
   const std::uint32_t rows = (uses + columns - 1) / columns;
   sheet.Record(0x0200, BiffData({{4, 0}, {4, rows}, {2, 0}, {2, std::min(uses, columns)}, {2, 0}}));  // DIMENSIONS
   for (std::uint32_t k = 0; k < uses; ++k)  // LABELSST
-    sheet.Record(0x00FD, BiffData({{2, k / columns}, {2, k % columns}, {2, 0}, {4, static_cast<std::uint32_t>(k % strings.size())}}));
+    if (std::find(omitted.begin(), omitted.end(), k) == omitted.end())
+      sheet.Record(0x00FD, BiffData({{2, k / columns},
+                                     {2, k % columns},
+                                     {2, 0},
+                                     {4, static_cast<std::uint32_t>(k % strings.size())}}));
   sheet.Record(0x000A, "");
   return globals.bytes + sheet.bytes;
 }
@@ -105,8 +109,9 @@ inline std::string CompoundFile(const std::string& stream) {
 
 // Writes the workbook of SharedStringsWorkbook to path; its size in bytes.
 inline std::uint64_t WriteSharedStringsXls(const std::string& path, const std::vector<std::string>& strings,
-                                           std::uint32_t uses, std::uint32_t columns = 10) {
-  const std::string file = CompoundFile(SharedStringsWorkbook(strings, uses, columns));
+                                           std::uint32_t uses, std::uint32_t columns = 10,
+                                           const std::vector<std::uint32_t>& omitted = {}) {
+  const std::string file = CompoundFile(SharedStringsWorkbook(strings, uses, columns, omitted));
   std::ofstream(path, std::ios::binary | std::ios::trunc).write(file.data(), static_cast<std::streamsize>(file.size()));
   return file.size();
 }

@@ -7,7 +7,9 @@
 #include <stdexcept>
 
 #include "data/import_files.h"
+#include "data/tests/shared_strings_xls.h"
 #include "platform/tests/peak_memory.h"
+#include "platform/tests/temp_folder.h"
 
 namespace pelvanor::data {
 namespace {
@@ -105,21 +107,35 @@ TEST(SpreadsheetReader, ASheetWiderThanASheetHasIsRefusedAsItsCsvTextIs) {
   }
 }
 
+// A sheet of one column whose second cell is empty, and texts of a comma, quotes and a line break
+// (the file written by hand): each sheet row is a table row, the empty one
+// too, and each text is read as it stands.
+TEST(SpreadsheetReader, AnXlsColumnKeepsItsEmptyRowsAndItsTextsAsTheyStand) {
+  TempFolder folder;
+  const std::string path = folder.File("column.xls");
+  const std::string quoted = "x, \"y\"\n", longText(5000, 'z');
+  test::WriteSharedStringsXls(path, {quoted, longText}, 4, 1, {1});
+  ImportRows rows;
+  std::string error;
+  ASSERT_TRUE(ReadImportTable(path, rows, error)) << error;
+  EXPECT_EQ(rows.Table(), (TextTable{{quoted}, {""}, {quoted}, {longText}}));
+  EXPECT_EQ(rows.Width(), 1u);
+}
+
 TEST(SpreadsheetReader, DamagedOrForeignFilesAreRefusedAndTheTableKept) {
   const TextTable before = {{"kept"}};
   for (const char* file : {"truncated.xlsx", "xlwt.expected"}) {
     SCOPED_TRACE(file);
-    TextTable table = before;
-    ImportRows rows(before);
+    ImportRows xlsx(before), xls(before);
     std::string error;
     const auto path = kData / file;
-    EXPECT_FALSE(ReadXlsxTable(path, rows, error));
+    EXPECT_FALSE(ReadXlsxTable(path, xlsx, error));
     EXPECT_FALSE(error.empty());
     error.clear();
-    EXPECT_FALSE(ReadXlsTable(path, table, error));
+    EXPECT_FALSE(ReadXlsTable(path, xls, error));
     EXPECT_FALSE(error.empty());
-    EXPECT_EQ(table, before);
-    EXPECT_EQ(rows.Table(), before);
+    EXPECT_EQ(xls.Table(), before);
+    EXPECT_EQ(xlsx.Table(), before);
   }
 }
 
