@@ -24,7 +24,10 @@ class PictureCommandsTest : public SampleSectionFixture {
 protected:
   void AddBindings() override {
     pictures = std::make_unique<TpvPictureCommands>(*form, project, *view);
-    pictures->ChoosePictureFile = [this] { return chosen; };
+    // The dialog typed into once: after "No" to the series' question it is cancelled.
+    pictures->ChoosePictureFile = [this](const std::function<bool(const QString&)>& mayWrite) {
+      return chosen.isEmpty() || mayWrite(chosen) ? chosen : QString();
+    };
     pictures->ChooseImageFile = [this] { return chosen; };
     pictures->RunInputDialog = [this](const pelvanor::InputDialog& dialog, const pelvanor::InputRefusal& refusal)
         -> std::optional<std::vector<std::string>> {

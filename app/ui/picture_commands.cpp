@@ -24,8 +24,9 @@ constexpr double kRotationStep = 18;
 
 TpvPictureCommands::TpvPictureCommands(TpvMainForm& form, ProjectState& project, TpvModelViewBinding& modelView)
     : QObject(&form), form_(form), project_(project), modelView_(modelView) {
-  ChoosePictureFile = [this] {
-    return pelvanor::ChooseSaveBaseName(&form_, "Save pictures", "Bitmap files (*.bmp)");
+  ChoosePictureFile = [this](const std::function<bool(const QString&)>& mayWrite) {
+    return pelvanor::ChooseSaveBaseName(&form_, "Save pictures", "Bitmap files (*.bmp)", nullptr, {},
+                                        [&mayWrite](const QString& typed, const QString&) { return mayWrite(typed); });
   };
   ChooseImageFile = [this] {
     return pelvanor::ChooseSaveFileName(&form_, "Save 3D image", "Bitmap files (*.bmp)");
@@ -59,19 +60,21 @@ bool TpvPictureCommands::SaveChartPicture(const QImage& picture, const QString& 
   return true;
 }
 
-bool TpvPictureCommands::MaySaveSeries(const std::string& base, int count) {
-  QStringList names;
-  for (int n = 0; n < count; ++n) names << QString::fromStdString(pelvanor::SeriesFileName(base, n));
-  // The dialog confirmed none of them: it asked nothing.
-  return pelvanor::MayReplace({}, names, {}, AskReplace);
+QString TpvPictureCommands::ChooseSeries(int count) {
+  return ChoosePictureFile([this, count](const QString& typed) {
+    const std::string base = pelvanor::SeriesBaseName(typed.toStdString());
+    QStringList names;
+    for (int n = 0; n < count; ++n) names << QString::fromStdString(pelvanor::SeriesFileName(base, n));
+    // The dialog confirmed none of them: it asked nothing.
+    return pelvanor::MayReplace({}, names, {}, AskReplace);
+  });
 }
 
 void TpvPictureCommands::Saverotations1Click() {
   if (!modelView_.View3DChart) return;
-  const QString chosen = ChoosePictureFile();
+  const QString chosen = ChooseSeries(kRotationPictures);
   if (chosen.isEmpty()) return;
   const std::string base = pelvanor::SeriesBaseName(chosen.toStdString());
-  if (!MaySaveSeries(base, kRotationPictures)) return;
   double& rotation = modelView_.View3D.Camera.Rotation;
   const double kept = rotation;
   QApplication::processEvents();
@@ -89,10 +92,9 @@ void TpvPictureCommands::Saveslides1Click() {
   const int kind = model.SectionPlaneKind;
   if (kind < 0 || kind > 2) return;
   const int slides = pelvanor::SlideCount(kind, model.ModelNodes);
-  const QString chosen = ChoosePictureFile();
+  const QString chosen = ChooseSeries(slides);
   if (chosen.isEmpty()) return;
   const std::string base = pelvanor::SeriesBaseName(chosen.toStdString());
-  if (!MaySaveSeries(base, slides)) return;
   const int kept = model.SectionPlaneIndex;
   const auto moveTo = [&model, kind](int index) {
     model.SectionPlaneIndex = index;

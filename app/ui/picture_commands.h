@@ -29,8 +29,9 @@ public:
   TpvPictureCommands(TpvMainForm& form, ProjectState& project, TpvModelViewBinding& modelView);
 
   // Dialogs and messages; tests replace them. The choosers return the chosen file name (empty:
-  // cancelled); ChoosePictureFile the name as typed, the series asking about their files itself.
-  std::function<QString()> ChoosePictureFile;
+  // cancelled); ChoosePictureFile the name as typed, once mayWrite, which asks about the files of
+  // the series, took it ("No" brings the dialog back).
+  std::function<QString(const std::function<bool(const QString& typed)>& mayWrite)> ChoosePictureFile;
   std::function<QString()> ChooseImageFile;
   pelvanor::InputDialogRunner RunInputDialog;
   std::function<void(const QString&)> ShowMessage;
@@ -51,9 +52,9 @@ private:
   // The chart's present picture saved as a BMP file (through a temporary name); false after a
   // message when it cannot be written.
   bool SaveChartPicture(const QImage& picture, const QString& fileName);
-  // Whether the count pictures of the series of base may be written: true when none of them
-  // exists, or when AskReplace answered Yes to the question that names those that do.
-  bool MaySaveSeries(const std::string& base, int count);
+  // The name typed for a series of count pictures (empty: cancelled), taken once none of its
+  // pictures exists or AskReplace answered Yes to the question that names those that do.
+  QString ChooseSeries(int count);
   QImage CaptureChart();
 
   TpvMainForm& form_;

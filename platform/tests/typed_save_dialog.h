@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStringList>
 #include <QTimer>
@@ -14,12 +15,13 @@ namespace pelvanor::testing_support {
 
 // Runs save while a user, in the file dialog it shows, goes to folder, chooses the type
 // nameFilter (unless empty), types typed into the name field and presses Save. Every question
-// shown on the way is answered No, and the dialog still open after one is cancelled. Gives the
-// texts of those questions.
+// shown on the way is answered No, and the dialog still open after one, or shown again (a save's
+// "No" brings it back), is cancelled. Gives the texts of those questions.
 inline QStringList TypeIntoSaveDialog(const QString& folder, const QString& typed, const QString& nameFilter,
                                       const std::function<void()>& save) {
   QStringList questions;
   bool typedIn = false;
+  QPointer<QFileDialog> typedInto;
   QTimer user;
   QObject::connect(&user, &QTimer::timeout, [&] {
     QWidget* modal = QApplication::activeModalWidget();
@@ -29,12 +31,13 @@ inline QStringList TypeIntoSaveDialog(const QString& folder, const QString& type
     } else if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && dialog->isVisible()) {
       if (!typedIn) {
         typedIn = true;
+        typedInto = dialog;
         dialog->setDirectory(folder);
         if (!nameFilter.isEmpty()) dialog->selectNameFilter(nameFilter);
         dialog->findChild<QLineEdit*>("fileNameEdit")->setText(typed);
         // Pressed outside this tick, so that the ticks go on through a question it may show.
         QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
-      } else if (!questions.isEmpty()) {
+      } else if (dialog != typedInto || !questions.isEmpty()) {
         dialog->reject();
       }
     }

@@ -77,11 +77,18 @@ QString ChooseSaveFileName(QWidget* parent, const QString& caption, const QStrin
 }
 
 QString ChooseSaveBaseName(QWidget* parent, const QString& caption, const QString& filter, QString* selectedFilter,
-                           QFileDialog::Options options) {
-  const QString name = QFileDialog::getSaveFileName(parent, caption, FileDialogStartFolder(), filter, selectedFilter,
-                                                    options | QFileDialog::DontConfirmOverwrite);
-  RememberChosenFile(name);
-  return name;
+                           QFileDialog::Options options, const SaveFilesCheck& mayWrite) {
+  QString selected;
+  if (!selectedFilter) selectedFilter = &selected;
+  QString start = FileDialogStartFolder();
+  for (;;) {
+    const QString name = QFileDialog::getSaveFileName(parent, caption, start, filter, selectedFilter,
+                                                      options | QFileDialog::DontConfirmOverwrite);
+    if (name.isEmpty()) return {};
+    RememberChosenFile(name);
+    if (!mayWrite || mayWrite(name, *selectedFilter)) return name;
+    start = name;
+  }
 }
 
 }  // namespace pelvanor

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace pelvanor {
 
@@ -29,10 +30,16 @@ QStringList ChooseOpenFileNames(QWidget* parent, const QString& caption, const Q
 QString ChooseSaveFileName(QWidget* parent, const QString& caption, const QString& filter,
                            QString* selectedFilter = nullptr, QFileDialog::Options options = {});
 
+// Whether a save may write the files of the name typed and the filter chosen (it asks once,
+// MayReplace, about those that exist).
+using SaveFilesCheck = std::function<bool(const QString& name, const QString& selectedFilter)>;
+
 // The save dialog of a save whose files are not the name typed (a series of pictures named after
-// it, the borehole editor's column pictures): the name as typed (empty: cancelled); the dialog
-// asks nothing, since the caller asks once (MayReplace) about the files it writes.
+// it, the borehole editor's column pictures): the name as typed (empty: cancelled). The dialog
+// asks nothing itself; mayWrite (when given) asks about the files the save writes, and "No" there
+// brings the dialog back with the name typed and the type chosen.
 QString ChooseSaveBaseName(QWidget* parent, const QString& caption, const QString& filter,
-                           QString* selectedFilter = nullptr, QFileDialog::Options options = {});
+                           QString* selectedFilter = nullptr, QFileDialog::Options options = {},
+                           const SaveFilesCheck& mayWrite = {});
 
 }  // namespace pelvanor

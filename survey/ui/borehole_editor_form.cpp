@@ -96,18 +96,30 @@ Tbhfrm1::Tbhfrm1(QWidget* parent) : QDialog(parent) {
   setWindowTitle("Add borehole data");
   resize(1100, 700);
   BuildControls();
+  // The index of the filter chosen among those of filter.
+  const auto filterIndex = [](const QString& filter, const QString& chosen) {
+    return std::max<int>(filter.split(";;").indexOf(chosen), 0);
+  };
   // A file dialog that also gives the index of the filter chosen.
-  const auto fileDialog = [this](auto choose) {
-    return [this, choose](const QString& caption, const QString& filter, int& index) {
+  const auto fileDialog = [this, filterIndex](auto choose) {
+    return [this, choose, filterIndex](const QString& caption, const QString& filter, int& index) {
       QString selected;
       const QString name = choose(this, caption, filter, &selected, QFileDialog::Options{});
-      index = std::max<int>(filter.split(";;").indexOf(selected), 0);
+      index = filterIndex(filter, selected);
       return name;
     };
   };
   OpenFile = fileDialog(&pelvanor::ChooseOpenFileName);
   SaveFile = fileDialog(&pelvanor::ChooseSaveFileName);
-  SaveProjectFile = fileDialog(&pelvanor::ChooseSaveBaseName);
+  SaveProjectFile = [this, filterIndex](const QString& caption, const QString& filter, int& index,
+                                        const auto& mayWrite) {
+    QString selected;
+    const QString name = pelvanor::ChooseSaveBaseName(
+        this, caption, filter, &selected, QFileDialog::Options{},
+        [&](const QString& typed, const QString& type) { return mayWrite(typed, filterIndex(filter, type)); });
+    index = filterIndex(filter, selected);
+    return name;
+  };
   AskReplace = AskToReplace(this);
   PickBrush = [this](int& pattern, int& colour) { return EditBrush(this, pattern, colour); };
   InputQuery = [this](const QString& caption, const QString& prompt, QString& text) {
@@ -656,20 +668,24 @@ void Tbhfrm1::OpenFileCommand() {
 }
 
 void Tbhfrm1::SaveFileCommand() {
+  const auto crtOf = [](const QString& typed) { return QString::fromStdString(NameWithExtension(typed.toStdString(), ".crt")); };
+  const auto folderOf = [](const QString& typed) { return QFileInfo(typed).absolutePath().toStdString(); };
+  // The dialog asks nothing: one question names the files of the type that exist (the pictures
+  // are named after the columns, not as typed).
+  const auto mayWrite = [&](const QString& typed, int type) {
+    QStringList written;
+    if (type == 1)
+      for (const auto& target : ColumnPictureTargets(folderOf(typed))) written << QString::fromStdString(target.second);
+    else
+      written << crtOf(typed);
+    return MayReplace({}, written, {}, AskReplace);
+  };
   int filter = 0;
-  const QString name = SaveProjectFile("Save project", "Carotage file (*.crt);;Bitmaps array (*.bmp)", filter);
+  const QString name = SaveProjectFile("Save project", "Carotage file (*.crt);;Bitmaps array (*.bmp)", filter, mayWrite);
   if (name.isEmpty()) return;
   const bool pictures = filter == 1;
-  const std::string folder = QFileInfo(name).absolutePath().toStdString();
-  const QString crt = QString::fromStdString(NameWithExtension(name.toStdString(), ".crt"));
-  // The dialog asked nothing: one question names the files of the type that exist (the pictures
-  // are named after the columns, not as typed).
-  QStringList written;
-  if (pictures)
-    for (const auto& target : ColumnPictureTargets(folder)) written << QString::fromStdString(target.second);
-  else
-    written << crt;
-  if (!MayReplace({}, written, {}, AskReplace)) return;
+  const std::string folder = folderOf(name);
+  const QString crt = crtOf(name);
   std::string error;
   if (pictures) {
     if (!SaveColumnPictures(folder)) ShowMessage("Cannot save the pictures");

@@ -64,14 +64,17 @@ class Tbhfrm1 : public QDialog {
   double DefaultBoreholeWidth = 0;
 
   // Dialogs; tests replace them. OpenFile and SaveFile give a file name (empty: cancelled) and
-  // the filter chosen (0 or 1); SaveProjectFile the name as typed in "Save project" and its filter
-  // (that dialog asks nothing: SaveFileCommand asks once about the files it writes); PickBrush
+  // the filter chosen (0 or 1); SaveProjectFile the name as typed in "Save project" and its filter,
+  // once mayWrite, which asks once about the files of that name and filter, took them ("No" brings
+  // the dialog back; the dialog itself asks nothing); PickBrush
   // edits a pattern and TColor; EditSettings shows "Settings" filled from a log and reads it back;
   // ChooseLogFile gives a curve file; RunLasTable shows the LAS table of a file and gives its
   // curves (nothing: cancelled); AskReplace asks whether to replace existing files a save writes
   // that its dialog did not confirm (the ".crt" or the column pictures of "Save project").
   // ShowMessage also shows why a text typed into X, Angle or an H or Z cell is refused.
-  std::function<QString(const QString& caption, const QString& filter, int& filterIndex)> OpenFile, SaveFile,
+  std::function<QString(const QString& caption, const QString& filter, int& filterIndex)> OpenFile, SaveFile;
+  std::function<QString(const QString& caption, const QString& filter, int& filterIndex,
+                        const std::function<bool(const QString& typed, int filterIndex)>& mayWrite)>
       SaveProjectFile;
   std::function<bool(int& pattern, int& colour)> PickBrush;
   std::function<bool(const QString& caption, const QString& prompt, QString& text)> InputQuery;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -163,6 +164,42 @@ TEST(FileDialogs, NoToTheReplaceQuestionReturnsToTheDialog) {
     EXPECT_EQ(shown[1], "page");  // the dialog after "No" shows the name typed
     EXPECT_EQ(filters, QStringList(filters.size(), "PNG files (*.png)"));
   }
+}
+
+// "No" to the question a series asks about its files brings its dialog back with the name typed
+// and the type chosen; the name taken then is the one the series asked about last.
+TEST(FileDialogs, NoToTheQuestionOfASeriesReturnsToItsDialog) {
+  QTemporaryDir folder;
+  QStringList shown, filters, checked;
+  QTimer user;
+  QObject::connect(&user, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog || dialog->property("answered").toBool()) return;
+    dialog->setProperty("answered", true);
+    shown << dialog->findChild<QLineEdit*>("fileNameEdit")->text();
+    filters << dialog->selectedNameFilter();
+    if (shown.size() == 1) {
+      dialog->setDirectory(folder.path());
+      dialog->selectNameFilter("Carotage file (*.crt)");
+      dialog->findChild<QLineEdit*>("fileNameEdit")->setText("ham");
+    }
+    QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
+  });
+  user.start(10);
+  QString filter;
+  const QString name = pelvanor::ChooseSaveBaseName(
+      nullptr, "Save project", "Bitmaps array (*.bmp);;Carotage file (*.crt)", &filter,
+      QFileDialog::DontUseNativeDialog, [&](const QString& typed, const QString& type) {
+        checked << QFileInfo(typed).fileName() + " " + type;
+        return checked.size() == 2;  // No, then Yes
+      });
+  user.stop();
+  EXPECT_EQ(name, folder.filePath("ham"));
+  EXPECT_EQ(checked, QStringList(2, "ham Carotage file (*.crt)"));
+  ASSERT_EQ(shown.size(), 2);
+  EXPECT_EQ(shown[1], "ham");
+  EXPECT_EQ(filters[1], "Carotage file (*.crt)");
+  EXPECT_EQ(filter, "Carotage file (*.crt)");
 }
 
 int main(int argc, char** argv) {

@@ -404,9 +404,11 @@ TEST_F(BoreholeEditorTest, SaveProjectAsksOnceAboutTheFilesOfItsType) {
     SCOPED_TRACE(c.row);
     TempFolder folder;
     for (const char* name : {"a.bmp", "array.bmp", "array.crt"}) std::ofstream(folder.File(name), std::ios::binary) << own;
-    editor.SaveProjectFile = [&](const QString&, const QString&, int& filter) {
+    // The dialog typed into once: after "No" it is cancelled.
+    editor.SaveProjectFile = [&](const QString&, const QString&, int& filter, const auto& mayWrite) {
       filter = c.filter;
-      return QString::fromStdString(folder.File(c.typed));
+      const QString typed = QString::fromStdString(folder.File(c.typed));
+      return mayWrite(typed, c.filter) ? typed : QString();
     };
     if (c.typedIntoTheDialog) editor.SaveProjectFile = dialog;
     std::string asked;
