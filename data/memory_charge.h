@@ -41,12 +41,12 @@ class MemoryCharge {
 // is asked for (the old one is still held while the elements move), and gives its block back when
 // it goes.
 template <class Items>
-class Charged {
+class ChargedBlock {
  public:
-  explicit Charged(MemoryCharge& charge) : charge_(charge) {}
-  Charged(const Charged&) = delete;
-  Charged& operator=(const Charged&) = delete;
-  ~Charged() { charge_.Give(bytes_); }
+  explicit ChargedBlock(MemoryCharge& charge) : charge_(charge) {}
+  ChargedBlock(const ChargedBlock&) = delete;
+  ChargedBlock& operator=(const ChargedBlock&) = delete;
+  ~ChargedBlock() { charge_.Give(bytes_); }
 
   // Room for more elements; false when the charge refuses it.
   bool Reserve(std::size_t more) {

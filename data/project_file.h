@@ -85,8 +85,8 @@ bool StartsAsProject(const std::filesystem::path& path);
 // content (the points, the survey lines, the mesh stations, the topography, the model and the
 // mesh) against that or kMaxProjectContentBytes, whichever is more, so that the program opens what
 // it writes however well that zips. An array of the model or the mesh holds at most the elements
-// the program makes of it (the cells of its largest model, the nodes over them), level by level,
-// and a row inside one that is not empty is never empty; its outer levels grow as their rows are
+// the largest project's records hold, level by level (the mesh constructor makes models larger
+// than the engine takes), and a row inside one that is not empty is never empty; its outer levels grow as their rows are
 // read, and every other array is reserved at its count once. A file of a version this program
 // writes ends with its last item (older files of these versions carry nothing after it): anything
 // after it is refused. A newer file within the range is read by the current layout and what

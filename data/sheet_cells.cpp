@@ -116,7 +116,7 @@ bool SheetCellStore::Rows(ImportRows& rows, std::string& error) {
   CsvBytes bytes{charge_.Bound()};
   Write(bytes);
   // The text, and the rows' starts as the index finds them (four bytes each, and their growth).
-  Charged<std::string> text(charge_);
+  ChargedBlock<std::string> text(charge_);
   const std::size_t starts = 2 * sizeof(std::uint32_t) * (cells_->back().Row + std::size_t{1});
   if (!text.Reserve(bytes.bytes) || !charge_.Take(starts)) return false;
   CsvText out{*text};

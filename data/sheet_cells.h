@@ -28,8 +28,8 @@ class TextPool {
   void Clear();
 
  private:
-  Charged<std::string> texts_;
-  Charged<std::vector<std::uint32_t>> ends_;  // where each text ends in texts_
+  ChargedBlock<std::string> texts_;
+  ChargedBlock<std::vector<std::uint32_t>> ends_;  // where each text ends in texts_
 };
 
 // The cells of a sheet that hold a value, as they are read: rows (from 0) and columns (from 0,
@@ -65,7 +65,7 @@ class SheetCellStore {
   const TextPool& shared_;
   MemoryCharge& charge_;
   TextPool own_;
-  Charged<std::vector<Cell>> cells_;
+  ChargedBlock<std::vector<Cell>> cells_;
   bool ordered_ = true;  // cells_ in row and column order, no place twice
   std::size_t width_ = 0;
 };

@@ -31,8 +31,8 @@ inline constexpr std::size_t kMaxSpreadsheetPartBytes = 256u << 20;  // one unpa
 inline constexpr std::size_t kMaxSpreadsheetTextBytes = 1u << 20;    // one cell's text, or a shared string
 inline constexpr std::size_t kMaxSpreadsheetTagBytes = 1u << 20;     // one tag or comment of a part
 inline constexpr int kMaxSpreadsheetXmlDepth = 64;                   // elements within elements in a part
-// What the cells of the largest table take besides their texts (a string each, its share of its
-// row and the rows' growth while they are read), for the memory bound of a read.
+// What the cells of the largest table take besides their texts, 64 bytes a cell, for the memory
+// bound of a read: the reader's own record of each cell, or the library's in the .xls child.
 inline constexpr std::size_t kMaxSpreadsheetTableBytes = kMaxSpreadsheetCells * 64;
 
 // Read the first sheet that holds a value into rows (replaced only on success), the table's rows
@@ -48,7 +48,7 @@ inline constexpr std::size_t kMaxSpreadsheetTableBytes = kMaxSpreadsheetCells * 
 // once; answer and text are bounded by the memory rule of the file (ReaderMemoryBytes, nothing
 // decoded besides). A sheet whose text passes it is refused as too large, a child silent for
 // kXlsChildTimeoutMs is ended, and one ended by a signal or needing more memory than the reader's
-// bound (the rule with two copies of the largest table) fails; the message names which
+// bound (the rule with twice the cells of the largest table) fails; the message names which
 // (ForkedReadFailure).
 inline constexpr int kXlsChildTimeoutMs = 30000;
 bool ReadXlsTable(const std::filesystem::path& path, ImportRows& rows, std::string& error,

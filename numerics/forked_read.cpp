@@ -100,7 +100,7 @@ std::string ForkedReadFailure(const ForkedReadResult& result, const ForkedReadLi
       const char* what = ::sigdescr_np(result.Signal);
       return "its reader was ended by signal " + std::to_string(result.Signal) + " (" + (what ? what : "unknown") + ")";
     }
-    case End::kFailed: return "its reader could not be started";
+    case End::kFailed: return "its reader could not be started or its answer could not be read";
     case End::kCancelled: return "the read was cancelled";
   }
   return {};

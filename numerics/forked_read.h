@@ -69,8 +69,8 @@ std::string OutOfMemoryReason(std::size_t growthBytes);
 // Why a read gave no answer, for the caller's message about the file ("<file> cannot be read: "
 // and this): "reading it needs more than <growth> MB of memory", "it is too large: its content
 // takes more than <max> MB", "its reader timed out, giving no answer within <silence> s", "its
-// reader was ended by signal <n> (<what the signal is>)", "its reader could not be started" or
-// "the read was cancelled"; empty for a child that exited by itself, whose exit code tells the rest.
+// reader was ended by signal <n> (<what the signal is>)", "its reader could not be started or its
+// answer could not be read" or "the read was cancelled"; empty for a child that exited by itself, whose exit code tells the rest.
 std::string ForkedReadFailure(const ForkedReadResult& result, const ForkedReadLimits& limits);
 
 // Writes the size bytes at data whole to fd; false on a write error.
