@@ -571,7 +571,7 @@ TEST_F(ProjectFilesTest, TheFileWrittenIsTheNameConfirmed) {
     const std::string bytes = pelvanor::testing_support::FileText(file);
     if (before.contains(name) && before.at(name) == bytes) return kAsBefore;
     std::vector<double> records(bytes.size() / sizeof(double));
-    std::memcpy(records.data(), bytes.data(), records.size() * sizeof(double));
+    if (!records.empty()) std::memcpy(records.data(), bytes.data(), records.size() * sizeof(double));
     ProjectState back;
     pelvanor::data::ProjectExtras extras;
     const pelvanor::data::ProjectRefs refs{back.Data, back.Model, back.Mesh, extras};

@@ -22,6 +22,7 @@
 #include "data/ui/field_lookup_form.h"
 #include "data/ui/import_form.h"
 #include "data/ui/synthetic_survey_form.h"
+#include "numerics/forked_read.h"  // PELVANOR_ADDRESS_SANITIZER
 #include "numerics/missing_value.h"
 #include "platform/tests/hostile_files.h"
 #include "platform/tests/local_web_server.h"
@@ -333,7 +334,9 @@ TEST(ImportForm, WideTablesAndLongCellsAreShownInSecondsWithinTheMemoryRule) {
     EXPECT_TRUE(shownAsRead);
     EXPECT_LT(seconds, c.seconds);
     EXPECT_GE(megabytes, 0);
+#ifndef PELVANOR_ADDRESS_SANITIZER  // the sanitizer's shadow and red zones are no memory of the window
     EXPECT_LE(megabytes, static_cast<long>(ReaderGrowthBytes(std::filesystem::file_size(path.toStdString())) >> 20));
+#endif
   }
 }
 
