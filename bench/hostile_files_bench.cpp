@@ -417,6 +417,18 @@ void MeasureTaskFiles(const std::filesystem::path& folder) {
   }
 }
 
+// Measures the import of the file at path as the import command reads it, printing why a refused
+// file was refused (its first 100 characters).
+void MeasureImport(const std::string& name, const std::filesystem::path& path) {
+  Measure(name, [&] {
+    data::ImportRows rows;
+    std::string error;
+    const bool read = data::ReadImportTable(path, rows, error);
+    if (!read) std::printf("  (%s)\n", error.substr(0, 100).c_str()), std::fflush(stdout);
+    return read;
+  });
+}
+
 // The import of the crafted .xlsx packages (cells in far columns, a shared string used many times,
 // millions of empty shared strings, deep nesting, one huge value or attribute, a row wider than a
 // sheet), each beside its package's size and the memory rule of the read.
@@ -425,15 +437,9 @@ void MeasureCraftedSheets(const std::filesystem::path& folder) {
   for (const data::test::CraftedSheet& sheet : data::test::CraftedSheets()) {
     if (!data::test::WriteXlsxPackage(xlsx.string(), sheet.parts)) continue;
     const std::uintmax_t bytes = std::filesystem::file_size(xlsx);
-    Measure(".xlsx, " + std::string(sheet.name) + " (" + std::to_string(bytes >> 10) + " KB, rule " +
-                std::to_string((ReaderGrowthBytes(bytes) + data::kMaxSpreadsheetTableBytes) >> 20) + " MB)",
-            [&] {
-              data::ImportRows rows;
-              std::string error;
-              const bool read = data::ReadImportTable(xlsx, rows, error);
-              if (!read) std::printf("  (%s)\n", error.substr(0, 100).c_str()), std::fflush(stdout);
-              return read;
-            });
+    MeasureImport(".xlsx, " + std::string(sheet.name) + " (" + std::to_string(bytes >> 10) + " KB, rule " +
+                      std::to_string((ReaderGrowthBytes(bytes) + data::kMaxSpreadsheetTableBytes) >> 20) + " MB)",
+                  xlsx);
   }
   std::filesystem::remove(xlsx);
 }
@@ -444,15 +450,9 @@ void MeasureSpreadsheets(const std::filesystem::path& folder) {
   const std::filesystem::path xlsx = folder / "large_sheet.xlsx";
   for (const std::uint64_t rows : {data::test::kLargeSheetRows, std::uint64_t{700'000}}) {
     if (!data::test::WriteLargeSheetXlsx(xlsx.string(), rows)) continue;
-    Measure(".xlsx, " + std::to_string(rows / 1000) + " k rows of 5 cells (" +
-                std::to_string(std::filesystem::file_size(xlsx) >> 10) + " KB)",
-            [&] {
-              data::ImportRows table;
-              std::string error;
-              const bool read = data::ReadImportTable(xlsx, table, error);
-              if (!read) std::printf("  (%s)\n", error.c_str()), std::fflush(stdout);
-              return read;
-            });
+    MeasureImport(".xlsx, " + std::to_string(rows / 1000) + " k rows of 5 cells (" +
+                      std::to_string(std::filesystem::file_size(xlsx) >> 10) + " KB)",
+                  xlsx);
   }
   std::filesystem::remove(xlsx);
   MeasureCraftedSheets(folder);
@@ -747,14 +747,9 @@ void MeasureForkedReaders(const std::filesystem::path& folder) {
   const std::string xls = (folder / "shared_strings.xls").string();
   for (const std::uint32_t uses : {30'000u, 7'000u}) {
     const std::uint64_t bytes = data::test::WriteSharedStringsXls(xls, data::test::LongStrings(8, 8000), uses);
-    Measure(".xls, 8,000 characters in " + std::to_string(uses) + " cells (" + std::to_string(bytes >> 10) + " KB)",
-            [&] {
-              data::ImportRows rows;
-              std::string error;
-              const bool read = data::ReadImportTable(xls, rows, error);
-              if (!read) std::printf("  (%s)\n", error.c_str()), std::fflush(stdout);
-              return read;
-            });
+    MeasureImport(".xls, 8,000 characters in " + std::to_string(uses) + " cells (" + std::to_string(bytes >> 10) +
+                      " KB)",
+                  xls);
   }
   std::filesystem::remove(xls);
   const std::string emf = (folder / "rectangles.emf").string();

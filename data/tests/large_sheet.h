@@ -113,7 +113,7 @@ struct CraftedSheet {
   std::string refusal;    // how the refusal starts; empty: read
   std::size_t rows = 0;   // of the table read
   std::size_t width = 0;  // of the table read
-  std::string last;       // the last cell of the table read
+  std::string last = {};  // the last cell of the table read
 };
 
 inline std::vector<CraftedSheet> CraftedSheets() {
