@@ -12,17 +12,17 @@ static_assert(kMaxImportTableColumns <= std::numeric_limits<std::uint16_t>::max(
 // is beyond counts, without looking into the texts.
 struct CsvBytes {
   std::size_t limit, bytes = 0;
-  void Commas(std::size_t n) { bytes += n; }
-  void Field(std::string_view cell) { bytes += bytes > limit ? cell.size() : CsvFieldBytes(cell); }
-  void Raw(std::string_view text) { bytes += text.size(); }
+  void Cell(std::string_view cell, std::size_t, std::size_t width) {
+    bytes += bytes > limit ? cell.size() + 1 : SheetCellBytes(cell, width);
+  }
 };
 
 // Writes that text.
 struct CsvText {
   std::string& text;
-  void Commas(std::size_t n) { text.append(n, ','); }
-  void Field(std::string_view cell) { AppendCsvField(text, cell); }
-  void Raw(std::string_view t) { text += t; }
+  void Cell(std::string_view cell, std::size_t column, std::size_t width) {
+    AppendSheetCell(text, cell, column, width);
+  }
 };
 
 }  // namespace
@@ -87,24 +87,17 @@ bool SheetCellStore::Order() {
   return true;
 }
 
-// Gives the rows of ordered cells to sink as a CSV text: the fields of each row up to the widest,
-// "," between them, "\n" after the row; a row without a value in a table one column wide is "\"\""
-// so that it is no empty line.
+// Gives the rows of ordered cells to sink as a CSV text, each row up to the widest, a cell without
+// a value empty (AppendSheetCell).
 template <class Sink>
 void SheetCellStore::Write(Sink& sink) const {
   const auto& cells = *cells_;
   auto cell = cells.begin();
-  for (std::uint32_t row = 0; row <= cells.back().Row; ++row) {
-    std::size_t commas = 0;
-    if (width_ == 1 && (cell == cells.end() || cell->Row != row)) sink.Raw("\"\"");
-    for (; cell != cells.end() && cell->Row == row; ++cell) {
-      sink.Commas(cell->Column - commas);
-      commas = cell->Column;
-      sink.Field(Text(*cell));
+  for (std::uint32_t row = 0; row <= cells.back().Row; ++row)
+    for (std::size_t column = 0; column < width_; ++column) {
+      const bool held = cell != cells.end() && cell->Row == row && cell->Column == column;
+      sink.Cell(held ? Text(*cell++) : std::string_view(), column, width_);
     }
-    sink.Commas(width_ - 1 - commas);
-    sink.Raw("\n");
-  }
 }
 
 bool SheetCellStore::Rows(ImportRows& rows, std::string& error) {
