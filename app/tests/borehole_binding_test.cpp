@@ -290,6 +290,55 @@ TEST_F(BoreholeEditingTest, TheEditorDrawsTheModelWhereTheSectionShowsIt) {
   }
 }
 
+// The editor's "Save project" with "Carotage file" writes its logs where the hand-back places
+// them: a borehole added at 130 along the plane stands on the plane's line of nodes, and a column
+// surveyed off that line, edited but not moved, keeps its x and y. The file loaded again holds
+// every log where the project holds it, on an XZ and on a YZ plane.
+TEST_F(BoreholeEditingTest, TheEditorsCarotageFileHoldsTheLogsWhereTheProjectDoes) {
+  const pelvanor::data::arcar sample = boreholes->CarotageList;
+  const auto& nodes = project.Model.ModelNodes;
+  project.Model.CutPlaneIndex[1] = 2;  // the YZ plane through the sample's column
+  for (const int kind : {0, 1}) {
+    SCOPED_TRACE(kind == 0 ? "XZ" : "YZ");
+    section->ShowPlaneKind(kind);
+    const double line = kind == 0 ? nodes[0][4][0].y : nodes[2][0][0].x;  // across the plane
+    pelvanor::data::arcar surveyed = sample;
+    for (auto& log : surveyed) (kind == 0 ? log.Y : log.X) = line + 3;
+    const std::string surveyedFile = folder.File("surveyed.crt"), saved = folder.File(kind == 0 ? "xz.crt" : "yz.crt");
+    std::string error;
+    ASSERT_TRUE(pelvanor::survey::SaveCarotageFile(surveyedFile, surveyed, error)) << error;
+    boreholes->LoadBoreholeData(QString::fromStdString(surveyedFile));
+    ASSERT_TRUE(boreholes->CarotageList[0].OnSection);
+    boreholes->RunEditor = [&](pelvanor::survey::Tbhfrm1& editor) {
+      EXPECT_TRUE(editor.EditCell(0, 1, "20"));
+      editor.AddBorehole();
+      editor.Edit1->setText("130");
+      emit editor.Edit1->editingFinished();
+      editor.SaveProjectFile = [&](const QString&, const QString&, int& filter,
+                                   const std::function<bool(const QString&, int)>& mayWrite) {
+        filter = 0;
+        const QString typed = QString::fromStdString(saved);
+        return mayWrite(typed, filter) ? typed : QString();
+      };
+      editor.SaveFileCommand();
+    };
+    boreholes->EditCarotage();
+    const auto& list = boreholes->CarotageList;
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].X, surveyed[0].X);
+    EXPECT_EQ(list[0].Y, surveyed[0].Y);
+    EXPECT_EQ(kind == 0 ? list[2].X : list[2].Y, 130);
+    EXPECT_NEAR(kind == 0 ? list[2].Y : list[2].X, line, 1e-9);
+    pelvanor::data::arcar read;
+    ASSERT_TRUE(pelvanor::survey::LoadCarotageFile(saved, read, true, error)) << error;
+    ASSERT_EQ(read.size(), list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      EXPECT_EQ(read[i].X, list[i].X) << i;
+      EXPECT_EQ(read[i].Y, list[i].Y) << i;
+    }
+  }
+}
+
 TEST_F(BoreholeEditingTest, AnXYPlaneIsRefused) {
   project.Model.SectionPlaneKind = 2;
   bool ran = false;
