@@ -74,6 +74,7 @@ carotagedata NewBoreholeColumn(double position) {
   log.Position = position;
   log.Angle = 0;
   log.OnSection = true;
+  log.NodeRow = log.NodeColumn = -1;  // located nowhere yet: placed in plan from its position
   return log;
 }
 

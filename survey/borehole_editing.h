@@ -28,7 +28,8 @@ std::string LayerEntryRefusal(std::string_view caption, std::string_view text);
 std::string LayerBottomRefusal(std::string_view caption, std::string_view text, const carotagedata& log, int layer,
                                double displayFactor);
 
-// A new lithology column at position: one layer of thickness 0, colour 0, pattern 0, no name.
+// A new lithology column at position on the section: one layer of thickness 0, colour 0,
+// pattern 0, no name; not located on any node row or column (NodeRow, NodeColumn -1).
 carotagedata NewBoreholeColumn(double position);
 
 // Makes log an empty lithology column (kind 2, no samples, the single layer above).

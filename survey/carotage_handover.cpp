@@ -33,24 +33,31 @@ arcar EditorCopy(const arcar& list) {
   return copy;
 }
 
-arcar ListFromEditor(const arcar& edited, int planeKind, int planeIndex, const arararoffloat3dM& modelNodes) {
-  arcar list = edited;
-  const arofcomplexM pairs = TopNodePairs(modelNodes, planeKind, planeIndex);
-  for (auto& log : list) {
-    if (log.OnSection && (planeKind == 0 || planeKind == 1)) {
-      const double across = InterpolatePairs(pairs, log.Position);
-      if (planeKind == 0) {
-        log.AngleXZ = log.Angle;
-        log.X = log.Position;
-        if (!IsMissing(across)) log.Y = across;
-      } else {
-        log.AngleYZ = log.Angle;
-        log.Y = log.Position;
-        if (!IsMissing(across)) log.X = across;
-      }
-    }
-    if (IsColumn(log)) LayersToSamples(log);
+SectionPlan PlanOfSection(int planeKind, int planeIndex, const arararoffloat3dM& modelNodes) {
+  return {planeKind, planeIndex, TopNodePairs(modelNodes, planeKind, planeIndex)};
+}
+
+void PlaceOnPlan(arcar& logs, const SectionPlan& plan) {
+  if (plan.PlaneKind != 0 && plan.PlaneKind != 1) return;
+  const bool xz = plan.PlaneKind == 0;
+  for (auto& log : logs) {
+    if (!log.OnSection) continue;
+    (xz ? log.AngleXZ : log.AngleYZ) = log.Angle;
+    double& along = xz ? log.X : log.Y;
+    double& across = xz ? log.Y : log.X;
+    const bool stands = (xz ? log.NodeRow : log.NodeColumn) == plan.PlaneIndex && along == log.Position;
+    if (stands) continue;
+    along = log.Position;
+    const double interpolated = InterpolatePairs(plan.TopNodes, log.Position);
+    if (!IsMissing(interpolated)) across = interpolated;
   }
+}
+
+arcar ListFromEditor(const arcar& edited, const SectionPlan& plan) {
+  arcar list = edited;
+  PlaceOnPlan(list, plan);
+  for (auto& log : list)
+    if (IsColumn(log)) LayersToSamples(log);
   return list;
 }
 

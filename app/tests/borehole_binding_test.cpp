@@ -230,7 +230,9 @@ TEST_F(BoreholeEditingTest, TheEditorHandsItsEditsBackToTheSection) {
 // The editor shows the model behind the logs as the section shows it, on the XZ plane and on the
 // YZ plane (whose horizontal axis runs from the larger y to the smaller): a block over the first
 // third of the plane's columns and the upper third of its rows is drawn there, and the cells where
-// it would lie mirrored along the line, in depth or both show the ground, as on the section.
+// it would lie mirrored along the line, in depth or both show the ground, as on the section. The
+// editor magnified over the section's right edge shows each of the section's last pixel columns,
+// across the edge of a rim of cells at either end, in its colour on the section, the last one too.
 TEST_F(BoreholeEditingTest, TheEditorDrawsTheModelWhereTheSectionShowsIt) {
   boreholes->CarotageList.clear();  // nothing drawn over the model
   for (const int kind : {0, 1}) {
@@ -240,10 +242,12 @@ TEST_F(BoreholeEditingTest, TheEditorDrawsTheModelWhereTheSectionShowsIt) {
     const int columns = s.Model.LastColumn + 1, rows = s.Model.LastRow + 1;
     ASSERT_GE(columns, 6);
     ASSERT_GE(rows, 6);
-    const double block = 0.5, ground = 0;
+    const double block = 0.5, ground = 0, rim = 0.4;
     pelvanor::ararofdoubleM values(columns, pelvanor::arofdoubleM(rows, ground));
     for (int c = 0; c < columns / 3; ++c)
       for (int r = 0; r < rows / 3; ++r) values[c][r] = block;
+    values.front().assign(rows, rim);
+    values.back().assign(rows, rim);
     s.SetValues(values);
     section->StoreSectionEdits();
     section->ShowPlaneKind(kind);  // the plane shown anew from the model
@@ -261,6 +265,7 @@ TEST_F(BoreholeEditingTest, TheEditorDrawsTheModelWhereTheSectionShowsIt) {
       QRgb colour;
     } cells[] = {{c, r, colour(block)}, {mc, r, colour(ground)}, {c, mr, colour(ground)}, {mc, mr, colour(ground)}};
     ASSERT_NE(colour(block), colour(ground));
+    ASSERT_NE(colour(rim), colour(ground));
     const auto centre = [&](int column, int row) {
       const auto& n = s.Model.Nodes;
       return pelvanor::complexM{(n[column][row].re + n[column + 1][row + 1].re) / 2,
@@ -284,9 +289,79 @@ TEST_F(BoreholeEditingTest, TheEditorDrawsTheModelWhereTheSectionShowsIt) {
         EXPECT_EQ(shownInEditor.pixel(pixel) & 0xFFFFFF, cell.colour & 0xFFFFFF)
             << "editor, cell " << cell.column << " " << cell.row;
       }
+      // The section's last pixel columns, from a half cell before the rim to the edge, at the
+      // middle of a row of the ground; the editor spans each of them over several pixels.
+      const QRect shown = s.PictureRect();
+      const int end = shown.left() + shown.width();  // past the section's last picture column
+      const auto& n = s.Model.Nodes;
+      const int cell = std::abs(s.BottomAxis.CalcPosValue(n[1][0].re) - s.BottomAxis.CalcPosValue(n[0][0].re));
+      const int from = end - cell * 3 / 2;
+      const double depth = centre(mc, mr).im;
+      const int sectionRow = s.LeftAxis.CalcPosValue(depth);
+      pelvanor::chart::TChart& magnified = *editor.Chart1;
+      const double a = s.BottomAxis.CalcPosPoint(from - 1), b = s.BottomAxis.CalcPosPoint(end + 1);
+      magnified.BottomAxis.Minimum = std::min(a, b);
+      magnified.BottomAxis.Maximum = std::max(a, b);
+      const QImage edge = magnified.grab().toImage();
+      ASSERT_GE(std::abs(magnified.BottomAxis.CalcPosValue(a) - magnified.BottomAxis.CalcPosValue(b)), 4 * (end - from));
+      for (int x = from; x < end; ++x) {
+        const double middle = (s.BottomAxis.CalcPosPoint(x) + s.BottomAxis.CalcPosPoint(x + 1)) / 2;
+        const QPoint pixel(magnified.BottomAxis.CalcPosValue(middle), magnified.LeftAxis.CalcPosValue(depth));
+        EXPECT_EQ(edge.pixel(pixel) & 0xFFFFFF, shownOnSection.pixel(x, sectionRow) & 0xFFFFFF)
+            << "section column " << x << " of " << from << " to " << end;
+      }
       editor.hide();
     };
     boreholes->EditCarotage();
+  }
+}
+
+// The editor's "Save project" with "Carotage file" writes its logs where the hand-back places
+// them: a borehole added at 130 along the plane stands on the plane's line of nodes, and a column
+// surveyed off that line, edited but not moved, keeps its x and y. The file loaded again holds
+// every log where the project holds it, on an XZ and on a YZ plane.
+TEST_F(BoreholeEditingTest, TheEditorsCarotageFileHoldsTheLogsWhereTheProjectDoes) {
+  const pelvanor::data::arcar sample = boreholes->CarotageList;
+  const auto& nodes = project.Model.ModelNodes;
+  project.Model.CutPlaneIndex[1] = 2;  // the YZ plane through the sample's column
+  for (const int kind : {0, 1}) {
+    SCOPED_TRACE(kind == 0 ? "XZ" : "YZ");
+    section->ShowPlaneKind(kind);
+    const double line = kind == 0 ? nodes[0][4][0].y : nodes[2][0][0].x;  // across the plane
+    pelvanor::data::arcar surveyed = sample;
+    for (auto& log : surveyed) (kind == 0 ? log.Y : log.X) = line + 3;
+    const std::string surveyedFile = folder.File("surveyed.crt"), saved = folder.File(kind == 0 ? "xz.crt" : "yz.crt");
+    std::string error;
+    ASSERT_TRUE(pelvanor::survey::SaveCarotageFile(surveyedFile, surveyed, error)) << error;
+    boreholes->LoadBoreholeData(QString::fromStdString(surveyedFile));
+    ASSERT_TRUE(boreholes->CarotageList[0].OnSection);
+    boreholes->RunEditor = [&](pelvanor::survey::Tbhfrm1& editor) {
+      EXPECT_TRUE(editor.EditCell(0, 1, "20"));
+      editor.AddBorehole();
+      editor.Edit1->setText("130");
+      emit editor.Edit1->editingFinished();
+      editor.SaveProjectFile = [&](const QString&, const QString&, int& filter,
+                                   const std::function<bool(const QString&, int)>& mayWrite) {
+        filter = 0;
+        const QString typed = QString::fromStdString(saved);
+        return mayWrite(typed, filter) ? typed : QString();
+      };
+      editor.SaveFileCommand();
+    };
+    boreholes->EditCarotage();
+    const auto& list = boreholes->CarotageList;
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].X, surveyed[0].X);
+    EXPECT_EQ(list[0].Y, surveyed[0].Y);
+    EXPECT_EQ(kind == 0 ? list[2].X : list[2].Y, 130);
+    EXPECT_NEAR(kind == 0 ? list[2].Y : list[2].X, line, 1e-9);
+    pelvanor::data::arcar read;
+    ASSERT_TRUE(pelvanor::survey::LoadCarotageFile(saved, read, true, error)) << error;
+    ASSERT_EQ(read.size(), list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      EXPECT_EQ(read[i].X, list[i].X) << i;
+      EXPECT_EQ(read[i].Y, list[i].Y) << i;
+    }
   }
 }
 

@@ -123,8 +123,8 @@ TEST_F(PictureCommandsTest, ASeriesKeepsTheDottedNameTypedAndAsksOnceAboutTheFil
                   {"Save slides", [&] { pictures->Saveslides1Click(); }, layers}};
   // What stands in the folder before the save, all of it the user's: nothing; one picture of the
   // series' names beside the name typed with ".bmp" and the first picture of that name cut at its
-  // first dot; or every picture of the series.
-  enum class There { Nothing, UsersFiles, WholeSeries };
+  // first dot; the series' last picture alone; or every picture of the series.
+  enum class There { Nothing, UsersFiles, LastPicture, WholeSeries };
   const std::vector<std::string> usersFiles = {"ham_2026.12.153.bmp", "ham_2026.12.15.bmp", "ham_20260.bmp"};
   const struct {
     const char* row;
@@ -136,6 +136,7 @@ TEST_F(PictureCommandsTest, ASeriesKeepsTheDottedNameTypedAndAsksOnceAboutTheFil
       {"over the user's files, No", "ham_2026.12.15", There::UsersFiles, false},
       {"over the user's files, Yes", "ham_2026.12.15", There::UsersFiles, true},
       {"typed with its extension in capitals, Yes", "ham_2026.12.15.BMP", There::UsersFiles, true},
+      {"over the series' last picture, No", "ham_2026.12.15", There::LastPicture, false},
       {"over a whole series, No", "ham_2026.12.15.bmp", There::WholeSeries, false},
       {"over a whole series, Yes", "ham_2026.12.15.bmp", There::WholeSeries, true},
   };
@@ -149,6 +150,7 @@ TEST_F(PictureCommandsTest, ASeriesKeepsTheDottedNameTypedAndAsksOnceAboutTheFil
       const std::filesystem::path dir = folder.Path() / ("round" + std::to_string(round++));
       std::filesystem::create_directory(dir);
       const std::vector<std::string> there = c.there == There::UsersFiles    ? usersFiles
+                                             : c.there == There::LastPicture ? std::vector<std::string>{series.back()}
                                              : c.there == There::WholeSeries ? series
                                                                              : std::vector<std::string>{};
       for (const std::string& name : there) std::ofstream(dir / name, std::ios::binary) << own;
@@ -158,9 +160,10 @@ TEST_F(PictureCommandsTest, ASeriesKeepsTheDottedNameTypedAndAsksOnceAboutTheFil
       command.click();
 
       const std::string named =
-          c.there == There::Nothing      ? ""
-          : c.there == There::UsersFiles ? "\"ham_2026.12.153.bmp\" already exists.\nDo you want to replace it?"
-                                         : "\"ham_2026.12.150.bmp\" already exists.\n\"ham_2026.12.151.bmp\" already exists.";
+          c.there == There::Nothing       ? ""
+          : c.there == There::UsersFiles  ? "\"ham_2026.12.153.bmp\" already exists.\nDo you want to replace it?"
+          : c.there == There::LastPicture ? "\"" + series.back() + "\" already exists.\nDo you want to replace it?"
+                                          : "\"ham_2026.12.150.bmp\" already exists.\n\"ham_2026.12.151.bmp\" already exists.";
       EXPECT_EQ(questions.size(), named.empty() ? 0u : 1u);
       for (const std::string& question : questions) EXPECT_TRUE(question.starts_with(named)) << question;
       const bool written = c.there == There::Nothing || c.yes;

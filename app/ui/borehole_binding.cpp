@@ -194,10 +194,12 @@ void TpvBoreholeBinding::EditCarotage() {
   }
   if (!section_.ActiveSection) return;
   if (!editor_) editor_ = std::make_unique<pelvanor::survey::Tbhfrm1>(&form_);
-  editor_->Start(pelvanor::survey::EditorCopy(CarotageList), Backdrop(*section_.ActiveSection));
+  pelvanor::survey::SectionBackdrop backdrop = Backdrop(*section_.ActiveSection);
+  backdrop.Plan = pelvanor::survey::PlanOfSection(project_.Model.SectionPlaneKind, project_.Model.SectionPlaneIndex,
+                                                  project_.Model.ModelNodes);
+  editor_->Start(pelvanor::survey::EditorCopy(CarotageList), backdrop);
   RunEditor(*editor_);
-  CarotageList = pelvanor::survey::ListFromEditor(editor_->Boreholes, project_.Model.SectionPlaneKind,
-                                                  project_.Model.SectionPlaneIndex, project_.Model.ModelNodes);
+  CarotageList = pelvanor::survey::ListFromEditor(editor_->Boreholes, backdrop.Plan);
   pelvanor::survey::PrepareCarotageValues(CarotageList);
   PlaceLogs();
   modelView_.View3D.ResetCanvasCaches = true;  // the columns' pictures have changed

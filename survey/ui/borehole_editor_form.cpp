@@ -689,8 +689,10 @@ void Tbhfrm1::SaveFileCommand() {
   std::string error;
   if (pictures) {
     if (!SaveColumnPictures(folder)) ShowMessage("Cannot save the pictures");
-  } else if (!SaveCarotageFile(crt.toStdString(), Boreholes, error)) {
-    ShowMessage(QString::fromStdString(error));
+  } else {
+    // The file holds the logs where the hand-back will place them, so that it loads where they stand.
+    PlaceOnPlan(Boreholes, section_.Plan);
+    if (!SaveCarotageFile(crt.toStdString(), Boreholes, error)) ShowMessage(QString::fromStdString(error));
   }
 }
 

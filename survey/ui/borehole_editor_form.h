@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/widgets/save_target.h"
+#include "survey/carotage_handover.h"
 #include "survey/log_import.h"
 #include "survey/pattern_palette.h"
 
@@ -45,6 +46,7 @@ struct SectionBackdrop {
   QImage Picture;  // the section's picture over its extent, as the section shows it (row 0 on top)
   double PictureLeft = 0, PictureTop = 0, PictureRight = 0, PictureBottom = 0;
   arofdoubleM SurfaceX, SurfaceZ;  // the top-surface profile
+  SectionPlan Plan;  // where the section's logs stand in plan: a saved ".crt" places them by it
 };
 
 class Tbhfrm1 : public QDialog {
