@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <utility>
 
-namespace pelvanor::data {
+namespace exchange {
 
 // What the heap takes for a block of bytes: the block and its allocator's head, rounded up to 16
 // bytes, 32 at least (as glibc's malloc takes it).
@@ -99,4 +99,4 @@ class ChargedItems {
   std::size_t bytes_ = 0;
 };
 
-}  // namespace pelvanor::data
+}  // namespace exchange
