@@ -1,7 +1,9 @@
 #pragma once
 // What a read of outside input holds, charged against the read's memory bound as it is taken, so
 // that an input whose items would pass the bound is refused when that shows, before the memory is
-// asked for. One charge belongs to one read on one thread.
+// asked for: the one heap-cost model and charge of the readers that bound what they hold (the
+// project reader's arrays, the .xlsx reader's cells, strings and parser). One charge belongs to one
+// read on one thread.
 
 #include <algorithm>
 #include <cstddef>
