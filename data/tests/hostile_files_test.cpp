@@ -229,12 +229,12 @@ TEST(DataReaders, SheetsThatUnpackToManyCellsAreReadOrRefusedWithinTheMemoryRule
 // shared string of the text bound in many cells, 51 M empty shared strings, 10 M element names,
 // deep nesting, one huge value or attribute, a row one column wider than a sheet has, cells whose
 // reference, string index or date is none, 50 sheet entries naming one part of 200 MB, three
-// parts of 200 MB. Each is
-// refused by name, or read, within the memory rule of its file with the largest table. A reader
-// that widened each row to its last column took 4 GB for cells in column ZZZ, one that copied a
-// shared string into each cell 2 GB, one that held a string for each shared string 2 GB, expat
-// 4 GB for the nesting and 854 MB for the names (rule 479 MB), and an attribute of 250 MB kept it
-// busy for minutes; a row to column XFE came back as an empty table.
+// parts of 200 MB. Each is refused by name, or read, within the memory rule of its file with the
+// largest table. A reader that widened each row to its last column took 4 GB for cells in column
+// ZZZ, one that copied a shared string into each cell 2 GB, one that held a string for each shared
+// string 2 GB, expat 4 GB for the nesting and 854 MB for the names (rule 479 MB), and an attribute
+// of 250 MB kept it busy for minutes; a row to column XFE came back as an empty table; bad
+// references and string indexes went to other cells, and the 50 entries took 189 s.
 TEST(DataReaders, CraftedSpreadsheetsAreRefusedByNameOrReadWithinTheMemoryRule) {
   TempFolder folder;
   const std::string path = folder.File("crafted.xlsx");
