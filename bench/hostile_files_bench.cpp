@@ -431,11 +431,12 @@ void MeasureImport(const std::string& name, const std::filesystem::path& path) {
 
 // The import of the crafted .xlsx packages (cells in far columns, a shared string used many times,
 // millions of empty shared strings, deep nesting, one huge value or attribute, a row wider than a
-// sheet), each beside its package's size and the memory rule of the read.
+// sheet, cells that name no place or string, many sheets naming one large part), each beside its
+// package's size and the memory rule of the read.
 void MeasureCraftedSheets(const std::filesystem::path& folder) {
   const std::filesystem::path xlsx = folder / "crafted.xlsx";
   for (const data::test::CraftedSheet& sheet : data::test::CraftedSheets()) {
-    if (!data::test::WriteXlsxPackage(xlsx.string(), sheet.parts)) continue;
+    if (!data::test::WriteXlsxPackage(xlsx.string(), sheet.parts, sheet.sheetTargets)) continue;
     const std::uintmax_t bytes = std::filesystem::file_size(xlsx);
     MeasureImport(".xlsx, " + std::string(sheet.name) + " (" + std::to_string(bytes >> 10) + " KB, rule " +
                       std::to_string((ReaderGrowthBytes(bytes) + data::kMaxSpreadsheetTableBytes) >> 20) + " MB)",

@@ -11,9 +11,15 @@
 #include <vector>
 
 #include "data/import_rows.h"
-#include "data/memory_charge.h"
+#include "exchange/memory_charge.h"
 
 namespace pelvanor::data {
+
+using exchange::ChargedBlock;
+using exchange::ChargedItems;
+using exchange::HeapBytes;
+using exchange::MemoryCharge;
+using exchange::StringHeapBytes;
 
 // Texts held end to end in one string, each found by its index: the shared strings of a package,
 // or the texts of a sheet's own cells. At most 4 GB of text.

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
+#include <string_view>
 
 namespace pelvanor::data {
 
@@ -25,19 +25,59 @@ std::string SpreadsheetNumberText(double value) {
   return std::string(buffer, result.ptr);
 }
 
+namespace {
+
+// Reads exactly count digits of text from at on into value; false when they are not there.
+bool Digits(std::string_view text, std::size_t& at, std::size_t count, int& value) {
+  value = 0;
+  for (const std::size_t end = at + count; at < end; ++at) {
+    if (at >= text.size() || text[at] < '0' || text[at] > '9') return false;
+    value = value * 10 + (text[at] - '0');
+  }
+  return true;
+}
+
+// Steps over c when it stands at at.
+bool Skip(std::string_view text, std::size_t& at, char c) {
+  if (at >= text.size() || text[at] != c) return false;
+  ++at;
+  return true;
+}
+
+}  // namespace
+
 std::string SpreadsheetDateSerialText(const std::string& text) {
   using namespace std::chrono;
-  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
-  char tail = 0;
-  double days = 0;
-  if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) >= 3 && tail == 0) {
-    const year_month_day date{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
-    if (!date.ok()) return text;
-    days = (sys_days(date) - sys_days(year{1899} / December / 30)).count();
-  } else if (std::sscanf(text.c_str(), "%2d:%2d:%2d%c", &h, &mi, &s, &tail) != 3) {
-    return text;
+  const std::string_view s(text);
+  std::size_t at = 0;
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0;
+  double days = 0, seconds = 0;
+  const bool date = s.size() >= 10 && s[4] == '-';
+  if (date) {
+    if (!(Digits(s, at, 4, y) && Skip(s, at, '-') && Digits(s, at, 2, mo) && Skip(s, at, '-') && Digits(s, at, 2, d)))
+      return text;
+    const year_month_day ymd{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
+    if (!ymd.ok()) return text;
+    days = (sys_days(ymd) - sys_days(year{1899} / December / 30)).count();
+    if (at < s.size() && !Skip(s, at, ' ') && !Skip(s, at, 'T')) return text;
+  } else {
+    Skip(s, at, 'T');
   }
-  return SpreadsheetNumberText(days + (h * 3600.0 + mi * 60.0 + s) / 86400.0);
+  const bool time = at < s.size() && s[at] != 'Z';
+  if (time) {
+    if (!(Digits(s, at, 2, h) && Skip(s, at, ':') && Digits(s, at, 2, mi))) return text;
+    if (Skip(s, at, ':') && !Digits(s, at, 2, sec)) return text;
+    seconds = h * 3600.0 + mi * 60.0 + sec;
+    if (Skip(s, at, '.')) {
+      double scale = 0.1;
+      if (at >= s.size() || s[at] < '0' || s[at] > '9') return text;
+      for (; at < s.size() && s[at] >= '0' && s[at] <= '9'; ++at, scale /= 10) seconds += (s[at] - '0') * scale;
+    }
+    if (h > 23 || mi > 59 || sec > 59) return text;
+  }
+  Skip(s, at, 'Z');
+  if (at != s.size() || (!date && !time)) return text;
+  return SpreadsheetNumberText(days + seconds / 86400.0);
 }
 
 }  // namespace pelvanor::data

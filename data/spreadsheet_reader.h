@@ -3,12 +3,17 @@
 // (BIFF, through libfreexl) and ".xlsx" (Office Open XML, through libzip and expat, its parts read
 // as streams so that memory follows the cells kept). Numbers become their shortest text that reads back to the
 // same double, with "."; dates and times become spreadsheet serial numbers (days since
-// 1899-12-30); shared and inline strings are taken as they stand. Spreadsheets are outside input:
-// sizes are bounded and a file that is corrupt, protected or too large is refused; a sheet is
-// refused at its first cell beyond kMaxSpreadsheetCells, and an ".xlsx" sheet at its first cell
-// beyond kMaxImportTableColumns columns (TooManyTableColumns), its first text beyond
-// kMaxSpreadsheetTextBytes, tag beyond kMaxSpreadsheetTagBytes or element nested beyond
-// kMaxSpreadsheetXmlDepth. An ".xlsx" read holds each shared string once and each cell as a small
+// 1899-12-30), an ".xlsx" date cell (ISO 8601) too; shared and inline strings are taken as they
+// stand. Spreadsheets are outside input: sizes are bounded and a file that is corrupt, protected or
+// too large is refused; a sheet is refused at its first cell beyond kMaxSpreadsheetCells, and an
+// ".xlsx" sheet at its first cell beyond kMaxImportTableColumns columns (TooManyTableColumns), its
+// first text beyond kMaxSpreadsheetTextBytes, tag beyond kMaxSpreadsheetTagBytes or element nested
+// beyond kMaxSpreadsheetXmlDepth, and at its first cell whose reference, shared string index or
+// date is none, naming the cell. An ".xlsx" package finds its sheets and its shared strings through
+// the workbook's relationships (targets resolved as paths); shared strings that are damaged, beyond
+// kMaxSpreadsheetPartBytes, or absent though a cell refers to them refuse the file; each part is
+// read at most once, and all it unpacks together stays within kMaxSpreadsheetUnpackedBytes. An
+// ".xlsx" read holds each shared string once and each cell as a small
 // record, and charges all it holds (expat's memory too) against ReaderMemoryBytes of the file with
 // kMaxSpreadsheetTableBytes: a package that would make it hold more is refused with
 // OutOfMemoryReason's words.
@@ -28,6 +33,8 @@ using ReadNotes = std::vector<std::string>;
 // Bounds on what a spreadsheet may unpack to.
 inline constexpr std::size_t kMaxSpreadsheetCells = 4'000'000;    // rows x columns of the table
 inline constexpr std::size_t kMaxSpreadsheetPartBytes = 256u << 20;  // one unpacked part, or the file
+// All the parts of an ".xlsx" read unpack to together: the shared strings and a sheet at their bound.
+inline constexpr std::size_t kMaxSpreadsheetUnpackedBytes = 2 * kMaxSpreadsheetPartBytes;
 inline constexpr std::size_t kMaxSpreadsheetTextBytes = 1u << 20;    // one cell's text, or a shared string
 inline constexpr std::size_t kMaxSpreadsheetTagBytes = 1u << 20;     // one tag or comment of a part
 inline constexpr int kMaxSpreadsheetXmlDepth = 64;                   // elements within elements in a part
@@ -71,7 +78,8 @@ std::string LaterSheetNote(const std::string& sheetName);
 // exponent ("1e+20").
 std::string SpreadsheetNumberText(double value);
 // Serial number of a date "YYYY-MM-DD", a date and time "YYYY-MM-DD HH:MM:SS" or a time
-// "HH:MM:SS"; the text itself when it is none of these.
+// "HH:MM:SS", or of ISO 8601 as an ".xlsx" date cell gives it ("T" between date and time, seconds
+// left out or with a fraction, "Z" after); the text itself when it is none of these.
 std::string SpreadsheetDateSerialText(const std::string& text);
 
 }  // namespace pelvanor::data

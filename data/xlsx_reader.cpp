@@ -2,11 +2,13 @@
 #include <zip.h>
 
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
+#include <unordered_set>
 
 #include "data/sheet_cells.h"
 #include "data/spreadsheet_reader.h"
@@ -136,8 +138,9 @@ class XmlPart {
 
 enum class PartEnd {
   kRead,
-  kAbsent,      // no such part, or one beyond kMaxSpreadsheetPartBytes
-  kUnreadable,  // the package fails to unpack it, or it unpacks to another size than it states
+  kAbsent,      // no such part
+  kTooLarge,    // a part beyond kMaxSpreadsheetPartBytes
+  kUnreadable,  // the package fails to unpack it (a CRC that fails), or it unpacks to another size than it states
   kMalformed,   // no well-formed XML, or XML that declares entities
   kStopped,     // the part stopped the read; its Stopped says why
 };
@@ -204,15 +207,40 @@ void XMLCALL OnEntity(void* data, const XML_Char*, int, const XML_Char*, int, co
   XML_StopParser(state.parser, XML_FALSE);
 }
 
+// The package being read: its archive, the charge of all the read holds, and what its parts may
+// still unpack to together (kMaxSpreadsheetUnpackedBytes).
+struct Package {
+  zip_t* archive;
+  MemoryCharge& charge;
+  std::uint64_t unpackLeft = kMaxSpreadsheetUnpackedBytes;
+  bool unpackRefused = false;  // a part was refused for passing unpackLeft
+};
+
+std::string TooMuchUnpacked() {
+  return "the parts of the spreadsheet unpack to more than " + std::to_string(kMaxSpreadsheetUnpackedBytes >> 20) +
+         " MB together";
+}
+
 // Unpacks the part called name block by block into part through expat, whose memory is charged to
-// charge; progress (when given) is asked after each block with the share read and stops the read
-// when it returns false.
-PartEnd ParsePart(zip_t* archive, const std::string& name, XmlPart& part, MemoryCharge& charge,
+// the package's charge, its stated size taken from what the package may still unpack; progress
+// (when given) is asked after each block with the share read and stops the read when it returns
+// false.
+PartEnd ParsePart(Package& package, const std::string& name, XmlPart& part,
                   const std::function<bool(double done)>& progress = {}) {
+  zip_t* archive = package.archive;
+  MemoryCharge& charge = package.charge;
   zip_stat_t st;
   zip_stat_init(&st);
-  if (zip_stat(archive, name.c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > kMaxSpreadsheetPartBytes)
-    return PartEnd::kAbsent;
+  if (name.empty() || zip_stat(archive, name.c_str(), 0, &st) != 0) return PartEnd::kAbsent;
+  if (!(st.valid & ZIP_STAT_SIZE)) return PartEnd::kUnreadable;
+  if (st.size > kMaxSpreadsheetPartBytes) return PartEnd::kTooLarge;
+  // The read holds the part to its stated size, so what is taken here bounds what it unpacks.
+  if (st.size > package.unpackLeft) {
+    package.unpackRefused = true;
+    part.Stopped = TooMuchUnpacked();
+    return PartEnd::kStopped;
+  }
+  package.unpackLeft -= st.size;
   const ParserCharge charged(charge);
   const std::unique_ptr<zip_file_t, ZipFileClose> file(zip_fopen(archive, name.c_str(), 0));
   const std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate_MM(nullptr, &kChargedMemory, nullptr));
@@ -221,7 +249,7 @@ PartEnd ParsePart(zip_t* archive, const std::string& name, XmlPart& part, Memory
     return PartEnd::kStopped;
   };
   if (!parser && charged.Refused()) return refused();
-  if (!file || !parser) return PartEnd::kAbsent;
+  if (!file || !parser) return PartEnd::kUnreadable;
   ParseState state{parser.get(), part};
   XML_SetUserData(parser.get(), &state);
   XML_SetElementHandler(parser.get(), OnStart, OnEnd);
@@ -350,33 +378,65 @@ class WorkbookSheets : public XmlPart {
   bool inSheets_ = false, seen_ = false;
 };
 
-// The workbook's relationships: the part each id names.
+// The part a target of the workbook's relationships names, as a path from the workbook's folder
+// "xl" ("/xl/a.xml", "a.xml", "./a.xml" and "../xl/a.xml" all name "xl/a.xml"); empty when it
+// climbs above the package's root.
+std::string TargetPart(std::string_view target) {
+  std::string part = target.starts_with('/') ? "" : "xl";
+  for (std::size_t at = 0; at <= target.size();) {
+    const std::size_t end = std::min(target.find('/', at), target.size());
+    const std::string_view segment = target.substr(at, end - at);
+    if (segment == "..") {
+      if (part.empty()) return {};
+      const auto slash = part.rfind('/');
+      part.erase(slash == std::string::npos ? 0 : slash);
+    } else if (!segment.empty() && segment != ".") {
+      if (!part.empty()) part += '/';
+      part += segment;
+    }
+    at = end + 1;
+  }
+  return part;
+}
+
+// The workbook's relationships: the part each id names, and the part of the shared strings.
 class Relationships : public XmlPart {
  public:
   explicit Relationships(MemoryCharge& charge) : held_(charge) {}
   void Start(int depth, std::string_view name, const char** attributes) override {
     if (depth != 2 || name != "Relationship") return;
     const char* id = Attribute(attributes, "Id");
-    const std::string target = Attribute(attributes, "Target") ? Attribute(attributes, "Target") : "";
-    if (target.empty()) return;
-    const std::string part = target[0] == '/' ? target.substr(1) : "xl/" + target;
-    if (!held_.Take(kHeldItemBytes + StringHeapBytes(id ? std::strlen(id) : 0) + StringHeapBytes(part.size())))
+    const char* target = Attribute(attributes, "Target");
+    const char* type = Attribute(attributes, "Type");
+    const char* mode = Attribute(attributes, "TargetMode");
+    if (!target || (mode && std::string_view(mode) == "External")) return;
+    std::string part = TargetPart(target);
+    if (part.empty()) return;
+    if (!held_.Take(kHeldItemBytes + StringHeapBytes(id ? std::strlen(id) : 0) + StringHeapBytes(part.size()))) {
       Stopped = MemoryRefusal(held_.Charge());
-    else Targets[id ? id : ""] = part;
+    } else if (type && std::string_view(type).ends_with("/sharedStrings")) {
+      if (!sharedNamed_) SharedStrings = std::move(part);
+      sharedNamed_ = true;
+    } else {
+      Targets[id ? id : ""] = std::move(part);
+    }
   }
   void End(int, std::string_view) override {}
   std::map<std::string, std::string> Targets;
+  // Where the first relationship of the shared strings' type says they are, else where
+  // spreadsheet programs keep them.
+  std::string SharedStrings = "xl/sharedStrings.xml";
 
  private:
   ChargedItems held_;
+  bool sharedNamed_ = false;
 };
 
 // The workbook's sheets in their order into workbook, each with the part its relationship names
 // (rels holds those parts while the sheets are read); error set when a part stopped the read.
-PartEnd ListSheets(zip_t* archive, WorkbookSheets& workbook, Relationships& rels, MemoryCharge& charge,
-                   std::string& error) {
-  PartEnd end = ParsePart(archive, "xl/workbook.xml", workbook, charge);
-  if (end == PartEnd::kRead) end = ParsePart(archive, "xl/_rels/workbook.xml.rels", rels, charge);
+PartEnd ListSheets(Package& package, WorkbookSheets& workbook, Relationships& rels, std::string& error) {
+  PartEnd end = ParsePart(package, "xl/workbook.xml", workbook);
+  if (end == PartEnd::kRead) end = ParsePart(package, "xl/_rels/workbook.xml.rels", rels);
   if (end == PartEnd::kStopped) error = workbook.Stopped.empty() ? rels.Stopped : workbook.Stopped;
   if (end != PartEnd::kRead) {
     workbook.Sheets.clear();
@@ -389,15 +449,40 @@ PartEnd ListSheets(zip_t* archive, WorkbookSheets& workbook, Relationships& rels
   return end;
 }
 
-// Column (0-based) and row (1-based) of a reference such as "AB12"; false when it is none.
+// Column (0-based) and row (1-based) of a reference such as "AB12" or "ab12", one to three letters
+// and the row's digits (columns to ZZZ, beyond the last a sheet has, are left to the table's
+// bound); false, with neither set, when it is none.
 bool CellReference(std::string_view ref, std::size_t& column, std::size_t& row) {
   std::size_t i = 0, c = 0;
-  while (i < ref.size() && i < 4 && ref[i] >= 'A' && ref[i] <= 'Z') c = c * 26 + (ref[i++] - 'A' + 1);
-  if (i == 0 || c == 0) return false;
-  const auto result = std::from_chars(ref.data() + i, ref.data() + ref.size(), row);
-  if (result.ec != std::errc() || result.ptr != ref.data() + ref.size() || row == 0) return false;
+  for (; i < ref.size() && i < 4; ++i) {
+    const char letter = ref[i] >= 'a' && ref[i] <= 'z' ? static_cast<char>(ref[i] - 'a' + 'A') : ref[i];
+    if (letter < 'A' || letter > 'Z') break;
+    c = c * 26 + static_cast<std::size_t>(letter - 'A' + 1);
+  }
+  std::size_t r = 0;
+  const auto result = std::from_chars(ref.data() + i, ref.data() + ref.size(), r);
+  if (i == 0 || i > 3 || result.ec != std::errc() || result.ptr != ref.data() + ref.size() || r == 0) return false;
   column = c - 1;
+  row = r;
   return true;
+}
+
+// Text for a message, quoted, cut after 24 bytes.
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '"');
+  quoted.append(text.substr(0, 24));
+  quoted += text.size() > 24 ? "...\"" : "\"";
+  return quoted;
+}
+
+// The shared string index a cell's value gives: its digits, blanks around them allowed; false when
+// it gives none.
+bool StringIndex(std::string_view text, std::size_t& index) {
+  const auto start = text.find_first_not_of(" \t\r\n");
+  if (start == std::string_view::npos) return false;
+  const char* end = text.data() + text.find_last_not_of(" \t\r\n") + 1;
+  const auto result = std::from_chars(text.data() + start, end, index);
+  return result.ec == std::errc() && result.ptr == end;
 }
 
 // The reference of a cell, "AB12" for column 27 (0-based) of row 12.
@@ -420,7 +505,9 @@ std::string NumberText(const std::string& text) {
 // rows times columns), so what is held follows the cells kept.
 class SheetCells : public XmlPart {
  public:
-  SheetCells(const TextPool& shared, MemoryCharge& charge) : shared_(shared), charge_(charge), cells_(shared, charge) {}
+  // sharedAbsent: the package holds no shared strings, so that no cell may refer to one.
+  SheetCells(const TextPool& shared, bool sharedAbsent, MemoryCharge& charge)
+      : shared_(shared), sharedAbsent_(sharedAbsent), charge_(charge), cells_(shared, charge) {}
 
   void Start(int depth, std::string_view name, const char** attributes) override {
     if (depth == 2 && name == "sheetData" && !seen_) {
@@ -450,9 +537,9 @@ class SheetCells : public XmlPart {
 
   void Text(std::string_view text) override {
     if (inValue_ && text.size() > kMaxSpreadsheetTextBytes - value_.size())
-      Stopped = TooLongText("cell " + CellName(column_, row_));
+      Stopped = TooLongText("cell " + CellName(column_, cellRow_));
     else if (inValue_) value_ += text;
-    else if (inItem_ && !item_.Text(text)) Stopped = TooLongText("cell " + CellName(column_, row_));
+    else if (inItem_ && !item_.Text(text)) Stopped = TooLongText("cell " + CellName(column_, cellRow_));
   }
 
   // The table of the cells read; false with error set when it cannot be held.
@@ -472,11 +559,20 @@ class SheetCells : public XmlPart {
     firstCell_ = true;
   }
 
+  // A cell goes where its reference says, row and column; one without a reference goes to the
+  // next column of its row. A reference that names no cell stops the read.
   void StartCell(const char** attributes) {
-    std::size_t refColumn = 0, refRow = 0;
     const char* ref = Attribute(attributes, "r");
-    if (ref && CellReference(ref, refColumn, refRow)) column_ = refColumn;
-    else if (!firstCell_) ++column_;
+    cellRow_ = row_;
+    if (ref && *ref) {
+      if (!CellReference(ref, column_, cellRow_)) {
+        Stopped = "a cell of row " + std::to_string(row_) + " gives the reference " + Quoted(ref) +
+                  ", which names no cell of a sheet";
+        return;
+      }
+    } else if (!firstCell_) {
+      ++column_;
+    }
     firstCell_ = false;
     const char* type = Attribute(attributes, "t");
     type_ = type ? type : "";
@@ -493,22 +589,38 @@ class SheetCells : public XmlPart {
   }
 
   // Keeps the cell when it holds a value: formula cells give their stored result, and count in
-  // missingResults_ when they have none; a shared string is kept by its index.
+  // missingResults_ when they have none; a shared string is kept by its index, and a date ("d",
+  // ISO 8601) as its serial number. A shared string index that is none or beyond the strings, or
+  // a date that is none, stops the read.
   void EndCell() {
     inCell_ = false;
     std::string own;
     std::size_t shared = shared_.size();
+    const std::string cell = "cell " + CellName(column_, cellRow_);
     if (type_ == "inlineStr") {
       own = item_.Take();
     } else {
       if (!hasValue_ && hasFormula_) ++missingResults_;
-      if (type_ == "s") shared = value_.empty() ? shared_.size() : LeadingNumber(value_);
-      else if (type_ == "str" || type_ == "e" || type_ == "b") own = std::move(value_);
-      else own = NumberText(value_);
+      if (type_ == "s" && !value_.empty()) {
+        if (!StringIndex(value_, shared)) Stopped = cell + " gives " + Quoted(value_) + " as a shared string index";
+        else if (sharedAbsent_)
+          Stopped = "the shared strings of the spreadsheet are missing, and " + cell + " refers to them";
+        else if (shared >= shared_.size())
+          Stopped = cell + " refers to shared string " + std::to_string(shared) + ", beyond the " +
+                    std::to_string(shared_.size()) + " the spreadsheet holds";
+        if (!Stopped.empty()) return;
+      } else if (type_ == "d" && !value_.empty()) {
+        own = SpreadsheetDateSerialText(value_);
+        if (own == value_) return void(Stopped = cell + " holds " + Quoted(value_) + ", which is no date");
+      } else if (type_ == "str" || type_ == "e" || type_ == "b") {
+        own = std::move(value_);
+      } else if (type_ != "s") {
+        own = NumberText(value_);
+      }
     }
     const bool isShared = shared < shared_.size() && !shared_[shared].empty();
     if ((!isShared && own.empty()) || !WithinBounds()) return;
-    if (!(isShared ? cells_.AddShared(row_ - 1, column_, shared) : cells_.AddOwn(row_ - 1, column_, own)))
+    if (!(isShared ? cells_.AddShared(cellRow_ - 1, column_, shared) : cells_.AddOwn(cellRow_ - 1, column_, own)))
       Stopped = MemoryRefusal(charge_);
   }
 
@@ -518,7 +630,7 @@ class SheetCells : public XmlPart {
       Stopped = TooManyTableColumns();
       return false;
     }
-    const std::size_t rows = std::max(rows_, row_), width = std::max(width_, column_ + 1);
+    const std::size_t rows = std::max(rows_, cellRow_), width = std::max(width_, column_ + 1);
     if (++cellCount_ > kMaxSpreadsheetCells || rows > kMaxSpreadsheetCells || rows * width > kMaxSpreadsheetCells) {
       Stopped = TooManySpreadsheetCells();
       return false;
@@ -529,24 +641,47 @@ class SheetCells : public XmlPart {
   }
 
   const TextPool& shared_;
+  bool sharedAbsent_;
   MemoryCharge& charge_;
   SheetCellStore cells_;
-  std::size_t rows_ = 0, width_ = 0, cellCount_ = 0, row_ = 0, column_ = 0, missingResults_ = 0;
+  // row_ is the row element's, cellRow_ the cell's own.
+  std::size_t rows_ = 0, width_ = 0, cellCount_ = 0, row_ = 0, cellRow_ = 0, column_ = 0, missingResults_ = 0;
   bool seen_ = false, inData_ = false, inRow_ = false, inCell_ = false, firstCell_ = true;
   bool inValue_ = false, inItem_ = false, hasValue_ = false, hasFormula_ = false, hasItem_ = false;
   std::string type_, value_;
   ItemText item_{5};
 };
 
+// The shared strings the workbook's relationships name into shared (left empty when absent, which
+// sharedAbsent tells); false with error set when they are damaged, too large or stop the read.
+bool ReadSharedStrings(Package& package, const std::string& part, SharedStrings& shared, bool& sharedAbsent,
+                       std::string& error) {
+  const PartEnd end = ParsePart(package, part, shared);
+  sharedAbsent = end == PartEnd::kAbsent;
+  switch (end) {
+    case PartEnd::kRead:
+    case PartEnd::kAbsent: return true;
+    case PartEnd::kTooLarge:
+      error = "the shared strings of the spreadsheet unpack to more than " +
+              std::to_string(kMaxSpreadsheetPartBytes >> 20) + " MB";
+      return false;
+    case PartEnd::kStopped: error = shared.Stopped; return false;
+    case PartEnd::kUnreadable:
+    case PartEnd::kMalformed: break;
+  }
+  error = "the shared strings of the spreadsheet are damaged";
+  return false;
+}
+
 // The cells of the sheet part into rows (replaced only when read), and its formula cells without
 // a stored result counted into missingResults; error set when the read stopped.
-PartEnd ReadSheet(zip_t* archive, const std::string& part, const TextPool& shared, MemoryCharge& charge,
+PartEnd ReadSheet(Package& package, const std::string& part, const TextPool& shared, bool sharedAbsent,
                   ImportRows& rows, std::size_t& missingResults, std::string& error, const ReadProgress& progress) {
   if (part.empty()) return PartEnd::kAbsent;
   if (!ContinueRead(progress, 0.0, error)) return PartEnd::kStopped;
-  SheetCells sheet(shared, charge);
-  const PartEnd end =
-      ParsePart(archive, part, sheet, charge, [&](double done) { return ContinueRead(progress, done, sheet.Stopped); });
+  SheetCells sheet(shared, sharedAbsent, package.charge);
+  const PartEnd end = ParsePart(package, part, sheet,
+                                [&](double done) { return ContinueRead(progress, done, sheet.Stopped); });
   if (end == PartEnd::kStopped) error = sheet.Stopped;
   if (end != PartEnd::kRead) return end;
   if (!sheet.Finish(rows, error)) return PartEnd::kStopped;
@@ -554,40 +689,54 @@ PartEnd ReadSheet(zip_t* archive, const std::string& part, const TextPool& share
   return PartEnd::kRead;
 }
 
-bool ReadArchive(zip_t* archive, MemoryCharge& charge, ImportRows& rows, std::string& error,
-                 const ReadProgress& progress, ReadNotes* notes) {
-  SharedStrings shared(charge);
-  const PartEnd sharedEnd = ParsePart(archive, "xl/sharedStrings.xml", shared, charge);
-  if (sharedEnd == PartEnd::kMalformed) {
-    error = "the shared strings of the spreadsheet are damaged";
-    return false;
-  }
-  if (sharedEnd == PartEnd::kStopped) {
-    error = shared.Stopped;
-    return false;
-  }
-  if (sharedEnd != PartEnd::kRead) shared.Items.Clear();
+bool ReadArchive(Package& package, ImportRows& rows, std::string& error, const ReadProgress& progress,
+                 ReadNotes* notes) {
+  MemoryCharge& charge = package.charge;
   WorkbookSheets workbook(charge);
   Relationships rels(charge);
-  if (ListSheets(archive, workbook, rels, charge, error) == PartEnd::kStopped) return false;
+  if (ListSheets(package, workbook, rels, error) == PartEnd::kStopped) return false;
+  SharedStrings shared(charge);
+  bool sharedAbsent = false;
+  if (!ReadSharedStrings(package, rels.SharedStrings, shared, sharedAbsent, error)) return false;
   const auto& sheets = workbook.Sheets;
   // The first sheet is read as it stands; when it holds no value, the first later sheet that
-  // does (a damaged later sheet is passed over).
+  // does (a damaged later sheet is passed over). A part that several sheets name is read once.
   ImportRows read;
   std::size_t missingResults = 0;
-  const PartEnd first =
-      sheets.empty() ? PartEnd::kAbsent
-                     : ReadSheet(archive, sheets[0].Part, shared.Items, charge, read, missingResults, error, progress);
+  const PartEnd first = sheets.empty() ? PartEnd::kAbsent
+                                       : ReadSheet(package, sheets[0].Part, shared.Items, sharedAbsent, read,
+                                                   missingResults, error, progress);
   if (first == PartEnd::kStopped) return false;
+  if (first == PartEnd::kTooLarge) {
+    error = "the first sheet of the spreadsheet unpacks to more than " +
+            std::to_string(kMaxSpreadsheetPartBytes >> 20) + " MB";
+    return false;
+  }
   if (first != PartEnd::kRead) {
     error = "the spreadsheet has no readable first sheet";
     return false;
   }
-  for (std::size_t s = 1; s < sheets.size() && read.empty(); ++s) {
+  // The parts read, each charged as a node of the set and its share of the buckets (within
+  // kHeldItemBytes); false when the part was read before, or when it cannot be held (refused).
+  std::unordered_set<std::string_view> readParts;
+  ChargedItems readHeld(charge);
+  bool refused = false;
+  const auto firstRead = [&](const std::string& part) {
+    if (readParts.contains(part)) return false;
+    if (!readHeld.Take(kHeldItemBytes)) return refused = true, false;
+    readParts.insert(part);
+    return true;
+  };
+  for (std::size_t s = 0; s < sheets.size() && read.empty(); ++s) {
+    if (!firstRead(sheets[s].Part)) {
+      if (refused) return error = MemoryRefusal(charge), false;
+      continue;
+    }
+    if (s == 0) continue;
     std::string sheetError;
-    if (ReadSheet(archive, sheets[s].Part, shared.Items, charge, read, missingResults, sheetError, progress) !=
-        PartEnd::kRead) {
-      if (sheetError == kReadCancelled) return error = sheetError, false;
+    if (ReadSheet(package, sheets[s].Part, shared.Items, sharedAbsent, read, missingResults, sheetError,
+                  progress) != PartEnd::kRead) {
+      if (sheetError == kReadCancelled || package.unpackRefused) return error = sheetError, false;
       continue;
     }
     if (!read.empty() && notes) notes->push_back(LaterSheetNote(sheets[s].Name));
@@ -607,8 +756,8 @@ bool ReadXlsxTable(const std::string& bytes, ImportRows& rows, std::string& erro
                    ReadNotes* notes) {
   // The package's bytes are held while it is read.
   MemoryCharge charge(ReaderMemoryBytes(bytes.size(), kMaxSpreadsheetTableBytes));
-  ChargedItems package(charge);
-  if (!package.Take(bytes.size())) {
+  ChargedItems held(charge);
+  if (!held.Take(bytes.size())) {
     error = MemoryRefusal(charge);
     return false;
   }
@@ -622,7 +771,8 @@ bool ReadXlsxTable(const std::string& bytes, ImportRows& rows, std::string& erro
     error = "the file is not a readable .xlsx spreadsheet";
     return false;
   }
-  return ReadArchive(archive.get(), charge, rows, error, progress, notes);
+  Package package{archive.get(), charge};
+  return ReadArchive(package, rows, error, progress, notes);
 }
 
 bool ReadXlsxTable(const std::filesystem::path& path, ImportRows& rows, std::string& error,

@@ -102,12 +102,11 @@ std::uint8_t DoubleRecordReader::Byte() {
 
 bool DoubleRecordReader::Charge(std::uint64_t bytes, Charged to) {
   if (Failed()) return false;
-  Memory& memory = memory_[static_cast<std::size_t>(to)];
-  if (bytes > memory.left) {
-    Fail("its arrays need more than " + std::to_string(memory.limit) + " bytes of memory");
+  MemoryCharge& charge = *charges_[static_cast<std::size_t>(to)];
+  if (!charge.Take(bytes)) {
+    Fail("its arrays need more than " + std::to_string(charge.Bound()) + " bytes of memory");
     return false;
   }
-  memory.left -= bytes;
   return true;
 }
 
@@ -127,7 +126,7 @@ std::size_t DoubleRecordReader::Count(const CountRule& rule, std::size_t element
   if (n > rule.most) Fail("count is larger than the program makes");
   if (n < rule.least) Fail("count is smaller than the program makes");
   // n is at most the records left, so the product cannot overflow.
-  if (n > 0) Charge(static_cast<std::uint64_t>(n) * elementBytes + kHeapBlockBytes, rule.charged);
+  if (n > 0) Charge(HeapBytes(n * elementBytes), rule.charged);
   return Failed() ? 0 : n;
 }
 

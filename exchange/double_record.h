@@ -9,9 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "exchange/memory_charge.h"
 
 namespace exchange {
 
@@ -106,10 +109,6 @@ class RecordSource {
   virtual bool BacksCounts() const { return false; }
 };
 
-// About the memory an array takes besides its elements' bytes once it holds any: the allocator's
-// header and rounding of its heap block.
-inline constexpr std::size_t kHeapBlockBytes = 16;
-
 // Which of the reader's memory limits a count's elements are charged to: the items' (what the
 // input's own size allows) or the content's (the user's points, lines and model, which may take
 // what the largest valid input takes however well a stream of them compresses).
@@ -117,7 +116,8 @@ enum class Charged { kItems, kContent };
 
 // What an element count may be: each element takes at least recordsPerElement records, there are
 // at least least and at most most of them (the fewest and the most the writer ever makes of that
-// item), and their memory (sizeof each, and the array's heap block) is charged to the limit named.
+// item), and their memory (the heap block of sizeof each, as HeapBytes takes it) is charged to the
+// limit named.
 // An array reserved at its count holds every element the count promises at once; one that is not
 // (an outer level of a nested array, whose rows prove non-empty only as they are read) grows with
 // the elements read.
@@ -159,10 +159,11 @@ class DoubleRecordReader {
   // The low 8 bits of the rounded record, with the checks of Bool().
   std::uint8_t Byte();
   // Bounds the memory that the elements of counts charged to the items and to the content take
-  // over the whole read (see CountRule); a count whose elements would pass its limit fails.
-  // Unlimited unless set.
+  // over the whole read (see CountRule), each limit a MemoryCharge; a count whose elements would
+  // pass its limit fails. Unlimited unless set; setting the limits starts their charges anew.
   void LimitMemory(std::uint64_t items, std::uint64_t content = std::numeric_limits<std::uint64_t>::max()) {
-    memory_ = {Memory{items, items}, Memory{content, content}};
+    charges_[0].emplace(items);
+    charges_[1].emplace(content);
   }
   // Takes bytes from what the limit named leaves; false (and failure) when fewer are left.
   bool Charge(std::uint64_t bytes, Charged to = Charged::kItems);
@@ -190,8 +191,8 @@ class DoubleRecordReader {
   }
   // A count, then that many doubles.
   std::vector<double> DoubleArray();
-  // A length, then one code point per record (each a valid Unicode scalar value); the code points
-  // are charged to the memory limit.
+  // A length, then one code point per record (each a valid Unicode scalar value); the code points'
+  // heap block is charged to the memory limit.
   std::u32string String();
   float3d Node();
   CellLimit Limit();
@@ -229,11 +230,10 @@ class DoubleRecordReader {
   std::span<const double> records_;
   std::size_t pos_ = 0;
   RecordSource* source_ = nullptr;
-  struct Memory {
-    std::uint64_t limit = std::numeric_limits<std::uint64_t>::max();
-    std::uint64_t left = std::numeric_limits<std::uint64_t>::max();
-  };
-  std::array<Memory, 2> memory_{};  // by Charged
+  // By Charged; in optionals so that LimitMemory can start them anew.
+  std::array<std::optional<MemoryCharge>, 2> charges_{std::optional<MemoryCharge>(std::in_place, kUnlimited),
+                                                      std::optional<MemoryCharge>(std::in_place, kUnlimited)};
+  static constexpr std::size_t kUnlimited = std::numeric_limits<std::size_t>::max();
   std::string error_;
 };
 

@@ -65,16 +65,23 @@ inline void WritePartFile(const std::string& path, const PackagePart& part) {
   out << part.tail;
 }
 
-// Writes the package of a workbook of one sheet (xl/worksheets/sheet1.xml) and parts to path; false
-// when libzip refuses.
-inline bool WriteXlsxPackage(const std::string& path, const std::vector<PackagePart>& parts) {
+// Writes the package of a workbook and parts to path, its sheets' entries each naming the part of
+// its target in sheetTargets (relative to "xl/"; several may name one); false when libzip refuses.
+inline bool WriteXlsxPackage(const std::string& path, const std::vector<PackagePart>& parts,
+                             const std::vector<std::string>& sheetTargets = {"worksheets/sheet1.xml"}) {
   const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-  const std::string workbook = "<?xml version=\"1.0\"?><workbook " + std::string(kSpreadsheetNamespace) +
-                               " xmlns:r=\"" + rel +
-                               "\"><sheets><sheet name=\"data\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
-  const std::string rels =
-      "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-      "<Relationship Id=\"rId1\" Type=\"" + rel + "/worksheets\" Target=\"worksheets/sheet1.xml\"/></Relationships>";
+  std::string workbook = "<?xml version=\"1.0\"?><workbook " + std::string(kSpreadsheetNamespace) + " xmlns:r=\"" +
+                         rel + "\"><sheets>";
+  std::string rels =
+      "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
+  for (std::size_t k = 1; k <= sheetTargets.size(); ++k) {
+    const std::string id = "rId" + std::to_string(k);
+    workbook +=
+        "<sheet name=\"data" + std::to_string(k) + "\" sheetId=\"" + std::to_string(k) + "\" r:id=\"" + id + "\"/>";
+    rels += "<Relationship Id=\"" + id + "\" Type=\"" + rel + "/worksheet\" Target=\"" + sheetTargets[k - 1] + "\"/>";
+  }
+  workbook += "</sheets></workbook>";
+  rels += "</Relationships>";
   std::vector<std::string> files;
   for (const PackagePart& part : parts) {
     files.push_back(path + "." + std::to_string(files.size()) + ".xml");
@@ -105,16 +112,27 @@ inline bool WriteLargeSheetXlsx(const std::string& path, std::uint64_t rows) {
 
 // The crafted packages a reader must refuse by name or read, each within its memory rule: cells in
 // far columns, a shared string of the text bound used many times, millions of empty shared strings,
-// millions of element names (each held by expat), deep nesting, one huge value or attribute, and a
-// row one column wider than a sheet has.
+// millions of element names (each held by expat), deep nesting, one huge value or attribute, a
+// row one column wider than a sheet has; cells whose reference, shared string index or date is
+// none, or whose shared strings are absent; many sheet entries naming one large part, and parts
+// that unpack to more than a read may together.
 struct CraftedSheet {
   const char* name;
   std::vector<PackagePart> parts;
   std::string refusal;    // how the refusal starts; empty: read
-  std::size_t rows = 0;   // of the table read
+  std::size_t rows = 0;   // of the table read; 0: an empty table
   std::size_t width = 0;  // of the table read
   std::string last = {};  // the last cell of the table read
+  std::vector<std::string> sheetTargets = {"worksheets/sheet1.xml"};  // the sheets' entries (WriteXlsxPackage)
+  unsigned seconds = 0;   // the time the read may take; 0: the table's own
 };
+
+// A sheet part called name whose sheetData holds piece count times.
+inline PackagePart NamedSheetPart(const std::string& name, const std::string& piece, std::uint64_t count) {
+  PackagePart part = SheetPart("", piece, count);
+  part.name = name;
+  return part;
+}
 
 inline std::vector<CraftedSheet> CraftedSheets() {
   const std::string columns = "a row of the table holds more than 16384 cells";
@@ -126,16 +144,49 @@ inline std::vector<CraftedSheet> CraftedSheets() {
   const std::string oneMegabyte(std::size_t{1} << 20, 'x');
   const PackagePart sharedMegabyte = SharedStringsPart("<si><t>" + oneMegabyte + "</t></si>", "", 0);
   const std::string sharedCell = "<row><c t=\"s\"><v>0</v></c></row>", oneCell = "<row><c><v>1</v></c></row>";
+  const PackagePart oneString = SharedStringsPart("<si><t>a</t></si>", "", 0);
+  const auto firstCell = [](const std::string& attributes, const std::string& value) {
+    return SheetPart("<row><c r=\"A1\" " + attributes + "><v>" + value + "</v></c></row>", "", 0);
+  };
+  // Rows of one cell in column, each naming its own row.
+  const auto rowsTo = [](const std::string& column, std::uint64_t rows) {
+    PackagePart part = SheetPart("", "", rows);
+    part.pieceAt = [column](std::uint64_t k) {
+      return "<row><c r=\"" + column + std::to_string(k + 1) + "\"><v>1</v></c></row>";
+    };
+    return part;
+  };
+  const std::string unpacked = "the parts of the spreadsheet unpack to more than 512 MB together";
+  std::vector<PackagePart> threeParts;
+  for (int k = 1; k <= 3; ++k)
+    threeParts.push_back(NamedSheetPart("xl/worksheets/sheet" + std::to_string(k) + ".xml", " ", 200'000'000));
   PackagePart names = SheetPart("", "", 10'000'000);
   names.pieceAt = [](std::uint64_t k) { return "<a" + std::to_string(k) + "/>"; };
   std::string nestEnds;
   for (int k = 0; k < 62; ++k) nestEnds += "</a>";
   return {
-      {"a cell in column ZZZZ of 1 M rows", {SheetPart("", "<row><c r=\"ZZZZ1\"><v>1</v></c></row>", 1'000'000)},
-       columns},
-      {"a cell in column XFD of 244 rows", {SheetPart("", "<row><c r=\"XFD1\"><v>1</v></c></row>", 244)}, "", 244,
-       16384, "1"},
-      {"a cell in column XFD of 1 M rows", {SheetPart("", "<row><c r=\"XFD1\"><v>1</v></c></row>", 1'048'576)}, cells},
+      {"a cell in column ZZZ of 1 M rows", {rowsTo("ZZZ", 1'000'000)}, columns},
+      // openpyxl refuses a column of more than three letters, takes "-1" as the last string and
+      // refuses the others.
+      {"a cell in column AAAAA", {SheetPart("<row><c r=\"AAAAA1\"><v>1</v></c></row>", "", 0)},
+       "a cell of row 1 gives the reference \"AAAAA1\", which names no cell of a sheet"},
+      {"a shared string index of -1", {oneString, firstCell("t=\"s\"", "-1")},
+       "cell A1 gives \"-1\" as a shared string index"},
+      {"a shared string index of abc", {oneString, firstCell("t=\"s\"", "abc")},
+       "cell A1 gives \"abc\" as a shared string index"},
+      {"a shared string index beyond the strings", {oneString, firstCell("t=\"s\"", "1")},
+       "cell A1 refers to shared string 1, beyond the 1 the spreadsheet holds"},
+      {"a shared string of a package without them", {firstCell("t=\"s\"", "0")},
+       "the shared strings of the spreadsheet are missing, and cell A1 refers to them"},
+      {"a date cell of no date", {firstCell("t=\"d\"", "2020-13-01")},
+       "cell A1 holds \"2020-13-01\", which is no date"},
+      // Read once, in seconds; a reader that read the part for each entry took 180 s.
+      {"50 sheet entries naming one part of 200 MB of empty rows", {SheetPart("", "<row/>", 35'000'000)}, "", 0, 0,
+       "", std::vector<std::string>(50, "worksheets/sheet1.xml"), 20},
+      {"three sheet parts of 200 MB", threeParts, unpacked, 0, 0, "",
+       {"worksheets/sheet1.xml", "worksheets/sheet2.xml", "worksheets/sheet3.xml"}},
+      {"a cell in column XFD of 244 rows", {rowsTo("XFD", 244)}, "", 244, 16384, "1"},
+      {"a cell in column XFD of 1 M rows", {rowsTo("XFD", 1'048'576)}, cells},
       {"a value in column XFE", {SheetPart("<row><c r=\"A1\"><v>1</v></c><c r=\"XFE1\"><v>2</v></c></row>", "", 0)},
        columns},
       {"a shared string of 1 MB in 200 cells", {sharedMegabyte, SheetPart("", sharedCell, 200)}, "", 200, 1,

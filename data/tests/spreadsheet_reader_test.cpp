@@ -42,6 +42,19 @@ TEST(SpreadsheetReader, FirstSheetsReadAsOpenpyxlAndXlrdReadThem) {
                {"widest_row.xlsx", "widest_row.expected", nullptr},
                // Rows and cells out of their order, a cell given twice.
                {"out_of_order.xlsx", "out_of_order.expected", nullptr},
+               // The first row gives a cell twice, in order: the later counts.
+               {"repeated_cell.xlsx", "repeated_cell.expected", nullptr},
+               // Shared strings under another name, found through the workbook's relationship.
+               {"renamed_strings.xlsx", "renamed_strings.expected", nullptr},
+               // A sheet's target from "./", the shared strings' from "../".
+               {"relative_targets.xlsx", "relative_targets.expected", nullptr},
+               // Cells naming their rows in rows that do not; ISO dates as serial numbers.
+               {"cell_rows.xlsx", "cell_rows.expected", nullptr},
+               // Empty shared strings after the values hold no value (openpyxl's cells of empty text
+               // left out at the table's end).
+               {"empty_strings.xlsx", "empty_strings.expected", nullptr},
+               // Shared strings with phonetic runs, which are left out.
+               {"phonetic.xlsx", "phonetic.expected", nullptr},
                {"xlwt.xls", "xlwt.expected", nullptr},
                // Stored formula results are read; a formula without one is empty and counted.
                {"formulas.xlsx", "formulas.expected", "1 formula cells have no stored result"},
@@ -56,7 +69,9 @@ TEST(SpreadsheetReader, FirstSheetsReadAsOpenpyxlAndXlrdReadThem) {
     ASSERT_TRUE(ReadImportTable(kData / c.File, rows, error, {}, &notes)) << error;
     EXPECT_EQ(rows.Table(), Expected(c.Expected));
     ASSERT_EQ(notes.size(), c.Note ? 1u : 0u);
-    if (c.Note) EXPECT_NE(notes[0].find(c.Note), std::string::npos) << notes[0];
+    if (c.Note) {
+      EXPECT_NE(notes[0].find(c.Note), std::string::npos) << notes[0];
+    }
   }
 }
 
@@ -139,6 +154,27 @@ TEST(SpreadsheetReader, DamagedOrForeignFilesAreRefusedAndTheTableKept) {
   }
 }
 
+// Shared strings that fail their CRC or unpack to more than they state are refused as damaged, and
+// ones stated beyond the bound of a part as too large; the table is kept. A reader that dropped them
+// gave the table with its header cells empty.
+TEST(SpreadsheetReader, DamagedOrTooLargeSharedStringsAreRefusedByName) {
+  const struct {
+    const char* File;
+    const char* Error;
+  } cases[] = {{"strings_crc.xlsx", "the shared strings of the spreadsheet are damaged"},
+               {"strings_beyond_size.xlsx", "the shared strings of the spreadsheet are damaged"},
+               {"strings_too_large.xlsx", "the shared strings of the spreadsheet unpack to more than 256 MB"}};
+  const TextTable before = {{"kept"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.File);
+    ImportRows rows(before);
+    std::string error;
+    EXPECT_FALSE(ReadImportTable(kData / c.File, rows, error));
+    EXPECT_EQ(error, c.Error);
+    EXPECT_EQ(rows.Table(), before);
+  }
+}
+
 // A read stopped through its progress callback ends (the .xls child is ended) and keeps the table.
 TEST(SpreadsheetReader, CancelledReadsKeepTheTable) {
   const TextTable before = {{"kept"}};
@@ -162,6 +198,11 @@ TEST(SpreadsheetReader, NumberAndDateTexts) {
   EXPECT_EQ(SpreadsheetDateSerialText("1900-03-01 12:00:00"), "61.5");
   EXPECT_EQ(SpreadsheetDateSerialText("06:00:00"), "0.25");
   EXPECT_EQ(SpreadsheetDateSerialText("L2"), "L2");
+  // ISO 8601, as an .xlsx date cell holds it.
+  EXPECT_EQ(SpreadsheetDateSerialText("2020-01-02T18:00:00Z"), "43832.75");
+  EXPECT_EQ(SpreadsheetDateSerialText("T12:00"), "0.5");
+  for (const char* none : {"2020-02-30", "2020-01-02T25:00:00", "12:00:00.", "Z"})
+    EXPECT_EQ(SpreadsheetDateSerialText(none), none);
 }
 
 }  // namespace

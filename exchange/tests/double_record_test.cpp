@@ -183,9 +183,9 @@ TEST(DoubleRecordTest, ArraysAreReservedAtTheirCountAndNeverPastIt) {
   }
 }
 
-// A count keeps to the fewest and the most its rule allows and its elements' memory (sizeof each,
-// a string's code points 4 bytes each, and each array's heap block) to what its memory limit
-// leaves over the whole read; content takes nothing from the items' limit.
+// A count keeps to the fewest and the most its rule allows and its elements' memory (each array's
+// heap block of sizeof each, a string's code points 4 bytes each, as HeapBytes takes it) to what
+// its memory limit leaves over the whole read; content takes nothing from the items' limit.
 TEST(DoubleRecordTest, CountsKeepToTheirRuleAndTheMemoryLimit) {
   DoubleRecordWriter w;
   for (int k = 0; k < 2; ++k) {
@@ -196,8 +196,8 @@ TEST(DoubleRecordTest, CountsKeepToTheirRuleAndTheMemoryLimit) {
     return in.Elements<std::u32string>(rule, [](DoubleRecordReader& r) { return r.String(); });
   };
   // One array: its block of four strings and each string's block of two code points.
-  constexpr std::size_t kCodePoints = 2 * sizeof(char32_t) + kHeapBlockBytes;
-  constexpr std::size_t kStrings = 4 * sizeof(std::u32string) + kHeapBlockBytes + 4 * kCodePoints;
+  constexpr std::size_t kCodePoints = HeapBytes(2 * sizeof(char32_t));
+  constexpr std::size_t kStrings = HeapBytes(4 * sizeof(std::u32string)) + 4 * kCodePoints;
   const struct {
     const char* name;
     CountRule rule;
@@ -212,7 +212,7 @@ TEST(DoubleRecordTest, CountsKeepToTheirRuleAndTheMemoryLimit) {
       {"one byte past the memory limit", {}, 2 * kStrings - 1, "its arrays need more than"},
       {"content, past the items' memory limit", {1, 4, Charged::kContent}, 2 * 4 * kCodePoints, ""},
       {"content, one byte past its own limit", {1, 4, Charged::kContent}, 0, "its arrays need more than",
-       2 * (4 * sizeof(std::u32string) + kHeapBlockBytes) - 1},
+       2 * HeapBytes(4 * sizeof(std::u32string)) - 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

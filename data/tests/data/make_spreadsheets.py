@@ -4,6 +4,7 @@ openpyxl or xlrd read from it (one row per line, cells separated by tabs), which
 tests compare with. Run from this folder: python3 make_spreadsheets.py"""
 import datetime
 import io
+import posixpath
 import zipfile
 
 import openpyxl
@@ -185,3 +186,127 @@ for name, last in (("widest_row.xlsx", 16384), ("too_wide_row.xlsx", 16385)):
     sheet.cell(row=2, column=2, value=2.5)
     book.save(name)
 expected_from_openpyxl("widest_row.xlsx", 0)
+
+
+def serial(value):
+    """A date, date and time or time as openpyxl reads it, as its spreadsheet serial number."""
+    if isinstance(value, datetime.datetime):
+        return (value - datetime.datetime(1899, 12, 30)) / datetime.timedelta(days=1)
+    if isinstance(value, datetime.date):
+        return float((value - datetime.date(1899, 12, 30)).days)
+    if isinstance(value, datetime.time):
+        return (value.hour * 3600 + value.minute * 60 + value.second + value.microsecond / 1e6) / 86400
+    return value
+
+
+def trimmed(rows):
+    """rows without their trailing empty rows and columns: openpyxl keeps a cell of empty text,
+    the reader keeps rows and columns up to the last value."""
+    rows = [[None if v == "" else v for v in r] for r in rows]
+    while rows and all(v is None for v in rows[-1]):
+        rows.pop()
+    width = max((max((i + 1 for i, v in enumerate(r) if v is not None), default=0) for r in rows), default=0)
+    return [r[:width] for r in rows]
+
+
+def strings_package(name, strings, rows, sheet_target="worksheets/sheet1.xml", strings_target="sharedStrings.xml",
+                    compression=zipfile.ZIP_DEFLATED):
+    """An .xlsx written by hand with shared strings (the <si> items' XML) kept where strings_target
+    says, found through the workbook's relationship and content type; its one sheet is kept where
+    sheet_target says."""
+    ns = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+    rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+    sheet_part = posixpath.normpath(posixpath.join("xl", sheet_target))
+    strings_part = posixpath.normpath(posixpath.join("xl", strings_target))
+    files = {
+        "[Content_Types].xml": '<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+                               '<Default Extension="xml" ContentType="application/xml"/>'
+                               '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+                               '<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
+                               f'<Override PartName="/{sheet_part}" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>'
+                               f'<Override PartName="/{strings_part}" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/>'
+                               "</Types>",
+        "_rels/.rels": '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+                       f'<Relationship Id="rId1" Type="{rel}/officeDocument" Target="xl/workbook.xml"/></Relationships>',
+        "xl/workbook.xml": f'<?xml version="1.0"?><workbook {ns} xmlns:r="{rel}"><sheets>'
+                           '<sheet name="data" sheetId="1" r:id="rId1"/></sheets></workbook>',
+        "xl/_rels/workbook.xml.rels": '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+                                      f'<Relationship Id="rId1" Type="{rel}/worksheet" Target="{sheet_target}"/>'
+                                      f'<Relationship Id="rId2" Type="{rel}/sharedStrings" Target="{strings_target}"/></Relationships>',
+        strings_part: f'<?xml version="1.0" encoding="UTF-8"?><sst {ns}>{"".join(strings)}</sst>',
+        sheet_part: f'<?xml version="1.0"?><worksheet {ns}><sheetData>{rows}</sheetData></worksheet>',
+    }
+    with zipfile.ZipFile(name, "w", compression) as z:
+        for part, body in files.items():
+            z.writestr(part, body.encode("utf-8"))
+
+
+def expected_strings_package(name, trim=False):
+    read = openpyxl.load_workbook(name, data_only=True).worksheets[0]
+    rows = [[serial(c.value) for c in row] for row in read.iter_rows()]
+    write_expected(name.replace(".xlsx", ".expected"), trimmed(rows) if trim else rows)
+
+
+TWO_STRINGS = ["<si><t>name</t></si>", "<si><t>value</t></si>"]
+TWO_ROWS = '<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row><row r="2"><c r="A2"><v>7</v></c><c r="B2"><v>2.5</v></c></row>'
+
+# Shared strings kept under another name than spreadsheet programs give them.
+strings_package("renamed_strings.xlsx", TWO_STRINGS, TWO_ROWS, strings_target="strings/table.xml")
+expected_strings_package("renamed_strings.xlsx")
+
+# Targets written relative to the workbook's folder with "./" and "../".
+strings_package("relative_targets.xlsx", TWO_STRINGS, TWO_ROWS, sheet_target="./worksheets/sheet1.xml",
+                strings_target="../xl/sharedStrings.xml")
+expected_strings_package("relative_targets.xlsx")
+
+# Rows without their reference whose cells name their own rows, 3 and 5 (a cell without one
+# follows in the row element's own row), and ISO 8601 date cells, read as serial numbers.
+strings_package("cell_rows.xlsx", TWO_STRINGS,
+                '<row><c r="A3"><v>1</v></c><c><v>2</v></c></row><row><c r="B5" t="s"><v>1</v></c></row>'
+                '<row r="6"><c r="A6" t="d"><v>2020-01-02</v></c><c r="B6" t="d"><v>2020-01-02T18:00:00Z</v></c>'
+                '<c r="C6" t="d"><v>12:00:00</v></c><c r="D6" t="d"><v>1900-03-01T06:00:00.5</v></c></row>')
+expected_strings_package("cell_rows.xlsx")
+
+# The first row gives a cell twice, in order, every other cell in order: the later counts.
+strings_package("repeated_cell.xlsx", TWO_STRINGS,
+                '<row r="1"><c r="A1"><v>1</v></c><c r="A1"><v>2</v></c><c r="B1"><v>3</v></c></row>'
+                '<row r="2"><c r="A2"><v>4</v></c><c r="B2"><v>5</v></c></row>')
+expected_strings_package("repeated_cell.xlsx")
+
+# Empty shared strings in cells after the values: no value, so no column or row of the table.
+strings_package("empty_strings.xlsx", TWO_STRINGS + ["<si><t></t></si>", "<si/>"],
+                '<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c><c r="C1" t="s"><v>2</v></c></row>'
+                '<row r="2"><c r="A2"><v>7</v></c><c r="B2" t="s"><v>3</v></c><c r="D2" t="s"><v>2</v></c></row>'
+                '<row r="3"><c r="A3" t="s"><v>3</v></c></row>')
+expected_strings_package("empty_strings.xlsx", trim=True)
+
+# Shared strings with phonetic runs, as spreadsheet programs write Japanese text: the runs'
+# reading is left out.
+strings_package("phonetic.xlsx", ['<si><t>漢字</t><rPh sb="0" eb="2"><t>かんじ</t></rPh><phoneticPr fontId="1" type="noConversion"/></si>',
+                                  '<si><r><t>東</t></r><r><t>京</t></r><rPh sb="0" eb="2"><t>とうきょう</t></rPh></si>'],
+                '<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c></row>')
+expected_strings_package("phonetic.xlsx")
+
+
+def patched_sizes(name, size):
+    """A copy of renamed_strings.xlsx whose shared strings' entry states size as their unpacked size,
+    in its local and its central header."""
+    data = bytearray(open("renamed_strings.xlsx", "rb").read())
+    local = zipfile.ZipFile("renamed_strings.xlsx").getinfo("xl/strings/table.xml").header_offset
+    central = data.find(b"PK\x01\x02")
+    while data[central + 46:central + 46 + int.from_bytes(data[central + 28:central + 30], "little")] != b"xl/strings/table.xml":
+        central = data.find(b"PK\x01\x02", central + 4)
+    data[local + 22:local + 26] = size.to_bytes(4, "little")
+    data[central + 24:central + 28] = size.to_bytes(4, "little")
+    open(name, "wb").write(data)
+
+
+# Damaged shared strings, which openpyxl refuses too: a stored part whose text no longer gives its
+# CRC, one that unpacks to more than its stated size. And one whose stated size is beyond the
+# reader's bound for a part (openpyxl, which has no such bound, reads it).
+strings_package("strings_crc.xlsx", TWO_STRINGS, TWO_ROWS, strings_target="strings/table.xml",
+                compression=zipfile.ZIP_STORED)
+data = open("strings_crc.xlsx", "rb").read()
+open("strings_crc.xlsx", "wb").write(data.replace(b"<t>name</t>", b"<t>nbme</t>", 1))
+patched_sizes("strings_beyond_size.xlsx", 40)
+patched_sizes("strings_too_large.xlsx", 300 << 20)

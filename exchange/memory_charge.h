@@ -1,13 +1,15 @@
 #pragma once
 // What a read of outside input holds, charged against the read's memory bound as it is taken, so
 // that an input whose items would pass the bound is refused when that shows, before the memory is
-// asked for. One charge belongs to one read on one thread.
+// asked for: the one heap-cost model and charge of the readers that bound what they hold (the
+// project reader's arrays, the .xlsx reader's cells, strings and parser). One charge belongs to one
+// read on one thread.
 
 #include <algorithm>
 #include <cstddef>
 #include <utility>
 
-namespace pelvanor::data {
+namespace exchange {
 
 // What the heap takes for a block of bytes: the block and its allocator's head, rounded up to 16
 // bytes, 32 at least (as glibc's malloc takes it).
@@ -99,4 +101,4 @@ class ChargedItems {
   std::size_t bytes_ = 0;
 };
 
-}  // namespace pelvanor::data
+}  // namespace exchange
