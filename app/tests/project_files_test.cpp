@@ -695,6 +695,28 @@ TEST_F(ProjectFilesTest, OpeningShowsTheActiveFieldsMisfit) {
   }
 }
 
+// A project saved as "Project with calculated" holds the calculated values as its observations:
+// reopened, the status bar shows the misfit those data give (0 for a field with calculated values,
+// "*" for one without), not the misfit of the project it was saved from.
+TEST_F(ProjectFilesTest, AProjectWithCalculatedReopensWithTheMisfitItsDataGive) {
+  Make();
+  for (const int active : {1, 0}) {
+    SCOPED_TRACE(active);
+    ASSERT_TRUE(files->OpenDataFile(QString::fromStdString(WriteProject("start.pvn", 33))));
+    project.Model.ActiveParameter = active;
+    project.Data.ObsPoints[0] = {pelvanor::data::NewObsPoint(1, 1)};
+    project.Data.ObsPoints[0][0][pelvanor::data::kSlotCalculated] = pelvanor::MissingValue;
+    for (auto& p : project.Data.ObsPoints[1]) p[pelvanor::data::kSlotObserved] = 1, p[pelvanor::data::kSlotCalculated] = 7;
+    form->HasObservedData = true;
+    project.Exchange.MisfitPercent = {12.25, 7.5};
+    const QString name = QString::fromStdString((data.Path() / "synthetic.pvn").string());
+    ASSERT_EQ(files->SaveAs(name, 2, false), SaveOutcome::kExported);
+    form->SetPanelText(6, "");
+    ASSERT_TRUE(files->OpenDataFile(name));
+    EXPECT_EQ(form->PanelText(6).toStdString(), active == 1 ? "0.0" : "*");
+  }
+}
+
 // A save and a reopen through the program keep the 3D view: its own values in the view state,
 // the cut indices and "Synchronous cut" in the model state, and the colour ranges beside them.
 TEST_F(ProjectFilesTest, SavingAndReopeningKeepsThe3DView) {

@@ -88,12 +88,20 @@ TEST_F(ProjectFileTest, NegativeOwnHeightComesBackPositiveAndEmptySettingsGetDef
   EXPECT_EQ(back.Data.ObsSettings[kObsGravimeterElevation], 0.1);
 }
 
+// "Project with calculated" makes the calculated values the data, and the stored misfit the one
+// those data give: 0 % for a field with calculated values, none for a field without one.
 TEST_F(ProjectFileTest, ProjectWithCalculatedMakesTheCalculatedValuesTheData) {
   rich_.Extras.Window.HasObservedData = false;
+  rich_.Extras.Window.MisfitPercent = {12.25, 7.5};
+  for (obspoint& p : rich_.Data.ObsPoints[1]) p[kSlotCalculated] = MissingValue;
   ProjectFixture back;
   std::string error;
   ASSERT_EQ(DecodeProject(EncodeProject(rich_.Refs(), true), back.Refs(), error), ProjectReadResult::kRead);
   EXPECT_TRUE(back.Extras.Window.HasObservedData);
+  EXPECT_EQ(back.Extras.Window.MisfitPercent, (std::array<double, 2>{0.0, MissingValue}));
+  ProjectFixture itself;
+  ASSERT_EQ(DecodeProject(EncodeProject(rich_.Refs(), false), itself.Refs(), error), ProjectReadResult::kRead);
+  EXPECT_EQ(itself.Extras.Window.MisfitPercent, (std::array<double, 2>{12.25, 7.5}));
   for (int f = 0; f < kFieldCount; ++f)
     for (std::size_t i = 0; i < rich_.Data.ObsPoints[f].size(); ++i) {
       const obspoint& was = rich_.Data.ObsPoints[f][i];
