@@ -64,6 +64,13 @@ protected:
     EXPECT_FALSE(path.empty()) << error;
     return path.string();
   }
+  // A project saved by the program, zipped or not, then renamed to name (a project is known by what
+  // it holds).
+  std::string WriteProjectAs(const std::string& name, int utmZone, bool zipped) {
+    const std::filesystem::path path = data.Path() / name;
+    std::filesystem::rename(WriteProject(name + (zipped ? ".saved.pvnz" : ".saved.pvn"), utmZone), path);
+    return path.string();
+  }
   // A text data file of one station, as "Observed" writes it or a user types it.
   static void WriteTextData(const std::filesystem::path& path) {
     pelvanor::data::DataState survey;
@@ -190,6 +197,10 @@ TEST_F(ProjectFilesTest, WrongFilesAreNamedWithTheReasonAndChangeNothing) {
   std::filesystem::create_directory(dir / "folder.pvn");
   // Text data without its last line: the settings block lacks its end.
   std::ofstream(dir / "cut.pvn") << "start_d_grav\n1 100 200 5 1\nend_d_grav\nstart_setting\n1 2 3 4 5 6 7 8 9 10 11 12\n";
+  // A zipped project cut in half, under its own extension and under ".pvn".
+  const std::string zipped = pelvanor::testing_support::FileText(WriteProject("whole.pvnz", 34));
+  for (const char* name : {"cut.pvnz", "cut zipped.pvn"})
+    std::ofstream(dir / name, std::ios::binary) << zipped.substr(0, zipped.size() / 2);
   const std::string error = "Error in data file...\n\"";
   const struct {
     std::string name, message;
@@ -198,6 +209,8 @@ TEST_F(ProjectFilesTest, WrongFilesAreNamedWithTheReasonAndChangeNothing) {
       {"picture.png", error + (dir / "picture.png").string() + "\" is not a Pelvanor project or data file."},
       {"empty.pvn", error + (dir / "empty.pvn").string() + "\" is empty."},
       {"cut.pvn", error + (dir / "cut.pvn").string() + "\" is damaged: the settings block has no \"end_setting\" line."},
+      {"cut.pvnz", error + (dir / "cut.pvnz").string() + "\" is damaged: the zipped stream is cut short."},
+      {"cut zipped.pvn", error + (dir / "cut zipped.pvn").string() + "\" is damaged: the zipped stream is cut short."},
       {"missing.pvn", "\"" + (dir / "missing.pvn").string() + "\" does not exist."},
       {"folder.pvn", "\"" + (dir / "folder.pvn").string() + "\" is a folder, not a Pelvanor project or data file."},
   };
@@ -270,11 +283,16 @@ TEST_F(ProjectFilesTest, AStoppedCommandMovesTheProjectBeforeItBack) {
 
 TEST_F(ProjectFilesTest, CommandLineFilesThatCannotBeOpenedAreNamedAndTheProgramRunsOn) {
   std::ofstream(data.Path() / "picture.png") << "not a project";
+  WriteTextData(data.Path() / "points.pvn");
+  std::filesystem::rename(data.Path() / "points.pvn", data.Path() / "points.txt");
   const struct {
     std::string path, message;
   } cases[] = {
       {(data.Path() / "picture.png").string(),
        "\"" + (data.Path() / "picture.png").string() +
+           "\" was not opened: only a Pelvanor project (.pvn or .pvnz) is opened at start-up."},
+      {(data.Path() / "points.txt").string(),
+       "\"" + (data.Path() / "points.txt").string() +
            "\" was not opened: only a Pelvanor project (.pvn or .pvnz) is opened at start-up."},
       {(data.Path() / "gone.pvn").string(), "\"" + (data.Path() / "gone.pvn").string() + "\" does not exist."},
       {(data.Path() / "gone.txt").string(), "\"" + (data.Path() / "gone.txt").string() + "\" does not exist."},
@@ -292,21 +310,23 @@ TEST_F(ProjectFilesTest, CommandLineFilesThatCannotBeOpenedAreNamedAndTheProgram
   }
 }
 
-// A project named on the command line opens as "Open file" opens it, zipped or not: the caption
-// names it and only the plain one enters the recent list.
+// A project named on the command line opens as "Open file" opens it, zipped or not, whatever its
+// name: the caption names it and only a ".pvn" name enters the recent list.
 TEST_F(ProjectFilesTest, CommandLineOpensAProjectZippedOrNot) {
   const struct {
     const char* name;
+    bool zipped;
     int recent;
-  } cases[] = {{"start.pvnz", 0}, {"start.pvn", 1}};
+  } cases[] = {{"start.pvnz", true, 0}, {"start.pvn", false, 1}, {"zipped.pvn", true, 1}, {"zipped.bak", true, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = WriteProject(c.name, 35);
+    const std::string path = WriteProjectAs(c.name, 35, c.zipped);
     Make(QString::fromStdString(path));
+    const auto recentBefore = form->Recent1->actions().size();
     Spin(1300);  // the timer fires once, a second after the window's creation
     EXPECT_EQ(files->Extras.UtmZone, 35);
     EXPECT_EQ(form->windowTitle().toStdString(), std::string("Pelvanor - [") + c.name + "]");
-    EXPECT_EQ(form->Recent1->actions().size(), c.recent);
+    EXPECT_EQ(form->Recent1->actions().size(), recentBefore + c.recent);
     form.reset();
     project = {};  // the next start has no project yet
     TerminateProcessesByExecutable(folder.File("pelvanor64"), 3, 500);
@@ -434,14 +454,14 @@ TEST_F(ProjectFilesTest, TheSaveDialogComesBackAfterNoWithTheNameTyped) {
 // the answer: the name written is the name typed with the type's extension appended (a project
 // typed with ".pvnz" is saved zipped under that name), a file the save would replace that the
 // dialog did not confirm is replaced only after Yes, "No" brings the dialog back with the name
-// typed, and a zipped "Project file" replaces the binary project of its name (whatever the case
-// of its extension) and nothing else: no text data file, no file a link leads it to write, nothing
-// for a project with the calculated values. Every row checks every file afterwards with its bytes
+// typed, and a zipped "Project file" replaces the project ".pvn" of its name (binary or zipped,
+// whatever the case of its extension) and nothing else: no text data file, no file a link leads it
+// to write, nothing for a project with the calculated values. Every row checks every file afterwards with its bytes
 // and every message, and runs with the hidden "zipped" box both clear and ticked for the exports.
 TEST_F(ProjectFilesTest, TheFileWrittenIsTheNameConfirmed) {
   Make();
   const std::string own = "the user's own file\n";
-  enum Planted { kOwn, kUserProject, kTextData };
+  enum Planted { kOwn, kUserProject, kUserZippedProject, kTextData };
   // What a file holds afterwards: the bytes it held before, or what the save wrote (the work as
   // a project, plain or zipped, the same with the calculated values as data, or an export).
   enum Content { kAbsent, kAsBefore, kProject, kZipped, kCalculated, kZippedCalculated, kText };
@@ -512,6 +532,9 @@ TEST_F(ProjectFilesTest, TheFileWrittenIsTheNameConfirmed) {
        {{"survey.pvn", kAbsent}, {"survey.pvnz", kZipped}}, "survey.pvn", {"start.pvn"}, true, 0},
       {"zipped beside a text data file of its name", "start.pvn", {{"survey.pvn", kTextData}}, {}, false,
        {{1, true, "survey"}}, false, "", {{"survey.pvnz", kZipped}}, "survey.pvn", {"start.pvn"}, true, 0},
+      {"zipped beside a zipped project named .pvn, Yes", "start.pvn", {{"survey.pvn", kUserZippedProject}}, {},
+       false, {{1, true, "survey"}}, true, replacedBy("survey.pvn", "survey.pvnz"),
+       {{"survey.pvn", kAbsent}, {"survey.pvnz", kZipped}}, "survey.pvn", {"start.pvn"}, true, 0},
       {"zipped through a link to the project of its name, Yes", "start.pvn", {{"survey.pvn", kUserProject}},
        {{"survey.pvnz", "survey.pvn"}}, false, {{1, true, "survey"}}, true, exists("survey.pvnz"),
        {{"survey.pvn", kZipped}, {"survey.pvnz", kZipped}}, "survey.pvn", {"start.pvn"}, true, 0},
@@ -601,6 +624,7 @@ TEST_F(ProjectFilesTest, TheFileWrittenIsTheNameConfirmed) {
       for (const auto& [name, planted] : c.stands) {
         if (planted == kOwn) std::ofstream(dir / name, std::ios::binary) << own;
         if (planted == kUserProject) WriteProject(run + "/" + name, 31);
+        if (planted == kUserZippedProject) WriteProjectAs(run + "/" + name, 31, true);
         if (planted == kTextData) WriteTextData(dir / name);
       }
       for (const auto& [link, target] : c.links) std::filesystem::create_symlink(target, dir / link);
@@ -715,6 +739,37 @@ TEST_F(ProjectFilesTest, AProjectWithCalculatedReopensWithTheMisfitItsDataGive) 
     ASSERT_TRUE(files->OpenDataFile(name));
     EXPECT_EQ(form->PanelText(6).toStdString(), active == 1 ? "0.0" : "*");
   }
+}
+
+// A file is opened by what it holds, whatever its name: a zipped project named ".pvn" (which enters
+// the recent list and opens from it), ".bak" or nothing, and a binary project named ".pvnz", through
+// "Open file"; the caption names the file as it is named.
+TEST_F(ProjectFilesTest, AProjectOpensWhateverItsName) {
+  Make();
+  const struct {
+    const char* name;
+    bool zipped;
+    int recent;
+  } cases[] = {{"zipped.pvn", true, 1}, {"zipped.bak", true, 0}, {"zipped", true, 0}, {"plain.pvnz", false, 0}};
+  int zone = 20;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = WriteProjectAs(c.name, ++zone, c.zipped);
+    const int recentBefore = static_cast<int>(form->Recent1->actions().size());
+    messages.clear();
+    files->ChooseOpenFile = [&] { return QString::fromStdString(path); };
+    form->MenuItem("Openfile1")->trigger();
+    EXPECT_EQ(messages, std::vector<std::string>{});
+    EXPECT_EQ(files->Extras.UtmZone, zone);
+    EXPECT_TRUE(files->OpenedAsProject);
+    EXPECT_EQ(form->windowTitle().toStdString(), std::string("Pelvanor - [") + c.name + "]");
+    EXPECT_EQ(form->Recent1->actions().size(), recentBefore + c.recent);
+  }
+  // The zipped ".pvn" on the recent list opens from it.
+  ASSERT_EQ(form->Recent1->actions().size(), 1);
+  form->Recent1->actions().front()->trigger();
+  EXPECT_EQ(files->Extras.UtmZone, 21);
+  EXPECT_EQ(form->windowTitle().toStdString(), "Pelvanor - [zipped.pvn]");
 }
 
 // A save and a reopen through the program keep the 3D view: its own values in the view state,
