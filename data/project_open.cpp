@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <system_error>
 
 #include "data/text_data_file.h"
 #include "numerics/bounded_file.h"
@@ -76,14 +77,18 @@ bool SavesZipped(const std::filesystem::path& typed, bool zipped) {
   return zipped || LowerExtension(typed) == ".pvnz";
 }
 
-std::filesystem::path PlainProjectName(const std::filesystem::path& typed) {
-  if (LowerExtension(typed) == ".pvnz") return std::filesystem::path(typed).replace_extension(".pvn");
-  return NameWithExtension(typed.string(), ".pvn");
+std::filesystem::path SavedProjectName(const std::filesystem::path& target) {
+  std::error_code ec;
+  if (std::filesystem::is_symlink(target, ec)) {
+    std::filesystem::path linked = std::filesystem::canonical(target, ec);
+    if (!ec) return linked;
+  }
+  return target;
 }
 
 std::filesystem::path ProjectSaveName(const std::filesystem::path& typed, bool zipped) {
   if (LowerExtension(typed) == ".pvnz") return typed;
-  std::string name = PlainProjectName(typed).string();
+  std::string name = NameWithExtension(typed.string(), ".pvn");
   if (zipped) {
     name.resize(name.size() - 4);  // its ".pvn", whatever the case
     name += ".pvnz";

@@ -51,9 +51,9 @@ bool SavesZipped(const std::filesystem::path& typed, bool zipped);
 // of its ".pvn", and a name typed with ".pvnz" as it stands.
 std::filesystem::path ProjectSaveName(const std::filesystem::path& typed, bool zipped);
 
-// The plain project a zipped save of the name typed stands for (the name the caption shows): the
-// name given ".pvn" when it lacks it, and a name typed with ".pvnz" with ".pvn" in its place.
-std::filesystem::path PlainProjectName(const std::filesystem::path& typed);
+// The file that holds the project a save wrote to target (the name the caption shows): the file a
+// link at target leads to, else target itself (a zipped save's ".pvnz").
+std::filesystem::path SavedProjectName(const std::filesystem::path& target);
 
 // The plain projects a zipped save to zipped replaces: each file beside it of its name with the
 // extension ".pvn" in any case that holds a project (HoldsProject: binary, or zipped under that

@@ -456,8 +456,12 @@ TEST_F(ProjectFilesTest, TheSaveDialogComesBackAfterNoWithTheNameTyped) {
 // dialog did not confirm is replaced only after Yes, "No" brings the dialog back with the name
 // typed, and a zipped "Project file" replaces the project ".pvn" of its name (binary or zipped,
 // whatever the case of its extension) and nothing else: no text data file, no file a link leads it
-// to write, nothing for a project with the calculated values. Every row checks every file afterwards with its bytes
-// and every message, and runs with the hidden "zipped" box both clear and ticked for the exports.
+// to write, nothing for a project with the calculated values. A save through a link writes the
+// file the link leads to: the question names that file, also for the link's own name confirmed in
+// the dialog. After a project save the caption names the file that holds the project: the ".pvnz"
+// of a zipped save, the file a link leads to. Every row checks every file afterwards with its
+// bytes and every message, that what the caption, the recent list and the links name opens, and
+// runs with the hidden "zipped" box both clear and ticked for the exports.
 TEST_F(ProjectFilesTest, TheFileWrittenIsTheNameConfirmed) {
   Make();
   const std::string own = "the user's own file\n";
@@ -477,6 +481,9 @@ TEST_F(ProjectFilesTest, TheFileWrittenIsTheNameConfirmed) {
   };
   const auto replacedBy = [](const std::string& plain, const std::string& zipped) {
     return "\"" + plain + "\" will be replaced by \"" + zipped + "\".\nDo you want to replace it?";
+  };
+  const auto leadsTo = [](const std::string& link, const std::string& file) {
+    return "\"" + link + "\" leads to \"" + file + "\", which already exists.\nDo you want to replace it?";
   };
   const struct {
     const char* row;
@@ -520,34 +527,44 @@ TEST_F(ProjectFilesTest, TheFileWrittenIsTheNameConfirmed) {
        {{6, false, "plane"}}, true, exists("plane.dat"), {{"plane.dat", kText}}, "start.pvn", {"start.pvn"}, false,
        0},
       {"the project opened, zipped, Yes", "survey.pvn", {}, {}, false, {{1, true, "survey.pvn"}}, true,
-       replacedBy("survey.pvn", "survey.pvnz"), {{"survey.pvn", kAbsent}, {"survey.pvnz", kZipped}}, "survey.pvn",
+       replacedBy("survey.pvn", "survey.pvnz"), {{"survey.pvn", kAbsent}, {"survey.pvnz", kZipped}}, "survey.pvnz",
        {}, true, 0},
       {"the project opened, zipped, No, then cancelled", "survey.pvn", {}, {}, false,
        {{1, true, "survey.pvn"}, {1, true, "", true}}, false, replacedBy("survey.pvn", "survey.pvnz"), {},
        "survey.pvn", {"survey.pvn"}, false, 0},
       {"zipped, nothing of its name", "start.pvn", {}, {}, false, {{1, true, "survey"}}, false, "",
-       {{"survey.pvnz", kZipped}}, "survey.pvn", {"start.pvn"}, true, 0},
+       {{"survey.pvnz", kZipped}}, "survey.pvnz", {"start.pvn"}, true, 0},
       {"zipped beside the user's project, Yes", "start.pvn", {{"survey.pvn", kUserProject}}, {}, false,
        {{1, true, "survey"}}, true, replacedBy("survey.pvn", "survey.pvnz"),
-       {{"survey.pvn", kAbsent}, {"survey.pvnz", kZipped}}, "survey.pvn", {"start.pvn"}, true, 0},
+       {{"survey.pvn", kAbsent}, {"survey.pvnz", kZipped}}, "survey.pvnz", {"start.pvn"}, true, 0},
       {"zipped beside a text data file of its name", "start.pvn", {{"survey.pvn", kTextData}}, {}, false,
-       {{1, true, "survey"}}, false, "", {{"survey.pvnz", kZipped}}, "survey.pvn", {"start.pvn"}, true, 0},
+       {{1, true, "survey"}}, false, "", {{"survey.pvnz", kZipped}}, "survey.pvnz", {"start.pvn"}, true, 0},
       {"zipped beside a zipped project named .pvn, Yes", "start.pvn", {{"survey.pvn", kUserZippedProject}}, {},
        false, {{1, true, "survey"}}, true, replacedBy("survey.pvn", "survey.pvnz"),
-       {{"survey.pvn", kAbsent}, {"survey.pvnz", kZipped}}, "survey.pvn", {"start.pvn"}, true, 0},
+       {{"survey.pvn", kAbsent}, {"survey.pvnz", kZipped}}, "survey.pvnz", {"start.pvn"}, true, 0},
       {"zipped through a link to the project of its name, Yes", "start.pvn", {{"survey.pvn", kUserProject}},
-       {{"survey.pvnz", "survey.pvn"}}, false, {{1, true, "survey"}}, true, exists("survey.pvnz"),
+       {{"survey.pvnz", "survey.pvn"}}, false, {{1, true, "survey"}}, true, leadsTo("survey.pvnz", "survey.pvn"),
        {{"survey.pvn", kZipped}, {"survey.pvnz", kZipped}}, "survey.pvn", {"start.pvn"}, true, 0},
       {"zipped through a link to the project of its name, No, then cancelled", "start.pvn",
        {{"survey.pvn", kUserProject}}, {{"survey.pvnz", "survey.pvn"}}, false,
-       {{1, true, "survey"}, {1, true, "", true}}, false, exists("survey.pvnz"), {}, "start.pvn", {"start.pvn"},
-       false, 0},
-      {"the link typed with .pvnz, to the project of its name", "start.pvn", {{"survey.pvn", kUserProject}},
-       {{"survey.pvnz", "survey.pvn"}}, false, {{1, false, "survey.pvnz"}}, false, "",
+       {{1, true, "survey"}, {1, true, "", true}}, false, leadsTo("survey.pvnz", "survey.pvn"), {}, "start.pvn",
+       {"start.pvn"}, false, 0},
+      {"the link typed with .pvnz, to the project of its name, Yes", "start.pvn", {{"survey.pvn", kUserProject}},
+       {{"survey.pvnz", "survey.pvn"}}, false, {{1, false, "survey.pvnz"}}, true, leadsTo("survey.pvnz", "survey.pvn"),
        {{"survey.pvn", kZipped}, {"survey.pvnz", kZipped}}, "survey.pvn", {"start.pvn"}, true, 0},
+      {"the link typed with .pvnz, to the project of its name, No, then cancelled", "start.pvn",
+       {{"survey.pvn", kUserProject}}, {{"survey.pvnz", "survey.pvn"}}, false,
+       {{1, false, "survey.pvnz"}, {1, false, "", true}}, false, leadsTo("survey.pvnz", "survey.pvn"), {},
+       "start.pvn", {"start.pvn"}, false, 0},
+      {"the project opened, zipped through a link to it, Yes", "survey.pvn", {}, {{"survey.pvnz", "survey.pvn"}},
+       false, {{1, true, "survey.pvn"}}, true, leadsTo("survey.pvnz", "survey.pvn"),
+       {{"survey.pvn", kZipped}, {"survey.pvnz", kZipped}}, "survey.pvn", {"survey.pvn"}, true, 0},
+      {"plain through a link to another project, Yes", "start.pvn", {{"real.pvn", kUserProject}},
+       {{"l.pvn", "real.pvn"}}, false, {{1, false, "l"}}, true, leadsTo("l.pvn", "real.pvn"),
+       {{"real.pvn", kProject}, {"l.pvn", kProject}}, "real.pvn", {"start.pvn"}, true, 0},
       {"zipped beside its project in capitals, typed so, Yes", "start.pvn", {{"Survey.PVN", kUserProject}}, {},
        false, {{1, true, "Survey.PVN"}}, true, replacedBy("Survey.PVN", "Survey.pvnz"),
-       {{"Survey.PVN", kAbsent}, {"Survey.pvnz", kZipped}}, "Survey.pvn", {"start.pvn"}, true, 0},
+       {{"Survey.PVN", kAbsent}, {"Survey.pvnz", kZipped}}, "Survey.pvnz", {"start.pvn"}, true, 0},
       {"zipped beside its project in capitals, No, then cancelled", "start.pvn", {{"Survey.PVN", kUserProject}}, {},
        false, {{1, true, "Survey"}, {1, true, "", true}}, false, replacedBy("Survey.PVN", "Survey.pvnz"), {},
        "start.pvn", {"start.pvn"}, false, 0},
@@ -560,16 +577,16 @@ TEST_F(ProjectFilesTest, TheFileWrittenIsTheNameConfirmed) {
        false, 0},
       {"with calculated, zipped through a link to the project of its name, Yes", "start.pvn",
        {{"survey.pvn", kUserProject}}, {{"survey.pvnz", "survey.pvn"}}, false, {{2, true, "survey"}}, true,
-       exists("survey.pvnz"), {{"survey.pvn", kZippedCalculated}, {"survey.pvnz", kZippedCalculated}}, "start.pvn",
+       leadsTo("survey.pvnz", "survey.pvn"), {{"survey.pvn", kZippedCalculated}, {"survey.pvnz", kZippedCalculated}}, "start.pvn",
        {"start.pvn"}, false, 0},
       {"with calculated, zipped beside its project in capitals", "start.pvn", {{"Survey.PVN", kUserProject}}, {},
        false, {{2, true, "Survey.PVN"}}, false, "", {{"Survey.pvnz", kZippedCalculated}}, "start.pvn",
        {"start.pvn"}, false, 0},
       {"typed with .pvnz beside the project of its name, Yes", "start.pvn", {{"x.pvn", kUserProject}}, {}, false,
        {{1, false, "x.pvnz"}}, true, replacedBy("x.pvn", "x.pvnz"), {{"x.pvn", kAbsent}, {"x.pvnz", kZipped}},
-       "x.pvn", {"start.pvn"}, true, 0},
+       "x.pvnz", {"start.pvn"}, true, 0},
       {"typed with .pvnz over a file the dialog confirmed", "start.pvn", {{"x.pvnz", kOwn}}, {}, false,
-       {{1, false, "x.pvnz"}}, false, "", {{"x.pvnz", kZipped}}, "x.pvn", {"start.pvn"}, true, 0},
+       {{1, false, "x.pvnz"}}, false, "", {{"x.pvnz", kZipped}}, "x.pvnz", {"start.pvn"}, true, 0},
       {"with calculated, typed with .pvnz beside the project of its name", "start.pvn", {{"x.pvn", kUserProject}},
        {}, false, {{2, false, "x.pvnz"}}, false, "", {{"x.pvnz", kZippedCalculated}}, "start.pvn", {"start.pvn"},
        false, 0},
@@ -694,6 +711,15 @@ TEST_F(ProjectFilesTest, TheFileWrittenIsTheNameConfirmed) {
       EXPECT_EQ(files->HasUnsavedWork(), !c.saved);
       EXPECT_EQ(messages, std::vector<std::string>(c.exportedSaid, "The project was exported, not saved. Choose "
                                                                    "\"Project file [*.pvn]\" to save the project."));
+      // The file the caption names, every file the recent list offers and every link open as
+      // projects: the caption and the list name the files that hold them.
+      std::vector<std::string> opens = recent;
+      opens.push_back(c.caption);
+      for (const auto& [link, target] : c.links) opens.push_back(link);
+      for (const std::string& name : opens) {
+        EXPECT_TRUE(files->OpenDataFile(QString::fromStdString((dir / name).string()))) << name;
+        EXPECT_TRUE(files->OpenedAsProject) << name;
+      }
     }
 }
 
