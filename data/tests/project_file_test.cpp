@@ -79,6 +79,8 @@ TEST_F(ProjectFileTest, AFileIsOpenedByWhatItHolds) {
       {"zipped", zipped, OpenedAs::kProject, true, ""},
       {"plain.pvnz", plain, OpenedAs::kProject, true, ""},
       {"points.pvnz", text, OpenedAs::kTextData, false, ""},
+      // "X", tab is a zlib stream's header too; the text reader still gets the file.
+      {"titled points.pvn", "X\tY\tvalue\n" + text, OpenedAs::kTextData, false, ""},
       {"cut.pvn", zipped.substr(0, zipped.size() / 2), OpenedAs::kNothing, true, "the zipped stream is cut short"},
       {"cut.pvnz", zipped.substr(0, zipped.size() / 2), OpenedAs::kNothing, true, "the zipped stream is cut short"},
       {"zipped zeros.pvn", ZippedZeros(), OpenedAs::kNothing, false, ""},
