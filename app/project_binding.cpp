@@ -9,6 +9,7 @@
 
 #include "data/obs_settings.h"
 #include "data/project_file.h"
+#include "data/project_open.h"
 #include "exchange/task_file.h"
 #include "numerics/missing_value.h"
 
@@ -93,7 +94,7 @@ bool AddsToRecentList(const std::filesystem::path& fileName) {
 
 bool OpensFromCommandLine(const std::filesystem::path& fileName) {
   const std::string extension = Lower(fileName.extension().string());
-  return extension == ".pvn" || extension == ".pvnz";
+  return extension == ".pvn" || extension == ".pvnz" || pelvanor::data::HoldsProject(fileName);
 }
 
 std::string CommandLinePath(const std::vector<std::string>& arguments) {

@@ -28,7 +28,8 @@ std::string ProjectCaption(const std::filesystem::path& fileName);
 bool AddsToRecentList(const std::filesystem::path& fileName);
 
 // The project named on the command line is opened only when its lower-cased extension is ".pvn"
-// or, zipped, ".pvnz" (the extensions the program is registered for).
+// or, zipped, ".pvnz" (the extensions the program is registered for), or when the file holds a
+// project, plain or zipped, whatever its name (data::HoldsProject).
 bool OpensFromCommandLine(const std::filesystem::path& fileName);
 
 // The path named by the program's arguments (those after the program name): the file association

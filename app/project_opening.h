@@ -58,6 +58,7 @@ void FinishOpen(ProjectState& project, pelvanor::data::ProjectWindowValues& wind
 // Pelvanor project nor a data file).
 std::string RefusedOpenMessage(const std::filesystem::path& fileName, const std::string& damage = {});
 
-// Why a file named on the command line is not opened at start-up, where only a project ".pvn" or
-// ".pvnz" is opened (as "Open file" opens it); empty when it is such a name.
+// Why a file named on the command line is not opened at start-up, where only a project is opened
+// (OpensFromCommandLine: a ".pvn" or ".pvnz" name, or a file holding a project), as "Open file"
+// opens it; empty when it is opened.
 std::string CommandLineOpenRefusal(const std::filesystem::path& fileName);

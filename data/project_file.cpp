@@ -305,6 +305,15 @@ obspoint CalculatedAsData(obspoint p) {
   return p;
 }
 
+// The misfit a field of a "Project with calculated" file gives: each point's observed value is its
+// calculated one, so every point with a calculated value fits exactly (0 %); without one, none is
+// computed (MissingValue). The misfit of the data it replaced would be a stale figure.
+double MisfitOfCalculatedAsData(const tdata& points) {
+  const bool calculated =
+      std::any_of(points.begin(), points.end(), [](const obspoint& p) { return !IsMissing(p[kSlotCalculated]); });
+  return calculated ? 0.0 : MissingValue;
+}
+
 template <class A> void Points(A& a, tdata& points, int32_t version, bool withCalculated) {
   a.Vec(points, Content(static_cast<std::size_t>(PointRecords(version)), kMostFieldPoints), [&](A& x, obspoint& p) {
     if constexpr (A::kReading) {
@@ -423,7 +432,11 @@ void Transfer(A& a, const ProjectRefs& s, int32_t version, bool withCalculated) 
   Nodes(a, d.ExternalPoints, kMostFieldPoints);                           // 80 (the second wins)
   a.I(inv.ExactKernel);                                                   // 81
   if (version >= kGateMisfitAndLineSearch) {                              // 82-84
-    a.D(w.MisfitPercent[0]), a.D(w.MisfitPercent[1]);
+    std::array<double, kFieldCount> misfit = w.MisfitPercent;
+    if (withCalculated)
+      for (int f = 0; f < kFieldCount; ++f) misfit[f] = MisfitOfCalculatedAsData(d.ObsPoints[f]);
+    a.D(misfit[0]), a.D(misfit[1]);
+    if constexpr (A::kReading) w.MisfitPercent = misfit;
     a.B(inv.LineSearch);
     a.D(inv.LinLogFactor[0]), a.D(inv.LinLogFactor[1]);
   }

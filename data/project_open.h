@@ -1,6 +1,6 @@
 #pragma once
-// The one road into and out of the project files: a zipped project ".pvnz", a binary project
-// ".pvn" or a text data file are told apart by extension and content; saving writes a project
+// The one road into and out of the project files: a zipped project, a binary project or a text
+// data file are told apart by what they hold, whatever their name; saving writes a project
 // (optionally zipped) through a temporary file that is renamed. GUI thread only.
 
 #include <cstddef>
@@ -25,16 +25,20 @@ inline constexpr const char* kErrorInDataFile = "Error in data file...";
 // The extension of path (with its dot), lower-cased.
 std::string LowerExtension(const std::filesystem::path& path);
 
-// True when the lower-cased extension of path contains "pvnz".
-bool IsZippedProjectName(const std::filesystem::path& path);
+// True when path is a regular file (a link is followed) that holds a project by its content,
+// whole or damaged: a binary project (StartsAsProject) or a zlib stream whose first record
+// inflates to a project's version, whatever its name.
+bool HoldsProject(const std::filesystem::path& path);
 
-// Reads path into target. Anything but a regular file (a folder, a device) is refused. A name whose
-// extension contains "pvnz" is read as a project as it inflates (at most maxInflatedBytes, and at
-// most kMaxZippedProjectBytes of the file); any other file is read as a binary project, and when
-// that is refused as a text data file (which replaces target.Data's points, stations and settings
-// and target.Model.ParameterEnabled). Any refusal leaves every state as it was and sets error,
-// which names the file; damage, when given, then says what is wrong in a project that starts with
-// its version, or what a text data file cut short is missing (empty for a file that is neither).
+// Reads path into target by what it holds, whatever its name. Anything but a regular file (a
+// folder, a device) is refused. A file that starts with a zlib header is read as a zipped project
+// as it inflates (at most maxInflatedBytes, and at most kMaxZippedProjectBytes of the file); one
+// that starts as a project there and stops being one is damaged. Any other file, and a zlib stream
+// that holds no project, is read as a binary project, and when that is refused as a text data file
+// (which replaces target.Data's points, stations and settings and target.Model.ParameterEnabled).
+// Any refusal leaves every state as it was and sets error, which names the file; damage, when
+// given, then says what is wrong in a project that starts with its version, or what a text data
+// file cut short is missing (empty for a file that is neither).
 OpenedAs ReadDataFile(const std::filesystem::path& path, const ProjectRefs& target, std::string& error,
                       std::size_t maxInflatedBytes = kMaxInflatedProjectBytes, std::string* damage = nullptr);
 
@@ -47,14 +51,14 @@ bool SavesZipped(const std::filesystem::path& typed, bool zipped);
 // of its ".pvn", and a name typed with ".pvnz" as it stands.
 std::filesystem::path ProjectSaveName(const std::filesystem::path& typed, bool zipped);
 
-// The plain project a zipped save of the name typed stands for (the name the caption shows): the
-// name given ".pvn" when it lacks it, and a name typed with ".pvnz" with ".pvn" in its place.
-std::filesystem::path PlainProjectName(const std::filesystem::path& typed);
+// The file that holds the project a save wrote to target (the name the caption shows): the file a
+// link at target leads to, else target itself (a zipped save's ".pvnz").
+std::filesystem::path SavedProjectName(const std::filesystem::path& target);
 
 // The plain projects a zipped save to zipped replaces: each file beside it of its name with the
-// extension ".pvn" in any case that is a binary project (StartsAsProject) and not the file zipped
-// itself under another name (through a link, or a hard link). A text data file of that name, or
-// the file a link at zipped leads to, is none of them.
+// extension ".pvn" in any case that holds a project (HoldsProject: binary, or zipped under that
+// name) and is not the file zipped itself under another name (through a link, or a hard link). A
+// text data file of that name, or the file a link at zipped leads to, is none of them.
 std::vector<std::filesystem::path> ProjectsReplacedByZipped(const std::filesystem::path& zipped);
 
 // Writes the project to ProjectSaveName(path, zipped), zipped when SavesZipped; no other file is

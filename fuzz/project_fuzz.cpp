@@ -1,10 +1,12 @@
-// The project readers: the binary ".pvn" records, or (PELVANOR_ZIPPED) a ".pvnz" stream decoded as
-// it inflates under a small bound. A refused file must leave the states as they were. A read project's view
-// settings strings are applied as opening a parameter applies them (data map and section).
+// The project readers: the binary ".pvn" records, or (PELVANOR_ZIPPED) the open of a file by what it
+// holds, under one ".pvn" name whatever that is: a zipped project decoded as it inflates under a
+// small bound, else a binary project, else text data. A refused file must leave the states as they
+// were, and a file read as a project must hold one. A read project's view settings strings are
+// applied as opening a parameter applies them (data map and section).
 #include <cstdlib>
 
 #include "data/project_file.h"
-#include "data/project_zip.h"
+#include "data/project_open.h"
 #include "fuzz/fuzz_input.h"
 #include "views2d/contour_settings.h"
 #include "views2d/section_settings.h"
@@ -31,14 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const pelvanor::data::ProjectRefs refs{project, model, mesh, extras};
   std::string error;
 #ifdef PELVANOR_ZIPPED
-  pelvanor::data::ZippedRecords records(std::string_view(reinterpret_cast<const char*>(data), size), kInflateBound);
+  const std::string path = pelvanor::fuzz::InputFile("input.pvn", data, size);
+  const pelvanor::data::OpenedAs opened = pelvanor::data::ReadDataFile(path, refs, error, kInflateBound);
+  if (opened == pelvanor::data::OpenedAs::kProject && !pelvanor::data::HoldsProject(path)) std::abort();
+  const bool read = opened != pelvanor::data::OpenedAs::kNothing;
 #else
   const std::vector<double> records = pelvanor::fuzz::Records(data, size);
-#endif
-#ifdef PELVANOR_ZIPPED
-  const bool read =
-      pelvanor::data::DecodeProject(records, size, refs, error) == pelvanor::data::ProjectReadResult::kRead;
-#else
   const bool read = pelvanor::data::DecodeProject(records, refs, error) == pelvanor::data::ProjectReadResult::kRead;
 #endif
   if (!read && extras.UtmZone != -77) std::abort();

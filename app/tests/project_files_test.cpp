@@ -64,6 +64,13 @@ protected:
     EXPECT_FALSE(path.empty()) << error;
     return path.string();
   }
+  // A project saved by the program, zipped or not, then renamed to name (a project is known by what
+  // it holds).
+  std::string WriteProjectAs(const std::string& name, int utmZone, bool zipped) {
+    const std::filesystem::path path = data.Path() / name;
+    std::filesystem::rename(WriteProject(name + (zipped ? ".saved.pvnz" : ".saved.pvn"), utmZone), path);
+    return path.string();
+  }
   // A text data file of one station, as "Observed" writes it or a user types it.
   static void WriteTextData(const std::filesystem::path& path) {
     pelvanor::data::DataState survey;
@@ -190,6 +197,10 @@ TEST_F(ProjectFilesTest, WrongFilesAreNamedWithTheReasonAndChangeNothing) {
   std::filesystem::create_directory(dir / "folder.pvn");
   // Text data without its last line: the settings block lacks its end.
   std::ofstream(dir / "cut.pvn") << "start_d_grav\n1 100 200 5 1\nend_d_grav\nstart_setting\n1 2 3 4 5 6 7 8 9 10 11 12\n";
+  // A zipped project cut in half, under its own extension and under ".pvn".
+  const std::string zipped = pelvanor::testing_support::FileText(WriteProject("whole.pvnz", 34));
+  for (const char* name : {"cut.pvnz", "cut zipped.pvn"})
+    std::ofstream(dir / name, std::ios::binary) << zipped.substr(0, zipped.size() / 2);
   const std::string error = "Error in data file...\n\"";
   const struct {
     std::string name, message;
@@ -198,6 +209,8 @@ TEST_F(ProjectFilesTest, WrongFilesAreNamedWithTheReasonAndChangeNothing) {
       {"picture.png", error + (dir / "picture.png").string() + "\" is not a Pelvanor project or data file."},
       {"empty.pvn", error + (dir / "empty.pvn").string() + "\" is empty."},
       {"cut.pvn", error + (dir / "cut.pvn").string() + "\" is damaged: the settings block has no \"end_setting\" line."},
+      {"cut.pvnz", error + (dir / "cut.pvnz").string() + "\" is damaged: the zipped stream is cut short."},
+      {"cut zipped.pvn", error + (dir / "cut zipped.pvn").string() + "\" is damaged: the zipped stream is cut short."},
       {"missing.pvn", "\"" + (dir / "missing.pvn").string() + "\" does not exist."},
       {"folder.pvn", "\"" + (dir / "folder.pvn").string() + "\" is a folder, not a Pelvanor project or data file."},
   };
@@ -270,11 +283,16 @@ TEST_F(ProjectFilesTest, AStoppedCommandMovesTheProjectBeforeItBack) {
 
 TEST_F(ProjectFilesTest, CommandLineFilesThatCannotBeOpenedAreNamedAndTheProgramRunsOn) {
   std::ofstream(data.Path() / "picture.png") << "not a project";
+  WriteTextData(data.Path() / "points.pvn");
+  std::filesystem::rename(data.Path() / "points.pvn", data.Path() / "points.txt");
   const struct {
     std::string path, message;
   } cases[] = {
       {(data.Path() / "picture.png").string(),
        "\"" + (data.Path() / "picture.png").string() +
+           "\" was not opened: only a Pelvanor project (.pvn or .pvnz) is opened at start-up."},
+      {(data.Path() / "points.txt").string(),
+       "\"" + (data.Path() / "points.txt").string() +
            "\" was not opened: only a Pelvanor project (.pvn or .pvnz) is opened at start-up."},
       {(data.Path() / "gone.pvn").string(), "\"" + (data.Path() / "gone.pvn").string() + "\" does not exist."},
       {(data.Path() / "gone.txt").string(), "\"" + (data.Path() / "gone.txt").string() + "\" does not exist."},
@@ -292,21 +310,23 @@ TEST_F(ProjectFilesTest, CommandLineFilesThatCannotBeOpenedAreNamedAndTheProgram
   }
 }
 
-// A project named on the command line opens as "Open file" opens it, zipped or not: the caption
-// names it and only the plain one enters the recent list.
+// A project named on the command line opens as "Open file" opens it, zipped or not, whatever its
+// name: the caption names it and only a ".pvn" name enters the recent list.
 TEST_F(ProjectFilesTest, CommandLineOpensAProjectZippedOrNot) {
   const struct {
     const char* name;
+    bool zipped;
     int recent;
-  } cases[] = {{"start.pvnz", 0}, {"start.pvn", 1}};
+  } cases[] = {{"start.pvnz", true, 0}, {"start.pvn", false, 1}, {"zipped.pvn", true, 1}, {"zipped.bak", true, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = WriteProject(c.name, 35);
+    const std::string path = WriteProjectAs(c.name, 35, c.zipped);
     Make(QString::fromStdString(path));
+    const auto recentBefore = form->Recent1->actions().size();
     Spin(1300);  // the timer fires once, a second after the window's creation
     EXPECT_EQ(files->Extras.UtmZone, 35);
     EXPECT_EQ(form->windowTitle().toStdString(), std::string("Pelvanor - [") + c.name + "]");
-    EXPECT_EQ(form->Recent1->actions().size(), c.recent);
+    EXPECT_EQ(form->Recent1->actions().size(), recentBefore + c.recent);
     form.reset();
     project = {};  // the next start has no project yet
     TerminateProcessesByExecutable(folder.File("pelvanor64"), 3, 500);
@@ -434,14 +454,18 @@ TEST_F(ProjectFilesTest, TheSaveDialogComesBackAfterNoWithTheNameTyped) {
 // the answer: the name written is the name typed with the type's extension appended (a project
 // typed with ".pvnz" is saved zipped under that name), a file the save would replace that the
 // dialog did not confirm is replaced only after Yes, "No" brings the dialog back with the name
-// typed, and a zipped "Project file" replaces the binary project of its name (whatever the case
-// of its extension) and nothing else: no text data file, no file a link leads it to write, nothing
-// for a project with the calculated values. Every row checks every file afterwards with its bytes
-// and every message, and runs with the hidden "zipped" box both clear and ticked for the exports.
+// typed, and a zipped "Project file" replaces the project ".pvn" of its name (binary or zipped,
+// whatever the case of its extension) and nothing else: no text data file, no file a link leads it
+// to write, nothing for a project with the calculated values. A save through a link writes the
+// file the link leads to: the question names that file, also for the link's own name confirmed in
+// the dialog. After a project save the caption names the file that holds the project: the ".pvnz"
+// of a zipped save, the file a link leads to. Every row checks every file afterwards with its
+// bytes and every message, that what the caption, the recent list and the links name opens, and
+// runs with the hidden "zipped" box both clear and ticked for the exports.
 TEST_F(ProjectFilesTest, TheFileWrittenIsTheNameConfirmed) {
   Make();
   const std::string own = "the user's own file\n";
-  enum Planted { kOwn, kUserProject, kTextData };
+  enum Planted { kOwn, kUserProject, kUserZippedProject, kTextData };
   // What a file holds afterwards: the bytes it held before, or what the save wrote (the work as
   // a project, plain or zipped, the same with the calculated values as data, or an export).
   enum Content { kAbsent, kAsBefore, kProject, kZipped, kCalculated, kZippedCalculated, kText };
@@ -457,6 +481,9 @@ TEST_F(ProjectFilesTest, TheFileWrittenIsTheNameConfirmed) {
   };
   const auto replacedBy = [](const std::string& plain, const std::string& zipped) {
     return "\"" + plain + "\" will be replaced by \"" + zipped + "\".\nDo you want to replace it?";
+  };
+  const auto leadsTo = [](const std::string& link, const std::string& file) {
+    return "\"" + link + "\" leads to \"" + file + "\", which already exists.\nDo you want to replace it?";
   };
   const struct {
     const char* row;
@@ -500,31 +527,44 @@ TEST_F(ProjectFilesTest, TheFileWrittenIsTheNameConfirmed) {
        {{6, false, "plane"}}, true, exists("plane.dat"), {{"plane.dat", kText}}, "start.pvn", {"start.pvn"}, false,
        0},
       {"the project opened, zipped, Yes", "survey.pvn", {}, {}, false, {{1, true, "survey.pvn"}}, true,
-       replacedBy("survey.pvn", "survey.pvnz"), {{"survey.pvn", kAbsent}, {"survey.pvnz", kZipped}}, "survey.pvn",
+       replacedBy("survey.pvn", "survey.pvnz"), {{"survey.pvn", kAbsent}, {"survey.pvnz", kZipped}}, "survey.pvnz",
        {}, true, 0},
       {"the project opened, zipped, No, then cancelled", "survey.pvn", {}, {}, false,
        {{1, true, "survey.pvn"}, {1, true, "", true}}, false, replacedBy("survey.pvn", "survey.pvnz"), {},
        "survey.pvn", {"survey.pvn"}, false, 0},
       {"zipped, nothing of its name", "start.pvn", {}, {}, false, {{1, true, "survey"}}, false, "",
-       {{"survey.pvnz", kZipped}}, "survey.pvn", {"start.pvn"}, true, 0},
+       {{"survey.pvnz", kZipped}}, "survey.pvnz", {"start.pvn"}, true, 0},
       {"zipped beside the user's project, Yes", "start.pvn", {{"survey.pvn", kUserProject}}, {}, false,
        {{1, true, "survey"}}, true, replacedBy("survey.pvn", "survey.pvnz"),
-       {{"survey.pvn", kAbsent}, {"survey.pvnz", kZipped}}, "survey.pvn", {"start.pvn"}, true, 0},
+       {{"survey.pvn", kAbsent}, {"survey.pvnz", kZipped}}, "survey.pvnz", {"start.pvn"}, true, 0},
       {"zipped beside a text data file of its name", "start.pvn", {{"survey.pvn", kTextData}}, {}, false,
-       {{1, true, "survey"}}, false, "", {{"survey.pvnz", kZipped}}, "survey.pvn", {"start.pvn"}, true, 0},
+       {{1, true, "survey"}}, false, "", {{"survey.pvnz", kZipped}}, "survey.pvnz", {"start.pvn"}, true, 0},
+      {"zipped beside a zipped project named .pvn, Yes", "start.pvn", {{"survey.pvn", kUserZippedProject}}, {},
+       false, {{1, true, "survey"}}, true, replacedBy("survey.pvn", "survey.pvnz"),
+       {{"survey.pvn", kAbsent}, {"survey.pvnz", kZipped}}, "survey.pvnz", {"start.pvn"}, true, 0},
       {"zipped through a link to the project of its name, Yes", "start.pvn", {{"survey.pvn", kUserProject}},
-       {{"survey.pvnz", "survey.pvn"}}, false, {{1, true, "survey"}}, true, exists("survey.pvnz"),
+       {{"survey.pvnz", "survey.pvn"}}, false, {{1, true, "survey"}}, true, leadsTo("survey.pvnz", "survey.pvn"),
        {{"survey.pvn", kZipped}, {"survey.pvnz", kZipped}}, "survey.pvn", {"start.pvn"}, true, 0},
       {"zipped through a link to the project of its name, No, then cancelled", "start.pvn",
        {{"survey.pvn", kUserProject}}, {{"survey.pvnz", "survey.pvn"}}, false,
-       {{1, true, "survey"}, {1, true, "", true}}, false, exists("survey.pvnz"), {}, "start.pvn", {"start.pvn"},
-       false, 0},
-      {"the link typed with .pvnz, to the project of its name", "start.pvn", {{"survey.pvn", kUserProject}},
-       {{"survey.pvnz", "survey.pvn"}}, false, {{1, false, "survey.pvnz"}}, false, "",
+       {{1, true, "survey"}, {1, true, "", true}}, false, leadsTo("survey.pvnz", "survey.pvn"), {}, "start.pvn",
+       {"start.pvn"}, false, 0},
+      {"the link typed with .pvnz, to the project of its name, Yes", "start.pvn", {{"survey.pvn", kUserProject}},
+       {{"survey.pvnz", "survey.pvn"}}, false, {{1, false, "survey.pvnz"}}, true, leadsTo("survey.pvnz", "survey.pvn"),
        {{"survey.pvn", kZipped}, {"survey.pvnz", kZipped}}, "survey.pvn", {"start.pvn"}, true, 0},
+      {"the link typed with .pvnz, to the project of its name, No, then cancelled", "start.pvn",
+       {{"survey.pvn", kUserProject}}, {{"survey.pvnz", "survey.pvn"}}, false,
+       {{1, false, "survey.pvnz"}, {1, false, "", true}}, false, leadsTo("survey.pvnz", "survey.pvn"), {},
+       "start.pvn", {"start.pvn"}, false, 0},
+      {"the project opened, zipped through a link to it, Yes", "survey.pvn", {}, {{"survey.pvnz", "survey.pvn"}},
+       false, {{1, true, "survey.pvn"}}, true, leadsTo("survey.pvnz", "survey.pvn"),
+       {{"survey.pvn", kZipped}, {"survey.pvnz", kZipped}}, "survey.pvn", {"survey.pvn"}, true, 0},
+      {"plain through a link to another project, Yes", "start.pvn", {{"real.pvn", kUserProject}},
+       {{"l.pvn", "real.pvn"}}, false, {{1, false, "l"}}, true, leadsTo("l.pvn", "real.pvn"),
+       {{"real.pvn", kProject}, {"l.pvn", kProject}}, "real.pvn", {"start.pvn"}, true, 0},
       {"zipped beside its project in capitals, typed so, Yes", "start.pvn", {{"Survey.PVN", kUserProject}}, {},
        false, {{1, true, "Survey.PVN"}}, true, replacedBy("Survey.PVN", "Survey.pvnz"),
-       {{"Survey.PVN", kAbsent}, {"Survey.pvnz", kZipped}}, "Survey.pvn", {"start.pvn"}, true, 0},
+       {{"Survey.PVN", kAbsent}, {"Survey.pvnz", kZipped}}, "Survey.pvnz", {"start.pvn"}, true, 0},
       {"zipped beside its project in capitals, No, then cancelled", "start.pvn", {{"Survey.PVN", kUserProject}}, {},
        false, {{1, true, "Survey"}, {1, true, "", true}}, false, replacedBy("Survey.PVN", "Survey.pvnz"), {},
        "start.pvn", {"start.pvn"}, false, 0},
@@ -537,16 +577,16 @@ TEST_F(ProjectFilesTest, TheFileWrittenIsTheNameConfirmed) {
        false, 0},
       {"with calculated, zipped through a link to the project of its name, Yes", "start.pvn",
        {{"survey.pvn", kUserProject}}, {{"survey.pvnz", "survey.pvn"}}, false, {{2, true, "survey"}}, true,
-       exists("survey.pvnz"), {{"survey.pvn", kZippedCalculated}, {"survey.pvnz", kZippedCalculated}}, "start.pvn",
+       leadsTo("survey.pvnz", "survey.pvn"), {{"survey.pvn", kZippedCalculated}, {"survey.pvnz", kZippedCalculated}}, "start.pvn",
        {"start.pvn"}, false, 0},
       {"with calculated, zipped beside its project in capitals", "start.pvn", {{"Survey.PVN", kUserProject}}, {},
        false, {{2, true, "Survey.PVN"}}, false, "", {{"Survey.pvnz", kZippedCalculated}}, "start.pvn",
        {"start.pvn"}, false, 0},
       {"typed with .pvnz beside the project of its name, Yes", "start.pvn", {{"x.pvn", kUserProject}}, {}, false,
        {{1, false, "x.pvnz"}}, true, replacedBy("x.pvn", "x.pvnz"), {{"x.pvn", kAbsent}, {"x.pvnz", kZipped}},
-       "x.pvn", {"start.pvn"}, true, 0},
+       "x.pvnz", {"start.pvn"}, true, 0},
       {"typed with .pvnz over a file the dialog confirmed", "start.pvn", {{"x.pvnz", kOwn}}, {}, false,
-       {{1, false, "x.pvnz"}}, false, "", {{"x.pvnz", kZipped}}, "x.pvn", {"start.pvn"}, true, 0},
+       {{1, false, "x.pvnz"}}, false, "", {{"x.pvnz", kZipped}}, "x.pvnz", {"start.pvn"}, true, 0},
       {"with calculated, typed with .pvnz beside the project of its name", "start.pvn", {{"x.pvn", kUserProject}},
        {}, false, {{2, false, "x.pvnz"}}, false, "", {{"x.pvnz", kZippedCalculated}}, "start.pvn", {"start.pvn"},
        false, 0},
@@ -601,6 +641,7 @@ TEST_F(ProjectFilesTest, TheFileWrittenIsTheNameConfirmed) {
       for (const auto& [name, planted] : c.stands) {
         if (planted == kOwn) std::ofstream(dir / name, std::ios::binary) << own;
         if (planted == kUserProject) WriteProject(run + "/" + name, 31);
+        if (planted == kUserZippedProject) WriteProjectAs(run + "/" + name, 31, true);
         if (planted == kTextData) WriteTextData(dir / name);
       }
       for (const auto& [link, target] : c.links) std::filesystem::create_symlink(target, dir / link);
@@ -670,6 +711,15 @@ TEST_F(ProjectFilesTest, TheFileWrittenIsTheNameConfirmed) {
       EXPECT_EQ(files->HasUnsavedWork(), !c.saved);
       EXPECT_EQ(messages, std::vector<std::string>(c.exportedSaid, "The project was exported, not saved. Choose "
                                                                    "\"Project file [*.pvn]\" to save the project."));
+      // The file the caption names, every file the recent list offers and every link open as
+      // projects: the caption and the list name the files that hold them.
+      std::vector<std::string> opens = recent;
+      opens.push_back(c.caption);
+      for (const auto& [link, target] : c.links) opens.push_back(link);
+      for (const std::string& name : opens) {
+        EXPECT_TRUE(files->OpenDataFile(QString::fromStdString((dir / name).string()))) << name;
+        EXPECT_TRUE(files->OpenedAsProject) << name;
+      }
     }
 }
 
@@ -693,6 +743,59 @@ TEST_F(ProjectFilesTest, OpeningShowsTheActiveFieldsMisfit) {
     ASSERT_TRUE(files->OpenDataFile(QString::fromStdString(path.string())));
     EXPECT_EQ(form->PanelText(6).toStdString(), active == 1 ? "7.5" : "12.2");
   }
+}
+
+// A project saved as "Project with calculated" holds the calculated values as its observations:
+// reopened, the status bar shows the misfit those data give (0 for a field with calculated values,
+// "*" for one without), not the misfit of the project it was saved from.
+TEST_F(ProjectFilesTest, AProjectWithCalculatedReopensWithTheMisfitItsDataGive) {
+  Make();
+  for (const int active : {1, 0}) {
+    SCOPED_TRACE(active);
+    ASSERT_TRUE(files->OpenDataFile(QString::fromStdString(WriteProject("start.pvn", 33))));
+    project.Model.ActiveParameter = active;
+    project.Data.ObsPoints[0] = {pelvanor::data::NewObsPoint(1, 1)};
+    project.Data.ObsPoints[0][0][pelvanor::data::kSlotCalculated] = pelvanor::MissingValue;
+    for (auto& p : project.Data.ObsPoints[1]) p[pelvanor::data::kSlotObserved] = 1, p[pelvanor::data::kSlotCalculated] = 7;
+    form->HasObservedData = true;
+    project.Exchange.MisfitPercent = {12.25, 7.5};
+    const QString name = QString::fromStdString((data.Path() / "synthetic.pvn").string());
+    ASSERT_EQ(files->SaveAs(name, 2, false), SaveOutcome::kExported);
+    form->SetPanelText(6, "");
+    ASSERT_TRUE(files->OpenDataFile(name));
+    EXPECT_EQ(form->PanelText(6).toStdString(), active == 1 ? "0.0" : "*");
+  }
+}
+
+// A file is opened by what it holds, whatever its name: a zipped project named ".pvn" (which enters
+// the recent list and opens from it), ".bak" or nothing, and a binary project named ".pvnz", through
+// "Open file"; the caption names the file as it is named.
+TEST_F(ProjectFilesTest, AProjectOpensWhateverItsName) {
+  Make();
+  const struct {
+    const char* name;
+    bool zipped;
+    int recent;
+  } cases[] = {{"zipped.pvn", true, 1}, {"zipped.bak", true, 0}, {"zipped", true, 0}, {"plain.pvnz", false, 0}};
+  int zone = 20;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = WriteProjectAs(c.name, ++zone, c.zipped);
+    const int recentBefore = static_cast<int>(form->Recent1->actions().size());
+    messages.clear();
+    files->ChooseOpenFile = [&] { return QString::fromStdString(path); };
+    form->MenuItem("Openfile1")->trigger();
+    EXPECT_EQ(messages, std::vector<std::string>{});
+    EXPECT_EQ(files->Extras.UtmZone, zone);
+    EXPECT_TRUE(files->OpenedAsProject);
+    EXPECT_EQ(form->windowTitle().toStdString(), std::string("Pelvanor - [") + c.name + "]");
+    EXPECT_EQ(form->Recent1->actions().size(), recentBefore + c.recent);
+  }
+  // The zipped ".pvn" on the recent list opens from it.
+  ASSERT_EQ(form->Recent1->actions().size(), 1);
+  form->Recent1->actions().front()->trigger();
+  EXPECT_EQ(files->Extras.UtmZone, 21);
+  EXPECT_EQ(form->windowTitle().toStdString(), "Pelvanor - [zipped.pvn]");
 }
 
 // A save and a reopen through the program keep the 3D view: its own values in the view state,

@@ -356,7 +356,7 @@ SaveOutcome TpvProjectFiles::Write(const SavePlan& plan) {
       if (saved && plan.Filter == 1) {
         RememberSavedWork();
         pelvanor::SetProjectFolder(QFileInfo(Text(target)).absolutePath());
-        form_.setWindowTitle(QString::fromStdString(ProjectCaption(pelvanor::data::PlainProjectName(target))));
+        form_.setWindowTitle(QString::fromStdString(ProjectCaption(pelvanor::data::SavedProjectName(target))));
       }
       break;
     case 3:

@@ -116,8 +116,9 @@ public:
   // the tables; the exports are never zipped). A file that exists and is not the name chosen, and
   // for a zipped "Project file" the plain projects of its name (data::ProjectsReplacedByZipped),
   // are replaced only after AskReplace says Yes (else kCancelled, nothing written); those projects
-  // are removed once the zipped file is written. Only a project file (1) saves the work; the other
-  // types are exports (kExported) and leave it unsaved.
+  // are removed once the zipped file is written. A name that is a link writes the file it leads to,
+  // which the question names and the caption then shows (data::SavedProjectName). Only a project
+  // file (1) saves the work; the other types are exports (kExported) and leave it unsaved.
   SaveOutcome SaveAs(const QString& fileName, int filter, bool zipped);
   // "Edit file": the current data file in the desktop's text editor.
   void Editfile1Click();

@@ -511,7 +511,13 @@ TEST(DataReaders, FilesThatStopBeingProjectsAreRefusedAtOnce) {
       {"count beyond the inflate ratio.pvnz", ZeroStream(RecordBytes({version, 5e8}), kGigabyte), 0,
        "@ is damaged: " + countDoesNotFit, countDoesNotFit},
       {"project and zeros.pvnz", zipped, kSparseBytes, "@ is damaged: " + zippedTail, zippedTail},
-      {"sparse.pvnz", "", kSparseBytes, "not a zipped project: @", ""},
+      // A zipped project is told by its content: under any name it is refused as above.
+      {"zipped zeros.pvn", ZeroStream("", kGigabyte), 0, "not a zipped project: @", ""},
+      {"zipped count beyond the inflate ratio.dat", ZeroStream(RecordBytes({version, 5e8}), kGigabyte), 0,
+       "@ is damaged: " + countDoesNotFit, countDoesNotFit},
+      {"zipped project and zeros.pvn", zipped, kSparseBytes, "@ is damaged: " + zippedTail, zippedTail},
+      // Zeros are no zlib stream, whatever the name says.
+      {"sparse.pvnz", "", kSparseBytes, "not a project file: @", ""},
       {"version and zeros.pvn", RecordBytes({version}), kSparseBytes, onlyZeros + "@", ""},
       {"first count 1209.pvn", RecordBytes({version, 1209}), kSparseBytes, "@ is damaged: " + recordsFollow,
        recordsFollow},

@@ -20,6 +20,13 @@ namespace {
 
 using test::ProjectFixture;
 
+// A zlib stream of zero bytes: a zipped file that holds no project.
+std::string ZippedZeros() {
+  std::string zipped, error;
+  EXPECT_TRUE(CompressProjectBytes(std::string(4096, '\0'), zipped, error)) << error;
+  return zipped;
+}
+
 class ProjectFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -46,6 +53,58 @@ TEST_F(ProjectFileTest, RichProjectRoundTripsAsPvnAndPvnz) {
     ProjectFixture back;
     ASSERT_EQ(ReadDataFile(written, back.Refs(), error), OpenedAs::kProject) << error;
     test::ExpectSameProject(rich_, back);
+  }
+}
+
+// A file is opened by what it holds, whatever its name: a zipped project named ".pvn", ".bak" or
+// nothing, a binary project named ".pvnz", text data named ".pvnz"; a zipped project cut short is
+// damaged under any name, and a file that is none of them is still refused.
+TEST_F(ProjectFileTest, AFileIsOpenedByWhatItHolds) {
+  const std::string plain = ProjectBytes(EncodeProject(rich_.Refs(), false));
+  std::string zipped, error;
+  ASSERT_TRUE(CompressProjectBytes(plain, zipped, error)) << error;
+  const std::filesystem::path textFile = folder_ / "points.pvn";
+  ASSERT_TRUE(WriteTextDataFile(textFile, rich_.Data, {true, true}, true, true, error)) << error;
+  const std::string text = testing_support::FileText(textFile);
+  const struct {
+    const char* name;
+    std::string content;
+    OpenedAs opened;
+    bool holdsProject;
+    std::string damage;
+  } cases[] = {
+      {"zipped.pvn", zipped, OpenedAs::kProject, true, ""},
+      {"zipped.PVN", zipped, OpenedAs::kProject, true, ""},
+      {"zipped.bak", zipped, OpenedAs::kProject, true, ""},
+      {"zipped", zipped, OpenedAs::kProject, true, ""},
+      {"plain.pvnz", plain, OpenedAs::kProject, true, ""},
+      {"points.pvnz", text, OpenedAs::kTextData, false, ""},
+      // "X", tab is a zlib stream's header too; the text reader still gets the file.
+      {"titled points.pvn", "X\tY\tvalue\n" + text, OpenedAs::kTextData, false, ""},
+      {"cut.pvn", zipped.substr(0, zipped.size() / 2), OpenedAs::kNothing, true, "the zipped stream is cut short"},
+      {"cut.pvnz", zipped.substr(0, zipped.size() / 2), OpenedAs::kNothing, true, "the zipped stream is cut short"},
+      {"zipped zeros.pvn", ZippedZeros(), OpenedAs::kNothing, false, ""},
+      {"notes.pvnz", "line one\nstart_setting\n1 2 3\n", OpenedAs::kNothing, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path path = folder_ / c.name;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.content;
+    EXPECT_EQ(HoldsProject(path), c.holdsProject);
+    ProjectFixture open;
+    open.Extras.UtmZone = 11;
+    std::string damage;
+    error.clear();
+    EXPECT_EQ(ReadDataFile(path, open.Refs(), error, kMaxInflatedProjectBytes, &damage), c.opened) << error;
+    EXPECT_EQ(damage, c.damage);
+    if (c.opened == OpenedAs::kProject) {
+      test::ExpectSameProject(rich_, open);
+    } else {
+      EXPECT_EQ(open.Extras.UtmZone, 11);
+      if (c.opened == OpenedAs::kNothing) {
+        EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+      }
+    }
   }
 }
 
@@ -88,12 +147,20 @@ TEST_F(ProjectFileTest, NegativeOwnHeightComesBackPositiveAndEmptySettingsGetDef
   EXPECT_EQ(back.Data.ObsSettings[kObsGravimeterElevation], 0.1);
 }
 
+// "Project with calculated" makes the calculated values the data, and the stored misfit the one
+// those data give: 0 % for a field with calculated values, none for a field without one.
 TEST_F(ProjectFileTest, ProjectWithCalculatedMakesTheCalculatedValuesTheData) {
   rich_.Extras.Window.HasObservedData = false;
+  rich_.Extras.Window.MisfitPercent = {12.25, 7.5};
+  for (obspoint& p : rich_.Data.ObsPoints[1]) p[kSlotCalculated] = MissingValue;
   ProjectFixture back;
   std::string error;
   ASSERT_EQ(DecodeProject(EncodeProject(rich_.Refs(), true), back.Refs(), error), ProjectReadResult::kRead);
   EXPECT_TRUE(back.Extras.Window.HasObservedData);
+  EXPECT_EQ(back.Extras.Window.MisfitPercent, (std::array<double, 2>{0.0, MissingValue}));
+  ProjectFixture itself;
+  ASSERT_EQ(DecodeProject(EncodeProject(rich_.Refs(), false), itself.Refs(), error), ProjectReadResult::kRead);
+  EXPECT_EQ(itself.Extras.Window.MisfitPercent, (std::array<double, 2>{12.25, 7.5}));
   for (int f = 0; f < kFieldCount; ++f)
     for (std::size_t i = 0; i < rich_.Data.ObsPoints[f].size(); ++i) {
       const obspoint& was = rich_.Data.ObsPoints[f][i];

@@ -14,6 +14,16 @@ constexpr qsizetype kNamedInQuestion = 10;
 
 QString Quoted(const QString& fileName) { return '"' + QFileInfo(fileName).fileName() + '"'; }
 
+// The file a link at fileName leads to, quoted: by its name when it lies in the link's folder, else
+// by its whole path; empty when fileName is no link or leads to no file.
+QString QuotedLinkedFile(const QString& fileName) {
+  const QFileInfo link(fileName);
+  if (!link.isSymLink() || !link.exists()) return {};
+  const QFileInfo linked(link.canonicalFilePath());
+  const bool besideLink = linked.absolutePath() == QFileInfo(link.absolutePath()).canonicalFilePath();
+  return '"' + (besideLink ? linked.fileName() : linked.filePath()) + '"';
+}
+
 }  // namespace
 
 ReplaceQuestion AskToReplace(QWidget* parent) {
@@ -25,8 +35,13 @@ ReplaceQuestion AskToReplace(QWidget* parent) {
 bool MayReplace(const QString& chosen, const QStringList& written, const QStringList& removed,
                 const ReplaceQuestion& ask) {
   QStringList lines;
-  for (const QString& file : written)
-    if (file != chosen && QFileInfo::exists(file)) lines << Quoted(file) + " already exists.";
+  for (const QString& file : written) {
+    // A save through a link replaces the file the link leads to, which the dialog never showed: it
+    // is named, also when the dialog confirmed the link's name.
+    const QString linked = QuotedLinkedFile(file);
+    if (!linked.isEmpty()) lines << Quoted(file) + " leads to " + linked + ", which already exists.";
+    else if (file != chosen && QFileInfo::exists(file)) lines << Quoted(file) + " already exists.";
+  }
   for (const QString& file : removed)
     if (!written.contains(file) && QFileInfo::exists(file))
       lines << Quoted(file) + " will be replaced by " + Quoted(written.value(0)) + ".";

@@ -22,7 +22,9 @@ ReplaceQuestion AskToReplace(QWidget* parent);
 // chosen in its dialog, the others files it writes beside it) and remove the
 // files of removed (a zipped project replaces the plain project of its name): true when no file
 // among them exists but chosen itself (which the dialog confirmed), or when ask answered Yes to the
-// question that names those that exist; ask is not called otherwise.
+// question that names those that exist; ask is not called otherwise. A file of written that is a
+// symbolic link to an existing file (which the save writes, WriteFileAtomically) is named with the
+// file it leads to, chosen too: the dialog confirmed the link's name, not that file.
 bool MayReplace(const QString& chosen, const QStringList& written, const QStringList& removed,
                 const ReplaceQuestion& ask);
 

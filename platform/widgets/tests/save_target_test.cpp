@@ -2,6 +2,7 @@
 #include "platform/widgets/save_target.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -67,6 +68,48 @@ TEST(SaveTarget, AFileTheSaveRemovesIsAlwaysAskedFor) {
   EXPECT_FALSE(MayReplace(plain, {zipped}, {plain}, ask));
   EXPECT_EQ(question, "\"survey.pvnz\" already exists.\n\"survey.pvn\" will be replaced by \"survey.pvnz\".\n"
                       "Do you want to replace them?");
+}
+
+// A save through a link writes the file the link leads to: the question names that file (by its
+// name beside the link, else by its path), also when the dialog confirmed the link's name; a link
+// that leads to no file replaces none.
+TEST(SaveTarget, ALinkIsNamedWithTheFileItLeadsTo) {
+  QTemporaryDir dir, elsewhere;
+  for (const QString& name : {dir.filePath("l.pvn"), elsewhere.filePath("far.pvn")}) {
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  ASSERT_TRUE(QFile::link("l.pvn", dir.filePath("l.pvnz")));
+  ASSERT_TRUE(QFile::link("l.pvnz", dir.filePath("chain.pvnz")));
+  ASSERT_TRUE(QFile::link(elsewhere.filePath("far.pvn"), dir.filePath("far.pvnz")));
+  ASSERT_TRUE(QFile::link("gone.pvn", dir.filePath("dangling.pvnz")));
+  const QString far = QFileInfo(elsewhere.filePath("far.pvn")).canonicalFilePath();
+  const struct {
+    const char* row;
+    QString chosen, written, question;
+  } cases[] = {
+      {"the link confirmed", "l.pvnz", "l.pvnz", "\"l.pvnz\" leads to \"l.pvn\", which already exists.\n"
+                                                 "Do you want to replace it?"},
+      {"a bare name given the link's extension", "l", "l.pvnz",
+       "\"l.pvnz\" leads to \"l.pvn\", which already exists.\nDo you want to replace it?"},
+      {"a chain of links", "chain.pvnz", "chain.pvnz",
+       "\"chain.pvnz\" leads to \"l.pvn\", which already exists.\nDo you want to replace it?"},
+      {"a link into another folder", "far.pvnz", "far.pvnz",
+       "\"far.pvnz\" leads to \"" + far + "\", which already exists.\nDo you want to replace it?"},
+      {"a link to no file", "dangling.pvnz", "dangling.pvnz", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    for (const bool yes : {false, true}) {
+      QString asked;
+      const bool may = MayReplace(dir.filePath(c.chosen), {dir.filePath(c.written)}, {}, [&](const QString& text) {
+        asked = text;
+        return yes;
+      });
+      EXPECT_EQ(asked, c.question);
+      EXPECT_EQ(may, yes || c.question.isEmpty());
+    }
+  }
 }
 
 // A series of pictures beside the one chosen: the question names the first ten that exist and
