@@ -468,7 +468,8 @@ void TpvMainForm::Colorscaleauto1Click() {
 void TpvMainForm::Timer1Timer() {
   const QString path = env_.CommandLineProject;
   if (path.isEmpty() || !OpenDataFile) return;
-  // Only a ".pvn" project is opened from the command line; any other file is named and left.
+  // Only a project (a ".pvn" or ".pvnz" name, or a file holding one) is opened from the command line;
+  // any other file is named and left.
   const std::string refusal = CommandLineOpenRefusal(path.toStdString());
   if (refusal.empty()) RunCommand("Open", [this, path] { OpenDataFile(path); });
   else env_.ShowMessage(Text(refusal));
