@@ -18,6 +18,7 @@
 #include "data/import_files.h"
 #include "data/text_data_file.h"
 #include "numerics/missing_value.h"
+#include "numerics/tests/wide_text.h"
 #include "platform/tests/python_output.h"
 
 namespace pelvanor::data {
@@ -289,30 +290,36 @@ TEST(ImportTable, RowsOfMoreCellsThanASpreadsheetHasColumnsAreRefused) {
   }
 }
 
-// An ASCII text as UTF-16 with its byte-order mark.
-std::string Utf16(std::string_view ascii, bool bigEndian) {
-  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-  for (const char c : ascii) bytes += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
-  return bytes;
-}
-
 // Text files are read as the program's text readers read them: a UTF-8 byte-order mark is not part
 // of the first cell, lines end at CR LF, LF or CR alone (CR-only lines were read as one row, far too
-// wide), and a UTF-16 text is refused by name (it was read as an empty table, without a word).
+// wide), and a text that is not UTF-8 is refused naming what it is (UTF-16 with a mark was read as
+// an empty table, and without one as cells full of NULs, without a word; UTF-32 was named UTF-16).
 TEST(ImportTable, TextFilesAreReadAsTheTextReadersReadThem) {
   const TextTable table = {{"x", "y", "g"}, {"1", "2", "3"}, {"4", "5", "6"}};
+  const std::string save = "; save it as UTF-8 text";
   const struct {
     const char* name;
     std::string bytes;
-    bool read;  // as table; else refused naming UTF-16
+    std::string why;  // empty: read as table
   } cases[] = {
-      {"bom.txt", "\xEF\xBB\xBF" "x y g\n1 2 3\n4 5 6\n", true},
-      {"cr.txt", "x y g\r1 2 3\r\r4 5 6\r", true},
-      {"cr.csv", "x,y,g\r1,2,3\r4,5,6", true},
-      {"mixed.txt", "x y g\r\n1 2 3\r4 5 6\n", true},
-      {"one token per line.txt", "x,y,g\r1,2,3\r4,5,6\r", true},
-      {"utf16le.txt", Utf16("x y g\r\n1 2 3\r\n4 5 6\r\n", false), false},
-      {"utf16be.csv", Utf16("x,y,g\n1,2,3\n4,5,6\n", true), false},
+      {"bom.txt", "\xEF\xBB\xBF" "x y g\n1 2 3\n4 5 6\n", ""},
+      {"cr.txt", "x y g\r1 2 3\r\r4 5 6\r", ""},
+      {"cr.csv", "x,y,g\r1,2,3\r4,5,6", ""},
+      {"mixed.txt", "x y g\r\n1 2 3\r4 5 6\n", ""},
+      {"one token per line.txt", "x,y,g\r1,2,3\r4,5,6\r", ""},
+      {"utf16le.txt", testing::WideText("x y g\r\n1 2 3\r\n4 5 6\r\n", 2, false, "\xFF\xFE"),
+       "the text is UTF-16" + save},
+      {"utf16be.csv", testing::WideText("x,y,g\n1,2,3\n4,5,6\n", 2, true, "\xFE\xFF"), "the text is UTF-16" + save},
+      {"utf16le unmarked.txt", testing::WideText("x y g\r\n1 2 3\r\n4 5 6\r\n", 2, false, ""),
+       "the text is UTF-16 without a byte-order mark" + save},
+      {"utf16be unmarked.csv", testing::WideText("x,y,g\n1,2,3\n4,5,6\n", 2, true, ""),
+       "the text is UTF-16 without a byte-order mark" + save},
+      {"utf32le.txt", testing::WideText("x y g\n1 2 3\n4 5 6\n", 4, false, std::string_view("\xFF\xFE\0\0", 4)),
+       "the text is UTF-32" + save},
+      {"utf32be.csv", testing::WideText("x,y,g\n1,2,3\n4,5,6\n", 4, true, std::string_view("\0\0\xFE\xFF", 4)),
+       "the text is UTF-32" + save},
+      {"nul bytes.dat", std::string("x y g\n1 2 3\n\0\0\0\0\x01\0\0\0", 20) + "4 5 6\n",
+       "the file holds NUL bytes (the first at byte 12): it is not a UTF-8 text"},
   };
   const Folder folder;
   for (const auto& c : cases) {
@@ -320,11 +327,11 @@ TEST(ImportTable, TextFilesAreReadAsTheTextReadersReadThem) {
     const std::filesystem::path file = folder.Write(c.name, c.bytes);
     ImportRows rows(TextTable{{"kept"}});
     std::string error;
-    ASSERT_EQ(ReadImportTable(file, rows, error), c.read) << error;
-    if (c.read) {
+    ASSERT_EQ(ReadImportTable(file, rows, error), c.why.empty()) << error;
+    if (c.why.empty()) {
       EXPECT_EQ(rows.Table(), table);
     } else {
-      EXPECT_EQ(error, "Cannot read " + file.string() + ": the text is UTF-16; save it as UTF-8 text");
+      EXPECT_EQ(error, "Cannot read " + file.string() + ": " + c.why);
       EXPECT_EQ(rows.Table(), TextTable{{"kept"}});
     }
   }
