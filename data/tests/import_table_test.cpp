@@ -118,12 +118,23 @@ TEST(ImportTable, LongCellsAreShownCutAtWholeCharacters) {
   const std::string accents = repeat(accent, kShown), odd = "a" + accents;
   const std::string oddShown = "a" + repeat(accent, kShown / 2 - 1) + ellipsis;
   const std::string quotes = repeat("\"\"", kShown), quotesAndOne = quotes + "\"\"";
+  // A cut after kShown bytes falls on byte k of a four-byte character (U+1F600) after
+  // kShown - k letters: the character is left out whole, however many continuation bytes precede
+  // the cut.
+  const std::string face = "\xF0\x9F\x98\x80";
+  const auto faceAt = [&](std::size_t k) { return std::string(kShown - k, 'a') + face + "b"; };
+  const auto faceShown = [&](std::size_t k) { return std::string(kShown - k, 'a') + ellipsis; };
   const struct {
     const char* name;
     std::string text;
     bool csv;
     std::string cell, shown;  // the second cell of the row, whole and shown
   } cases[] = {
+      {"text, a cut before a four-byte character", "1 " + faceAt(0) + "\n", false, faceAt(0), faceShown(0)},
+      {"text, a cut after its first byte", "1 " + faceAt(1) + "\n", false, faceAt(1), faceShown(1)},
+      {"text, a cut after its second byte", "1 " + faceAt(2) + "\n", false, faceAt(2), faceShown(2)},
+      {"text, a cut after its third byte", "1 " + faceAt(3) + "\n", false, faceAt(3), faceShown(3)},
+      {"CSV, a cut after its third byte", "1," + faceAt(3) + "\n", true, faceAt(3), faceShown(3)},
       {"text, two-byte characters", "1 " + accents + "\n", false, accents, repeat(accent, kShown / 2) + ellipsis},
       {"text, a cut inside a character", "1 " + odd + "\n", false, odd, oddShown},
       {"text, one token split at commas", "1," + odd + "\n", false, odd, oddShown},
