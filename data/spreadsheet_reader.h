@@ -50,13 +50,15 @@ inline constexpr std::size_t kMaxSpreadsheetTableBytes = kMaxSpreadsheetCells * 
 // formula cells had no stored result (those are empty). A sheet of no value gives an empty table
 // and a note.
 // ReadXlsTable runs libfreexl in a child process (fork) that ends after the read, so a file that
-// upsets the library never takes the program down. The cells it sends back are written as they
-// come into the rows' CSV text, made at the size the child states, so the sheet's text is held
-// once; answer and text are bounded by the memory rule of the file (ReaderMemoryBytes, nothing
-// decoded besides). A sheet whose text passes it is refused as too large, a child silent for
-// kXlsChildTimeoutMs is ended, and one ended by a signal or needing more memory than the reader's
-// bound (the rule with twice the cells of the largest table) fails; the message names which
-// (ForkedReadFailure).
+// upsets the library never takes the program down; a workbook with a shared string the library
+// misreads (its characters running over more than two records) is given to it rewritten, its
+// strings decoded by RewriteLongSharedStrings (xls_shared_strings.h). The cells it sends back are
+// written as they come into the rows' CSV text, made at the size the child states, so the sheet's
+// text is held once; answer and text are bounded by the memory rule of the file
+// (ReaderMemoryBytes, nothing decoded besides). A sheet whose text passes it is refused as too
+// large, a child silent for kXlsChildTimeoutMs is ended, and one ended by a signal or needing more
+// memory than the reader's bound (the rule with twice the cells of the largest table) fails; the
+// message names which (ForkedReadFailure).
 inline constexpr int kXlsChildTimeoutMs = 30000;
 bool ReadXlsTable(const std::filesystem::path& path, ImportRows& rows, std::string& error,
                   const ReadProgress& progress = {}, ReadNotes* notes = nullptr);

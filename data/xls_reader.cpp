@@ -1,6 +1,9 @@
 #include <freexl.h>
+#include <sys/mman.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "data/spreadsheet_reader.h"
+#include "data/xls_shared_strings.h"
 #include "numerics/bounded_file.h"
 #include "numerics/forked_read.h"
 
@@ -27,12 +31,27 @@ struct FreeXlClose {
   void operator()(const void* handle) const { freexl_close(handle); }
 };
 
-std::string CellText(const FreeXL_CellValue& cell) {
+// The shared strings of a workbook the library reads rewritten (RewriteLongSharedStrings), whose
+// shared-string cells hold their string's index; empty for one it reads as it is.
+using SharedStrings = std::vector<std::string>;
+
+// The text of a text cell: the library's, or the shared string its index names.
+std::string_view CellString(const FreeXL_CellValue& cell, const SharedStrings& shared) {
+  const std::string_view text = cell.value.text_value ? cell.value.text_value : "";
+  if (cell.type != FREEXL_CELL_SST_TEXT || shared.empty()) return text;
+  std::size_t index = 0;
+  const auto [end, failed] = std::from_chars(text.data(), text.data() + text.size(), index);
+  return failed == std::errc() && end == text.data() + text.size() && index < shared.size()
+             ? std::string_view(shared[index])
+             : std::string_view();
+}
+
+std::string CellText(const FreeXL_CellValue& cell, const SharedStrings& shared) {
   switch (cell.type) {
     case FREEXL_CELL_INT: return std::to_string(cell.value.int_value);
     case FREEXL_CELL_DOUBLE: return SpreadsheetNumberText(cell.value.double_value);
     case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT: return cell.value.text_value ? cell.value.text_value : "";
+    case FREEXL_CELL_SST_TEXT: return std::string(CellString(cell, shared));
     case FREEXL_CELL_DATE:
     case FREEXL_CELL_DATETIME:
     case FREEXL_CELL_TIME: return cell.value.text_value ? SpreadsheetDateSerialText(cell.value.text_value) : "";
@@ -47,12 +66,12 @@ bool WithinCellLimit(std::size_t rows, std::size_t columns) {
 }
 
 // Whether a cell's text (CellText) is not empty, without making it.
-bool HoldsValue(const FreeXL_CellValue& cell) {
+bool HoldsValue(const FreeXL_CellValue& cell, const SharedStrings& shared) {
   switch (cell.type) {
     case FREEXL_CELL_INT:
     case FREEXL_CELL_DOUBLE: return true;
     case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
+    case FREEXL_CELL_SST_TEXT: return !CellString(cell, shared).empty();
     case FREEXL_CELL_DATE:
     case FREEXL_CELL_DATETIME:
     case FREEXL_CELL_TIME: return cell.value.text_value && *cell.value.text_value;
@@ -70,7 +89,7 @@ struct SheetExtent {
 
 // The extent of the active sheet's values, its field bytes counted up to just past maxTextBytes;
 // kChildRead, or why not.
-int ActiveSheetExtent(const void* handle, std::size_t maxTextBytes, SheetExtent& extent) {
+int ActiveSheetExtent(const void* handle, const SharedStrings& shared, std::size_t maxTextBytes, SheetExtent& extent) {
   unsigned int rows = 0;
   unsigned short columns = 0;
   if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK) return kChildNoSheet;
@@ -79,10 +98,10 @@ int ActiveSheetExtent(const void* handle, std::size_t maxTextBytes, SheetExtent&
   for (unsigned int r = 0; r < rows; ++r)
     for (unsigned short c = 0; c < columns; ++c) {
       FreeXL_CellValue cell;
-      if (freexl_get_cell_value(handle, r, c, &cell) != FREEXL_OK || !HoldsValue(cell)) continue;
+      if (freexl_get_cell_value(handle, r, c, &cell) != FREEXL_OK || !HoldsValue(cell, shared)) continue;
       extent.Rows = std::max<std::uint32_t>(extent.Rows, r + 1);
       extent.Columns = std::max<std::uint32_t>(extent.Columns, c + 1u);
-      if (extent.FieldBytes <= maxTextBytes) extent.FieldBytes += CsvFieldBytes(CellText(cell));
+      if (extent.FieldBytes <= maxTextBytes) extent.FieldBytes += CsvFieldBytes(CellText(cell, shared));
     }
   return kChildRead;
 }
@@ -116,13 +135,30 @@ class AnswerWriter {
 // The child: the index of the sheet read (the first holding a value, else 0), its name, then the
 // table as row count, column count, the bytes of its values as CSV fields and each cell's text,
 // row by row. The cells are written as they are read, so the child holds the library's cells and
-// no table.
+// no table. A workbook with a shared string the library cannot read is given to it rewritten,
+// through a memory file.
 int ReadInChild(const char* path, std::size_t maxTextBytes, int fd) {
+  SharedStrings shared;
+  std::string libraryPath = path;
+  {
+    std::string file, error, rewritten;
+    if (!ReadFileBounded(path, kMaxSpreadsheetPartBytes, file, error)) return kChildUnreadable;
+    if (RewriteLongSharedStrings(file, shared, rewritten)) {
+      const int memory = ::memfd_create("workbook.xls", MFD_CLOEXEC);
+      if (memory < 0 || !WriteAllToFd(memory, rewritten.data(), rewritten.size())) return kChildUnreadable;
+      libraryPath = "/proc/self/fd/" + std::to_string(memory);  // closed as the child ends
+    }
+  }
   const void* raw = nullptr;
-  const int opened = freexl_open(path, &raw);
+  errno = 0;
+  const int opened = freexl_open(libraryPath.c_str(), &raw);
   std::unique_ptr<const void, FreeXlClose> handle(raw);
-  if (opened == FREEXL_INSUFFICIENT_MEMORY) return kChildOutOfMemory;
+  // The library answers FREEXL_OK without a handle when its parse of the workbook failed, as when
+  // the cells of its sheets (all allocated here) pass the child's memory bound: a failed
+  // allocation is told by the ENOMEM it leaves.
+  if (opened == FREEXL_INSUFFICIENT_MEMORY || (!raw && errno == ENOMEM)) return kChildOutOfMemory;
   if (opened != FREEXL_OK) return opened == FREEXL_BIFF_PASSWORD ? kChildProtected : kChildUnreadable;
+  if (!raw) return kChildUnreadable;
   unsigned int sheets = 0;
   if (freexl_get_info(raw, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0) return kChildNoSheet;
   SheetExtent extent;
@@ -131,7 +167,7 @@ int ReadInChild(const char* path, std::size_t maxTextBytes, int fd) {
     const int selected = freexl_select_active_worksheet(raw, s);
     if (selected == FREEXL_INSUFFICIENT_MEMORY) return kChildOutOfMemory;
     SheetExtent read;
-    const int result = selected == FREEXL_OK ? ActiveSheetExtent(raw, maxTextBytes, read) : kChildNoSheet;
+    const int result = selected == FREEXL_OK ? ActiveSheetExtent(raw, shared, maxTextBytes, read) : kChildNoSheet;
     if (result != kChildRead) {
       if (s == 0) return result;
       continue;  // a damaged later sheet is passed over
@@ -148,7 +184,7 @@ int ReadInChild(const char* path, std::size_t maxTextBytes, int fd) {
     for (std::uint32_t c = 0; c < extent.Columns; ++c) {
       FreeXL_CellValue cell;
       const bool read = freexl_get_cell_value(raw, r, static_cast<unsigned short>(c), &cell) == FREEXL_OK;
-      if (!out.Text(read ? CellText(cell) : std::string())) return kChildUnreadable;
+      if (!out.Text(read ? CellText(cell, shared) : std::string())) return kChildUnreadable;
     }
   return out.Flush() ? kChildRead : kChildUnreadable;
 }

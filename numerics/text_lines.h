@@ -1,6 +1,7 @@
 #pragma once
 // Reading a text file as lines: line ends CR LF, LF or CR; no empty last line for a file that
-// ends with a line end; a UTF-8 byte-order mark at the start is skipped, a UTF-16 one refused.
+// ends with a line end; a UTF-8 byte-order mark at the start is skipped, a text that is not
+// ASCII or UTF-8 (UTF-16 or UTF-32, with a mark or without, or one that holds NUL bytes) refused.
 // GUI-free; thread-safe for different files.
 //
 // The text is held once: a line is a view into it, found through the offset of its start (four
@@ -88,9 +89,14 @@ class TextLines {
 };
 
 // The text of fileName without a leading UTF-8 byte-order mark, read through BoundedFile with the
-// bound maxBytes; its errors. A text that starts with a UTF-16 byte-order mark (little- or
-// big-endian) is refused naming UTF-16: the readers take ASCII and UTF-8 texts. text is unchanged
-// on failure.
+// bound maxBytes; its errors. The readers take ASCII and UTF-8 texts, so a text that is neither is
+// refused naming what it is: "the text is UTF-16; save it as UTF-8 text" for one that starts with
+// a UTF-16 byte-order mark (little- or big-endian), "UTF-32" for a UTF-32 mark, "UTF-16 (or
+// UTF-32) without a byte-order mark" for one whose opening 4 KB have NUL bytes in every other (or
+// three of every four) places, and "the file holds NUL bytes (the first at byte <n>): it is not a
+// UTF-8 text" for other openings of which NULs alone or in runs of up to three make one byte in 16
+// or more. Longer runs of NULs (a crash's padding) and a stray NUL are read as before, as
+// characters of their line. text is unchanged on failure.
 bool ReadTextFile(const std::string& fileName, std::uint64_t maxBytes, std::string& text, std::string& error);
 
 // Calls line(begin, end) for every line TextLines makes of text, in order, with the offsets of its

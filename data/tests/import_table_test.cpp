@@ -18,6 +18,7 @@
 #include "data/import_files.h"
 #include "data/text_data_file.h"
 #include "numerics/missing_value.h"
+#include "numerics/tests/wide_text.h"
 #include "platform/tests/python_output.h"
 
 namespace pelvanor::data {
@@ -117,12 +118,23 @@ TEST(ImportTable, LongCellsAreShownCutAtWholeCharacters) {
   const std::string accents = repeat(accent, kShown), odd = "a" + accents;
   const std::string oddShown = "a" + repeat(accent, kShown / 2 - 1) + ellipsis;
   const std::string quotes = repeat("\"\"", kShown), quotesAndOne = quotes + "\"\"";
+  // A cut after kShown bytes falls on byte k of a four-byte character (U+1F600) after
+  // kShown - k letters: the character is left out whole, however many continuation bytes precede
+  // the cut.
+  const std::string face = "\xF0\x9F\x98\x80";
+  const auto faceAt = [&](std::size_t k) { return std::string(kShown - k, 'a') + face + "b"; };
+  const auto faceShown = [&](std::size_t k) { return std::string(kShown - k, 'a') + ellipsis; };
   const struct {
     const char* name;
     std::string text;
     bool csv;
     std::string cell, shown;  // the second cell of the row, whole and shown
   } cases[] = {
+      {"text, a cut before a four-byte character", "1 " + faceAt(0) + "\n", false, faceAt(0), faceShown(0)},
+      {"text, a cut after its first byte", "1 " + faceAt(1) + "\n", false, faceAt(1), faceShown(1)},
+      {"text, a cut after its second byte", "1 " + faceAt(2) + "\n", false, faceAt(2), faceShown(2)},
+      {"text, a cut after its third byte", "1 " + faceAt(3) + "\n", false, faceAt(3), faceShown(3)},
+      {"CSV, a cut after its third byte", "1," + faceAt(3) + "\n", true, faceAt(3), faceShown(3)},
       {"text, two-byte characters", "1 " + accents + "\n", false, accents, repeat(accent, kShown / 2) + ellipsis},
       {"text, a cut inside a character", "1 " + odd + "\n", false, odd, oddShown},
       {"text, one token split at commas", "1," + odd + "\n", false, odd, oddShown},
@@ -289,30 +301,36 @@ TEST(ImportTable, RowsOfMoreCellsThanASpreadsheetHasColumnsAreRefused) {
   }
 }
 
-// An ASCII text as UTF-16 with its byte-order mark.
-std::string Utf16(std::string_view ascii, bool bigEndian) {
-  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-  for (const char c : ascii) bytes += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
-  return bytes;
-}
-
 // Text files are read as the program's text readers read them: a UTF-8 byte-order mark is not part
 // of the first cell, lines end at CR LF, LF or CR alone (CR-only lines were read as one row, far too
-// wide), and a UTF-16 text is refused by name (it was read as an empty table, without a word).
+// wide), and a text that is not UTF-8 is refused naming what it is (UTF-16 with a mark was read as
+// an empty table, and without one as cells full of NULs, without a word; UTF-32 was named UTF-16).
 TEST(ImportTable, TextFilesAreReadAsTheTextReadersReadThem) {
   const TextTable table = {{"x", "y", "g"}, {"1", "2", "3"}, {"4", "5", "6"}};
+  const std::string save = "; save it as UTF-8 text";
   const struct {
     const char* name;
     std::string bytes;
-    bool read;  // as table; else refused naming UTF-16
+    std::string why;  // empty: read as table
   } cases[] = {
-      {"bom.txt", "\xEF\xBB\xBF" "x y g\n1 2 3\n4 5 6\n", true},
-      {"cr.txt", "x y g\r1 2 3\r\r4 5 6\r", true},
-      {"cr.csv", "x,y,g\r1,2,3\r4,5,6", true},
-      {"mixed.txt", "x y g\r\n1 2 3\r4 5 6\n", true},
-      {"one token per line.txt", "x,y,g\r1,2,3\r4,5,6\r", true},
-      {"utf16le.txt", Utf16("x y g\r\n1 2 3\r\n4 5 6\r\n", false), false},
-      {"utf16be.csv", Utf16("x,y,g\n1,2,3\n4,5,6\n", true), false},
+      {"bom.txt", "\xEF\xBB\xBF" "x y g\n1 2 3\n4 5 6\n", ""},
+      {"cr.txt", "x y g\r1 2 3\r\r4 5 6\r", ""},
+      {"cr.csv", "x,y,g\r1,2,3\r4,5,6", ""},
+      {"mixed.txt", "x y g\r\n1 2 3\r4 5 6\n", ""},
+      {"one token per line.txt", "x,y,g\r1,2,3\r4,5,6\r", ""},
+      {"utf16le.txt", testing::WideText("x y g\r\n1 2 3\r\n4 5 6\r\n", 2, false, "\xFF\xFE"),
+       "the text is UTF-16" + save},
+      {"utf16be.csv", testing::WideText("x,y,g\n1,2,3\n4,5,6\n", 2, true, "\xFE\xFF"), "the text is UTF-16" + save},
+      {"utf16le unmarked.txt", testing::WideText("x y g\r\n1 2 3\r\n4 5 6\r\n", 2, false, ""),
+       "the text is UTF-16 without a byte-order mark" + save},
+      {"utf16be unmarked.csv", testing::WideText("x,y,g\n1,2,3\n4,5,6\n", 2, true, ""),
+       "the text is UTF-16 without a byte-order mark" + save},
+      {"utf32le.txt", testing::WideText("x y g\n1 2 3\n4 5 6\n", 4, false, std::string_view("\xFF\xFE\0\0", 4)),
+       "the text is UTF-32" + save},
+      {"utf32be.csv", testing::WideText("x,y,g\n1,2,3\n4,5,6\n", 4, true, std::string_view("\0\0\xFE\xFF", 4)),
+       "the text is UTF-32" + save},
+      {"nul bytes.dat", std::string("x y g\n1 2 3\n\0\0\0\0\x01\0\0\0", 20) + "4 5 6\n",
+       "the file holds NUL bytes (the first at byte 12): it is not a UTF-8 text"},
   };
   const Folder folder;
   for (const auto& c : cases) {
@@ -320,11 +338,11 @@ TEST(ImportTable, TextFilesAreReadAsTheTextReadersReadThem) {
     const std::filesystem::path file = folder.Write(c.name, c.bytes);
     ImportRows rows(TextTable{{"kept"}});
     std::string error;
-    ASSERT_EQ(ReadImportTable(file, rows, error), c.read) << error;
-    if (c.read) {
+    ASSERT_EQ(ReadImportTable(file, rows, error), c.why.empty()) << error;
+    if (c.why.empty()) {
       EXPECT_EQ(rows.Table(), table);
     } else {
-      EXPECT_EQ(error, "Cannot read " + file.string() + ": the text is UTF-16; save it as UTF-8 text");
+      EXPECT_EQ(error, "Cannot read " + file.string() + ": " + c.why);
       EXPECT_EQ(rows.Table(), TextTable{{"kept"}});
     }
   }

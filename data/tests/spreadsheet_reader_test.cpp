@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 
 #include "data/import_files.h"
 #include "data/tests/shared_strings_xls.h"
+#include "numerics/forked_read.h"
 #include "platform/tests/peak_memory.h"
+#include "platform/tests/python_output.h"
 #include "platform/tests/temp_folder.h"
 
 namespace pelvanor::data {
@@ -72,6 +75,67 @@ TEST(SpreadsheetReader, FirstSheetsReadAsOpenpyxlAndXlrdReadThem) {
     if (c.Note) {
       EXPECT_NE(notes[0].find(c.Note), std::string::npos) << notes[0];
     }
+  }
+}
+
+// The workbooks xls_reference.py writes with xlwt, and the first sheet holding a value that xlrd
+// reads from each (none when no sheet holds one), by file name.
+std::map<std::string, TextTable> XlrdReadings(const std::filesystem::path& folder) {
+  std::istringstream out(testing::PythonOutput((kData / "xls_reference.py").string(), {folder.string()}));
+  std::map<std::string, TextTable> readings;
+  std::string word, name;
+  std::size_t rows = 0;
+  while (out >> word && std::getline(out >> std::ws, name) && out >> word >> rows) {
+    TextTable& table = readings[name];
+    out >> std::ws;
+    for (std::string line; table.size() < rows && std::getline(out, line);) {
+      std::istringstream cells(line);
+      table.emplace_back();
+      for (std::string hex; cells >> hex;) {
+        std::string cell;
+        for (std::size_t k = 0; hex != "-" && k + 1 < hex.size(); k += 2)
+          cell += static_cast<char>(std::stoi(hex.substr(k, 2), nullptr, 16));
+        table.back().push_back(cell);
+      }
+    }
+  }
+  return readings;
+}
+
+// Each .xls workbook is read as xlrd reads it, or refused by name: shared strings whose characters
+// run over more than two records (up to the 32,767 a cell holds, of one or two bytes, with
+// formatting runs) made the library give up, and the read said "no readable first sheet"; sixteen
+// sheets of a styled blank cell far down make the library allocate 940 MB of cells, beyond the
+// child's memory bound, which was named as no readable first sheet too.
+TEST(SpreadsheetReader, XlsWorkbooksAreReadAsXlrdReadsThemOrRefusedByName) {
+  TempFolder folder;
+  const std::map<std::string, TextTable> readings = XlrdReadings(folder.Path());
+  ASSERT_EQ(readings.size(), 2u);
+  for (const auto& [name, table] : readings) {
+    SCOPED_TRACE(name);
+    const bool outOfMemory = name == "styled blanks.xls";
+    if (outOfMemory && !kChildMemoryBounded) continue;  // the sanitizer's builds bound no child's memory
+    const std::filesystem::path path = folder.Path() / name;
+    ImportRows rows(TextTable{{"kept"}});
+    std::string error;
+    ReadNotes notes;
+    const bool read = ReadImportTable(path, rows, error, {}, &notes);
+    if (outOfMemory) {
+      EXPECT_FALSE(read);
+      EXPECT_EQ(error, "the .xls spreadsheet cannot be read: " +
+                           OutOfMemoryReason(ReaderMemoryBytes(std::filesystem::file_size(path),
+                                                               2 * kMaxSpreadsheetTableBytes)));
+      EXPECT_EQ(rows.Table(), (TextTable{{"kept"}}));
+      continue;
+    }
+    ASSERT_TRUE(read) << error;
+    ASSERT_EQ(rows.size(), table.size());
+    for (std::size_t r = 0; r < table.size(); ++r) {
+      std::vector<std::string> row;
+      rows.Row(r, row);
+      EXPECT_EQ(row, table[r]) << "row " << r;
+    }
+    EXPECT_TRUE(notes.empty());
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "numerics/tests/wide_text.h"
 #include "platform/tests/temp_folder.h"
 
 namespace pelvanor {
@@ -63,24 +64,58 @@ TEST(TextLines, AByteOrderMarkIsSkippedOnlyAtTheStart) {
   EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.end()), (std::vector<std::string>{"1 2", "\xEF\xBB\xBF" "3"}));
 }
 
-// A text with a UTF-16 byte-order mark, of either byte order, is refused naming UTF-16: read as
-// bytes, its characters came with NULs between them and its lines were cut inside characters.
-TEST(TextLines, AUtf16TextIsRefusedByName) {
+// A text that is not ASCII or UTF-8 is refused naming what it is: read as bytes, its characters came
+// with NULs between them and its lines were cut inside characters, so an import of UTF-16 without
+// a mark gave cells full of NULs and no point, without a word, and UTF-32 was named UTF-16. A stray
+// NUL, and runs of NULs that pad a file (at its end or between its lines), are read as before.
+TEST(TextLines, TextsThatAreNotUtf8AreRefusedNamingWhatTheyAre) {
+  const std::string text = "1 2\r\n3 4\r\n";
+  const std::string utf16 = "the text is UTF-16; save it as UTF-8 text";
+  const std::string utf32 = "the text is UTF-32; save it as UTF-8 text";
+  const std::string unmarked16 = "the text is UTF-16 without a byte-order mark; save it as UTF-8 text";
+  const std::string unmarked32 = "the text is UTF-32 without a byte-order mark; save it as UTF-8 text";
+  std::string strayNul = "x y\n";
+  for (int k = 0; k < 40; ++k) strayNul += std::to_string(k) + " 1\n";
+  strayNul[6] = '\0';
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string why;  // empty: read as its bytes
+  } cases[] = {
+      {"UTF-16 LE with mark", testing::WideText(text, 2, false, "\xFF\xFE"), utf16},
+      {"UTF-16 BE with mark", testing::WideText(text, 2, true, "\xFE\xFF"), utf16},
+      {"UTF-16 LE without mark", testing::WideText(text, 2, false), unmarked16},
+      {"UTF-16 BE without mark", testing::WideText(text, 2, true), unmarked16},
+      // An e acute and a CJK sign.
+      {"UTF-16 LE without mark, not ASCII", testing::WideText(text, 2, false) + std::string("\xE9\0\x2D\x4E", 4),
+       unmarked16},
+      {"UTF-32 LE with mark", testing::WideText(text, 4, false, std::string_view("\xFF\xFE\0\0", 4)), utf32},
+      {"UTF-32 BE with mark", testing::WideText(text, 4, true, std::string_view("\0\0\xFE\xFF", 4)), utf32},
+      {"UTF-32 LE without mark", testing::WideText(text, 4, false), unmarked32},
+      {"UTF-32 BE without mark", testing::WideText(text, 4, true), unmarked32},
+      {"NUL bytes", std::string("\xD0\xCF\x11\xE0\0\0\0\0\x01\0\x3E\0\x03\0\xFE\xFF\x09\0", 18) + text,
+       "the file holds NUL bytes (the first at byte 4): it is not a UTF-8 text"},
+      {"a stray NUL", strayNul, ""},
+      {"NULs to the end", text + std::string(3000, '\0'), ""},
+      {"NULs between lines", text + std::string(600, '\0') + text, ""},
+      {"NULs alone", std::string(100, '\0'), ""},
+  };
   TempFolder folder;
-  const std::string file = folder.File("utf16.txt");
-  const std::string littleEndian("\xFF\xFE" "1\0 \0" "2\0\r\0\n\0", 12);  // "1 2\r\n"
-  const std::string bigEndian("\xFE\xFF" "\0" "1\0 \0" "2\0\n", 10);        // "1 2\n"
-  for (const std::string& bytes : {littleEndian, bigEndian}) {
-    SCOPED_TRACE(::testing::PrintToString(bytes));
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-    std::string text = "kept", error;
-    EXPECT_FALSE(ReadTextFile(file, kSmallTextBound, text, error));
-    EXPECT_EQ(error, "Cannot read " + file + ": the text is UTF-16; save it as UTF-8 text");
-    EXPECT_EQ(text, "kept");
+  const std::string file = folder.File("text.txt");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+    std::string read = "kept", error;
+    EXPECT_EQ(ReadTextFile(file, kSmallTextBound, read, error), c.why.empty()) << error;
     TextLines lines(std::string("kept"));
-    EXPECT_FALSE(ReadTextLines(file, lines, error));
-    EXPECT_EQ(error, "Cannot read " + file + ": the text is UTF-16; save it as UTF-8 text");
-    EXPECT_EQ(lines.front(), "kept");
+    EXPECT_EQ(ReadTextLines(file, lines, error), c.why.empty()) << error;
+    if (c.why.empty()) {
+      EXPECT_EQ(read, c.bytes);
+    } else {
+      EXPECT_EQ(error, "Cannot read " + file + ": " + c.why);
+      EXPECT_EQ(read, "kept");
+      EXPECT_EQ(lines.front(), "kept");
+    }
   }
 }
 

@@ -230,6 +230,32 @@ TEST(ImportForm, ColumnWidthsStayWhileRolesAndUnitsChange) {
   }
 }
 
+// A second table replaces the first in the window: every cell shown is the second table's, none
+// found where the first table's cells lay (the window keeps where the cells of the rows it showed
+// lie, and forgets it with the table).
+TEST(ImportForm, ASecondTableIsShownAsItsOwnCells) {
+  Texpdfrm form;
+  form.resize(600, 400);
+  form.show();
+  data::ImportRows first, second;
+  std::string error;
+  ASSERT_TRUE(data::TextFileTable("x y\n10 20\n", first, error));
+  ASSERT_TRUE(data::CsvTable("station,gravity,height\n1001,-12.5,340\n", second, error));
+  form.LoadTable(std::move(first));
+  QApplication::processEvents();
+  EXPECT_EQ(Cell(form, 3, 2), "20");
+  const data::TextTable table = second.Table();
+  form.LoadTable(std::move(second));
+  QApplication::processEvents();
+  ASSERT_EQ(form.AdvStringGrid1->model()->rowCount(), 4);
+  ASSERT_EQ(form.AdvStringGrid1->model()->columnCount(), 4);
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 3; ++c) {
+      SCOPED_TRACE(std::to_string(r) + ", " + std::to_string(c));
+      EXPECT_EQ(Cell(form, r + 2, c + 1).toStdString(), table[r][c]);
+    }
+}
+
 // A file is read on a worker thread; its table replaces the grid, a failed or cancelled read
 // keeps the grid, and remarks of the read are shown under the grid.
 TEST(ImportForm, LoadFileReadsOffTheWindowThreadAndCanBeCancelled) {

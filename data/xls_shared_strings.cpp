@@ -1,0 +1,286 @@
+#include "data/xls_shared_strings.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
+namespace pelvanor::data {
+namespace {
+
+constexpr std::string_view kCompoundSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE, kNoEntry = 0xFFFFFFFF, kFatSector = 0xFFFFFFFD;
+constexpr std::uint16_t kBof = 0x0809, kEof = 0x000A, kBoundSheet = 0x0085, kSst = 0x00FC, kContinue = 0x003C;
+constexpr std::size_t kMaxRecordBytes = 8224;  // of a BIFF8 record's data
+
+std::uint32_t U16(std::string_view b, std::size_t at) {
+  return static_cast<unsigned char>(b[at]) | static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8;
+}
+std::uint32_t U32(std::string_view b, std::size_t at) { return U16(b, at) | U16(b, at + 2) << 16; }
+void PutU16(std::string& b, std::uint32_t v) {
+  b += static_cast<char>(v & 0xFF);
+  b += static_cast<char>((v >> 8) & 0xFF);
+}
+void PutU32(std::string& b, std::uint32_t v) { PutU16(b, v & 0xFFFF), PutU16(b, v >> 16); }
+
+// The stream named "Workbook" or "Book" among the entries of the first directory sector of a
+// compound file, where the library looks for it; false when the file is not laid out so, or the
+// stream lies in the mini stream (under 4 KB, too small to hold a long string).
+bool WorkbookStream(std::string_view file, std::string& stream) {
+  if (file.size() < 512 || !file.starts_with(kCompoundSignature)) return false;
+  const std::uint32_t shift = U16(file, 30);
+  if (shift != 9 && shift != 12) return false;
+  const std::size_t sector = std::size_t{1} << shift;
+  const auto at = [&](std::uint32_t s) -> std::optional<std::string_view> {
+    const std::uint64_t begin = (std::uint64_t{s} + 1) * sector;
+    if (begin + sector > file.size()) return std::nullopt;
+    return file.substr(begin, sector);
+  };
+  // The sectors of the allocation table: 109 named in the header, the others in a chain of sectors
+  // of names.
+  const std::uint32_t fatSectors = U32(file, 44);
+  if (fatSectors > file.size() / sector) return false;
+  std::vector<std::uint32_t> fatIds;
+  for (std::size_t k = 0; k < 109 && fatIds.size() < fatSectors; ++k) fatIds.push_back(U32(file, 76 + 4 * k));
+  std::uint32_t next = U32(file, 68);
+  for (std::uint32_t d = 0; d < U32(file, 72) && fatIds.size() < fatSectors && d <= fatSectors; ++d) {
+    const auto names = at(next);
+    if (!names) return false;
+    for (std::size_t k = 0; k + 1 < sector / 4 && fatIds.size() < fatSectors; ++k) fatIds.push_back(U32(*names, 4 * k));
+    next = U32(*names, sector - 4);
+  }
+  if (fatIds.size() != fatSectors) return false;
+  std::vector<std::uint32_t> fat;
+  fat.reserve(fatIds.size() * (sector / 4));
+  for (const std::uint32_t id : fatIds) {
+    const auto entries = at(id);
+    if (!entries) return false;
+    for (std::size_t k = 0; k < sector / 4; ++k) fat.push_back(U32(*entries, 4 * k));
+  }
+  const auto directory = at(U32(file, 48));
+  if (!directory) return false;
+  for (std::size_t e = 0; e < sector / 128; ++e) {
+    const std::string_view entry = directory->substr(128 * e, 128);
+    const std::uint32_t nameBytes = std::min<std::uint32_t>(U16(entry, 64), 64);
+    std::string name;
+    for (std::size_t k = 0; k + 1 < nameBytes; k += 2)
+      name += static_cast<char>(U16(entry, k) < 128 ? U16(entry, k) : '?');
+    if (name != std::string_view("Workbook\0", 9) && name != std::string_view("Book\0", 5)) continue;
+    const std::uint32_t size = U32(entry, 120);
+    if (entry[66] != 2 || size < 4096 || size > file.size()) return false;
+    stream.clear();
+    stream.reserve(size);
+    for (std::uint32_t s = U32(entry, 116); stream.size() < size; s = fat[s]) {
+      const auto data = s < fat.size() ? at(s) : std::nullopt;
+      if (!data || stream.size() / sector > fat.size()) return false;
+      stream.append(data->substr(0, std::min<std::size_t>(sector, size - stream.size())));
+    }
+    return true;
+  }
+  return false;
+}
+
+// Appends the UTF-8 form of UTF-16 code units; false for a lone surrogate.
+bool AppendUtf8(const std::u16string& units, std::string& text) {
+  for (std::size_t k = 0; k < units.size(); ++k) {
+    std::uint32_t c = units[k];
+    if (c >= 0xD800 && c < 0xDC00 && k + 1 < units.size() && units[k + 1] >= 0xDC00 && units[k + 1] < 0xE000)
+      c = 0x10000 + ((c - 0xD800) << 10) + (units[++k] - 0xDC00);
+    else if (c >= 0xD800 && c < 0xE000)
+      return false;
+    if (c < 0x80) {
+      text += static_cast<char>(c);
+    } else if (c < 0x800) {
+      text += static_cast<char>(0xC0 | c >> 6), text += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      text += static_cast<char>(0xE0 | c >> 12), text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      text += static_cast<char>(0xF0 | c >> 18), text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      text += static_cast<char>(0x80 | ((c >> 6) & 0x3F)), text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return true;
+}
+
+// The strings of a shared string table, its SST record's data and its CONTINUE records' data in
+// records: each string a count of characters, option flags (two-byte characters, formatting runs,
+// phonetic data) and the counts those flags announce, then its characters, which go on in the next
+// record after a byte of flags of their own, then its runs and phonetic data. spread tells whether
+// the characters of a string ran over more than two records.
+bool DecodeSharedStrings(const std::vector<std::string_view>& records, std::vector<std::string>& strings,
+                         bool& spread) {
+  std::size_t total = 0;
+  for (const std::string_view r : records) total += r.size();
+  if (records[0].size() < 8) return false;
+  const std::uint32_t count = U32(records[0], 4);
+  if (count > total / 3) return false;  // each string takes three bytes or more
+  std::size_t r = 0, pos = 8;
+  const auto nextRecord = [&] {
+    pos = 0;
+    return ++r < records.size();
+  };
+  const auto skip = [&](std::uint64_t n) {
+    while (n > 0) {
+      if (pos == records[r].size() && !nextRecord()) return false;
+      const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(n, records[r].size() - pos));
+      pos += step, n -= step;
+    }
+    return true;
+  };
+  strings.clear();
+  strings.reserve(count);
+  spread = false;
+  std::u16string units;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    if (pos == records[r].size() && !nextRecord()) return false;
+    std::string_view record = records[r];
+    if (record.size() - pos < 3) return false;
+    const std::uint32_t chars = U16(record, pos), options = static_cast<unsigned char>(record[pos + 2]);
+    pos += 3;
+    std::uint32_t runs = 0, phonetic = 0;
+    if (options & 0x08) {
+      if (record.size() - pos < 2) return false;
+      runs = U16(record, pos), pos += 2;
+    }
+    if (options & 0x04) {
+      if (record.size() - pos < 4) return false;
+      phonetic = U32(record, pos), pos += 4;
+    }
+    const std::size_t first = r;
+    bool wide = options & 0x01;
+    units.clear();
+    while (true) {
+      const std::size_t available = wide ? (record.size() - pos) / 2 : record.size() - pos;
+      const std::size_t take = std::min<std::size_t>(available, chars - units.size());
+      for (std::size_t k = 0; k < take; ++k)
+        units += static_cast<char16_t>(wide ? U16(record, pos + 2 * k) : static_cast<unsigned char>(record[pos + k]));
+      pos += wide ? 2 * take : take;
+      if (units.size() == chars) break;
+      if (!nextRecord() || records[r].empty()) return false;
+      record = records[r];
+      wide = record[0] & 0x01;
+      pos = 1;
+    }
+    spread = spread || r > first + 1;
+    std::string text;
+    if (!skip(4 * std::uint64_t{runs}) || !skip(phonetic) || !AppendUtf8(units, text)) return false;
+    strings.push_back(std::move(text));
+  }
+  return true;
+}
+
+void AppendRecord(std::string& stream, std::uint16_t type, std::string_view data) {
+  PutU16(stream, type), PutU16(stream, static_cast<std::uint32_t>(data.size()));
+  stream += data;
+}
+
+// A shared string table of count strings "0", "1", ... (one byte a character), its total count of
+// uses totalUses; no string is split, so a record that has no room for the next begins a CONTINUE.
+std::string IndexStringTable(std::uint32_t totalUses, std::uint32_t count) {
+  std::string records, data;
+  PutU32(data, totalUses), PutU32(data, count);
+  std::uint16_t type = kSst;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::string index = std::to_string(i);
+    if (data.size() + 3 + index.size() > kMaxRecordBytes) {
+      AppendRecord(records, type, data);
+      type = kContinue;
+      data.clear();
+    }
+    PutU16(data, static_cast<std::uint32_t>(index.size()));
+    data += '\0';
+    data += index;
+  }
+  AppendRecord(records, type, data);
+  return records;
+}
+
+// A compound file (version 4, sectors of 4 KB) holding stream as its one stream "Workbook": the
+// allocation table's sectors, one directory sector, then the stream's; empty when 109 sectors of
+// the table (457 MB) do not map it.
+std::string CompoundFile(const std::string& stream) {
+  constexpr std::uint32_t kSector = 4096, kEntries = kSector / 4;
+  const auto streamSectors = static_cast<std::uint32_t>((stream.size() + kSector - 1) / kSector);
+  std::uint32_t fatSectors = 1;
+  while (std::uint64_t{fatSectors} * kEntries < std::uint64_t{fatSectors} + 1 + streamSectors) ++fatSectors;
+  if (fatSectors > 109) return {};
+  const std::uint32_t directory = fatSectors, first = fatSectors + 1;
+  std::string file(kCompoundSignature);
+  file += std::string(16, '\0');
+  PutU16(file, 0x003E), PutU16(file, 4), PutU16(file, 0xFFFE), PutU16(file, 12), PutU16(file, 6);
+  file += std::string(6, '\0');
+  PutU32(file, 1), PutU32(file, fatSectors), PutU32(file, directory), PutU32(file, 0), PutU32(file, 4096);
+  PutU32(file, kEndOfChain), PutU32(file, 0), PutU32(file, kEndOfChain), PutU32(file, 0);
+  for (std::uint32_t k = 0; k < 109; ++k) PutU32(file, k < fatSectors ? k : kNoEntry);
+  file.resize(kSector, '\0');
+  for (std::uint32_t s = 0; s < fatSectors * kEntries; ++s)
+    PutU32(file, s < fatSectors                                ? kFatSector
+                 : s == directory                              ? kEndOfChain
+                 : s < first || s >= first + streamSectors     ? kNoEntry
+                 : s + 1 < first + streamSectors               ? s + 1
+                                                               : kEndOfChain);
+  const auto entry = [&file](std::u16string_view name, char type, std::uint32_t child, std::uint32_t start,
+                             std::uint32_t size) {
+    for (std::size_t k = 0; k < 32; ++k) PutU16(file, k < name.size() ? name[k] : 0);
+    PutU16(file, name.empty() ? 0 : 2 * static_cast<std::uint32_t>(name.size() + 1));
+    file += type, file += static_cast<char>(name.empty() ? 0 : 1);  // black
+    PutU32(file, kNoEntry), PutU32(file, kNoEntry), PutU32(file, child);
+    file += std::string(36, '\0');  // class id, state, times
+    PutU32(file, start), PutU32(file, size), PutU32(file, 0);
+  };
+  entry(u"Root Entry", 5, 1, kEndOfChain, 0);
+  entry(u"Workbook", 2, kNoEntry, first, static_cast<std::uint32_t>(stream.size()));
+  for (std::uint32_t e = 2; e < kSector / 128; ++e) entry(u"", 0, kNoEntry, 0, 0);
+  file += stream;
+  file.resize(std::size_t{kSector} * (1 + first + streamSectors), '\0');
+  return file;
+}
+
+}  // namespace
+
+bool RewriteLongSharedStrings(std::string_view file, std::vector<std::string>& strings, std::string& rewritten) {
+  std::string stream;
+  if (!WorkbookStream(file, stream)) return false;
+  // The workbook globals, from their BIFF8 BOF to their EOF: where the shared string table and its
+  // CONTINUE records lie, and where the sheets' offsets are kept.
+  std::size_t sstBegin = 0, sstEnd = 0, at = 0;
+  std::vector<std::string_view> sst;
+  std::vector<std::size_t> sheetOffsets;  // of the sheets' offsets in the stream
+  for (bool first = true;; first = false) {
+    if (stream.size() - at < 4) return false;
+    const std::uint32_t type = U16(stream, at), size = U16(stream, at + 2);
+    if (stream.size() - at - 4 < size) return false;
+    const std::string_view data = std::string_view(stream).substr(at + 4, size);
+    if (first && (type != kBof || size < 4 || U16(data, 0) != 0x0600)) return false;
+    if (type == kSst && sst.empty()) sstBegin = at, sst.push_back(data);
+    else if (type == kContinue && !sst.empty() && sstEnd == 0) sst.push_back(data);
+    else if (!sst.empty() && sstEnd == 0) sstEnd = at;
+    if (type == kBoundSheet && size >= 4) sheetOffsets.push_back(at + 4);
+    at += 4 + size;
+    if (type == kEof) break;
+  }
+  bool spread = false;
+  std::vector<std::string> decoded;
+  if (sst.empty() || !DecodeSharedStrings(sst, decoded, spread) || !spread) return false;
+  // The stream with the table of indexes, the offsets of the sheets (which follow the globals)
+  // moved by as much as the table's size changed.
+  const std::string table = IndexStringTable(U32(sst[0], 0), static_cast<std::uint32_t>(decoded.size()));
+  const std::int64_t moved = static_cast<std::int64_t>(table.size()) - static_cast<std::int64_t>(sstEnd - sstBegin);
+  for (const std::size_t offset : sheetOffsets) {
+    const std::int64_t sheet = U32(stream, offset);
+    if (sheet < static_cast<std::int64_t>(sstEnd)) return false;
+    std::string place;
+    PutU32(place, static_cast<std::uint32_t>(sheet + moved));
+    stream.replace(offset, 4, place);
+  }
+  stream.replace(sstBegin, sstEnd - sstBegin, table);
+  // A stream of 4 KB or less would be looked for in the mini stream; zeros end a stream as its EOF.
+  if (stream.size() <= 4096) stream.resize(8192, '\0');
+  std::string compound = CompoundFile(stream);
+  if (compound.empty()) return false;
+  strings = std::move(decoded);
+  rewritten = std::move(compound);
+  return true;
+}
+
+}  // namespace pelvanor::data
