@@ -175,6 +175,19 @@ TEST_F(MainWiringTest, TheDataMapBackgroundTravelsWithTheProject) {
   EXPECT_TRUE(files->Extras.DataMapBackground.FileName.empty());
 }
 
+// A project saved while the colour bar could take a range of one value (5 .. 5) reopens with the
+// range spread around it, so that the model's cells keep their colours and the bar its labels.
+TEST_F(MainWiringTest, AStoredColourRangeOfOneValueReopensSpread) {
+  const int p = project.Model.ActiveParameter;
+  ASSERT_TRUE(p == 0 || p == 1);
+  project.Model.ColorRange[p] = {5, 5};  // as the range question used to take it
+  ASSERT_EQ(files->SaveAs(QString::fromStdString(folder.File("equal.pvn")), 1, false), SaveOutcome::kSaved);
+  ASSERT_EQ(project.Model.ColorRange[p], (pelvanor::complexM{5, 5}));  // what the file holds
+  ASSERT_TRUE(files->OpenDataFile(PELVANOR_SAMPLE_PROJECT));
+  ASSERT_TRUE(files->OpenDataFile(QString::fromStdString(folder.File("equal.pvn"))));
+  EXPECT_EQ(section->ActiveSection->ColorRange(), (pelvanor::complexM{0.5, 50}));
+}
+
 // The data map's "Load background" takes what Background 2D takes (a PNG here, its transparency
 // kept over the map; a file no reader takes is named with the reason), and places
 // it through the real "Set rectangle": a Right below Left, which would draw the picture mirrored,
