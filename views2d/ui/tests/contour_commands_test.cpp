@@ -569,6 +569,7 @@ TEST(ContourCommands, SetupApplyRefusesNonsenseLimitsByFieldName) {
       {true, "-1e3", "300", "\"Minimum\" must be above 0.", true},
       {true, "0", "300", "\"Minimum\" must be above 0.", true},
       {true, "0.5", "300", "", true},
+      {true, "", "300", "", true},  // a maximum alone on a log scale: no minimum to check
       {false, "-1e3", "1", "", true},
   };
   for (const auto& c : cases) {
