@@ -207,6 +207,13 @@ void SectionModel::UpdateLogThreshold() {
 }
 
 void SectionModel::SetColorRange(double lo, double hi) {
+  // A range without width would paint every cell in the middle colour whatever its value and
+  // leave the bar unlabelled: one value is spread from a tenth to ten times it, 0 to -1 .. 1.
+  if (lo == hi) {
+    const double tenth = lo / 10, tenfold = lo * 10;
+    lo = std::min(tenth, tenfold), hi = std::max(tenth, tenfold);
+    if (lo == hi) lo -= 1, hi += 1;
+  }
   ColorMin = lo;
   ColorMax = hi;
   SetColorMode(ColorMode);

@@ -149,7 +149,9 @@ class SectionModel {
   // LogThreshold := 10^(max(e1, e2) - 3), e = ceil(log10 |bound|) (-100 for 0).
   void UpdateLogThreshold();
   // New range or mode: a logarithmic mode over a range reaching 0 or below becomes signed
-  // logarithmic, and a cursor value <= 0 on a logarithmic scale becomes ColorMin.
+  // logarithmic, and a cursor value <= 0 on a logarithmic scale becomes ColorMin. A range of one
+  // value v (a stored one, a uniform model's) becomes v / 10 .. v * 10 (-1 .. 1 for 0), so that
+  // the cells keep their colours and the bar its labels.
   void SetColorRange(double lo, double hi);
   void SetColorMode(int mode);
   // The value at pixel row y of a bar from top to bottom, and the marker row of v (clamped).

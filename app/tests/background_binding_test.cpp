@@ -84,6 +84,18 @@ TEST_F(BackgroundBindingTest, APicturePlacedIn3DIsDrawnThere) {
   EXPECT_LT(RedPixels(), 50);
 }
 
+// Background 2D > "Load background" with the plan (XY) shown says why before a file is asked for.
+TEST_F(BackgroundBindingTest, LoadBackgroundOnAnXYPlaneSaysWhyBeforeAskingForAFile) {
+  project.Model.SectionPlaneKind = 2;
+  bool asked = false;
+  backgrounds->ChooseSectionFile = [&asked] { return asked = true, QString(); };
+  std::vector<std::string> messages;
+  backgrounds->Loaders.ShowMessage = [&messages](const QString& text) { messages.push_back(text.toStdString()); };
+  form->MenuItem("Loadbackground1")->trigger();
+  EXPECT_FALSE(asked);
+  EXPECT_EQ(messages, std::vector<std::string>{"Switch to XZ or YZ plane mode"});
+}
+
 // The sample's section picture stood up in front of the model, kept as a picture of the view.
 TEST_F(BackgroundBindingTest, PictureOfTheViewWithASectionPictureInFront) {
   ASSERT_TRUE(view->View3DChart);

@@ -161,18 +161,48 @@ TEST_F(MainWiringTest, ContourMapServicesReachTheProject) {
   EXPECT_NE(extent[0], extent[2]);
 }
 
+// The data map's background comes back with the project it was saved in: a picture, and a SEG-Y
+// section read again through the SEG-Y reader (12 traces of 20 samples; the greys of its first
+// two traces' first samples are numpy's, view3d/tests/data/segy_greys.txt).
 TEST_F(MainWiringTest, TheDataMapBackgroundTravelsWithTheProject) {
-  data::bckg record;
-  record.FileName = std::string(PELVANOR_EXAMPLES) + "/buried_block_section.png";
-  record.Rect = {0, 1000, 1000, 0};
-  Map().Services.BackgroundRecorded(record);
-  ASSERT_TRUE(SaveAndReopen());
-  EXPECT_EQ(files->Extras.DataMapBackground.FileName, record.FileName);
-  ASSERT_NE(Map().BackgroundTool, nullptr);
-  EXPECT_TRUE(Map().BackgroundTool->Active);
-  EXPECT_FALSE(Map().BackgroundTool->Picture.isNull());
-  Map().RemoveBackground();
-  EXPECT_TRUE(files->Extras.DataMapBackground.FileName.empty());
+  const struct {
+    std::string file;
+    QSize size;
+    std::vector<std::pair<QPoint, int>> greys;
+  } cases[] = {
+      {std::string(PELVANOR_EXAMPLES) + "/buried_block_section.png", {200, 120}, {}},
+      {std::string(PELVANOR_SEGY_DATA) + "/be_ieee.sgy", {199, 191}, {{{0, 0}, 92}, {{18, 0}, 126}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    data::bckg record;
+    record.FileName = c.file;
+    record.Rect = {0, 1000, 1000, 0};
+    Map().Services.BackgroundRecorded(record);
+    ASSERT_TRUE(SaveAndReopen());
+    EXPECT_EQ(files->Extras.DataMapBackground.FileName, record.FileName);
+    ASSERT_NE(Map().BackgroundTool, nullptr);
+    EXPECT_TRUE(Map().BackgroundTool->Active);
+    const QImage& shown = Map().BackgroundTool->Picture;
+    EXPECT_EQ(shown.size(), c.size);
+    for (const auto& [pixel, grey] : c.greys)
+      if (shown.rect().contains(pixel)) EXPECT_EQ(shown.pixel(pixel) & 0xFFFFFF, qRgb(grey, grey, grey) & 0xFFFFFF);
+    Map().RemoveBackground();
+    EXPECT_TRUE(files->Extras.DataMapBackground.FileName.empty());
+  }
+}
+
+// A project saved while the colour bar could take a range of one value (5 .. 5) reopens with the
+// range spread around it, so that the model's cells keep their colours and the bar its labels.
+TEST_F(MainWiringTest, AStoredColourRangeOfOneValueReopensSpread) {
+  const int p = project.Model.ActiveParameter;
+  ASSERT_TRUE(p == 0 || p == 1);
+  project.Model.ColorRange[p] = {5, 5};  // as the range question used to take it
+  ASSERT_EQ(files->SaveAs(QString::fromStdString(folder.File("equal.pvn")), 1, false), SaveOutcome::kSaved);
+  ASSERT_EQ(project.Model.ColorRange[p], (pelvanor::complexM{5, 5}));  // what the file holds
+  ASSERT_TRUE(files->OpenDataFile(PELVANOR_SAMPLE_PROJECT));
+  ASSERT_TRUE(files->OpenDataFile(QString::fromStdString(folder.File("equal.pvn"))));
+  EXPECT_EQ(section->ActiveSection->ColorRange(), (pelvanor::complexM{0.5, 50}));
 }
 
 // The data map's "Load background" takes what Background 2D takes (a PNG here, its transparency

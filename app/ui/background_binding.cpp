@@ -54,6 +54,7 @@ TpvBackgroundBinding::TpvBackgroundBinding(TpvMainForm& form, ProjectState& proj
       }));
 
   form.SetHandler("Loadbackground1Click", [this] {
+    if (!Loaders.SectionTakesPicture()) return;  // said before a file is asked for
     const QString name = ChooseSectionFile();
     if (!name.isEmpty()) LoadSectionBackground(name);
   });

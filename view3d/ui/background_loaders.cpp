@@ -107,9 +107,15 @@ double TBackgroundLoaders::FromDisplayed(double shown) const {
   return shown / (axis.DisplayFactor == 0 ? 1 : axis.DisplayFactor) - axis.DisplayOffset;
 }
 
+bool TBackgroundLoaders::SectionTakesPicture() {
+  if (model_.SectionPlaneKind == 0 || model_.SectionPlaneKind == 1) return true;
+  if (ShowMessage) ShowMessage("Switch to XZ or YZ plane mode");
+  return false;
+}
+
 void TBackgroundLoaders::LoadSectionBackground(const QString& fileName) {
   const int kind = model_.SectionPlaneKind, index = model_.SectionPlaneIndex;
-  if (!section_ || (kind != 0 && kind != 1)) return;
+  if (!section_ || !SectionTakesPicture()) return;
   const arofdoubleM xs = section_->ColumnPositions(), zs = section_->TopProfile();
   Trectfrm form(section_);
   form.PlacesPicture = true;

@@ -64,7 +64,11 @@ class TBackgroundLoaders {
   // Redraws the 3D view.
   std::function<void()> Redraw3D;
 
-  // Background 2D > "Load background" of the named file (".sec", ".bmp", ".png", ".sgy").
+  // Whether the section shows an XZ or YZ plane, the only planes that take a picture; on any other
+  // says "Switch to XZ or YZ plane mode" (ShowMessage) and gives false.
+  bool SectionTakesPicture();
+  // Background 2D > "Load background" of the named file (".sec", ".bmp", ".png", ".sgy"); on a
+  // plane that takes no picture, SectionTakesPicture's message and nothing else.
   void LoadSectionBackground(const QString& fileName);
   // The picture of the plane shown on the section, or none.
   void ShowSectionBackground();

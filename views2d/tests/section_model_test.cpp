@@ -128,6 +128,22 @@ TEST(SectionModel, ValueToColorInThreeModes) {
   EXPECT_EQ(s.PaletteTable.back(), 16711680);
 }
 
+// A range of one value (a project stored it, a uniform model gave it) is spread around it, so that
+// cells of other values keep colours of their own; a range with width is kept as given.
+TEST(SectionModel, ARangeOfOneValueIsSpreadAroundIt) {
+  const struct {
+    double lo, hi;
+    complexM range;
+  } cases[] = {{5, 5, {0.5, 50}}, {-5, -5, {-50, -0.5}}, {0, 0, {-1, 1}}, {2, 7, {2, 7}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.lo << " .. " << c.hi);
+    SectionModel s;
+    s.SetColorRange(c.lo, c.hi);
+    EXPECT_EQ((complexM{s.ColorMin, s.ColorMax}), c.range);
+    EXPECT_NE(s.ValueToColor(c.lo), s.ValueToColor(c.lo + 40));
+  }
+}
+
 TEST(SectionModel, LogModeOverNonPositiveRangeBecomesSignedAndBarInvertsMarker) {
   SectionModel s;
   s.SetColorRange(-10, 1000);

@@ -485,10 +485,7 @@ void TTModelSection2d::ColorBarMenuClick(int index) {
       complexM range;
       const bool found = Model.Layered ? LayerValueRange(Model.LayerModel, range) : AutomaticRange && AutomaticRange(range);
       if (!found) return;
-      double lo = std::min(range.re, range.im), hi = std::max(range.re, range.im);
-      if (lo == hi) lo = std::min(lo / 10, hi * 10), hi = std::max(range.re / 10, range.im * 10);
-      if (lo == hi) lo -= 1, hi += 1;
-      SetColorRange({lo, hi});
+      SetColorRange({std::min(range.re, range.im), std::max(range.re, range.im)});
       Model.UpdateLogThreshold();
       break;
     }

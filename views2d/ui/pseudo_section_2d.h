@@ -143,9 +143,10 @@ class TPseudoSection2d : public chart::TChart {
   void DrawXyzBackground(const ar3d& points);
   void RemoveBackground();
   // "Export to kml file" to the chosen name: name.kml (WithExtension) and beside it name.png
-  // (1000 x 1000, north up), the corners converted in the project's zone; refused when that names
-  // no zone. An existing name.png (or a name.kml other than the one chosen) is replaced only
-  // after Services.AskReplace says Yes; on No nothing is written and error stays empty.
+  // (1000 x 1000, north up), the corners converted in the project's zone; refused when the map
+  // shows no background picture or the project names no zone. An existing name.png (or a
+  // name.kml other than the one chosen) is replaced only after Services.AskReplace says Yes; on
+  // No nothing is written and error stays empty.
   bool ExportKml(const QString& chosenName, std::string& error);
   // "Draw in Surfer": the exchange files and script in the program folder, then the runner.
   void DrawInSurfer();

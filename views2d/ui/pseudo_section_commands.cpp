@@ -41,6 +41,14 @@ QString QtFilter(const QString& filter) {
   return filters.join(";;");
 }
 
+// What "Export to kml file" says when the map shows no background picture to export.
+constexpr char kNoBackgroundToExport[] = "No background picture to export: load one first.";
+
+// Whether tool shows a picture placed over the two corners of extent.
+bool ShowsBackground(const chart::TChartImageTool* tool, const chart::TPointSeries* extent) {
+  return tool && tool->Active && !tool->Picture.isNull() && extent && extent->Count() >= 2;
+}
+
 QString AskFileName(bool save, const QString& filter, int* filterIndex) {
   const QString qtFilter = QtFilter(filter);
   QString selected;
@@ -243,15 +251,17 @@ bool TPseudoSection2d::FixUtmZone() {
 }
 
 void TPseudoSection2d::ExportKmlFromDialog() {
-  if (!BackgroundTool || !BackgroundTool->Active || !FixUtmZone()) return;
+  // Said before the zone or a file name is asked for.
+  if (!ShowsBackground(BackgroundTool, BackgroundExtent)) return TellUser(kNoBackgroundToExport);
+  if (!FixUtmZone()) return;
   const QString name = Services.SaveFileName("kml files|*.kml", nullptr);
   std::string error;
   if (!name.isEmpty() && !ExportKml(name, error) && !error.empty()) TellUser(error);
 }
 
 bool TPseudoSection2d::ExportKml(const QString& chosenName, std::string& error) {
-  if (!BackgroundTool || BackgroundExtent->Count() < 2 || BackgroundTool->Picture.isNull()) {
-    error = "No background picture";
+  if (!ShowsBackground(BackgroundTool, BackgroundExtent)) {
+    error = kNoBackgroundToExport;
     return false;
   }
   const std::string kmlName = WithExtension(chosenName.toStdString(), ".kml");

@@ -28,7 +28,8 @@ std::string RangeRefusal(const QString& minText, const QString& maxText, bool bo
     return NumberField{caption, text, range.first, range.second, lowText, highText};
   };
   std::string refusal = FirstFieldRefusal({field("min", minS), field("max", maxS)});
-  if (refusal.empty()) refusal = FieldRefusal({"max", maxS, ParseNumber(minS), HUGE_VAL, minS});
+  // A range of one value would paint every cell in the middle colour and leave the bar unlabelled.
+  if (refusal.empty()) refusal = FieldRefusal({"max", maxS, ParseNumber(minS), HUGE_VAL, minS, {}, true});
   return refusal;
 }
 

@@ -20,7 +20,7 @@ bool AskMinMax(QWidget* parent, const QString& caption, double& lo, double& hi, 
 
 // Why the range question cannot take minText and maxText, naming the field; empty when it can:
 // each must be a number (within bounds, inclusive, when bounded; a bound of 0 is none, equal bounds
-// none at all), and "max" at least "min".
+// none at all), and "max" above "min".
 std::string RangeRefusal(const QString& minText, const QString& maxText, bool bounded, complexM bounds);
 
 // One line of text; true on OK (text holds the answer).

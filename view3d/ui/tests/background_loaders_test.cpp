@@ -159,9 +159,15 @@ TEST(SectionBackground, SecondLoadReplacesXYPlaneAndBadNumbersPlaceNothing) {
   EXPECT_EQ(f.loaders.Pictures.SectionBackgrounds.size(), 1u);
   EXPECT_EQ(f.statuses.size(), 1u);
 
-  f.Rect("0", "0", "100", "30", false);
-  f.model.SectionPlaneKind = 2;  // XY: nothing
+  // An XY plane takes no picture: said, and no rectangle is asked for.
+  bool asked = false;
+  f.loaders.ShowRectForm = [&asked](Trectfrm&) { asked = true; };
+  std::vector<std::string> messages;
+  f.loaders.ShowMessage = [&messages](const QString& m) { messages.push_back(m.toStdString()); };
+  f.model.SectionPlaneKind = 2;
   f.loaders.LoadSectionBackground(one);
+  EXPECT_EQ(messages, std::vector<std::string>{"Switch to XZ or YZ plane mode"});
+  EXPECT_FALSE(asked);
   EXPECT_EQ(f.loaders.Pictures.SectionBackgrounds.size(), 1u);
 }
 

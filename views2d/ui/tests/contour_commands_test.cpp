@@ -258,6 +258,30 @@ TEST(ContourCommands, KmlExportRefusesAZoneOutsideOneToSixty) {
   }
 }
 
+// "Export to kml file" on a map that shows no background picture (none loaded, or one removed)
+// says so before it asks for a zone or a file name.
+TEST(ContourCommands, KmlExportWithoutAPictureSaysSo) {
+  for (const bool removed : {false, true}) {
+    SCOPED_TRACE(removed ? "removed" : "none loaded");
+    TPseudoSection2d map;
+    if (removed) {
+      ShowPlanWithBackground(map);
+      map.MenuClick(piRemoveBackground);
+    } else {
+      ShowPlan(map);
+    }
+    int asked = 0;
+    map.Services.UtmZone = [] { return kZoneNotFixed; };
+    map.Services.AskUtmZone = [&](int&) { return ++asked, true; };
+    map.Services.SaveFileName = [&](const QString&, int*) { return ++asked, QString(); };
+    std::vector<std::string> messages;
+    map.Services.ShowMessage = [&](const QString& text) { messages.push_back(text.toStdString()); };
+    map.MenuClick(piExportKml);
+    EXPECT_EQ(messages, std::vector<std::string>{"No background picture to export: load one first."});
+    EXPECT_EQ(asked, 0);
+  }
+}
+
 // "Export to kml file" in a project whose zone was never fixed asks for it with "UTM zone" before
 // anything else: Cancel writes nothing and leaves the zone unset; an answer becomes the project's.
 // A fixed zone is used without a question. The box is checked against pyproj.
@@ -545,6 +569,7 @@ TEST(ContourCommands, SetupApplyRefusesNonsenseLimitsByFieldName) {
       {true, "-1e3", "300", "\"Minimum\" must be above 0.", true},
       {true, "0", "300", "\"Minimum\" must be above 0.", true},
       {true, "0.5", "300", "", true},
+      {true, "", "300", "", true},  // a maximum alone on a log scale: no minimum to check
       {false, "-1e3", "1", "", true},
   };
   for (const auto& c : cases) {

@@ -77,7 +77,8 @@ TEST(PaletteForm, PredefinedSwatchSteppingAndFiles) {
 }
 
 // OK of the range question names the first field it cannot take, changes nothing and leaves the
-// question open; a bound of 0 is none, and the bounds themselves and an empty range are taken.
+// question open; a bound of 0 is none, and the bounds themselves are taken, but not a range of one
+// value, whose cells would all take the middle colour.
 TEST(RangeInput, OkRefusesNonsenseByFieldName) {
   constexpr complexM none{0, 0}, colours{0.001, 1e9}, upTo40{0, 40};
   const struct {
@@ -88,13 +89,13 @@ TEST(RangeInput, OkRefusesNonsenseByFieldName) {
       {"abc", "10", none, "\"min\" must be a number."},
       {"", "10", none, "\"min\" must be a number."},
       {"1", "10x", none, "\"max\" must be a number."},
-      {"9", "8", none, "\"max\" must be at least 9."},
+      {"9", "8", none, "\"max\" must be above 9."},
+      {"7", "7", none, "\"max\" must be above 7."},
       {"0", "10", colours, "\"min\" must lie between 0.001 and 1000000000."},
       {"1", "2e9", colours, "\"max\" must lie between 0.001 and 1000000000."},
       {"-5", "41", upTo40, "\"max\" must be at most 40."},
       {"0.001", "1e9", colours, ""},
       {"-5", "40", upTo40, ""},
-      {"7", "7", none, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.min << " | " << c.max << " | " << c.bounds.im);
