@@ -9,6 +9,7 @@
 #include "data/obs_settings.h"
 #include "data/project_zip.h"
 #include "exchange/double_record.h"
+#include "exchange/memory_charge.h"
 #include "numerics/bounded_file.h"
 #include "numerics/forked_read.h"
 #include "numerics/text_lines.h"
@@ -126,7 +127,8 @@ class RecordIn {
   void B(bool& v) { v = Held(r_.Bool()); }
   void S(std::string& s) {
     const std::u32string text = r_.String();
-    if (r_.Charge(Utf8Bytes(text))) s = Held(FromCodePoints(text));
+    // The string's record is charged with its array; its text takes a heap block beyond that.
+    if (r_.Charge(exchange::StringHeapBytes(Utf8Bytes(text)))) s = Held(FromCodePoints(text));
   }
   void P(complexM& c) { D(c.re), D(c.im); }
   void N(float3d& n) { D(n.x), D(n.y), D(n.z), D(n.value), I(n.tag); }
