@@ -41,39 +41,57 @@ std::string_view TextLines::operator[](std::size_t i) const {
 
 namespace {
 
-// Why bytes are no ASCII or UTF-8 text, judged by their start; empty when they may be read. A
-// UTF-16 or UTF-32 byte-order mark names its encoding. Without one, the NUL bytes of the opening
-// 4 KB that stand alone or in runs of up to three are counted, and the text refused when they make
-// one byte in 16 or more, as in any UTF-16 or UTF-32 text and most binary files. Longer runs (the
-// padding that a crash or a preallocated copy leaves) do not count, and a stray NUL in a text is
-// read as before, as a character of its line. When NULs (of any run) take only the odd or only
-// the even bytes, the text is UTF-16 without a mark; when they leave only every fourth byte free,
-// UTF-32 without a mark.
-std::string NotUtf8Reason(std::string_view bytes) {
-  if (bytes.starts_with(std::string_view("\xFF\xFE\0\0", 4)) || bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4)))
-    return "the text is UTF-32; save it as UTF-8 text";
-  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))
-    return "the text is UTF-16; save it as UTF-8 text";
-  const std::string_view opening = bytes.substr(0, 4096);
-  std::size_t nuls = 0;
-  unsigned places = 0;  // bit k: a NUL at an offset of k modulo 4
+constexpr std::size_t kOpeningBytes = 4096;
+
+// The NUL bytes of an opening that stand alone or in runs of up to three (longer runs, the padding
+// that a crash or a preallocated copy leaves, do not count), and the places of all of them: bit k
+// for a NUL at an offset of k modulo 4.
+struct OpeningNuls {
+  std::size_t counted = 0;
+  unsigned places = 0;
+};
+
+OpeningNuls CountNuls(std::string_view opening) {
+  OpeningNuls nuls;
   for (std::size_t k = 0; k < opening.size(); ++k) {
     if (opening[k] != '\0') continue;
     std::size_t run = k;
-    while (run < opening.size() && opening[run] == '\0') places |= 1u << (run++ % 4);
-    if (run - k <= 3) nuls += run - k;
+    while (run < opening.size() && opening[run] == '\0') nuls.places |= 1u << (run++ % 4);
+    if (run - k <= 3) nuls.counted += run - k;
     k = run - 1;
   }
-  if (nuls == 0 || nuls < opening.size() / 16) return {};
-  if ((places & 0b0101u) == 0 || (places & 0b1010u) == 0)
-    return "the text is UTF-16 without a byte-order mark; save it as UTF-8 text";
-  if (places == 0b1110u || places == 0b0111u)
-    return "the text is UTF-32 without a byte-order mark; save it as UTF-8 text";
+  return nuls;
+}
+
+// True when the counted NULs make one byte in 16 or more of the opening, as in any UTF-16 or
+// UTF-32 text and most binary files; a stray NUL in a text is read as before.
+bool DenseInNuls(const OpeningNuls& nuls, std::size_t openingSize) {
+  return nuls.counted > 0 && nuls.counted >= openingSize / 16;
+}
+
+// Why bytes are no ASCII or UTF-8 text, judged by their start; empty when they may be read.
+std::string NotUtf8Reason(std::string_view bytes) {
+  if (const std::string wide = WideTextEncoding(bytes); !wide.empty())
+    return "the text is " + wide + "; save it as UTF-8 text";
+  const std::string_view opening = bytes.substr(0, kOpeningBytes);
+  if (!DenseInNuls(CountNuls(opening), opening.size())) return {};
   return "the file holds NUL bytes (the first at byte " + std::to_string(opening.find('\0')) +
          "): it is not a UTF-8 text";
 }
 
 }  // namespace
+
+std::string WideTextEncoding(std::string_view bytes) {
+  if (bytes.starts_with(std::string_view("\xFF\xFE\0\0", 4)) || bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4)))
+    return "UTF-32";
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) return "UTF-16";
+  const std::string_view opening = bytes.substr(0, kOpeningBytes);
+  const OpeningNuls nuls = CountNuls(opening);
+  if (!DenseInNuls(nuls, opening.size())) return {};
+  if ((nuls.places & 0b0101u) == 0 || (nuls.places & 0b1010u) == 0) return "UTF-16 without a byte-order mark";
+  if (nuls.places == 0b1110u || nuls.places == 0b0111u) return "UTF-32 without a byte-order mark";
+  return {};
+}
 
 bool ReadTextFile(const std::string& fileName, std::uint64_t maxBytes, std::string& text, std::string& error) {
   std::string bytes;

@@ -88,6 +88,12 @@ class TextLines {
   std::vector<std::uint32_t> starts_;
 };
 
+// The wide encoding bytes are in, judged by their start: "UTF-16" or "UTF-32" for a text that
+// starts with its byte-order mark (little- or big-endian), "UTF-16 (or UTF-32) without a byte-order
+// mark" for one whose opening 4 KB have NUL bytes, dense as below, in every other (or three of every
+// four) places; empty for any other bytes.
+std::string WideTextEncoding(std::string_view bytes);
+
 // The text of fileName without a leading UTF-8 byte-order mark, read through BoundedFile with the
 // bound maxBytes; its errors. The readers take ASCII and UTF-8 texts, so a text that is neither is
 // refused naming what it is: "the text is UTF-16; save it as UTF-8 text" for one that starts with

@@ -3,6 +3,8 @@
 #include "app/ui/data_commands.h"
 
 #include <QAction>
+#include <QBuffer>
+#include <QImage>
 #include <QDialog>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -43,6 +45,7 @@
 #include "data/ui/synthetic_survey_form.h"
 #include "mesh/ui/mesh_form.h"
 #include "numerics/missing_value.h"
+#include "numerics/tests/wide_text.h"
 #include "platform/process_scan.h"
 
 namespace {
@@ -196,6 +199,49 @@ TEST_F(DataCommandsTest, AFifoIsRefusedByNameWithoutWaitingForAWriter) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find(fifo + ": Cannot open " + fifo + ": not a regular file"), std::string::npos) << messages[0];
   EXPECT_TRUE(commands->ImportFolder().isEmpty());
+}
+
+// A small picture as a PNG file holds it.
+std::string PngBytes() {
+  QImage picture(16, 16, QImage::Format_ARGB32);
+  picture.fill(QColor(200, 30, 90, 128));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  return bytes.toStdString();
+}
+
+// A text in another encoding than UTF-8 is refused naming its encoding, and a file that is no text
+// at all as such, before the import window opens.
+TEST_F(DataCommandsTest, ATextThatIsNotUtf8IsRefusedNamingWhatItIs) {
+  using pelvanor::testing::WideText;
+  const std::string table = "X\tY\tGz\n0\t0\t1.5\n10\t0\t2.5\n";
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* said;
+  } cases[] = {
+      {"UTF-16 LE without a mark", WideText(table, 2, false), "the text is UTF-16 without a byte-order mark"},
+      {"UTF-16 BE without a mark", WideText(table, 2, true), "the text is UTF-16 without a byte-order mark"},
+      {"UTF-16 LE with its mark", WideText(table, 2, false, "\xFF\xFE"), "the text is UTF-16;"},
+      {"UTF-32 BE with its mark", WideText(table, 4, true, std::string_view("\0\0\xFE\xFF", 4)), "the text is UTF-32;"},
+      {"a picture", PngBytes(), "is not a text file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.File("stations.txt");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+    messages.clear();
+    bool shown = false;
+    answer = [&](QDialog&) { return shown = true; };
+    commands->ChooseImportFile = [&] { return QString::fromStdString(path); };
+    commands->Datatextexcel1Click();
+    EXPECT_FALSE(shown);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(c.said), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find(path), std::string::npos) << messages[0];
+  }
 }
 
 // Geographic coordinates in zone 33: the windows the open shows already work in zone 33.

@@ -30,6 +30,7 @@
 #include "data/ui/synthetic_survey_form.h"
 #include "numerics/bounded_file.h"
 #include "numerics/file_replace.h"
+#include "numerics/text_lines.h"
 #include "numerics/missing_value.h"
 #include "numerics/number_field.h"
 #include "numerics/number_text.h"
@@ -110,6 +111,8 @@ QString TpvDataCommands::NotTextRefusal(const QString& name) const {
   if (!file.Open(name.toStdString(), pelvanor::kDataFileBound, error)) return {};
   head.resize(static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), kTextProbeBytes)));
   if (!file.ReadAt(0, head.data(), head.size(), error) || data::LooksLikeText(head)) return {};
+  // A text in a wide encoding is refused by the import's own read, which names the encoding.
+  if (!pelvanor::WideTextEncoding(head).empty()) return {};
   return name + " is not a text file: choose a table saved as text (.txt, .dat, .csv) or a spreadsheet (.xls, "
                 ".xlsx).";
 }
