@@ -13,6 +13,7 @@
 #include "numerics/bounded_file.h"
 #include "numerics/forked_read.h"
 #include "numerics/text_lines.h"
+#include "numerics/utf8_text.h"
 #include "survey/utm.h"
 
 namespace pelvanor::data {
@@ -76,23 +77,7 @@ std::size_t Utf8Bytes(const std::u32string& text) {
 std::string FromCodePoints(const std::u32string& text) {
   std::string out;
   out.reserve(Utf8Bytes(text));
-  for (char32_t c : text) {
-    if (c < 0x80) {
-      out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
+  for (char32_t c : text) AppendUtf8(out, c);
   return out;
 }
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "numerics/utf8_text.h"
+
 namespace pelvanor::data {
 namespace {
 
@@ -80,24 +82,14 @@ bool WorkbookStream(std::string_view file, std::string& stream) {
 }
 
 // Appends the UTF-8 form of UTF-16 code units; false for a lone surrogate.
-bool AppendUtf8(const std::u16string& units, std::string& text) {
+bool AppendUtf16(const std::u16string& units, std::string& text) {
   for (std::size_t k = 0; k < units.size(); ++k) {
-    std::uint32_t c = units[k];
+    char32_t c = units[k];
     if (c >= 0xD800 && c < 0xDC00 && k + 1 < units.size() && units[k + 1] >= 0xDC00 && units[k + 1] < 0xE000)
       c = 0x10000 + ((c - 0xD800) << 10) + (units[++k] - 0xDC00);
     else if (c >= 0xD800 && c < 0xE000)
       return false;
-    if (c < 0x80) {
-      text += static_cast<char>(c);
-    } else if (c < 0x800) {
-      text += static_cast<char>(0xC0 | c >> 6), text += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      text += static_cast<char>(0xE0 | c >> 12), text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      text += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      text += static_cast<char>(0xF0 | c >> 18), text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      text += static_cast<char>(0x80 | ((c >> 6) & 0x3F)), text += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    AppendUtf8(text, c);
   }
   return true;
 }
@@ -163,7 +155,7 @@ bool DecodeSharedStrings(const std::vector<std::string_view>& records, std::vect
     }
     spread = spread || r > first + 1;
     std::string text;
-    if (!skip(4 * std::uint64_t{runs}) || !skip(phonetic) || !AppendUtf8(units, text)) return false;
+    if (!skip(4 * std::uint64_t{runs}) || !skip(phonetic) || !AppendUtf16(units, text)) return false;
     strings.push_back(std::move(text));
   }
   return true;

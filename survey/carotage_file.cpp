@@ -9,6 +9,7 @@
 #include "numerics/bounded_file.h"
 #include "numerics/file_replace.h"
 #include "numerics/number_text.h"
+#include "numerics/utf8_text.h"
 
 namespace pelvanor::survey {
 namespace {
@@ -32,15 +33,6 @@ std::u32string ToLatin1(const std::string& text) {
     i += length;
   }
   return codes;
-}
-
-void AppendUtf8(std::string& text, int code) {
-  if (code < 0x80) {
-    text.push_back(static_cast<char>(code));
-  } else {
-    text.push_back(static_cast<char>(0xC0 | (code >> 6)));
-    text.push_back(static_cast<char>(0x80 | (code & 0x3F)));
-  }
 }
 
 class CrtWriter {
@@ -84,7 +76,7 @@ class CrtReader {
     for (std::size_t n = r_.Count(1); n > 0 && !r_.Failed(); --n) {
       const int32_t code = r_.Int();
       if (code < 0 || code > 255) r_.Fail("character code out of range");
-      else AppendUtf8(s, code);
+      else AppendUtf8(s, static_cast<char32_t>(code));
     }
     return s;
   }
