@@ -717,22 +717,14 @@ bool ReadArchive(Package& package, ImportRows& rows, std::string& error, const R
     return false;
   }
   // The parts read, each charged as a node of the set and its share of the buckets (within
-  // kHeldItemBytes); false when the part was read before, or when it cannot be held (refused).
+  // kHeldItemBytes): a part that several sheet entries name is read once.
   std::unordered_set<std::string_view> readParts;
   ChargedItems readHeld(charge);
-  bool refused = false;
-  const auto firstRead = [&](const std::string& part) {
-    if (readParts.contains(part)) return false;
-    if (!readHeld.Take(kHeldItemBytes)) return refused = true, false;
-    readParts.insert(part);
-    return true;
-  };
   for (std::size_t s = 0; s < sheets.size() && read.empty(); ++s) {
-    if (!firstRead(sheets[s].Part)) {
-      if (refused) return error = MemoryRefusal(charge), false;
-      continue;
-    }
-    if (s == 0) continue;
+    if (readParts.contains(sheets[s].Part)) continue;
+    if (!readHeld.Take(kHeldItemBytes)) return error = MemoryRefusal(charge), false;
+    readParts.insert(sheets[s].Part);
+    if (s == 0) continue;  // read above
     std::string sheetError;
     if (ReadSheet(package, sheets[s].Part, shared.Items, sharedAbsent, read, missingResults, sheetError,
                   progress) != PartEnd::kRead) {
