@@ -153,10 +153,11 @@ class Tbhfrm1 : public QDialog {
   void EditBrushOfLayer(int layer);
   void ShowPalette();
   void FillTableRow(int row, const carotagedata& log, int layer);
-  // Stores the number typed into edit in the current log through store; a text that is no number
-  // is refused (RefuseEntry) naming the field by caption. Repaints.
-  void TakeFieldNumber(const QLineEdit& edit, std::string_view caption,
-                       const std::function<void(carotagedata&, double)>& store);
+  // Stores the number typed into edit, divided by scale, as the current log's value (which the
+  // field shows times scale, rounded). The number the field shows changes nothing, so that a field
+  // confirmed as shown keeps every digit of the value. A text that is no number is refused
+  // (RefuseEntry) naming the field by caption. Repaints.
+  void TakeFieldNumber(const QLineEdit& edit, std::string_view caption, double carotagedata::*value, double scale);
   // Shows the current log's stored values again, then a non-empty refusal through ShowMessage.
   void RefuseEntry(const std::string& refusal);
 
