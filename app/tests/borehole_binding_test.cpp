@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -33,9 +34,10 @@ protected:
     boreholes->ShowMessage = [this](const QString& text) { messages << text; };
   }
   void RemoveBindings() override { boreholes.reset(); }
-  // Pixels of the section in the colour r, g, b.
-  int SectionPixels(int r, int g, int b) {
-    const QImage shot = section->ActiveSection->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  // Pixels of widget in the colour r, g, b; by default of the section.
+  int SectionPixels(int r, int g, int b, QWidget* widget = nullptr) {
+    if (!widget) widget = section->ActiveSection;
+    const QImage shot = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
     int n = 0;
     for (int y = 0; y < shot.height(); ++y)
       for (int x = 0; x < shot.width(); ++x) n += (shot.pixel(x, y) & 0xFFFFFF) == (qRgb(r, g, b) & 0xFFFFFF);
@@ -417,6 +419,82 @@ TEST_F(BoreholeEditingTest, TheEditorsCarotageFileHoldsTheLogsWhereTheProjectDoe
       EXPECT_EQ(read[i].X, list[i].X) << i;
       EXPECT_EQ(read[i].Y, list[i].Y) << i;
       EXPECT_EQ(xz ? read[i].AngleXZ : read[i].AngleYZ, xz ? list[i].AngleXZ : list[i].AngleYZ) << i;
+    }
+  }
+}
+
+// The editor's "Open project" of a "Carotage file" it saved on the plane shows its holes at once:
+// the chart draws the column, the layer table holds its layers, ">" and "<" step through both
+// holes, and they come back where they stood. Before, the editor opened on a project without
+// holes shows none of the fields of the holes it showed last time. On an XZ and on a YZ plane.
+TEST_F(BoreholeEditingTest, TheEditorsOpenShowsTheHolesOfItsFileAtOnce) {
+  const pelvanor::data::arcar sample = boreholes->CarotageList;  // a column and a curve
+  const auto& nodes = project.Model.ModelNodes;
+  project.Model.CutPlaneIndex[1] = 2;  // the YZ plane through the sample's column
+  for (const int kind : {0, 1}) {
+    SCOPED_TRACE(kind == 0 ? "XZ" : "YZ");
+    section->ShowPlaneKind(kind);
+    const bool xz = kind == 0;
+    pelvanor::data::arcar surveyed = sample;
+    for (std::size_t i = 0; i < surveyed.size(); ++i) {
+      (xz ? surveyed[i].X : surveyed[i].Y) = 40.4567 + 60.0 * static_cast<double>(i);
+      (xz ? surveyed[i].Y : surveyed[i].X) = (xz ? nodes[0][4][0].y : nodes[2][0][0].x) + 3.21;
+    }
+    const std::string surveyedFile = folder.File("surveyed.crt"), own = folder.File("own.crt");
+    std::string error;
+    ASSERT_TRUE(pelvanor::survey::SaveCarotageFile(surveyedFile, surveyed, error)) << error;
+    boreholes->LoadBoreholeData(QString::fromStdString(surveyedFile));
+    boreholes->RunEditor = [&](pelvanor::survey::Tbhfrm1& editor) {
+      editor.SaveProjectFile = [&](const QString&, const QString&, int& filter,
+                                   const std::function<bool(const QString&, int)>& mayWrite) {
+        filter = 0;
+        return mayWrite(QString::fromStdString(own), filter) ? QString::fromStdString(own) : QString();
+      };
+      editor.AskReplace = [](const QString&) { return true; };
+      editor.SaveFileCommand();
+    };
+    boreholes->EditCarotage();
+    boreholes->RemoveBoreholeData();
+
+    boreholes->RunEditor = [&](pelvanor::survey::Tbhfrm1& editor) {
+      const auto button = [&](const QString& text) {
+        for (QToolButton* b : editor.findChildren<QToolButton*>())
+          if (b->text() == text) return b->click();
+        ADD_FAILURE() << "no button " << text.toStdString();
+      };
+      const auto granite = [&] { return SectionPixels(0xC0, 0x40, 0x40, editor.Chart1); };
+      editor.show();
+      EXPECT_TRUE(editor.Boreholes.empty());
+      for (QLineEdit* edit : {editor.Edit1, editor.Edit2, editor.Edit3})
+        EXPECT_TRUE(edit->text().isEmpty()) << edit->text().toStdString();
+      EXPECT_EQ(granite(), 0);
+      editor.OpenFile = [&](const QString&, const QString&, int& filter) {
+        filter = 0;
+        return QString::fromStdString(own);
+      };
+      editor.OpenFileCommand();
+      ASSERT_EQ(editor.Boreholes.size(), 2u);
+      EXPECT_EQ(editor.CurrentBorehole, 0);
+      EXPECT_EQ(editor.Edit1->text().toStdString(), "40.46");
+      EXPECT_EQ(editor.Edit2->text().toStdString(), "BH-1");
+      ASSERT_EQ(editor.AdvStringGrid1->rowCount(), 4);
+      EXPECT_EQ(editor.AdvStringGrid1->item(3, 4)->text().toStdString(), "granite");
+      EXPECT_GT(granite(), 100);
+      button(">");
+      EXPECT_EQ(editor.CurrentBorehole, 1);
+      EXPECT_EQ(editor.Edit2->text().toStdString(), "Density");
+      button("<");
+      EXPECT_EQ(editor.CurrentBorehole, 0);
+      EXPECT_EQ(editor.Edit2->text().toStdString(), "BH-1");
+      editor.hide();
+    };
+    boreholes->EditCarotage();
+    const auto& list = boreholes->CarotageList;
+    ASSERT_EQ(list.size(), 2u);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      EXPECT_TRUE(list[i].OnSection) << i;
+      EXPECT_EQ(list[i].X, surveyed[i].X) << i;
+      EXPECT_EQ(list[i].Y, surveyed[i].Y) << i;
     }
   }
 }

@@ -363,9 +363,6 @@ void Tbhfrm1::BuildControls() {
 
 void Tbhfrm1::Start(const arcar& logs, const SectionBackdrop& section) {
   section_ = section;
-  Boreholes = logs;
-  for (auto& log : Boreholes)
-    if (log.WidthPercent == 0) log.WidthPercent = DefaultBoreholeWidth != 0 ? DefaultBoreholeWidth : 2;
   chart::TChartAxis& bottom = Chart1->BottomAxis;
   chart::TChartAxis& depth = Chart1->LeftAxis;
   bottom.Automatic = bottom.AutomaticMinimum = bottom.AutomaticMaximum = false;
@@ -385,6 +382,13 @@ void Tbhfrm1::Start(const arcar& logs, const SectionBackdrop& section) {
   // value, column 0 at the smaller): mirrored first, the picture shows as on the section.
   SectionPicture->Picture = section.Picture.mirrored(section.HorizontalInverted, section.VerticalInverted);
   SectionPicture->Active = !section.Picture.isNull();
+  TakeLogs(logs);
+}
+
+void Tbhfrm1::TakeLogs(arcar logs) {
+  Boreholes = std::move(logs);
+  for (auto& log : Boreholes)
+    if (log.WidthPercent == 0) log.WidthPercent = DefaultBoreholeWidth != 0 ? DefaultBoreholeWidth : 2;
   PrepareCarotageValues(Boreholes);
   CurrentBorehole = FirstShown(Boreholes);
   ShowBorehole(CurrentBorehole);
@@ -423,6 +427,7 @@ void Tbhfrm1::ShowBorehole(int index) {
   const bool any = ShownCount(Boreholes) > 0 && index >= 0 && index < static_cast<int>(Boreholes.size());
   if (!any) {
     AdvStringGrid1->setRowCount(1);
+    for (QLineEdit* edit : {Edit1, Edit2, Edit3}) edit->clear();
     showing_ = false;
     return;
   }
@@ -662,11 +667,8 @@ void Tbhfrm1::OpenFileCommand() {
     ShowMessage(QString::fromStdString(error));
     return;
   }
-  // The logs read are placed on the section after the editor closes.
-  Boreholes = std::move(read);
-  CurrentBorehole = FirstShown(Boreholes);
-  ShowBorehole(CurrentBorehole);
-  RedrawBoreholes();
+  if (section_.PlaceLogs) section_.PlaceLogs(read);
+  TakeLogs(std::move(read));
 }
 
 void Tbhfrm1::SaveFileCommand() {
