@@ -20,7 +20,10 @@
 #include "survey/borehole_positions.h"
 #include "survey/carotage_file.h"
 #include "survey/ui/borehole_editor_form.h"
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QTableWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -31,9 +34,10 @@ protected:
     boreholes->ShowMessage = [this](const QString& text) { messages << text; };
   }
   void RemoveBindings() override { boreholes.reset(); }
-  // Pixels of the section in the colour r, g, b.
-  int SectionPixels(int r, int g, int b) {
-    const QImage shot = section->ActiveSection->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  // Pixels of widget in the colour r, g, b; by default of the section.
+  int SectionPixels(int r, int g, int b, QWidget* widget = nullptr) {
+    if (!widget) widget = section->ActiveSection;
+    const QImage shot = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
     int n = 0;
     for (int y = 0; y < shot.height(); ++y)
       for (int x = 0; x < shot.width(); ++x) n += (shot.pixel(x, y) & 0xFFFFFF) == (qRgb(r, g, b) & 0xFFFFFF);
@@ -316,26 +320,72 @@ TEST_F(BoreholeEditingTest, TheEditorDrawsTheModelWhereTheSectionShowsIt) {
   }
 }
 
-// The editor's "Save project" with "Carotage file" writes its logs where the hand-back places
-// them: a borehole added at 130 along the plane stands on the plane's line of nodes, and a column
-// surveyed off that line, edited but not moved, keeps its x and y. The file loaded again holds
-// every log where the project holds it, on an XZ and on a YZ plane.
+// Surveyed logs, off the plane's line of nodes and with positions along it to 0, 2, 3 or 7
+// decimals, are shown in the editor, their fields X, Name and Angle confirmed as they show them
+// (Enter, or the focus taken out), a layer edited. They come back where they stood, as does the
+// editor's "Save project" with "Carotage file", which writes the logs where the hand-back places
+// them: a borehole added at 130 along the plane, and a log whose X is typed anew (even as the text
+// the other log shows), stand on the plane's line of nodes. On an XZ and on a YZ plane.
 TEST_F(BoreholeEditingTest, TheEditorsCarotageFileHoldsTheLogsWhereTheProjectDoes) {
-  const pelvanor::data::arcar sample = boreholes->CarotageList;
+  const pelvanor::data::arcar sample = boreholes->CarotageList;  // a column and a curve
   const auto& nodes = project.Model.ModelNodes;
   project.Model.CutPlaneIndex[1] = 2;  // the YZ plane through the sample's column
-  for (const int kind : {0, 1}) {
-    SCOPED_TRACE(kind == 0 ? "XZ" : "YZ");
-    section->ShowPlaneKind(kind);
-    const double line = kind == 0 ? nodes[0][4][0].y : nodes[2][0][0].x;  // across the plane
+  enum Confirm { Enter, FocusOut };
+  const struct {
+    const char* row;
+    int kind;       // 0 XZ, 1 YZ
+    double along;   // of the column; the curve 60 further
+    double across;  // off the plane's line of nodes
+    double angle;   // on the plane
+    Confirm confirm;
+    const char* curveX = nullptr;  // typed into the curve's X; none: every field confirmed as shown
+  } cases[] = {
+      {"XZ, whole metres", 0, 40, 3, 0, Enter},
+      {"XZ, centimetres", 0, 40.45, -4.5, 12.5, FocusOut},
+      {"XZ, millimetres", 0, 40.457, 3.21, 7.125, Enter},
+      {"XZ, 7 decimals", 0, 40.4567891, 6.1234567, -3.1415926, FocusOut},
+      {"YZ, whole metres", 1, 80, -3, 0, FocusOut},
+      {"YZ, centimetres", 1, 80.45, 4.5, -12.5, Enter},
+      {"YZ, millimetres", 1, 80.457, -3.21, 7.125, FocusOut},
+      {"YZ, 7 decimals", 1, 80.4567891, -6.1234567, 3.1415926, Enter},
+      {"XZ, the curve moved to the text the column shows", 0, 40.4567, 3.21, 7.125, Enter, "40.46"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.row);
+    section->ShowPlaneKind(c.kind);
+    const bool xz = c.kind == 0;
+    const double line = xz ? nodes[0][4][0].y : nodes[2][0][0].x;  // across the plane
     pelvanor::data::arcar surveyed = sample;
-    for (auto& log : surveyed) (kind == 0 ? log.Y : log.X) = line + 3;
-    const std::string surveyedFile = folder.File("surveyed.crt"), saved = folder.File(kind == 0 ? "xz.crt" : "yz.crt");
+    for (std::size_t i = 0; i < surveyed.size(); ++i) {
+      auto& log = surveyed[i];
+      (xz ? log.X : log.Y) = c.along + 60.0 * static_cast<double>(i);
+      (xz ? log.Y : log.X) = line + c.across;
+      log.AngleXZ = log.AngleYZ = c.angle;
+    }
+    const std::string surveyedFile = folder.File("surveyed.crt"), saved = folder.File("saved.crt");
     std::string error;
     ASSERT_TRUE(pelvanor::survey::SaveCarotageFile(surveyedFile, surveyed, error)) << error;
     boreholes->LoadBoreholeData(QString::fromStdString(surveyedFile));
     ASSERT_TRUE(boreholes->CarotageList[0].OnSection);
+    ASSERT_TRUE(boreholes->CarotageList[1].OnSection);
     boreholes->RunEditor = [&](pelvanor::survey::Tbhfrm1& editor) {
+      editor.show();
+      QApplication::setActiveWindow(&editor);
+      const auto confirm = [&](QLineEdit* edit) {
+        if (c.confirm == FocusOut) {
+          edit->setFocus();
+          editor.AdvStringGrid1->setFocus();
+          return;
+        }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(edit, &enter);
+      };
+      for (QLineEdit* edit : {editor.Edit1, editor.Edit2, editor.Edit3}) confirm(edit);
+      editor.NextBorehole();
+      ASSERT_EQ(editor.CurrentBorehole, 1);
+      if (c.curveX) editor.Edit1->setText(c.curveX);
+      for (QLineEdit* edit : {editor.Edit1, editor.Edit2, editor.Edit3}) confirm(edit);
+      editor.PrevBorehole();
       EXPECT_TRUE(editor.EditCell(0, 1, "20"));
       editor.AddBorehole();
       editor.Edit1->setText("130");
@@ -346,21 +396,105 @@ TEST_F(BoreholeEditingTest, TheEditorsCarotageFileHoldsTheLogsWhereTheProjectDoe
         const QString typed = QString::fromStdString(saved);
         return mayWrite(typed, filter) ? typed : QString();
       };
+      editor.AskReplace = [](const QString&) { return true; };
       editor.SaveFileCommand();
+      editor.hide();
     };
     boreholes->EditCarotage();
     const auto& list = boreholes->CarotageList;
     ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].Samples[1].re, 20);  // the layer edited
     EXPECT_EQ(list[0].X, surveyed[0].X);
     EXPECT_EQ(list[0].Y, surveyed[0].Y);
-    EXPECT_EQ(kind == 0 ? list[2].X : list[2].Y, 130);
-    EXPECT_NEAR(kind == 0 ? list[2].Y : list[2].X, line, 1e-9);
+    const double movedTo = c.curveX ? pelvanor::ParseNumber(c.curveX) : 0;
+    EXPECT_EQ(list[1].X, !c.curveX ? surveyed[1].X : xz ? movedTo : line);
+    EXPECT_EQ(list[1].Y, !c.curveX ? surveyed[1].Y : xz ? line : movedTo);
+    for (std::size_t i = 0; i < 2; ++i) EXPECT_EQ(xz ? list[i].AngleXZ : list[i].AngleYZ, c.angle) << i;
+    EXPECT_EQ(xz ? list[2].X : list[2].Y, 130);
+    EXPECT_NEAR(xz ? list[2].Y : list[2].X, line, 1e-9);
     pelvanor::data::arcar read;
     ASSERT_TRUE(pelvanor::survey::LoadCarotageFile(saved, read, true, error)) << error;
     ASSERT_EQ(read.size(), list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
       EXPECT_EQ(read[i].X, list[i].X) << i;
       EXPECT_EQ(read[i].Y, list[i].Y) << i;
+      EXPECT_EQ(xz ? read[i].AngleXZ : read[i].AngleYZ, xz ? list[i].AngleXZ : list[i].AngleYZ) << i;
+    }
+  }
+}
+
+// The editor's "Open project" of a "Carotage file" it saved on the plane shows its holes at once:
+// the chart draws the column, the layer table holds its layers, ">" and "<" step through both
+// holes, and they come back where they stood. Before, the editor opened on a project without
+// holes shows none of the fields of the holes it showed last time. On an XZ and on a YZ plane.
+TEST_F(BoreholeEditingTest, TheEditorsOpenShowsTheHolesOfItsFileAtOnce) {
+  const pelvanor::data::arcar sample = boreholes->CarotageList;  // a column and a curve
+  const auto& nodes = project.Model.ModelNodes;
+  project.Model.CutPlaneIndex[1] = 2;  // the YZ plane through the sample's column
+  for (const int kind : {0, 1}) {
+    SCOPED_TRACE(kind == 0 ? "XZ" : "YZ");
+    section->ShowPlaneKind(kind);
+    const bool xz = kind == 0;
+    pelvanor::data::arcar surveyed = sample;
+    for (std::size_t i = 0; i < surveyed.size(); ++i) {
+      (xz ? surveyed[i].X : surveyed[i].Y) = 40.4567 + 60.0 * static_cast<double>(i);
+      (xz ? surveyed[i].Y : surveyed[i].X) = (xz ? nodes[0][4][0].y : nodes[2][0][0].x) + 3.21;
+    }
+    const std::string surveyedFile = folder.File("surveyed.crt"), own = folder.File("own.crt");
+    std::string error;
+    ASSERT_TRUE(pelvanor::survey::SaveCarotageFile(surveyedFile, surveyed, error)) << error;
+    boreholes->LoadBoreholeData(QString::fromStdString(surveyedFile));
+    boreholes->RunEditor = [&](pelvanor::survey::Tbhfrm1& editor) {
+      editor.SaveProjectFile = [&](const QString&, const QString&, int& filter,
+                                   const std::function<bool(const QString&, int)>& mayWrite) {
+        filter = 0;
+        return mayWrite(QString::fromStdString(own), filter) ? QString::fromStdString(own) : QString();
+      };
+      editor.AskReplace = [](const QString&) { return true; };
+      editor.SaveFileCommand();
+    };
+    boreholes->EditCarotage();
+    boreholes->RemoveBoreholeData();
+
+    boreholes->RunEditor = [&](pelvanor::survey::Tbhfrm1& editor) {
+      const auto button = [&](const QString& text) {
+        for (QToolButton* b : editor.findChildren<QToolButton*>())
+          if (b->text() == text) return b->click();
+        ADD_FAILURE() << "no button " << text.toStdString();
+      };
+      const auto granite = [&] { return SectionPixels(0xC0, 0x40, 0x40, editor.Chart1); };
+      editor.show();
+      EXPECT_TRUE(editor.Boreholes.empty());
+      for (QLineEdit* edit : {editor.Edit1, editor.Edit2, editor.Edit3})
+        EXPECT_TRUE(edit->text().isEmpty()) << edit->text().toStdString();
+      EXPECT_EQ(granite(), 0);
+      editor.OpenFile = [&](const QString&, const QString&, int& filter) {
+        filter = 0;
+        return QString::fromStdString(own);
+      };
+      editor.OpenFileCommand();
+      ASSERT_EQ(editor.Boreholes.size(), 2u);
+      EXPECT_EQ(editor.CurrentBorehole, 0);
+      EXPECT_EQ(editor.Edit1->text().toStdString(), "40.46");
+      EXPECT_EQ(editor.Edit2->text().toStdString(), "BH-1");
+      ASSERT_EQ(editor.AdvStringGrid1->rowCount(), 4);
+      EXPECT_EQ(editor.AdvStringGrid1->item(3, 4)->text().toStdString(), "granite");
+      EXPECT_GT(granite(), 100);
+      button(">");
+      EXPECT_EQ(editor.CurrentBorehole, 1);
+      EXPECT_EQ(editor.Edit2->text().toStdString(), "Density");
+      button("<");
+      EXPECT_EQ(editor.CurrentBorehole, 0);
+      EXPECT_EQ(editor.Edit2->text().toStdString(), "BH-1");
+      editor.hide();
+    };
+    boreholes->EditCarotage();
+    const auto& list = boreholes->CarotageList;
+    ASSERT_EQ(list.size(), 2u);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      EXPECT_TRUE(list[i].OnSection) << i;
+      EXPECT_EQ(list[i].X, surveyed[i].X) << i;
+      EXPECT_EQ(list[i].Y, surveyed[i].Y) << i;
     }
   }
 }

@@ -48,12 +48,13 @@ TpvBoreholeBinding::TpvBoreholeBinding(TpvMainForm& form, ProjectState& project,
 
   auto& hooks = section.Views.hooks;
   hooks.ClearCarotage = Chain<>(std::move(hooks.ClearCarotage), std::function<void()>([this] { CarotageList.clear(); }));
-  hooks.SelectCarotageOnSection =
-      Chain<>(std::move(hooks.SelectCarotageOnSection), std::function<void()>([this] { SelectOnSection(); }));
+  hooks.SelectCarotageOnSection = Chain<>(std::move(hooks.SelectCarotageOnSection),
+                                         std::function<void()>([this] { SelectOnSection(CarotageList); }));
   hooks.DrawCarotageLogs = Chain<>(std::move(hooks.DrawCarotageLogs), std::function<void()>([this] {
                                      if (section_.ActiveSection) section_.ActiveSection->update();
                                    }));
-  hooks.FitDataToMesh = Chain<>(std::move(hooks.FitDataToMesh), std::function<void()>([this] { PlaceLogs(); }));
+  hooks.FitDataToMesh =
+      Chain<>(std::move(hooks.FitDataToMesh), std::function<void()>([this] { PlaceLogs(CarotageList); }));
   section.ActiveSection->OnDrawOverlays =
       Chain<QPainter&>(std::move(section.ActiveSection->OnDrawOverlays),
                        std::function<void(QPainter&)>([this](QPainter& painter) { PaintSectionLogs(painter); }));
@@ -64,7 +65,7 @@ TpvBoreholeBinding::TpvBoreholeBinding(TpvMainForm& form, ProjectState& project,
   // The logs live here; a project file brings its own, and every save and open takes them along.
   files.AfterOpen = Chain<bool>(std::move(files.AfterOpen), std::function<void(bool)>([this](bool project) {
                                   if (project) CarotageList = files_.Extras.CarotageList;
-                                  PlaceLogs();
+                                  PlaceLogs(CarotageList);
                                   RedrawViews();
                                 }));
   files.GatherViewValues = Chain<pelvanor::data::ProjectExtras&>(
@@ -84,14 +85,14 @@ TpvBoreholeBinding::TpvBoreholeBinding(TpvMainForm& form, ProjectState& project,
   form.SetHandler("Setcolumnswidth1Click", [this] { SetColumnsWidth(); });
 }
 
-void TpvBoreholeBinding::SelectOnSection() {
-  pelvanor::survey::SelectCarotageOnSection(CarotageList, project_.Model.SectionPlaneKind, project_.Model.SectionPlaneIndex);
+void TpvBoreholeBinding::SelectOnSection(pelvanor::data::arcar& logs) {
+  pelvanor::survey::SelectCarotageOnSection(logs, project_.Model.SectionPlaneKind, project_.Model.SectionPlaneIndex);
 }
 
-void TpvBoreholeBinding::PlaceLogs() {
-  pelvanor::survey::LocateCarotageColumns(CarotageList, project_.Model.ModelNodes);
-  SelectOnSection();
-  for (auto& log : CarotageList) log.SurfaceZ = pelvanor::mesh::InterpolateGridValue(project_.Mesh.NodeMesh3D, log.X, log.Y);
+void TpvBoreholeBinding::PlaceLogs(pelvanor::data::arcar& logs) {
+  pelvanor::survey::LocateCarotageColumns(logs, project_.Model.ModelNodes);
+  SelectOnSection(logs);
+  for (auto& log : logs) log.SurfaceZ = pelvanor::mesh::InterpolateGridValue(project_.Mesh.NodeMesh3D, log.X, log.Y);
 }
 
 void TpvBoreholeBinding::RedrawViews() {
@@ -127,7 +128,7 @@ void TpvBoreholeBinding::LoadBoreholeData(const QString& fileName) {
       return;
     }
   }
-  PlaceLogs();
+  PlaceLogs(CarotageList);
   RedrawAfterChange();
 }
 
@@ -197,11 +198,12 @@ void TpvBoreholeBinding::EditCarotage() {
   pelvanor::survey::SectionBackdrop backdrop = Backdrop(*section_.ActiveSection);
   backdrop.Plan = pelvanor::survey::PlanOfSection(project_.Model.SectionPlaneKind, project_.Model.SectionPlaneIndex,
                                                   project_.Model.ModelNodes);
+  backdrop.PlaceLogs = [this](pelvanor::data::arcar& logs) { PlaceLogs(logs); };
   editor_->Start(pelvanor::survey::EditorCopy(CarotageList), backdrop);
   RunEditor(*editor_);
   CarotageList = pelvanor::survey::ListFromEditor(editor_->Boreholes, backdrop.Plan);
   pelvanor::survey::PrepareCarotageValues(CarotageList);
-  PlaceLogs();
+  PlaceLogs(CarotageList);
   modelView_.View3D.ResetCanvasCaches = true;  // the columns' pictures have changed
   RedrawAfterChange();
 }
@@ -209,6 +211,6 @@ void TpvBoreholeBinding::EditCarotage() {
 void TpvBoreholeBinding::EditBoreholePositions() {
   if (CarotageList.empty()) return;
   EditPositions(CarotageList);
-  PlaceLogs();
+  PlaceLogs(CarotageList);
   RedrawAfterChange();
 }

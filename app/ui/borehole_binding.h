@@ -69,9 +69,10 @@ public:
   pelvanor::data::arcar CarotageList;
 
 private:
-  // Node columns, the plane shown and the surface height of every log.
-  void PlaceLogs();
-  void SelectOnSection();
+  // Node columns, the plane shown and the surface height of every log of logs (the project's, or
+  // those the borehole editor reads from a file).
+  void PlaceLogs(pelvanor::data::arcar& logs);
+  void SelectOnSection(pelvanor::data::arcar& logs);
   void RedrawViews();
   void RedrawAfterChange();  // RedrawViews, then LogsChanged
 

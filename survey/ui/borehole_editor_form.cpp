@@ -60,6 +60,9 @@ bool IsValueColumn(const carotagedata& log) { return log.Kind == 1 || log.Kind =
 
 QString Number(double value) { return QString::fromStdString(FormatNumber(value, 0, 1)); }
 
+// The text of X and Angle: the value rounded to its first decimals (two for values from 1 on).
+QString FieldText(double value) { return QString::fromStdString(FormatNumber(value, 1, 1)); }
+
 QTableWidgetItem* Cell(const QString& text, bool editable) {
   auto* item = new QTableWidgetItem(text);
   item->setTextAlignment(Qt::AlignCenter);
@@ -254,16 +257,14 @@ void Tbhfrm1::BuildControls() {
     fields->addWidget(new QLabel(label, this));
     fields->addWidget(edit);
   }
-  connect(Edit1, &QLineEdit::editingFinished, this, [this] {
-    TakeFieldNumber(*Edit1, "X", [this](carotagedata& log, double v) { log.Position = v / DisplayFactor(); });
-  });
+  connect(Edit1, &QLineEdit::editingFinished, this,
+          [this] { TakeFieldNumber(*Edit1, "X", &carotagedata::Position, DisplayFactor()); });
   connect(Edit2, &QLineEdit::editingFinished, this, [this] {
     if (HasCurrent()) Current()->Title = Edit2->text().toStdString();
     RedrawBoreholes();
   });
-  connect(Edit3, &QLineEdit::editingFinished, this, [this] {
-    TakeFieldNumber(*Edit3, "Angle", [](carotagedata& log, double v) { log.Angle = v; });
-  });
+  connect(Edit3, &QLineEdit::editingFinished, this,
+          [this] { TakeFieldNumber(*Edit3, "Angle", &carotagedata::Angle, 1); });
 
   AdvStringGrid1 = new QTableWidget(1, 5, this);
   AdvStringGrid1->setHorizontalHeaderLabels({"N", "H", "Z", "C", "caption"});
@@ -362,9 +363,6 @@ void Tbhfrm1::BuildControls() {
 
 void Tbhfrm1::Start(const arcar& logs, const SectionBackdrop& section) {
   section_ = section;
-  Boreholes = logs;
-  for (auto& log : Boreholes)
-    if (log.WidthPercent == 0) log.WidthPercent = DefaultBoreholeWidth != 0 ? DefaultBoreholeWidth : 2;
   chart::TChartAxis& bottom = Chart1->BottomAxis;
   chart::TChartAxis& depth = Chart1->LeftAxis;
   bottom.Automatic = bottom.AutomaticMinimum = bottom.AutomaticMaximum = false;
@@ -384,6 +382,13 @@ void Tbhfrm1::Start(const arcar& logs, const SectionBackdrop& section) {
   // value, column 0 at the smaller): mirrored first, the picture shows as on the section.
   SectionPicture->Picture = section.Picture.mirrored(section.HorizontalInverted, section.VerticalInverted);
   SectionPicture->Active = !section.Picture.isNull();
+  TakeLogs(logs);
+}
+
+void Tbhfrm1::TakeLogs(arcar logs) {
+  Boreholes = std::move(logs);
+  for (auto& log : Boreholes)
+    if (log.WidthPercent == 0) log.WidthPercent = DefaultBoreholeWidth != 0 ? DefaultBoreholeWidth : 2;
   PrepareCarotageValues(Boreholes);
   CurrentBorehole = FirstShown(Boreholes);
   ShowBorehole(CurrentBorehole);
@@ -422,6 +427,7 @@ void Tbhfrm1::ShowBorehole(int index) {
   const bool any = ShownCount(Boreholes) > 0 && index >= 0 && index < static_cast<int>(Boreholes.size());
   if (!any) {
     AdvStringGrid1->setRowCount(1);
+    for (QLineEdit* edit : {Edit1, Edit2, Edit3}) edit->clear();
     showing_ = false;
     return;
   }
@@ -430,9 +436,9 @@ void Tbhfrm1::ShowBorehole(int index) {
   AdvStringGrid1->setRowCount(std::max(1, layers));
   for (int r = 0; r < layers; ++r) FillTableRow(r, log, r);
   if (current >= 0 && current < AdvStringGrid1->rowCount()) AdvStringGrid1->setCurrentCell(current, 1);
-  Edit1->setText(QString::fromStdString(FormatNumber(log.Position * DisplayFactor(), 1, 1)));
+  Edit1->setText(FieldText(log.Position * DisplayFactor()));
   Edit2->setText(QString::fromStdString(log.Title));
-  Edit3->setText(QString::fromStdString(FormatNumber(log.Angle, 1, 1)));
+  Edit3->setText(FieldText(log.Angle));
   loggingMode_ = log.Kind == 0;
   AdvStringGrid1->setVisible(!loggingMode_);
   SpeedButton12->setChecked(!loggingMode_);
@@ -513,13 +519,14 @@ void Tbhfrm1::LithologyMode() {
   RedrawBoreholes();
 }
 
-void Tbhfrm1::TakeFieldNumber(const QLineEdit& edit, std::string_view caption,
-                              const std::function<void(carotagedata&, double)>& store) {
+void Tbhfrm1::TakeFieldNumber(const QLineEdit& edit, std::string_view caption, double carotagedata::*value,
+                              double scale) {
   if (carotagedata* log = Current()) {
     const std::string text = edit.text().toStdString();
     const std::string refusal = FieldRefusal({caption, text});
-    if (refusal.empty()) store(*log, ParseNumber(text));
-    else RefuseEntry(refusal);
+    const double typed = ParseNumber(text);
+    if (!refusal.empty()) RefuseEntry(refusal);
+    else if (typed != ParseNumber(FieldText(log->*value * scale).toStdString())) log->*value = typed / scale;
   }
   RedrawBoreholes();
 }
@@ -660,11 +667,8 @@ void Tbhfrm1::OpenFileCommand() {
     ShowMessage(QString::fromStdString(error));
     return;
   }
-  // The logs read are placed on the section after the editor closes.
-  Boreholes = std::move(read);
-  CurrentBorehole = FirstShown(Boreholes);
-  ShowBorehole(CurrentBorehole);
-  RedrawBoreholes();
+  if (section_.PlaceLogs) section_.PlaceLogs(read);
+  TakeLogs(std::move(read));
 }
 
 void Tbhfrm1::SaveFileCommand() {

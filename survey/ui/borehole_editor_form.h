@@ -47,6 +47,9 @@ struct SectionBackdrop {
   double PictureLeft = 0, PictureTop = 0, PictureRight = 0, PictureBottom = 0;
   arofdoubleM SurfaceX, SurfaceZ;  // the top-surface profile
   SectionPlan Plan;  // where the section's logs stand in plan: a saved ".crt" places them by it
+  // Places logs read from a file as the program places its own: on their node columns, those of
+  // the plane shown marked OnSection at their position along it. Empty: the logs stay unplaced.
+  std::function<void(arcar& logs)> PlaceLogs;
 };
 
 class Tbhfrm1 : public QDialog {
@@ -153,10 +156,14 @@ class Tbhfrm1 : public QDialog {
   void EditBrushOfLayer(int layer);
   void ShowPalette();
   void FillTableRow(int row, const carotagedata& log, int layer);
-  // Stores the number typed into edit in the current log through store; a text that is no number
-  // is refused (RefuseEntry) naming the field by caption. Repaints.
-  void TakeFieldNumber(const QLineEdit& edit, std::string_view caption,
-                       const std::function<void(carotagedata&, double)>& store);
+  // Holds logs as the editor's, each with a width and its display values, and shows the first
+  // log on the section (empty fields when none is).
+  void TakeLogs(arcar logs);
+  // Stores the number typed into edit, divided by scale, as the current log's value (which the
+  // field shows times scale, rounded). The number the field shows changes nothing, so that a field
+  // confirmed as shown keeps every digit of the value. A text that is no number is refused
+  // (RefuseEntry) naming the field by caption. Repaints.
+  void TakeFieldNumber(const QLineEdit& edit, std::string_view caption, double carotagedata::*value, double scale);
   // Shows the current log's stored values again, then a non-empty refusal through ShowMessage.
   void RefuseEntry(const std::string& refusal);
 
