@@ -51,8 +51,9 @@ inline constexpr std::size_t kMaxSpreadsheetTableBytes = kMaxSpreadsheetCells * 
 // and a note.
 // ReadXlsTable runs libfreexl in a child process (fork) that ends after the read, so a file that
 // upsets the library never takes the program down; a workbook with a shared string the library
-// misreads (its characters running over more than two records) is given to it rewritten, its
-// strings decoded by RewriteLongSharedStrings (xls_shared_strings.h). The cells it sends back are
+// misreads (its characters, formatting runs or phonetic data running past the record after its
+// first) is given to it rewritten, its strings decoded by RewriteLongSharedStrings
+// (xls_shared_strings.h), and one that decoder finds damaged is refused. The cells it sends back are
 // written as they come into the rows' CSV text, made at the size the child states, so the sheet's
 // text is held once; answer and text are bounded by the memory rule of the file
 // (ReaderMemoryBytes, nothing decoded besides). A sheet whose text passes it is refused as too

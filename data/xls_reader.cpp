@@ -136,14 +136,16 @@ class AnswerWriter {
 // table as row count, column count, the bytes of its values as CSV fields and each cell's text,
 // row by row. The cells are written as they are read, so the child holds the library's cells and
 // no table. A workbook with a shared string the library cannot read is given to it rewritten,
-// through a memory file.
+// through a memory file; one whose strings are damaged is not given to it.
 int ReadInChild(const char* path, std::size_t maxTextBytes, int fd) {
   SharedStrings shared;
   std::string libraryPath = path;
   {
     std::string file, error, rewritten;
     if (!ReadFileBounded(path, kMaxSpreadsheetPartBytes, file, error)) return kChildUnreadable;
-    if (RewriteLongSharedStrings(file, shared, rewritten)) {
+    const SharedStringsRewrite strings = RewriteLongSharedStrings(file, shared, rewritten);
+    if (strings == SharedStringsRewrite::kDamaged) return kChildUnreadable;
+    if (strings == SharedStringsRewrite::kRewritten) {
       const int memory = ::memfd_create("workbook.xls", MFD_CLOEXEC);
       if (memory < 0 || !WriteAllToFd(memory, rewritten.data(), rewritten.size())) return kChildUnreadable;
       libraryPath = "/proc/self/fd/" + std::to_string(memory);  // closed as the child ends

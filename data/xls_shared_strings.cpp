@@ -24,13 +24,17 @@ void PutU16(std::string& b, std::uint32_t v) {
 }
 void PutU32(std::string& b, std::uint32_t v) { PutU16(b, v & 0xFFFF), PutU16(b, v >> 16); }
 
+// How WorkbookStream found the workbook stream.
+enum StreamRead { kRead, kNotLaidOutSo, kLooping };
+
 // The stream named "Workbook" or "Book" among the entries of the first directory sector of a
-// compound file, where the library looks for it; false when the file is not laid out so, or the
-// stream lies in the mini stream (under 4 KB, too small to hold a long string).
-bool WorkbookStream(std::string_view file, std::string& stream) {
-  if (file.size() < 512 || !file.starts_with(kCompoundSignature)) return false;
+// compound file, where the library looks for it; kNotLaidOutSo when the file is not laid out so,
+// or the stream lies in the mini stream (under 4 KB, too small to hold a long string); kLooping
+// when its chain of sectors comes back to a sector it went through.
+StreamRead WorkbookStream(std::string_view file, std::string& stream) {
+  if (file.size() < 512 || !file.starts_with(kCompoundSignature)) return kNotLaidOutSo;
   const std::uint32_t shift = U16(file, 30);
-  if (shift != 9 && shift != 12) return false;
+  if (shift != 9 && shift != 12) return kNotLaidOutSo;
   const std::size_t sector = std::size_t{1} << shift;
   const auto at = [&](std::uint32_t s) -> std::optional<std::string_view> {
     const std::uint64_t begin = (std::uint64_t{s} + 1) * sector;
@@ -40,26 +44,26 @@ bool WorkbookStream(std::string_view file, std::string& stream) {
   // The sectors of the allocation table: 109 named in the header, the others in a chain of sectors
   // of names.
   const std::uint32_t fatSectors = U32(file, 44);
-  if (fatSectors > file.size() / sector) return false;
+  if (fatSectors > file.size() / sector) return kNotLaidOutSo;
   std::vector<std::uint32_t> fatIds;
   for (std::size_t k = 0; k < 109 && fatIds.size() < fatSectors; ++k) fatIds.push_back(U32(file, 76 + 4 * k));
   std::uint32_t next = U32(file, 68);
   for (std::uint32_t d = 0; d < U32(file, 72) && fatIds.size() < fatSectors && d <= fatSectors; ++d) {
     const auto names = at(next);
-    if (!names) return false;
+    if (!names) return kNotLaidOutSo;
     for (std::size_t k = 0; k + 1 < sector / 4 && fatIds.size() < fatSectors; ++k) fatIds.push_back(U32(*names, 4 * k));
     next = U32(*names, sector - 4);
   }
-  if (fatIds.size() != fatSectors) return false;
+  if (fatIds.size() != fatSectors) return kNotLaidOutSo;
   std::vector<std::uint32_t> fat;
   fat.reserve(fatIds.size() * (sector / 4));
   for (const std::uint32_t id : fatIds) {
     const auto entries = at(id);
-    if (!entries) return false;
+    if (!entries) return kNotLaidOutSo;
     for (std::size_t k = 0; k < sector / 4; ++k) fat.push_back(U32(*entries, 4 * k));
   }
   const auto directory = at(U32(file, 48));
-  if (!directory) return false;
+  if (!directory) return kNotLaidOutSo;
   for (std::size_t e = 0; e < sector / 128; ++e) {
     const std::string_view entry = directory->substr(128 * e, 128);
     const std::uint32_t nameBytes = std::min<std::uint32_t>(U16(entry, 64), 64);
@@ -68,17 +72,20 @@ bool WorkbookStream(std::string_view file, std::string& stream) {
       name += static_cast<char>(U16(entry, k) < 128 ? U16(entry, k) : '?');
     if (name != std::string_view("Workbook\0", 9) && name != std::string_view("Book\0", 5)) continue;
     const std::uint32_t size = U32(entry, 120);
-    if (entry[66] != 2 || size < 4096 || size > file.size()) return false;
+    if (entry[66] != 2 || size < 4096 || size > file.size()) return kNotLaidOutSo;
     stream.clear();
     stream.reserve(size);
+    std::vector<bool> passed(fat.size());
     for (std::uint32_t s = U32(entry, 116); stream.size() < size; s = fat[s]) {
       const auto data = s < fat.size() ? at(s) : std::nullopt;
-      if (!data || stream.size() / sector > fat.size()) return false;
+      if (!data) return kNotLaidOutSo;
+      if (passed[s]) return kLooping;
+      passed[s] = true;
       stream.append(data->substr(0, std::min<std::size_t>(sector, size - stream.size())));
     }
-    return true;
+    return kRead;
   }
-  return false;
+  return kNotLaidOutSo;
 }
 
 // Appends the UTF-8 form of UTF-16 code units; false for a lone surrogate.
@@ -97,10 +104,12 @@ bool AppendUtf16(const std::u16string& units, std::string& text) {
 // The strings of a shared string table, its SST record's data and its CONTINUE records' data in
 // records: each string a count of characters, option flags (two-byte characters, formatting runs,
 // phonetic data) and the counts those flags announce, then its characters, which go on in the next
-// record after a byte of flags of their own, then its runs and phonetic data. spread tells whether
-// the characters of a string ran over more than two records.
+// record after a byte of flags of their own (the width of the characters in that record), then
+// its runs and phonetic data, which go on in the next record without one. False when the table is
+// damaged; misread tells whether the library misreads a string: its characters, runs or phonetic
+// data run past the record after its first.
 bool DecodeSharedStrings(const std::vector<std::string_view>& records, std::vector<std::string>& strings,
-                         bool& spread) {
+                         bool& misread) {
   std::size_t total = 0;
   for (const std::string_view r : records) total += r.size();
   if (records[0].size() < 8) return false;
@@ -121,7 +130,7 @@ bool DecodeSharedStrings(const std::vector<std::string_view>& records, std::vect
   };
   strings.clear();
   strings.reserve(count);
-  spread = false;
+  misread = false;
   std::u16string units;
   for (std::uint32_t i = 0; i < count; ++i) {
     if (pos == records[r].size() && !nextRecord()) return false;
@@ -153,9 +162,9 @@ bool DecodeSharedStrings(const std::vector<std::string_view>& records, std::vect
       wide = record[0] & 0x01;
       pos = 1;
     }
-    spread = spread || r > first + 1;
     std::string text;
     if (!skip(4 * std::uint64_t{runs}) || !skip(phonetic) || !AppendUtf16(units, text)) return false;
+    misread = misread || r > first + 1;
     strings.push_back(std::move(text));
   }
   return true;
@@ -230,20 +239,23 @@ std::string CompoundFile(const std::string& stream) {
 
 }  // namespace
 
-bool RewriteLongSharedStrings(std::string_view file, std::vector<std::string>& strings, std::string& rewritten) {
+SharedStringsRewrite RewriteLongSharedStrings(std::string_view file, std::vector<std::string>& strings,
+                                              std::string& rewritten) {
+  using enum SharedStringsRewrite;
   std::string stream;
-  if (!WorkbookStream(file, stream)) return false;
+  if (const StreamRead read = WorkbookStream(file, stream); read != kRead)
+    return read == kLooping ? kDamaged : kNotNeeded;
   // The workbook globals, from their BIFF8 BOF to their EOF: where the shared string table and its
   // CONTINUE records lie, and where the sheets' offsets are kept.
   std::size_t sstBegin = 0, sstEnd = 0, at = 0;
   std::vector<std::string_view> sst;
   std::vector<std::size_t> sheetOffsets;  // of the sheets' offsets in the stream
   for (bool first = true;; first = false) {
-    if (stream.size() - at < 4) return false;
+    if (stream.size() - at < 4) return kNotNeeded;
     const std::uint32_t type = U16(stream, at), size = U16(stream, at + 2);
-    if (stream.size() - at - 4 < size) return false;
+    if (stream.size() - at - 4 < size) return kNotNeeded;
     const std::string_view data = std::string_view(stream).substr(at + 4, size);
-    if (first && (type != kBof || size < 4 || U16(data, 0) != 0x0600)) return false;
+    if (first && (type != kBof || size < 4 || U16(data, 0) != 0x0600)) return kNotNeeded;
     if (type == kSst && sst.empty()) sstBegin = at, sst.push_back(data);
     else if (type == kContinue && !sst.empty() && sstEnd == 0) sst.push_back(data);
     else if (!sst.empty() && sstEnd == 0) sstEnd = at;
@@ -251,16 +263,18 @@ bool RewriteLongSharedStrings(std::string_view file, std::vector<std::string>& s
     at += 4 + size;
     if (type == kEof) break;
   }
-  bool spread = false;
+  if (sst.empty()) return kNotNeeded;
+  bool misread = false;
   std::vector<std::string> decoded;
-  if (sst.empty() || !DecodeSharedStrings(sst, decoded, spread) || !spread) return false;
+  if (!DecodeSharedStrings(sst, decoded, misread)) return kDamaged;
+  if (!misread) return kNotNeeded;
   // The stream with the table of indexes, the offsets of the sheets (which follow the globals)
   // moved by as much as the table's size changed.
   const std::string table = IndexStringTable(U32(sst[0], 0), static_cast<std::uint32_t>(decoded.size()));
   const std::int64_t moved = static_cast<std::int64_t>(table.size()) - static_cast<std::int64_t>(sstEnd - sstBegin);
   for (const std::size_t offset : sheetOffsets) {
     const std::int64_t sheet = U32(stream, offset);
-    if (sheet < static_cast<std::int64_t>(sstEnd)) return false;
+    if (sheet < static_cast<std::int64_t>(sstEnd)) return kNotNeeded;
     std::string place;
     PutU32(place, static_cast<std::uint32_t>(sheet + moved));
     stream.replace(offset, 4, place);
@@ -269,10 +283,10 @@ bool RewriteLongSharedStrings(std::string_view file, std::vector<std::string>& s
   // A stream of 4 KB or less would be looked for in the mini stream; zeros end a stream as its EOF.
   if (stream.size() <= 4096) stream.resize(8192, '\0');
   std::string compound = CompoundFile(stream);
-  if (compound.empty()) return false;
+  if (compound.empty()) return kNotNeeded;
   strings = std::move(decoded);
   rewritten = std::move(compound);
-  return true;
+  return kRewritten;
 }
 
 }  // namespace pelvanor::data

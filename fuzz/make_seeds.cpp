@@ -15,6 +15,7 @@
 #include "data/project_file.h"
 #include "data/project_zip.h"
 #include "data/tests/project_test_util.h"
+#include "data/tests/shared_strings_xls.h"
 #include "data/text_data_file.h"
 #include "exchange/result_file.h"
 #include "exchange/tests/task_samples.h"
@@ -294,13 +295,21 @@ void DxfSeeds() {
 }
 
 // The import's tables: text and CSV made by hand (the first four bytes choose the tokeniser and
-// the column roles, see import_table_fuzz.cpp), the spreadsheets of the import tests.
+// the column roles, see import_table_fuzz.cpp), the spreadsheets of the import tests, and a
+// workbook by hand whose string of 20,000 characters the .xls reader decodes itself.
 void ImportSeeds() {
   Seed("import_table", std::string("\x00\x02\x03\x05") + "x y g\n1 2 3\n4,5,6\n7 8 1500\n");
   Seed("import_table", std::string("\x01\x2a\x2b\x06") + "lon;lat;mag\n37:36:00;55:30:00;1\n\"a;b\";2;3\n");
   const fs::path fixtures = PELVANOR_IMPORT_FIXTURES;
   for (const char* name : {"openpyxl.xlsx", "shared_strings.xlsx"}) Seed("xlsx", FileText(fixtures / name));
-  Seed("xls", FileText(fixtures / "xlwt.xls"));
+  namespace xls = data::test;
+  const std::vector<std::string> strings = {"first", std::string(20000, 'a'), "last"};
+  const std::string longString =
+      xls::CompoundFile(xls::SharedStringsWorkbook(xls::StringTableRecords(strings, 6, 3), 3, 6, 3));
+  for (const char* target : {"xls", "xls_strings"}) {
+    for (const char* name : {"xlwt.xls", "later_sheet.xls"}) Seed(target, FileText(fixtures / name));
+    Seed(target, longString);
+  }
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #pragma once
 // An .xls workbook (BIFF8 in a compound file) of one sheet whose cells all refer to a few shared
-// strings, for the answer bound of the .xls reader: eight strings of 8,000 characters used by
-// 30,000 cells make a file of about 500 KB whose cells hold 240 MB of text. Written by hand so
-// that the tests need no spreadsheet program; xlrd reads it as it is meant.
+// strings, for the answer bound of the .xls reader (eight strings of 8,000 characters used by
+// 30,000 cells make a file of about 500 KB whose cells hold 240 MB of text) and for its decoder of
+// shared strings (a table of long strings, or one damaged by hand). Written by hand so that the
+// tests need no spreadsheet program; xlrd reads it as it is meant.
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pelvanor::data::test {
@@ -32,23 +34,42 @@ inline std::string BiffData(std::initializer_list<std::pair<int, std::uint32_t>>
   return b.bytes;
 }
 
-// The workbook stream: globals (BOF, the sheet's entry, the shared strings, EOF) and a sheet of
-// uses cells in rows of columns cells, cell k referring to string k % strings.size() unless k is
-// among the omitted, which are left empty. Each string (one to 8,000 one-byte characters) fills
-// its own record, the first the SST record, the others CONTINUE records.
-inline std::string SharedStringsWorkbook(const std::vector<std::string>& strings, std::uint32_t uses,
-                                         std::uint32_t columns, const std::vector<std::uint32_t>& omitted = {}) {
+// The data of the records of a shared string table (SST, then CONTINUE) that counts uses cells and
+// count strings and holds strings, of one-byte characters: each string begins a record of its own
+// and goes on in the next, after a byte of flags, where the record (8,224 bytes) is full.
+inline std::vector<std::string> StringTableRecords(const std::vector<std::string>& strings, std::uint32_t uses,
+                                                   std::uint32_t count) {
+  constexpr std::size_t kRecordBytes = 8224;
+  std::vector<std::string> records;
+  for (std::size_t s = 0; s < strings.size(); ++s) {
+    std::string record = (s == 0 ? BiffData({{4, uses}, {4, count}}) : std::string()) +
+                         BiffData({{2, static_cast<std::uint32_t>(strings[s].size())}, {1, 0}});
+    for (std::string_view rest = strings[s];; record = std::string(1, '\0')) {
+      const std::size_t take = std::min(rest.size(), kRecordBytes - record.size());
+      record += rest.substr(0, take);
+      rest.remove_prefix(take);
+      records.push_back(record);
+      if (rest.empty()) break;
+    }
+  }
+  return records;
+}
+
+// The workbook stream: globals (BOF, the sheet's entry, the shared string table of the records
+// table, EOF) and a sheet of uses cells in rows of columns cells, cell k referring to string
+// k % strings unless k is among the omitted, which are left empty.
+inline std::string SharedStringsWorkbook(const std::vector<std::string>& table, std::uint32_t strings,
+                                         std::uint32_t uses, std::uint32_t columns,
+                                         const std::vector<std::uint32_t>& omitted = {}) {
   const auto bof = [](std::uint32_t kind) {
     return BiffData({{2, 0x0600}, {2, kind}, {2, 0x0DBB}, {2, 0x07CC}, {4, 0}, {4, 6}});
   };
-  const auto string = [](const std::string& s) { return BiffData({{2, static_cast<std::uint32_t>(s.size())}, {1, 0}}) + s; };
   BiffBytes globals;
   globals.Record(0x0809, bof(0x0005));
   globals.Record(0x0042, BiffData({{2, 1200}}));  // CODEPAGE: UTF-16
   const std::size_t sheetOffsetAt = globals.bytes.size() + 4;
   globals.Record(0x0085, BiffData({{4, 0}, {1, 0}, {1, 0}, {1, 5}, {1, 0}}) + "sheet");  // BOUNDSHEET8
-  globals.Record(0x00FC, BiffData({{4, uses}, {4, static_cast<std::uint32_t>(strings.size())}}) + string(strings[0]));
-  for (std::size_t s = 1; s < strings.size(); ++s) globals.Record(0x003C, string(strings[s]));
+  for (std::size_t r = 0; r < table.size(); ++r) globals.Record(r == 0 ? 0x00FC : 0x003C, table[r]);
   globals.Record(0x000A, "");
   const std::uint32_t sheetOffset = static_cast<std::uint32_t>(globals.bytes.size());
   for (int i = 0; i < 4; ++i) globals.bytes[sheetOffsetAt + i] = static_cast<char>(sheetOffset >> (8 * i));
@@ -58,10 +79,7 @@ inline std::string SharedStringsWorkbook(const std::vector<std::string>& strings
   sheet.Record(0x0200, BiffData({{4, 0}, {4, rows}, {2, 0}, {2, std::min(uses, columns)}, {2, 0}}));  // DIMENSIONS
   for (std::uint32_t k = 0; k < uses; ++k)  // LABELSST
     if (std::find(omitted.begin(), omitted.end(), k) == omitted.end())
-      sheet.Record(0x00FD, BiffData({{2, k / columns},
-                                     {2, k % columns},
-                                     {2, 0},
-                                     {4, static_cast<std::uint32_t>(k % strings.size())}}));
+      sheet.Record(0x00FD, BiffData({{2, k / columns}, {2, k % columns}, {2, 0}, {4, k % strings}}));
   sheet.Record(0x000A, "");
   return globals.bytes + sheet.bytes;
 }
@@ -107,11 +125,13 @@ inline std::string CompoundFile(const std::string& stream) {
   return file.bytes;
 }
 
-// Writes the workbook of SharedStringsWorkbook to path; its size in bytes.
+// Writes the workbook of SharedStringsWorkbook of the table of strings to path; its size in bytes.
 inline std::uint64_t WriteSharedStringsXls(const std::string& path, const std::vector<std::string>& strings,
                                            std::uint32_t uses, std::uint32_t columns = 10,
                                            const std::vector<std::uint32_t>& omitted = {}) {
-  const std::string file = CompoundFile(SharedStringsWorkbook(strings, uses, columns, omitted));
+  const auto count = static_cast<std::uint32_t>(strings.size());
+  const std::string file =
+      CompoundFile(SharedStringsWorkbook(StringTableRecords(strings, uses, count), count, uses, columns, omitted));
   std::ofstream(path, std::ios::binary | std::ios::trunc).write(file.data(), static_cast<std::streamsize>(file.size()));
   return file.size();
 }

@@ -9,6 +9,7 @@
 
 #include "data/import_files.h"
 #include "data/tests/shared_strings_xls.h"
+#include "data/xls_shared_strings.h"
 #include "numerics/forked_read.h"
 #include "platform/tests/peak_memory.h"
 #include "platform/tests/python_output.h"
@@ -104,13 +105,20 @@ std::map<std::string, TextTable> XlrdReadings(const std::filesystem::path& folde
 
 // Each .xls workbook is read as xlrd reads it, or refused by name: shared strings whose characters
 // run over more than two records (up to the 32,767 a cell holds, of one or two bytes, with
-// formatting runs) made the library give up, and the read said "no readable first sheet"; sixteen
+// formatting runs) made the library give up, and the read said "no readable first sheet"; so did
+// a string of 20,000 characters, exactly three records, when the strings were given to the library
+// unless they took four. A rich or phonetic string whose characters take two records and whose
+// runs or phonetic data reach a third made the library refuse the file or lose the strings after
+// it; a string whose characters change width at its record breaks was garbled when the width of
+// each record was not read. Dates of the 1904 date system are the serials of the 1900 one. Sixteen
 // sheets of a styled blank cell far down make the library allocate 940 MB of cells, beyond the
 // child's memory bound, which was named as no readable first sheet too.
 TEST(SpreadsheetReader, XlsWorkbooksAreReadAsXlrdReadsThemOrRefusedByName) {
   TempFolder folder;
   const std::map<std::string, TextTable> readings = XlrdReadings(folder.Path());
-  ASSERT_EQ(readings.size(), 2u);
+  ASSERT_EQ(readings.size(), 8u);
+  EXPECT_EQ(readings.at("dates 1904.xls"), readings.at("dates 1900.xls"));
+  EXPECT_EQ(readings.at("dates 1900.xls")[0], (std::vector<std::string>{"45306", "45306.5", "0.5"}));
   for (const auto& [name, table] : readings) {
     SCOPED_TRACE(name);
     const bool outOfMemory = name == "styled blanks.xls";
@@ -128,8 +136,9 @@ TEST(SpreadsheetReader, XlsWorkbooksAreReadAsXlrdReadsThemOrRefusedByName) {
       EXPECT_EQ(rows.Table(), (TextTable{{"kept"}}));
       continue;
     }
-    ASSERT_TRUE(read) << error;
-    ASSERT_EQ(rows.size(), table.size());
+    EXPECT_TRUE(read) << error;
+    EXPECT_EQ(rows.size(), table.size());
+    if (rows.size() != table.size()) continue;  // the other workbooks are still read
     for (std::size_t r = 0; r < table.size(); ++r) {
       std::vector<std::string> row;
       rows.Row(r, row);
@@ -199,6 +208,51 @@ TEST(SpreadsheetReader, AnXlsColumnKeepsItsEmptyRowsAndItsTextsAsTheyStand) {
   ASSERT_TRUE(ReadImportTable(path, rows, error)) << error;
   EXPECT_EQ(rows.Table(), (TextTable{{quoted}, {""}, {quoted}, {longText}}));
   EXPECT_EQ(rows.Width(), 1u);
+}
+
+// Workbooks damaged by hand where the reader's own decoder of shared strings reads them: it
+// refuses them, as xlrd does, so that the library (which over-reads on damaged files) never sees
+// them, and the table is kept. The library read a table that ends before the strings it counts
+// as if it were whole.
+TEST(SpreadsheetReader, XlsWorkbooksOfDamagedStringsAreRefusedByTheirDecoder) {
+  const std::vector<std::string> strings = {"first", std::string(9000, 'x'), "last"};
+  // Two rows of three cells, referring to the three strings in turn.
+  const auto workbook = [&](const std::vector<std::string>& table) {
+    return test::CompoundFile(test::SharedStringsWorkbook(table, 3, 6, 3));
+  };
+  // The long string takes records 1 and 2 of the table.
+  const std::vector<std::string> table = test::StringTableRecords(strings, 6, 3);
+  std::vector<std::string> emptyRecord = table;
+  emptyRecord.insert(emptyRecord.begin() + 2, "");
+  // The workbook stream starts at sector 2 (after the allocation table and the directory); the
+  // entry of sector 4 leads back to it.
+  std::string looping = workbook(table);
+  looping.replace(512 + 4 * 4, 4, test::BiffData({{4, 2}}));
+  const struct {
+    const char* Name;
+    std::string File;
+  } cases[] = {{"a string count beyond its records", workbook(test::StringTableRecords(strings, 6, 4))},
+               {"an empty continuation record", workbook(emptyRecord)},
+               {"a looping chain of sectors", looping}};
+  TempFolder folder;
+  const std::string path = folder.File("damaged.xls");
+  ImportRows rows;
+  std::string error;
+  std::ofstream(path, std::ios::binary) << workbook(table);
+  ASSERT_TRUE(ReadImportTable(path, rows, error)) << error;
+  ASSERT_EQ(rows.Table(), (TextTable{strings, strings}));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<std::string> decoded = {"kept"};
+    std::string rewritten = "kept";
+    EXPECT_EQ(RewriteLongSharedStrings(c.File, decoded, rewritten), SharedStringsRewrite::kDamaged);
+    EXPECT_EQ(decoded, std::vector<std::string>{"kept"});
+    EXPECT_EQ(rewritten, "kept");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.File;
+    EXPECT_FALSE(ReadImportTable(path, rows, error));
+    EXPECT_EQ(error, "the file is not a readable .xls spreadsheet");
+    EXPECT_EQ(rows.Table(), (TextTable{strings, strings}));
+  }
 }
 
 TEST(SpreadsheetReader, DamagedOrForeignFilesAreRefusedAndTheTableKept) {
