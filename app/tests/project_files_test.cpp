@@ -9,6 +9,7 @@
 #include "platform/widgets/file_dialogs.h"
 #include "survey/utm.h"
 #include "../../numerics/tests/save_rules.h"
+#include "../../platform/tests/fake_desktop_helper.h"
 #include "../../platform/tests/temp_folder.h"
 
 #include <QAction>
@@ -331,6 +332,21 @@ TEST_F(ProjectFilesTest, CommandLineOpensAProjectZippedOrNot) {
     project = {};  // the next start has no project yet
     TerminateProcessesByExecutable(folder.File("pelvanor64"), 3, 500);
     std::filesystem::remove(folder.Path() / "pelvanor64");
+  }
+}
+
+// "Edit file" hands the file to the desktop's helper; when no program could open it, it says so.
+TEST_F(ProjectFilesTest, EditFileSaysWhenNoProgramCouldOpenTheFile) {
+  Make();
+  ASSERT_TRUE(files->OpenDataFile(QString::fromStdString(WriteProject("survey.pvn", 33))));
+  for (int status : {0, 3}) {
+    SCOPED_TRACE(status);
+    FakeDesktopHelper helper(status);
+    messages.clear();
+    form->RequiredMenuItem("Editfile1")->trigger();
+    ASSERT_TRUE(FakeDesktopHelper::WaitForEnd(*files));
+    EXPECT_EQ(helper.Opened(), std::vector<std::string>{(data.Path() / "survey.pvn").string()});
+    EXPECT_EQ(messages, status == 0 ? std::vector<std::string>{} : std::vector<std::string>{"File not found - text editor"});
   }
 }
 

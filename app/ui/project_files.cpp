@@ -2,21 +2,21 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 
 #include "app/project_opening.h"
 #include "app/ui/main_form.h"
 #include "app/ui/rms_window.h"
 #include "data/project_open.h"
 #include "data/text_data_file.h"
+#include "platform/desktop_open.h"
 #include "platform/widgets/message_boxes.h"
 #include "survey/utm.h"
 #include "view3d/model_tables.h"
@@ -393,8 +393,7 @@ void TpvProjectFiles::RemoveReplacedProjects(const SavePlan& plan) {
 
 void TpvProjectFiles::Editfile1Click() {
   if (CurrentDataFile.isEmpty() || !QFileInfo::exists(CurrentDataFile)) return;
-  // The file is handed to the desktop as a URL, never through a shell.
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(CurrentDataFile))) ShowMessage("File not found - text editor");
+  OpenWithDesktop(CurrentDataFile, this, [this] { ShowMessage("File not found - text editor"); });
 }
 
 SaveOutcome TpvProjectFiles::SaveAsAnswered() {

@@ -120,7 +120,8 @@ public:
   // which the question names and the caption then shows (data::SavedProjectName). Only a project
   // file (1) saves the work; the other types are exports (kExported) and leave it unsaved.
   SaveOutcome SaveAs(const QString& fileName, int filter, bool zipped);
-  // "Edit file": the current data file in the desktop's text editor.
+  // "Edit file": the current data file in the desktop's program for it (OpenWithDesktop); when
+  // none could open it, "File not found - text editor".
   void Editfile1Click();
   // The save question, asked whenever the project holds work not saved (HoldsUnsavedWork) before
   // the window closes or a command replaces the project; false when cancelled (also when Yes
