@@ -82,11 +82,6 @@ protected:
     std::string error;
     ASSERT_TRUE(pelvanor::data::WriteTextDataFile(path, survey, {false, true}, true, true, error)) << error;
   }
-  static void Spin(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
 
   TempFolder folder, data;
   ProjectState project;
@@ -324,9 +319,10 @@ TEST_F(ProjectFilesTest, CommandLineOpensAProjectZippedOrNot) {
     const std::string path = WriteProjectAs(c.name, 35, c.zipped);
     Make(QString::fromStdString(path));
     const auto recentBefore = form->Recent1->actions().size();
-    Spin(1300);  // the timer fires once, a second after the window's creation
+    // The timer fires once, a second after the window's creation.
+    const QString caption = QString("Pelvanor - [") + c.name + "]";
+    ASSERT_TRUE(SpinUntil([&] { return form->windowTitle() == caption; }, 15000)) << form->windowTitle().toStdString();
     EXPECT_EQ(files->Extras.UtmZone, 35);
-    EXPECT_EQ(form->windowTitle().toStdString(), std::string("Pelvanor - [") + c.name + "]");
     EXPECT_EQ(form->Recent1->actions().size(), recentBefore + c.recent);
     form.reset();
     project = {};  // the next start has no project yet
