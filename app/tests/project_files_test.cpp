@@ -11,11 +11,12 @@
 #include "../../numerics/tests/save_rules.h"
 #include "../../platform/tests/fake_desktop_helper.h"
 #include "../../platform/tests/temp_folder.h"
+#include "platform/single_instance.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
@@ -329,6 +330,68 @@ TEST_F(ProjectFilesTest, CommandLineOpensAProjectZippedOrNot) {
     TerminateProcessesByExecutable(folder.File("pelvanor64"), 3, 500);
     std::filesystem::remove(folder.Path() / "pelvanor64");
   }
+}
+
+// A later start given a file (a file manager's double-click while the program runs) hands it over:
+// the window comes to the front and opens it as the command line does, its save question first,
+// once no dialog holds the window; the file open now is not opened again.
+TEST_F(ProjectFilesTest, ALaterStartsFileOpensAsTheCommandLineOpensIt) {
+  TempFolder runtime;
+  const std::string runtimeBefore = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
+  ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+  Make();
+  SingleInstanceGuard first("pelvanor-test");
+  ASSERT_TRUE(first.TryBecomeFirst());
+  int activations = 0;
+  QObject::connect(&first, &SingleInstanceGuard::ActivateRequested, [&] { ++activations; });
+  QObject::connect(&first, &SingleInstanceGuard::OpenRequested, files, &TpvProjectFiles::OpenHandedFile);
+  first.TakeRequests();
+  const auto startWith = [&](const std::string& path) {
+    activations = 0;
+    SingleInstanceGuard later("pelvanor-test");
+    EXPECT_FALSE(later.TryBecomeFirst(QString::fromStdString(path)));
+    EXPECT_TRUE(SpinUntil([&] { return activations == 1; }));
+  };
+  std::vector<SaveAnswer> answers;
+  files->AskSaveChanges = [&] {
+    if (answers.empty()) {
+      ADD_FAILURE() << "asked unexpectedly";
+      return SaveAnswer::kCancel;
+    }
+    const SaveAnswer answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  };
+  const std::string current = WriteProject("current.pvn", 33), other = WriteProject("other survey.pvn", 35);
+  ASSERT_TRUE(files->OpenDataFile(QString::fromStdString(current)));
+  project.Exchange.HasCalculatedData = true;  // a forward run since the open
+
+  startWith(current);  // "Edit file" of the project: the desktop's program for it is this one
+  EXPECT_EQ(form->windowTitle(), "Pelvanor - [current.pvn]");
+
+  answers = {SaveAnswer::kCancel};
+  startWith(other);
+  EXPECT_TRUE(answers.empty());
+  EXPECT_EQ(form->windowTitle(), "Pelvanor - [current.pvn]");
+
+  QDialog dialog(form.get());  // a dialog holds the window: the file waits for it to close
+  dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.show();
+  answers = {SaveAnswer::kNo};
+  startWith(other);
+  EXPECT_EQ(answers.size(), 1u);
+  dialog.close();
+  EXPECT_TRUE(SpinUntil([&] { return form->windowTitle() == "Pelvanor - [other survey.pvn]"; }));
+  EXPECT_TRUE(answers.empty());
+  EXPECT_EQ(files->Extras.UtmZone, 35);
+
+  std::ofstream(data.Path() / "picture.png") << "not a project";
+  messages.clear();
+  startWith((data.Path() / "picture.png").string());
+  EXPECT_EQ(messages, std::vector<std::string>{"\"" + (data.Path() / "picture.png").string() +
+                                               "\" was not opened: only a Pelvanor project (.pvn or .pvnz) is "
+                                               "opened at start-up."});
+  ::setenv("XDG_RUNTIME_DIR", runtimeBefore.c_str(), 1);
 }
 
 // "Edit file" hands the file to the desktop's helper; when no program could open it, it says so.

@@ -48,6 +48,9 @@ constexpr const char* kExportedNotSaved =
 
 QString Text(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
+// How often a file handed over by a later start looks again whether the window is free for it.
+constexpr int kHandedFileRetryMs = 250;
+
 }  // namespace
 
 TpvProjectFiles::TpvProjectFiles(TpvMainForm& form, ProjectState& project)
@@ -275,6 +278,16 @@ void TpvProjectFiles::Openfile1Click() {
     return;
   }
   form_.OpenDataFile(name);
+}
+
+void TpvProjectFiles::OpenHandedFile(const QString& path) {
+  std::error_code ec;
+  if (!CurrentDataFile.isEmpty() && std::filesystem::equivalent(PathOf(path), PathOf(CurrentDataFile), ec)) return;
+  if (form_.Busy()) {
+    QTimer::singleShot(kHandedFileRetryMs, this, [this, path] { OpenHandedFile(path); });
+    return;
+  }
+  form_.OpenFromCommandLine(path);
 }
 
 QString TpvProjectFiles::RunSaveDialog(int& filter, bool& zipped, const QString& typed) {
