@@ -40,9 +40,12 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // GuardSingleInstance: a second start brings the first window to the front and ends.
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  const QString commandLineProject = QString::fromLocal8Bit(CommandLinePath(arguments).c_str());
+  // GuardSingleInstance: a second start brings the first window to the front, hands it the file it
+  // was given, and ends.
   SingleInstanceGuard guard("pelvanor");
-  if (!guard.TryBecomeFirst()) return 0;
+  if (!guard.TryBecomeFirst(commandLineProject)) return 0;
   const QString programFolder = QFileInfo(programPath).canonicalPath();
   // Engines left over from an earlier run of this program folder (same user, same engine file).
   TerminateProcessesByExecutable(QDir(programFolder).filePath(EngineFileName).toStdString(), 3, 1000);
@@ -51,13 +54,14 @@ int main(int argc, char** argv) {
   environment.ProgramFolder = programFolder;
   environment.ProgramPath = programPath;
   environment.UserDataHome = QString::fromStdString(UserDataHome());
-  std::vector<std::string> arguments(argv + 1, argv + argc);
-  environment.CommandLineProject = QString::fromLocal8Bit(CommandLinePath(arguments).c_str());
+  environment.CommandLineProject = commandLineProject;
   environment.ShowMessage = ShowMessage;
   TpvMainProgram program(environment);
   TpvMainForm& form = program.form;
   program.web.CheckNewsAtStartup();  // the last step of the window's start-up
   QObject::connect(&guard, &SingleInstanceGuard::ActivateRequested, &form, &TpvMainForm::Activate);
+  QObject::connect(&guard, &SingleInstanceGuard::OpenRequested, &program.files, &TpvProjectFiles::OpenHandedFile);
+  guard.TakeRequests();
   CloseOnTerminationSignals(&form);
   form.show();
   return application.exec();

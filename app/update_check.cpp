@@ -21,10 +21,6 @@ std::string LastVersionText(const CalendarDate& d) {
 }
 
 std::string UpdateFailureText(const WebResult& reply) {
-  const std::string none = "No update information: ";
-  if (reply.TimedOut) return none + "the server did not answer in time.";
-  if (!reply.Completed)
-    return none + "no connection to the server" + (reply.Error.empty() ? std::string(".") : " (" + reply.Error + ").");
-  if (reply.Status != 200) return none + "the server answered with status " + std::to_string(reply.Status) + ".";
-  return none + "the server gave no date for the update archive.";
+  const std::string why = WebFailureReason(reply);
+  return "No update information: " + (why.empty() ? "the server gave no date for the update archive" : why) + ".";
 }

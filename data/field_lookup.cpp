@@ -47,4 +47,8 @@ bool StoreFieldLookupReply(std::string_view reply, arofdoubleM& settings) {
   return stored;
 }
 
+std::string FieldLookupFailure(const std::string& reason) {
+  return "No field values from the calculator: " + reason + ".\nThe observation settings are unchanged.";
+}
+
 }  // namespace pelvanor::data

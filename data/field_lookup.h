@@ -29,4 +29,8 @@ std::string FieldLookupUrl(std::string_view host, std::string_view latitude, std
 // something is stored. Returns whether anything was stored.
 bool StoreFieldLookupReply(std::string_view reply, arofdoubleM& settings);
 
+// What the user is told when the calculator gave no reply, reason saying why (the web layer's
+// words: no connection, host not found, no answer in time, an HTTP status).
+std::string FieldLookupFailure(const std::string& reason);
+
 }  // namespace pelvanor::data

@@ -1,12 +1,15 @@
 #include "platform/single_instance.h"
 
+#include <QDataStream>
 #include <QDir>
-#include <QLocalSocket>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
 
 namespace {
-const QByteArray ActivateMessage = "activate\n";
+// A request is one string in the stream's own framing (its length first): the file to open, empty
+// for none.
+constexpr QDataStream::Version RequestFormat = QDataStream::Qt_6_0;
 }
 
 SingleInstanceGuard::SingleInstanceGuard(const QString& name, QObject* parent) : QObject(parent) {
@@ -14,7 +17,6 @@ SingleInstanceGuard::SingleInstanceGuard(const QString& name, QObject* parent) :
   QDir().mkpath(folder);
   lockPath_ = folder + "/" + name + ".lock";
   socketPath_ = folder + "/" + name + ".socket";
-  connect(&server_, &QLocalServer::newConnection, this, &SingleInstanceGuard::AcceptConnections);
 }
 
 SingleInstanceGuard::~SingleInstanceGuard() {
@@ -22,7 +24,7 @@ SingleInstanceGuard::~SingleInstanceGuard() {
   if (lock_) lock_->unlock();
 }
 
-bool SingleInstanceGuard::TryBecomeFirst() {
+bool SingleInstanceGuard::TryBecomeFirst(const QString& fileToOpen) {
   lock_ = std::make_unique<QLockFile>(lockPath_);
   lock_->setStaleLockTime(0);  // stale only when the owner process is gone
   if (lock_->tryLock(0)) {
@@ -32,12 +34,16 @@ bool SingleInstanceGuard::TryBecomeFirst() {
     return true;
   }
   lock_.reset();
+  QByteArray request;
+  QDataStream out(&request, QIODevice::WriteOnly);
+  out.setVersion(RequestFormat);
+  out << (fileToOpen.isEmpty() ? QString() : QFileInfo(fileToOpen).absoluteFilePath());
   // The first instance may still be starting up: try for a while, then give up quietly.
   for (int attempt = 0; attempt < 10; ++attempt) {
     QLocalSocket socket;
     socket.connectToServer(socketPath_);
     if (socket.waitForConnected(500)) {
-      socket.write(ActivateMessage);
+      socket.write(request);
       socket.waitForBytesWritten(1000);
       socket.disconnectFromServer();
       return false;
@@ -47,13 +53,27 @@ bool SingleInstanceGuard::TryBecomeFirst() {
   return false;
 }
 
+void SingleInstanceGuard::TakeRequests() {
+  connect(&server_, &QLocalServer::newConnection, this, &SingleInstanceGuard::AcceptConnections,
+          Qt::UniqueConnection);
+  AcceptConnections();
+}
+
 void SingleInstanceGuard::AcceptConnections() {
   while (QLocalSocket* socket = server_.nextPendingConnection()) {
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    auto handle = [this, socket] {
-      if (socket->readAll().contains(ActivateMessage.trimmed())) emit ActivateRequested();
-    };
-    connect(socket, &QLocalSocket::readyRead, this, handle);
-    if (socket->bytesAvailable() > 0) handle();
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadRequest(socket); });
+    if (socket->bytesAvailable() > 0) ReadRequest(socket);
   }
+}
+
+void SingleInstanceGuard::ReadRequest(QLocalSocket* socket) {
+  QDataStream in(socket);
+  in.setVersion(RequestFormat);
+  in.startTransaction();
+  QString path;
+  in >> path;
+  if (!in.commitTransaction()) return;  // the rest of the request is still on its way
+  emit ActivateRequested();
+  if (!path.isEmpty()) emit OpenRequested(path);
 }

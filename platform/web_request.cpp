@@ -49,6 +49,14 @@ void InitCurlOnce() {
 
 }  // namespace
 
+std::string WebFailureReason(const WebResult& result) {
+  const std::string why = result.Error.empty() ? std::string() : " (" + result.Error + ")";
+  if (result.TimedOut) return "the server did not answer in time" + why;
+  if (!result.Completed) return "no connection to the server" + why;
+  if (result.Status != 200) return "the server answered with status " + std::to_string(result.Status);
+  return {};
+}
+
 WebResult WebGet(const WebRequest& request, const std::atomic<bool>* cancel) {
   WebResult result;
   if (!IsWebAddress(request.Url)) {
@@ -76,6 +84,9 @@ WebResult WebGet(const WebRequest& request, const std::atomic<bool>* cancel) {
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, request.ConnectTimeoutMs);
   curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, request.TotalTimeoutMs);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);  // time-outs without signals, safe on worker threads
+  // A name lookup that outlasts the time-out is left to end on its own: without this the request
+  // would wait for it, as long as the system's resolver takes without a connection.
+  curl_easy_setopt(c, CURLOPT_QUICK_EXIT, 1L);
   curl_easy_setopt(c, CURLOPT_FILETIME, 1L);
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteBody);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);

@@ -36,7 +36,14 @@ struct WebResult {
   bool Ok() const { return Completed && Status == 200; }
 };
 
-// Sends the request and waits for the reply (at most TotalTimeoutMs). When cancel is given and
+// Why a request brought no reply of status 200, for the user: "the server did not answer in time",
+// "no connection to the server" (each with the web library's own text in brackets when it gave
+// one: the host not found, the connection refused) or "the server answered with status N". Empty
+// for a reply of status 200.
+std::string WebFailureReason(const WebResult& result);
+
+// Sends the request and waits for the reply (at most TotalTimeoutMs; a host name still unresolved
+// after ConnectTimeoutMs is given up then, its lookup not waited for). When cancel is given and
 // becomes true, the transfer stops within about a second with Error "cancelled". Blocks the
 // calling thread: call it on a worker (see WebTasks). Thread-safe.
 WebResult WebGet(const WebRequest& request, const std::atomic<bool>* cancel = nullptr);

@@ -96,6 +96,20 @@ void CheckProgramLifecycle(const std::string& engineFile) {
   EXPECT_TRUE(std::filesystem::exists(f.dataHome.Path() / "applications/pelvanor.desktop"));
 }
 
+// An empty project "my surveys/block A.pvn" in data; empty when it could not be written.
+std::filesystem::path WriteProjectWithBlanks(const TempFolder& data) {
+  std::filesystem::create_directory(data.Path() / "my surveys");
+  pelvanor::data::DataState d;
+  pelvanor::model::ModelState m;
+  pelvanor::mesh::MeshState mesh;
+  pelvanor::data::ProjectExtras extras;
+  std::string error;
+  const auto path = pelvanor::data::SaveProjectFile(data.Path() / "my surveys" / "block A.pvn", {d, m, mesh, extras},
+                                                    false, false, error);
+  EXPECT_FALSE(path.empty()) << error;
+  return path;
+}
+
 }  // namespace
 
 TEST(Program, SingleInstanceEngineAndOrderlyCloseWithTheStandInEngine) { CheckProgramLifecycle(FAKE_ENGINE); }
@@ -152,19 +166,34 @@ TEST(Program, OpensACommandLineProjectWhosePathHoldsBlanks) {
   ProgramFolder f(FAKE_ENGINE);
   const std::string& program = f.program;
   const std::string& engine = f.engine;
-  std::filesystem::create_directory(data.Path() / "my surveys");
-  pelvanor::data::DataState d;
-  pelvanor::model::ModelState m;
-  pelvanor::mesh::MeshState mesh;
-  pelvanor::data::ProjectExtras extras;
-  std::string error;
-  const auto path = pelvanor::data::SaveProjectFile(data.Path() / "my surveys" / "block A.pvn", {d, m, mesh, extras},
-                                                    false, false, error);
-  ASSERT_FALSE(path.empty()) << error;
+  const auto path = WriteProjectWithBlanks(data);
+  ASSERT_FALSE(path.empty());
 
   ChildProcess first;
   CleanUp cleanUp(engine, {&first});
   ASSERT_TRUE(first.Start(program, {(data.Path() / "my").string(), "surveys/block", "A.pvn"}, f.Path()));
+  EXPECT_TRUE(WaitFor([&] { return Content(f.folder.File("Pelvanor.in")).find(path.string()) != std::string::npos; },
+                      first));
+  ::kill(first.Pid(), SIGTERM);
+  EXPECT_TRUE(WaitFor([&] { return !first.IsRunning(); }, first));
+}
+
+// A second start given a project (a file manager's double-click while the program runs) hands it to
+// the running program, named from the second start's own folder, and the running program opens it
+// (it enters the recent list of the settings file); the second start ends without a window.
+TEST(Program, ASecondStartHandsItsProjectToTheRunningProgram) {
+  TempFolder data;
+  ProgramFolder f(FAKE_ENGINE);
+  const auto path = WriteProjectWithBlanks(data);
+  ASSERT_FALSE(path.empty());
+
+  ChildProcess first, second;
+  CleanUp cleanUp(f.engine, {&first, &second});
+  ASSERT_TRUE(first.Start(f.program, {}, f.Path()));
+  ASSERT_TRUE(WaitFor([&] { return FindProcessesByExecutable(f.engine).size() == 1; }, first));
+  ASSERT_TRUE(second.Start(f.program, {"my surveys/block A.pvn"}, data.Path().string()));
+  ASSERT_TRUE(WaitFor([&] { return !second.IsRunning(); }, second));
+  EXPECT_EQ(second.EndDescription(), "exit code 0");
   EXPECT_TRUE(WaitFor([&] { return Content(f.folder.File("Pelvanor.in")).find(path.string()) != std::string::npos; },
                       first));
   ::kill(first.Pid(), SIGTERM);

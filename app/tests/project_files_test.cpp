@@ -9,12 +9,14 @@
 #include "platform/widgets/file_dialogs.h"
 #include "survey/utm.h"
 #include "../../numerics/tests/save_rules.h"
+#include "../../platform/tests/fake_desktop_helper.h"
 #include "../../platform/tests/temp_folder.h"
+#include "platform/single_instance.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
@@ -80,11 +82,6 @@ protected:
     pelvanor::data::LoadObsSettings(survey.ObsSettings, survey.ObsPoints[0]);
     std::string error;
     ASSERT_TRUE(pelvanor::data::WriteTextDataFile(path, survey, {false, true}, true, true, error)) << error;
-  }
-  static void Spin(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   }
 
   TempFolder folder, data;
@@ -323,14 +320,92 @@ TEST_F(ProjectFilesTest, CommandLineOpensAProjectZippedOrNot) {
     const std::string path = WriteProjectAs(c.name, 35, c.zipped);
     Make(QString::fromStdString(path));
     const auto recentBefore = form->Recent1->actions().size();
-    Spin(1300);  // the timer fires once, a second after the window's creation
+    // The timer fires once, a second after the window's creation.
+    const QString caption = QString("Pelvanor - [") + c.name + "]";
+    ASSERT_TRUE(SpinUntil([&] { return form->windowTitle() == caption; }, 15000)) << form->windowTitle().toStdString();
     EXPECT_EQ(files->Extras.UtmZone, 35);
-    EXPECT_EQ(form->windowTitle().toStdString(), std::string("Pelvanor - [") + c.name + "]");
     EXPECT_EQ(form->Recent1->actions().size(), recentBefore + c.recent);
     form.reset();
     project = {};  // the next start has no project yet
     TerminateProcessesByExecutable(folder.File("pelvanor64"), 3, 500);
     std::filesystem::remove(folder.Path() / "pelvanor64");
+  }
+}
+
+// A later start given a file (a file manager's double-click while the program runs) hands it over:
+// the window comes to the front and opens it as the command line does, its save question first,
+// once no dialog holds the window; the file open now is not opened again.
+TEST_F(ProjectFilesTest, ALaterStartsFileOpensAsTheCommandLineOpensIt) {
+  TempFolder runtime;
+  const std::string runtimeBefore = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
+  ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+  Make();
+  SingleInstanceGuard first("pelvanor-test");
+  ASSERT_TRUE(first.TryBecomeFirst());
+  int activations = 0;
+  QObject::connect(&first, &SingleInstanceGuard::ActivateRequested, [&] { ++activations; });
+  QObject::connect(&first, &SingleInstanceGuard::OpenRequested, files, &TpvProjectFiles::OpenHandedFile);
+  first.TakeRequests();
+  const auto startWith = [&](const std::string& path) {
+    activations = 0;
+    SingleInstanceGuard later("pelvanor-test");
+    EXPECT_FALSE(later.TryBecomeFirst(QString::fromStdString(path)));
+    EXPECT_TRUE(SpinUntil([&] { return activations == 1; }));
+  };
+  std::vector<SaveAnswer> answers;
+  files->AskSaveChanges = [&] {
+    if (answers.empty()) {
+      ADD_FAILURE() << "asked unexpectedly";
+      return SaveAnswer::kCancel;
+    }
+    const SaveAnswer answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  };
+  const std::string current = WriteProject("current.pvn", 33), other = WriteProject("other survey.pvn", 35);
+  ASSERT_TRUE(files->OpenDataFile(QString::fromStdString(current)));
+  project.Exchange.HasCalculatedData = true;  // a forward run since the open
+
+  startWith(current);  // "Edit file" of the project: the desktop's program for it is this one
+  EXPECT_EQ(form->windowTitle(), "Pelvanor - [current.pvn]");
+
+  answers = {SaveAnswer::kCancel};
+  startWith(other);
+  EXPECT_TRUE(answers.empty());
+  EXPECT_EQ(form->windowTitle(), "Pelvanor - [current.pvn]");
+
+  QDialog dialog(form.get());  // a dialog holds the window: the file waits for it to close
+  dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.show();
+  answers = {SaveAnswer::kNo};
+  startWith(other);
+  EXPECT_EQ(answers.size(), 1u);
+  dialog.close();
+  EXPECT_TRUE(SpinUntil([&] { return form->windowTitle() == "Pelvanor - [other survey.pvn]"; }));
+  EXPECT_TRUE(answers.empty());
+  EXPECT_EQ(files->Extras.UtmZone, 35);
+
+  std::ofstream(data.Path() / "picture.png") << "not a project";
+  messages.clear();
+  startWith((data.Path() / "picture.png").string());
+  EXPECT_EQ(messages, std::vector<std::string>{"\"" + (data.Path() / "picture.png").string() +
+                                               "\" was not opened: only a Pelvanor project (.pvn or .pvnz) is "
+                                               "opened at start-up."});
+  ::setenv("XDG_RUNTIME_DIR", runtimeBefore.c_str(), 1);
+}
+
+// "Edit file" hands the file to the desktop's helper; when no program could open it, it says so.
+TEST_F(ProjectFilesTest, EditFileSaysWhenNoProgramCouldOpenTheFile) {
+  Make();
+  ASSERT_TRUE(files->OpenDataFile(QString::fromStdString(WriteProject("survey.pvn", 33))));
+  for (int status : {0, 3}) {
+    SCOPED_TRACE(status);
+    FakeDesktopHelper helper(status);
+    messages.clear();
+    form->RequiredMenuItem("Editfile1")->trigger();
+    ASSERT_TRUE(FakeDesktopHelper::WaitForEnd(*files));
+    EXPECT_EQ(helper.Opened(), std::vector<std::string>{(data.Path() / "survey.pvn").string()});
+    EXPECT_EQ(messages, status == 0 ? std::vector<std::string>{} : std::vector<std::string>{"File not found - text editor"});
   }
 }
 

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
+#include "app/manual_file.h"
 #include "app/ui/distribution_form.h"
 #include "app/ui/picture_settings_form.h"
 #include "app/ui/project_info_form.h"
@@ -23,6 +24,7 @@
 #include "platform/chart/chart_color_line_tool.h"
 #include "platform/chart/chart_series.h"
 #include "platform/chart/chart_widget.h"
+#include "platform/tests/fake_desktop_helper.h"
 
 namespace {
 
@@ -130,23 +132,28 @@ TEST_F(SmallWindowsTest, PrintPreviewShowsTheSectionViewOnlyUnderTheProfileChart
   EXPECT_FALSE(section->ActiveSection->Model.ViewOnly);
 }
 
+// The manual goes to the desktop's helper only from the program folder; when the helper says no
+// program could open it (its status 3 or 4), the message says where the file is.
 TEST_F(SmallWindowsTest, ManualOnlyFromTheProgramFolder) {
-  std::vector<QString> opened;
-  windows->OpenDocument = [&](const QString& path) { return opened.push_back(path), true; };
+  FakeDesktopHelper helper(0);
   windows->Context1Click();
-  EXPECT_TRUE(opened.empty());
+  EXPECT_TRUE(helper.Opened().empty());
   EXPECT_EQ(messages, std::vector<std::string>{"File not found - Pelvanor_eng.pdf"});
 
   std::ofstream(folder.File("Pelvanor_eng.pdf")) << "%PDF-1.4";
   form->RequiredMenuItem("Context1")->trigger();
-  ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0].toStdString(), folder.File("Pelvanor_eng.pdf"));
+  ASSERT_TRUE(FakeDesktopHelper::WaitForEnd(*form));
+  EXPECT_EQ(helper.Opened(), std::vector<std::string>{folder.File("Pelvanor_eng.pdf")});
   EXPECT_EQ(messages.size(), 1u);
 
-  windows->OpenDocument = [](const QString&) { return false; };  // no PDF viewer installed
-  windows->Context1Click();
-  ASSERT_EQ(messages.size(), 2u);
-  EXPECT_NE(messages[1].find(folder.File("Pelvanor_eng.pdf")), std::string::npos) << messages[1];
+  for (int status : {3, 4}) {  // no PDF viewer, or the viewer failed
+    SCOPED_TRACE(status);
+    helper.SetExitStatus(status);
+    messages.clear();
+    windows->Context1Click();
+    ASSERT_TRUE(FakeDesktopHelper::WaitForEnd(*form));
+    EXPECT_EQ(messages, std::vector<std::string>{ManualNotOpenedMessage(folder.File("Pelvanor_eng.pdf"))});
+  }
 }
 
 TEST_F(SmallWindowsTest, MapKeyInputAndTwoDModeCheck) {

@@ -299,9 +299,9 @@ void TpvMainForm::SetToolButtonHandler(const QString& name, QObject* context, Ha
 
 void TpvMainForm::RunCommand(const QString& commandName, const Handler& command) {
   std::string failure;
+  ++commandsRunning_;
   try {
     command();
-    return;
   } catch (const std::bad_alloc&) {
     failure = CommandFailureMessage(commandName.toStdString(), CommandFailure::OutOfMemory, "");
   } catch (const std::exception& e) {
@@ -309,8 +309,11 @@ void TpvMainForm::RunCommand(const QString& commandName, const Handler& command)
   } catch (...) {
     failure = CommandFailureMessage(commandName.toStdString(), CommandFailure::Unknown, "");
   }
-  env_.ShowMessage(Text(failure));
+  --commandsRunning_;
+  if (!failure.empty()) env_.ShowMessage(Text(failure));
 }
+
+bool TpvMainForm::Busy() const { return commandsRunning_ > 0 || QApplication::activeModalWidget(); }
 
 QAction* TpvMainForm::RequiredMenuItem(const QString& name) const {
   if (QAction* item = MenuItem(name)) return item;
@@ -465,8 +468,9 @@ void TpvMainForm::Colorscaleauto1Click() {
   Settings.ColorScaleAuto = RequiredMenuItem("Colorscaleauto1")->isChecked();
 }
 
-void TpvMainForm::Timer1Timer() {
-  const QString path = env_.CommandLineProject;
+void TpvMainForm::Timer1Timer() { OpenFromCommandLine(env_.CommandLineProject); }
+
+void TpvMainForm::OpenFromCommandLine(const QString& path) {
   if (path.isEmpty() || !OpenDataFile) return;
   // Only a project (a ".pvn" or ".pvnz" name, or a file holding one) is opened from the command line;
   // any other file is named and left.

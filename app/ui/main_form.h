@@ -99,6 +99,8 @@ public:
   // (CommandFailureMessage) and the window stays open. Commands change the project only once
   // their work has succeeded, so a command stopped this way leaves it as it was.
   void RunCommand(const QString& commandName, const Handler& command);
+  // Whether a command (with its task or dialogs) or a modal window holds the window now.
+  bool Busy() const;
 
   // The program file; the settings file is named after it.
   const QString& ProgramPath() const { return env_.ProgramPath; }
@@ -135,6 +137,10 @@ public:
   void Showprogress1Click();
   void Colorscaleauto1Click();
   void Timer1Timer();
+  // The open of a file named on a command line (this start's, Timer1, or a later start's): only a
+  // project is opened (CommandLineOpenRefusal names any other file), through OpenDataFile with its
+  // save question.
+  void OpenFromCommandLine(const QString& path);
   void FileMenuOpens1Action(QAction* item);
 
   // Widgets.
@@ -182,6 +188,7 @@ private:
   std::map<std::string, Handler> handlers_;
   std::vector<QLabel*> panels_;
   bool closed_ = false;
+  int commandsRunning_ = 0;  // RunCommand calls not returned yet (a command's task or dialog runs)
   // Closing while a task runs: the save question is open; it was answered, and the window closes
   // (saving first for Yes) once the task has returned.
   bool saveQuestionOpen_ = false;

@@ -2,21 +2,21 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 
 #include "app/project_opening.h"
 #include "app/ui/main_form.h"
 #include "app/ui/rms_window.h"
 #include "data/project_open.h"
 #include "data/text_data_file.h"
+#include "platform/desktop_open.h"
 #include "platform/widgets/message_boxes.h"
 #include "survey/utm.h"
 #include "view3d/model_tables.h"
@@ -47,6 +47,9 @@ constexpr const char* kExportedNotSaved =
     "The project was exported, not saved. Choose \"Project file [*.pvn]\" to save the project.";
 
 QString Text(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+// How often a file handed over by a later start looks again whether the window is free for it.
+constexpr int kHandedFileRetryMs = 250;
 
 }  // namespace
 
@@ -277,6 +280,16 @@ void TpvProjectFiles::Openfile1Click() {
   form_.OpenDataFile(name);
 }
 
+void TpvProjectFiles::OpenHandedFile(const QString& path) {
+  std::error_code ec;
+  if (!CurrentDataFile.isEmpty() && std::filesystem::equivalent(PathOf(path), PathOf(CurrentDataFile), ec)) return;
+  if (form_.Busy()) {
+    QTimer::singleShot(kHandedFileRetryMs, this, [this, path] { OpenHandedFile(path); });
+    return;
+  }
+  form_.OpenFromCommandLine(path);
+}
+
 QString TpvProjectFiles::RunSaveDialog(int& filter, bool& zipped, const QString& typed) {
   QFileDialog dialog(&form_, "Save file");
   dialog.setOption(QFileDialog::DontUseNativeDialog);
@@ -393,8 +406,7 @@ void TpvProjectFiles::RemoveReplacedProjects(const SavePlan& plan) {
 
 void TpvProjectFiles::Editfile1Click() {
   if (CurrentDataFile.isEmpty() || !QFileInfo::exists(CurrentDataFile)) return;
-  // The file is handed to the desktop as a URL, never through a shell.
-  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(CurrentDataFile))) ShowMessage("File not found - text editor");
+  OpenWithDesktop(CurrentDataFile, this, [this] { ShowMessage("File not found - text editor"); });
 }
 
 SaveOutcome TpvProjectFiles::SaveAsAnswered() {

@@ -106,6 +106,11 @@ public:
   // "Open file" / "Open data": the open dialog, then OpenDataFile; a name that does not exist is
   // reported as such.
   void Openfile1Click();
+  // A file a later start of the program was given (a file manager's double-click while the
+  // program runs): opened as the command line's file is (TpvMainForm::OpenFromCommandLine, its
+  // save question first) once no command, task or dialog holds the window. The file open now is
+  // not opened again: "Edit file" hands it to the desktop, whose program for projects is this one.
+  void OpenHandedFile(const QString& path);
   // "Save file" / "Save data": only with a mesh; the save dialog, starting on "Project file" every
   // time, then the chosen form (SaveAs). "No" to the replace question brings the dialog back with
   // the name typed, the type and the box as chosen; Cancel in the dialog leaves.
@@ -120,7 +125,8 @@ public:
   // which the question names and the caption then shows (data::SavedProjectName). Only a project
   // file (1) saves the work; the other types are exports (kExported) and leave it unsaved.
   SaveOutcome SaveAs(const QString& fileName, int filter, bool zipped);
-  // "Edit file": the current data file in the desktop's text editor.
+  // "Edit file": the current data file in the desktop's program for it (OpenWithDesktop); when
+  // none could open it, "File not found - text editor".
   void Editfile1Click();
   // The save question, asked whenever the project holds work not saved (HoldsUnsavedWork) before
   // the window closes or a command replaces the project; false when cancelled (also when Yes

@@ -1,11 +1,9 @@
 #include "app/ui/small_windows.h"
 
-#include <QDesktopServices>
 #include <QDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QToolButton>
-#include <QUrl>
 
 #include "app/manual_file.h"
 #include "app/ui/distribution_form.h"
@@ -19,6 +17,7 @@
 #include "chartext/ui/print_preview_form.h"
 #include "model/model_state.h"
 #include "platform/chart/chart_widget.h"
+#include "platform/desktop_open.h"
 #include "platform/widgets/message_boxes.h"
 
 TpvSmallWindows::TpvSmallWindows(TpvMainForm& form, ProjectState& project, TpvMainRun& run, TpvProjectFiles& files,
@@ -85,18 +84,16 @@ void TpvSmallWindows::Printpreview1Click() {
 
 void TpvSmallWindows::Context1Click() {
   const std::string path = ManualPath(form_.Engine.ProgramFolder());
+  // Copies, not this: the helper's answer comes from the event loop.
+  const auto say = [show = ShowMessage, form = &form_](const std::string& text) {
+    if (show) show(QString::fromStdString(text));
+    else pelvanor::ShowPlainMessage(form, QMessageBox::Information, "Pelvanor", QString::fromStdString(text));
+  };
   if (path.empty()) {
-    if (ShowMessage) ShowMessage(ManualNotFoundMessage);
-    else
-      pelvanor::ShowPlainMessage(&form_, QMessageBox::Information, "Pelvanor", ManualNotFoundMessage);
+    say(ManualNotFoundMessage);
     return;
   }
-  const QString file = QString::fromStdString(path);
-  const bool opened = OpenDocument ? OpenDocument(file) : QDesktopServices::openUrl(QUrl::fromLocalFile(file));
-  if (opened) return;
-  const QString where = QString::fromStdString(ManualNotOpenedMessage(path));
-  if (ShowMessage) ShowMessage(where);
-  else pelvanor::ShowPlainMessage(&form_, QMessageBox::Information, "Pelvanor", where);
+  OpenWithDesktop(QString::fromStdString(path), &form_, [say, path] { say(ManualNotOpenedMessage(path)); });
 }
 
 void TpvSmallWindows::Bingmapsapikey1Click() {

@@ -32,12 +32,9 @@ public:
   TpvSmallWindows(const TpvSmallWindows&) = delete;
   TpvSmallWindows& operator=(const TpvSmallWindows&) = delete;
 
-  // Dialogs and the desktop; tests replace them. ShowModal shows a window modally (exec when
-  // empty); OpenDocument opens a file with the desktop's viewer (QDesktopServices when empty);
-  // InputQuery is an input box (caption, prompt, text in and out; true on OK); ShowMessage a
-  // message box.
+  // Dialogs; tests replace them. ShowModal shows a window modally (exec when empty); InputQuery is
+  // an input box (caption, prompt, text in and out; true on OK); ShowMessage a message box.
   std::function<int(QDialog&)> ShowModal;
-  std::function<bool(const QString& path)> OpenDocument;
   std::function<bool(const QString& caption, const QString& prompt, QString& text)> InputQuery;
   std::function<void(const QString&)> ShowMessage;
 
@@ -55,8 +52,9 @@ public:
   // "Print preview": with an XY mesh, the profile chart over the view-only model section on one
   // page.
   void Printpreview1Click();
-  // "Manual": "Pelvanor_eng.pdf" of the program folder in the desktop's viewer, or the message
-  // "File not found - Pelvanor_eng.pdf"; when no viewer opens it, a message says where it is.
+  // "Manual": "Pelvanor_eng.pdf" of the program folder in the desktop's viewer (OpenWithDesktop),
+  // or the message "File not found - Pelvanor_eng.pdf"; when no viewer could open it, a message
+  // says where it is, once the desktop's helper has said so.
   void Context1Click();
   // "Bing maps api_key": the map service key in an input box "API_KEY"; Cancel keeps it.
   void Bingmapsapikey1Click();

@@ -7,6 +7,7 @@
 
 #include "data/field_lookup.h"
 #include "platform/web_tasks.h"
+#include "platform/widgets/refused_apply.h"
 
 Tmagfrm::Tmagfrm(QWidget* parent)
     : QDialog(parent),
@@ -36,17 +37,17 @@ Tmagfrm::Tmagfrm(QWidget* parent)
 
 void Tmagfrm::BitBtn1Click() {
   BitBtn1->setEnabled(false);
-  LookUpField([this] {
+  LookUpField([this](const std::string& failure) {
     BitBtn1->setEnabled(true);
-    accept();
+    AcceptUnlessRefused(*this, failure, ShowRefusal);
   });
 }
 
-void Tmagfrm::LookUpField(std::function<void()> done) {
+void Tmagfrm::LookUpField(std::function<void(const std::string& failure)> done) {
   const std::string url = pelvanor::data::FieldLookupUrl(Host, Edit1->text().toStdString(),
                                                          Edit2->text().toStdString(), SpinEdit1->value(), Key);
   if (url.empty() || !Settings) {
-    done();
+    done({});
     return;
   }
   WebRequest request;
@@ -54,7 +55,8 @@ void Tmagfrm::LookUpField(std::function<void()> done) {
   request.MaxBytes = 1 << 20;
   request.TotalTimeoutMs = TimeoutMs;
   web_->Get(request, [this, done = std::move(done)](const WebResult& result) {
-    if (result.Ok()) pelvanor::data::StoreFieldLookupReply(result.Body, *Settings);
-    done();
+    const std::string why = WebFailureReason(result);
+    if (why.empty()) pelvanor::data::StoreFieldLookupReply(result.Body, *Settings);
+    done(why.empty() ? why : pelvanor::data::FieldLookupFailure(why));
   });
 }

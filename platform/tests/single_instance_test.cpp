@@ -1,25 +1,53 @@
 #include "platform/single_instance.h"
+#include "spin_until.h"
 #include "temp_folder.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-TEST(SingleInstanceGuard, SecondStartActivatesTheFirst) {
-  TempFolder runtime;
+// A second start brings the first to the front and hands it the file it was given, as an absolute
+// path from the second start's folder, whole whatever it holds; without a file it only activates.
+// What comes before the first takes requests waits for it.
+TEST(SingleInstanceGuard, SecondStartActivatesTheFirstAndHandsItsFile) {
+  TempFolder runtime, work;
   ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
   ::chmod(runtime.Path().c_str(), 0700);
+  const QString before = QDir::currentPath();
+  QDir::setCurrent(QString::fromStdString(work.Path().string()));
 
   SingleInstanceGuard first("pelvanor-test");
   int activations = 0;
-  QObject::connect(&first, &SingleInstanceGuard::ActivateRequested, [&] { ++activations; });
+  std::vector<QString> opened;
   ASSERT_TRUE(first.TryBecomeFirst());
+  SingleInstanceGuard early("pelvanor-test");  // a later start while the first is still starting up
+  EXPECT_FALSE(early.TryBecomeFirst("early.pvn"));
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 200);  // the start-up's own event processing
+  QObject::connect(&first, &SingleInstanceGuard::ActivateRequested, [&] { ++activations; });
+  QObject::connect(&first, &SingleInstanceGuard::OpenRequested, [&](const QString& path) { opened.push_back(path); });
+  first.TakeRequests();
+  EXPECT_TRUE(SpinUntil([&] { return activations == 1; }));
+  EXPECT_EQ(opened, std::vector<QString>{QString::fromStdString(work.File("early.pvn"))});
 
-  SingleInstanceGuard second("pelvanor-test");
-  EXPECT_FALSE(second.TryBecomeFirst());
-  QElapsedTimer timer;
-  timer.start();
-  while (activations == 0 && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  EXPECT_EQ(activations, 1);
+  const QString folder = QString::fromStdString(work.Path().string());
+  const struct {
+    QString given;
+    std::vector<QString> opened;
+  } cases[] = {
+      {"", {}},
+      {"survey one.pvn", {folder + "/survey one.pvn"}},
+      {QString::fromUtf8("Обзор/площадь 3.pvnz"), {folder + QString::fromUtf8("/Обзор/площадь 3.pvnz")}},
+      {"/data/line\nbreak.pvn", {"/data/line\nbreak.pvn"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given.toStdString());
+    activations = 0;
+    opened.clear();
+    SingleInstanceGuard second("pelvanor-test");
+    EXPECT_FALSE(second.TryBecomeFirst(c.given));
+    EXPECT_TRUE(SpinUntil([&] { return activations == 1; }));  // the file, if any, comes with it
+    EXPECT_EQ(opened, c.opened);
+  }
+  QDir::setCurrent(before);
 }

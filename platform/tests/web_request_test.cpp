@@ -7,10 +7,25 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
+#include <cstring>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <netdb.h>
+
+// The system's resolver as on a machine without a connection, for one name: a lookup of
+// "unanswered.invalid" gets no answer until the test lets it go. Other names are looked up as usual.
+std::atomic<bool> UnansweredNameReleased{false};
+
+extern "C" int getaddrinfo(const char* node, const char* service, const addrinfo* hints, addrinfo** result) {
+  if (node && std::strcmp(node, "unanswered.invalid") == 0) {
+    while (!UnansweredNameReleased) QThread::msleep(20);
+    return EAI_AGAIN;
+  }
+  using Lookup = int (*)(const char*, const char*, const addrinfo*, addrinfo**);
+  static const auto lookup = reinterpret_cast<Lookup>(::dlsym(RTLD_NEXT, "getaddrinfo"));
+  return lookup(node, service, hints, result);
+}
 
 namespace {
 
@@ -22,19 +37,6 @@ WebRequest Request(const std::string& url) {
   r.ConnectTimeoutMs = 5000;
   r.TotalTimeoutMs = 10000;
   return r;
-}
-
-// A port of 127.0.0.1 on which nobody listens.
-int ClosedPort() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof a;
-  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
-  ::close(s);
-  return ntohs(a.sin_port);
 }
 
 }  // namespace
@@ -120,6 +122,19 @@ TEST(WebGet, FailuresCarryNoReply) {
     EXPECT_EQ(other.Error, "only http and https addresses are requested");
   }
   EXPECT_EQ(server.Requests().size(), 1u);  // only the silent one reached the server
+}
+
+// A name the resolver leaves unanswered ends the request at the connect time-out, without waiting
+// for the lookup (which would hold it as long as the resolver takes).
+TEST(WebGet, ANameLeftUnansweredEndsAtTheConnectTimeOut) {
+  WebRequest r = Request("http://unanswered.invalid/news.txt");
+  r.ConnectTimeoutMs = 300;
+  const WebResult result = WebGet(r);
+  UnansweredNameReleased = true;
+  EXPECT_FALSE(result.Completed);
+  EXPECT_TRUE(result.TimedOut);
+  EXPECT_EQ(WebFailureReason(result).rfind("the server did not answer in time (Resolving timed out", 0), 0u)
+      << WebFailureReason(result);
 }
 
 TEST(WebTasks, ResultsArriveOnTheOwnersThreadWhileItsEventLoopRuns) {

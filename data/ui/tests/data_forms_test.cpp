@@ -422,8 +422,10 @@ TEST(FieldLookupForm, AsksTheCalculatorAndStoresTheReply) {
   form.Edit2->setText("18.5");
   form.SpinEdit1->setValue(2024);
   bool done = false;
-  form.LookUpField([&] { done = true; });
+  std::string failure = "not called";
+  form.LookUpField([&](const std::string& why) { failure = why, done = true; });
   ASSERT_TRUE(SpinUntil([&] { return done; }, 15000));
+  EXPECT_EQ(failure, "");
   EXPECT_EQ(settings[1], -4.7);
   EXPECT_EQ(settings[2], 51000);
   EXPECT_EQ(settings[0], 1);  // no inclination in the reply
@@ -435,17 +437,38 @@ TEST(FieldLookupForm, AsksTheCalculatorAndStoresTheReply) {
   EXPECT_EQ(form.SpinEdit1->maximum(), 2030);
 }
 
-TEST(FieldLookupForm, ASilentServerChangesNothing) {
+// "Get" when the calculator gives no reply: the window names why and stays open, and the
+// settings stay as they were.
+TEST(FieldLookupForm, NoReplyIsNamedAndChangesNothing) {
   LocalWebServer server;
-  Tmagfrm form;
-  pelvanor::arofdoubleM settings(25, 1.0);
-  form.Settings = &settings;
-  form.Host = server.Url("/silent");
-  form.TimeoutMs = 1500;
-  bool done = false;
-  form.LookUpField([&] { done = true; });
-  ASSERT_TRUE(SpinUntil([&] { return done; }, 15000));
-  EXPECT_EQ(settings, pelvanor::arofdoubleM(25, 1.0));
+  const struct {
+    std::string host;
+    std::string why;
+  } cases[] = {
+      {server.Url("/status/500"), "the server answered with status 500"},
+      {server.Url("/closed"), "no connection to the server (Empty reply from server)"},
+      {"http://127.0.0.1:" + std::to_string(ClosedPort()), "no connection to the server (Failed to connect to 127.0.0.1"},
+      {server.Url("/silent"), "the server did not answer in time (Operation timed out after"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.host);
+    Tmagfrm form;
+    pelvanor::arofdoubleM settings(25, 1.0);
+    form.Settings = &settings;
+    form.Host = c.host;
+    form.TimeoutMs = 1500;
+    std::vector<std::string> shown;
+    form.ShowRefusal = [&shown](const std::string& refusal) { shown.push_back(refusal); };
+    form.show();
+    form.BitBtn1->click();
+    ASSERT_TRUE(SpinUntil([&] { return !shown.empty(); }, 15000));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("No field values from the calculator: " + c.why, 0), 0u) << shown[0];
+    EXPECT_NE(shown[0].find("\nThe observation settings are unchanged."), std::string::npos) << shown[0];
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.BitBtn1->isEnabled());  // "Get" may be tried again
+    EXPECT_EQ(settings, pelvanor::arofdoubleM(25, 1.0));
+  }
 }
 
 }  // namespace

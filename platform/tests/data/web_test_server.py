@@ -3,7 +3,8 @@
 Usage: web_test_server.py <folder>. Serves the files of the folder (with their modification time
 as Last-Modified) on a free port, which it prints first as "port <n>". Then it prints one line per
 request: "GET <path>", a tab, the User-Agent, and for each query parameter a tab and
-"<name>=<value>" decoded (UTF-8). Paths that begin with "/silent" are never answered. The server ends after
+"<name>=<value>" decoded (UTF-8). Paths that begin with "/silent" are never answered, "/closed" are
+closed without a reply, and "/status/<n>" are answered with that HTTP status. The server ends after
 five minutes at the latest, so an interrupted test leaves nothing running.
 """
 import functools
@@ -23,6 +24,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         sys.stdout.flush()
         if url.path.startswith("/silent"):
             time.sleep(300)
+            return
+        if url.path.startswith("/closed"):
+            self.close_connection = True
+            return
+        if url.path.startswith("/status/"):
+            self.send_error(int(url.path.split("/")[2]))
             return
         super().do_GET()
 
