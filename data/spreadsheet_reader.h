@@ -3,7 +3,7 @@
 // (BIFF, through libfreexl) and ".xlsx" (Office Open XML, through libzip and expat, its parts read
 // as streams so that memory follows the cells kept). Numbers become their shortest text that reads back to the
 // same double, with "."; dates and times become spreadsheet serial numbers (days since
-// 1899-12-30), an ".xlsx" date cell (ISO 8601) too; shared and inline strings are taken as they
+// 1899-12-30), an ".xlsx" date cell (ISO 8601, an offset left out) too; shared and inline strings are taken as they
 // stand. Spreadsheets are outside input: sizes are bounded and a file that is corrupt, protected or
 // too large is refused; a sheet is refused at its first cell beyond kMaxSpreadsheetCells, and an
 // ".xlsx" sheet at its first cell beyond kMaxImportTableColumns columns (TooManyTableColumns), its
@@ -81,7 +81,8 @@ std::string LaterSheetNote(const std::string& sheetName);
 std::string SpreadsheetNumberText(double value);
 // Serial number of a date "YYYY-MM-DD", a date and time "YYYY-MM-DD HH:MM:SS" or a time
 // "HH:MM:SS", or of ISO 8601 as an ".xlsx" date cell gives it ("T" between date and time, seconds
-// left out or with a fraction, "Z" after); the text itself when it is none of these.
+// left out or with a fraction, "Z" or an offset such as "+02:00" after, which is left out as
+// openpyxl leaves it); the text itself when it is none of these.
 std::string SpreadsheetDateSerialText(const std::string& text);
 
 }  // namespace pelvanor::data

@@ -265,7 +265,11 @@ TEST(SpreadsheetReader, NumberAndDateTexts) {
   // ISO 8601, as an .xlsx date cell holds it.
   EXPECT_EQ(SpreadsheetDateSerialText("2020-01-02T18:00:00Z"), "43832.75");
   EXPECT_EQ(SpreadsheetDateSerialText("T12:00"), "0.5");
-  for (const char* none : {"2020-02-30", "2020-01-02T25:00:00", "12:00:00.", "Z"})
+  // An offset is left out, as openpyxl leaves it.
+  EXPECT_EQ(SpreadsheetDateSerialText("2024-01-15T12:00:00+02:00"), "45306.5");
+  EXPECT_EQ(SpreadsheetDateSerialText("2024-01-15T12:00-0530"), "45306.5");
+  EXPECT_EQ(SpreadsheetDateSerialText("2024-01-15+02"), "45306");
+  for (const char* none : {"2020-02-30", "2020-01-02T25:00:00", "12:00:00.", "Z", "12:00+2", "12:00+02:", "+02:00"})
     EXPECT_EQ(SpreadsheetDateSerialText(none), none);
 }
 
