@@ -1,21 +1,23 @@
 #pragma once
 // The first sheet holding a value of a spreadsheet as the rows of a table of cell texts: ".xls"
 // (BIFF, through libfreexl) and ".xlsx" (Office Open XML, through libzip and expat, its parts read
-// as streams so that memory follows the cells kept). Numbers become their shortest text that reads back to the
-// same double, with "."; dates and times become spreadsheet serial numbers (days since
-// 1899-12-30), an ".xlsx" date cell (ISO 8601, an offset left out) too; shared and inline strings are taken as they
-// stand. Spreadsheets are outside input: sizes are bounded and a file that is corrupt, protected or
-// too large is refused; a sheet is refused at its first cell beyond kMaxSpreadsheetCells, and an
-// ".xlsx" sheet at its first cell beyond kMaxImportTableColumns columns (TooManyTableColumns), its
-// first text beyond kMaxSpreadsheetTextBytes, tag beyond kMaxSpreadsheetTagBytes or element nested
-// beyond kMaxSpreadsheetXmlDepth, and at its first cell whose reference, shared string index or
-// date is none, naming the cell. An ".xlsx" package finds its sheets and its shared strings through
-// the workbook's relationships (targets resolved as paths); shared strings that are damaged, beyond
-// kMaxSpreadsheetPartBytes, or absent though a cell refers to them refuse the file; each part is
-// read at most once, and all it unpacks together stays within kMaxSpreadsheetUnpackedBytes. An
-// ".xlsx" read holds each shared string once and each cell as a small
-// record, and charges all it holds (expat's memory too) against ReaderMemoryBytes of the file with
-// kMaxSpreadsheetTableBytes: a package that would make it hold more is refused with
+// as streams so that memory follows the cells kept). Numbers become their shortest text that reads
+// back to the same double, with "."; dates and times become spreadsheet serial numbers (days since
+// 1899-12-30), an ".xlsx" date cell (ISO 8601, an offset left out) too; shared and inline strings
+// are taken as they stand. Spreadsheets are outside input: sizes are bounded and a file that is
+// corrupt, protected or too large is refused; a sheet is refused at its first cell beyond
+// kMaxSpreadsheetCells, and an ".xlsx" sheet at its first cell beyond kMaxImportTableColumns
+// columns (TooManyTableColumns), its first text beyond kMaxSpreadsheetTextBytes, tag beyond
+// kMaxSpreadsheetTagBytes or element nested beyond kMaxSpreadsheetXmlDepth, at its first row whose
+// reference names no row, and at its first cell whose reference, shared string index or date is
+// none, naming the cell. An ".xlsx" package finds its sheets through the workbook's relationships
+// (targets resolved as paths), and its shared strings where its content types name them, else where
+// the relationships do; content types or shared strings that are damaged or beyond
+// kMaxSpreadsheetPartBytes, and shared strings absent though a cell refers to them, refuse the
+// file; each part is read at most once, and all it unpacks together stays within
+// kMaxSpreadsheetUnpackedBytes. An ".xlsx" read holds each shared string once and each cell as a
+// small record, and charges all it holds (expat's memory too) against ReaderMemoryBytes of the file
+// with kMaxSpreadsheetTableBytes: a package that would make it hold more is refused with
 // OutOfMemoryReason's words.
 // Thread-safe (no shared state).
 

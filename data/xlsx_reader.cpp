@@ -115,14 +115,18 @@ const char* Attribute(const char** attributes, std::string_view name) {
   return nullptr;
 }
 
-// An unsigned number at the start of text after blanks, as far as its digits go: 0 when there is
-// none, the largest value when it overflows.
-std::size_t LeadingNumber(std::string_view text) {
+// The whole number a value or an attribute gives, as openpyxl's int() reads it: digits, after a
+// "+" or not, blanks around them allowed; false, value unchanged, when it gives none (a "-" too).
+bool WholeNumber(std::string_view text, std::size_t& value) {
   const auto start = text.find_first_not_of(" \t\r\n");
-  if (start == std::string_view::npos) return 0;
-  std::size_t value = 0;
-  const auto result = std::from_chars(text.data() + start, text.data() + text.size(), value);
-  return result.ec == std::errc::result_out_of_range ? std::numeric_limits<std::size_t>::max() : value;
+  if (start == std::string_view::npos) return false;
+  const char* end = text.data() + text.find_last_not_of(" \t\r\n") + 1;
+  const char* digits = text.data() + start + (text[start] == '+' ? 1 : 0);
+  std::size_t number = 0;
+  const auto result = std::from_chars(digits, end, number);
+  if (result.ec != std::errc() || result.ptr != end) return false;
+  value = number;
+  return true;
 }
 
 // What a part's elements are taken into, as expat reads them. depth is 1 for the root element. A
@@ -432,6 +436,29 @@ class Relationships : public XmlPart {
   bool sharedNamed_ = false;
 };
 
+// The package's content types: the part the first Override of the shared strings' type names.
+class ContentTypes : public XmlPart {
+ public:
+  explicit ContentTypes(MemoryCharge& charge) : held_(charge) {}
+  void Start(int depth, std::string_view name, const char** attributes) override {
+    if (depth != 2 || name != "Override" || named_) return;
+    const char* type = Attribute(attributes, "ContentType");
+    const char* part = Attribute(attributes, "PartName");
+    if (!type || !part ||
+        std::string_view(type) != "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml")
+      return;
+    named_ = true;
+    SharedStrings = TargetPart(part);
+    if (!held_.Take(StringHeapBytes(SharedStrings.size()))) Stopped = MemoryRefusal(held_.Charge());
+  }
+  void End(int, std::string_view) override {}
+  std::string SharedStrings;  // empty when none is named
+
+ private:
+  ChargedItems held_;
+  bool named_ = false;
+};
+
 // The workbook's sheets in their order into workbook, each with the part its relationship names
 // (rels holds those parts while the sheets are read); error set when a part stopped the read.
 PartEnd ListSheets(Package& package, WorkbookSheets& workbook, Relationships& rels, std::string& error) {
@@ -475,16 +502,6 @@ std::string Quoted(std::string_view text) {
   return quoted;
 }
 
-// The shared string index a cell's value gives: its digits, blanks around them allowed; false when
-// it gives none.
-bool StringIndex(std::string_view text, std::size_t& index) {
-  const auto start = text.find_first_not_of(" \t\r\n");
-  if (start == std::string_view::npos) return false;
-  const char* end = text.data() + text.find_last_not_of(" \t\r\n") + 1;
-  const auto result = std::from_chars(text.data() + start, end, index);
-  return result.ec == std::errc() && result.ptr == end;
-}
-
 // The reference of a cell, "AB12" for column 27 (0-based) of row 12.
 std::string CellName(std::size_t column, std::size_t row) {
   std::string letters;
@@ -500,14 +517,20 @@ std::string NumberText(const std::string& text) {
   return result.ec == std::errc() && result.ptr == end ? SpreadsheetNumberText(v) : text;
 }
 
+// What the cells of a sheet refer to: the shared strings (SharedAbsent: the package holds none, so
+// that no cell may refer to one).
+struct CellSources {
+  const TextPool& Shared;
+  bool SharedAbsent;
+};
+
 // The cells of a sheet part's first <sheetData>, kept as they come: the bounds stop the read at the
 // first cell beyond them (a column beyond kMaxImportTableColumns, more than kMaxSpreadsheetCells
 // rows times columns), so what is held follows the cells kept.
 class SheetCells : public XmlPart {
  public:
-  // sharedAbsent: the package holds no shared strings, so that no cell may refer to one.
-  SheetCells(const TextPool& shared, bool sharedAbsent, MemoryCharge& charge)
-      : shared_(shared), sharedAbsent_(sharedAbsent), charge_(charge), cells_(shared, charge) {}
+  SheetCells(const CellSources& sources, MemoryCharge& charge)
+      : sources_(sources), charge_(charge), cells_(sources.Shared, charge) {}
 
   void Start(int depth, std::string_view name, const char** attributes) override {
     if (depth == 2 && name == "sheetData" && !seen_) {
@@ -551,10 +574,13 @@ class SheetCells : public XmlPart {
   std::size_t MissingResults() const { return missingResults_; }
 
  private:
+  // A row goes where its reference says, else after the last; a reference that names no row stops
+  // the read.
   void StartRow(const char** attributes) {
     const char* r = Attribute(attributes, "r");
-    row_ = r ? LeadingNumber(r) : row_ + 1;
-    if (row_ == 0) row_ = 1;
+    if (!r) ++row_;
+    else if (!WholeNumber(r, row_) || row_ == 0)
+      Stopped = "a row gives the reference " + Quoted(r) + ", which names no row of a sheet";
     column_ = 0;
     firstCell_ = true;
   }
@@ -595,19 +621,19 @@ class SheetCells : public XmlPart {
   void EndCell() {
     inCell_ = false;
     std::string own;
-    std::size_t shared = shared_.size();
+    std::size_t shared = sources_.Shared.size();
     const std::string cell = "cell " + CellName(column_, cellRow_);
     if (type_ == "inlineStr") {
       own = item_.Take();
     } else {
       if (!hasValue_ && hasFormula_) ++missingResults_;
       if (type_ == "s" && !value_.empty()) {
-        if (!StringIndex(value_, shared)) Stopped = cell + " gives " + Quoted(value_) + " as a shared string index";
-        else if (sharedAbsent_)
+        if (!WholeNumber(value_, shared)) Stopped = cell + " gives " + Quoted(value_) + " as a shared string index";
+        else if (sources_.SharedAbsent)
           Stopped = "the shared strings of the spreadsheet are missing, and " + cell + " refers to them";
-        else if (shared >= shared_.size())
+        else if (shared >= sources_.Shared.size())
           Stopped = cell + " refers to shared string " + std::to_string(shared) + ", beyond the " +
-                    std::to_string(shared_.size()) + " the spreadsheet holds";
+                    std::to_string(sources_.Shared.size()) + " the spreadsheet holds";
         if (!Stopped.empty()) return;
       } else if (type_ == "d" && !value_.empty()) {
         own = SpreadsheetDateSerialText(value_);
@@ -618,7 +644,7 @@ class SheetCells : public XmlPart {
         own = NumberText(value_);
       }
     }
-    const bool isShared = shared < shared_.size() && !shared_[shared].empty();
+    const bool isShared = shared < sources_.Shared.size() && !sources_.Shared[shared].empty();
     if ((!isShared && own.empty()) || !WithinBounds()) return;
     if (!(isShared ? cells_.AddShared(cellRow_ - 1, column_, shared) : cells_.AddOwn(cellRow_ - 1, column_, own)))
       Stopped = MemoryRefusal(charge_);
@@ -640,8 +666,7 @@ class SheetCells : public XmlPart {
     return true;
   }
 
-  const TextPool& shared_;
-  bool sharedAbsent_;
+  const CellSources sources_;
   MemoryCharge& charge_;
   SheetCellStore cells_;
   // row_ is the row element's, cellRow_ the cell's own.
@@ -652,34 +677,57 @@ class SheetCells : public XmlPart {
   ItemText item_{5};
 };
 
-// The shared strings the workbook's relationships name into shared (left empty when absent, which
-// sharedAbsent tells); false with error set when they are damaged, too large or stop the read.
-bool ReadSharedStrings(Package& package, const std::string& part, SharedStrings& shared, bool& sharedAbsent,
-                       std::string& error) {
-  const PartEnd end = ParsePart(package, part, shared);
-  sharedAbsent = end == PartEnd::kAbsent;
+// Reads the part called name that holds what ("shared strings": a part the package may lack) into
+// part; absent (when given) tells whether the package lacks it. False with error set when it is
+// damaged, too large or stopped the read.
+bool ReadOptionalPart(Package& package, const std::string& name, XmlPart& part, const std::string& what,
+                      std::string& error, bool* absent = nullptr) {
+  const PartEnd end = ParsePart(package, name, part);
+  if (absent) *absent = end == PartEnd::kAbsent;
   switch (end) {
     case PartEnd::kRead:
     case PartEnd::kAbsent: return true;
     case PartEnd::kTooLarge:
-      error = "the shared strings of the spreadsheet unpack to more than " +
+      error = "the " + what + " of the spreadsheet unpack to more than " +
               std::to_string(kMaxSpreadsheetPartBytes >> 20) + " MB";
       return false;
-    case PartEnd::kStopped: error = shared.Stopped; return false;
+    case PartEnd::kStopped: error = part.Stopped; return false;
     case PartEnd::kUnreadable:
     case PartEnd::kMalformed: break;
   }
-  error = "the shared strings of the spreadsheet are damaged";
+  error = "the " + what + " of the spreadsheet are damaged";
   return false;
+}
+
+// The parts a package's sheets are read by, read before them.
+struct BookParts {
+  explicit BookParts(MemoryCharge& charge) : Types(charge), Workbook(charge), Rels(charge), Shared(charge) {}
+  ContentTypes Types;
+  WorkbookSheets Workbook;
+  Relationships Rels;
+  SharedStrings Shared;
+  bool SharedAbsent = false;
+  CellSources Sources() const { return {Shared.Items, SharedAbsent}; }
+};
+
+// Reads book's parts in their order: the content types, the workbook and its relationships, and
+// the shared strings where the content types name them, else where the relationships do. False
+// with error set when a part refused the file.
+bool ReadBookParts(Package& package, BookParts& book, std::string& error) {
+  if (!ReadOptionalPart(package, "[Content_Types].xml", book.Types, "content types", error) ||
+      ListSheets(package, book.Workbook, book.Rels, error) == PartEnd::kStopped)
+    return false;
+  const std::string& shared = book.Types.SharedStrings.empty() ? book.Rels.SharedStrings : book.Types.SharedStrings;
+  return ReadOptionalPart(package, shared, book.Shared, "shared strings", error, &book.SharedAbsent);
 }
 
 // The cells of the sheet part into rows (replaced only when read), and its formula cells without
 // a stored result counted into missingResults; error set when the read stopped.
-PartEnd ReadSheet(Package& package, const std::string& part, const TextPool& shared, bool sharedAbsent,
-                  ImportRows& rows, std::size_t& missingResults, std::string& error, const ReadProgress& progress) {
+PartEnd ReadSheet(Package& package, const std::string& part, const CellSources& sources, ImportRows& rows,
+                  std::size_t& missingResults, std::string& error, const ReadProgress& progress) {
   if (part.empty()) return PartEnd::kAbsent;
   if (!ContinueRead(progress, 0.0, error)) return PartEnd::kStopped;
-  SheetCells sheet(shared, sharedAbsent, package.charge);
+  SheetCells sheet(sources, package.charge);
   const PartEnd end = ParsePart(package, part, sheet,
                                 [&](double done) { return ContinueRead(progress, done, sheet.Stopped); });
   if (end == PartEnd::kStopped) error = sheet.Stopped;
@@ -692,20 +740,17 @@ PartEnd ReadSheet(Package& package, const std::string& part, const TextPool& sha
 bool ReadArchive(Package& package, ImportRows& rows, std::string& error, const ReadProgress& progress,
                  ReadNotes* notes) {
   MemoryCharge& charge = package.charge;
-  WorkbookSheets workbook(charge);
-  Relationships rels(charge);
-  if (ListSheets(package, workbook, rels, error) == PartEnd::kStopped) return false;
-  SharedStrings shared(charge);
-  bool sharedAbsent = false;
-  if (!ReadSharedStrings(package, rels.SharedStrings, shared, sharedAbsent, error)) return false;
-  const auto& sheets = workbook.Sheets;
+  BookParts book(charge);
+  if (!ReadBookParts(package, book, error)) return false;
+  const CellSources sources = book.Sources();
+  const auto& sheets = book.Workbook.Sheets;
   // The first sheet is read as it stands; when it holds no value, the first later sheet that
   // does (a damaged later sheet is passed over). A part that several sheets name is read once.
   ImportRows read;
   std::size_t missingResults = 0;
-  const PartEnd first = sheets.empty() ? PartEnd::kAbsent
-                                       : ReadSheet(package, sheets[0].Part, shared.Items, sharedAbsent, read,
-                                                   missingResults, error, progress);
+  const PartEnd first = sheets.empty()
+                            ? PartEnd::kAbsent
+                            : ReadSheet(package, sheets[0].Part, sources, read, missingResults, error, progress);
   if (first == PartEnd::kStopped) return false;
   if (first == PartEnd::kTooLarge) {
     error = "the first sheet of the spreadsheet unpacks to more than " +
@@ -726,8 +771,7 @@ bool ReadArchive(Package& package, ImportRows& rows, std::string& error, const R
     readParts.insert(sheets[s].Part);
     if (s == 0) continue;  // read above
     std::string sheetError;
-    if (ReadSheet(package, sheets[s].Part, shared.Items, sharedAbsent, read, missingResults, sheetError,
-                  progress) != PartEnd::kRead) {
+    if (ReadSheet(package, sheets[s].Part, sources, read, missingResults, sheetError, progress) != PartEnd::kRead) {
       if (sheetError == kReadCancelled || package.unpackRefused) return error = sheetError, false;
       continue;
     }

@@ -227,14 +227,15 @@ TEST(DataReaders, SheetsThatUnpackToManyCellsAreReadOrRefusedWithinTheMemoryRule
 
 // The crafted packages of large_sheet.h, each under a megabyte but one: cells in far columns, a
 // shared string of the text bound in many cells, 51 M empty shared strings, 10 M element names,
-// deep nesting, one huge value or attribute, a row one column wider than a sheet has, cells whose
-// reference, string index or date is none, 50 sheet entries naming one part of 200 MB, three
-// parts of 200 MB. Each is refused by name, or read, within the memory rule of its file with the
-// largest table. A reader that widened each row to its last column took 4 GB for cells in column
-// ZZZ, one that copied a shared string into each cell 2 GB, one that held a string for each shared
-// string 2 GB, expat 4 GB for the nesting and 854 MB for the names (rule 479 MB), and an attribute
-// of 250 MB kept it busy for minutes; a row to column XFE came back as an empty table; bad
-// references and string indexes went to other cells, and the 50 entries took 189 s.
+// deep nesting, one huge value or attribute, a row one column wider than a sheet has, rows and
+// cells whose reference, string index or date is none, damaged content types, two shared strings
+// relationships, 50 sheet entries naming one part of 200 MB, three parts of 200 MB.
+// Each is refused by name, or read, within the memory rule of its file with the largest table. A
+// reader that widened each row to its last column took 4 GB for cells in column ZZZ, one that
+// copied a shared string into each cell 2 GB, one that held a string for each shared string 2 GB,
+// expat 4 GB for the nesting and 854 MB for the names (rule 479 MB), and an attribute of 250 MB
+// kept it busy for minutes; a row to column XFE came back as an empty table; bad references and
+// string indexes went to other cells, and the 50 entries took 189 s.
 TEST(DataReaders, CraftedSpreadsheetsAreRefusedByNameOrReadWithinTheMemoryRule) {
   TempFolder folder;
   const std::string path = folder.File("crafted.xlsx");
@@ -242,9 +243,8 @@ TEST(DataReaders, CraftedSpreadsheetsAreRefusedByNameOrReadWithinTheMemoryRule) 
     SCOPED_TRACE(sheet.name);
     ASSERT_TRUE(test::WriteXlsxPackage(path, sheet.parts, sheet.sheetTargets));
     const std::uint64_t bytes = std::filesystem::file_size(path);
-    const unsigned seconds = sheet.seconds != 0 ? sheet.seconds : kLineEndsSeconds;
     const testing::ChildEnd end =
-        testing::RunUnderLimits(ReaderGrowthBytes(bytes) + kMaxSpreadsheetTableBytes, seconds, [&] {
+        testing::RunUnderLimits(ReaderGrowthBytes(bytes) + kMaxSpreadsheetTableBytes, kLineEndsSeconds, [&] {
           ImportRows rows(TextTable{{"kept"}});
           std::string error;
           const bool read = ReadImportTable(path, rows, error);
