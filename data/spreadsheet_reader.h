@@ -15,10 +15,11 @@
 // the relationships do; content types or shared strings that are damaged or beyond
 // kMaxSpreadsheetPartBytes, and shared strings absent though a cell refers to them, refuse the
 // file; each part is read at most once, and all it unpacks together stays within
-// kMaxSpreadsheetUnpackedBytes. An ".xlsx" read holds each shared string once and each cell as a
-// small record, and charges all it holds (expat's memory too) against ReaderMemoryBytes of the file
-// with kMaxSpreadsheetTableBytes: a package that would make it hold more is refused with
-// OutOfMemoryReason's words.
+// kMaxSpreadsheetUnpackedBytes. An ".xlsx" read reports the share it has read of each part it
+// parses to its progress, which may cancel it in any part. It holds each shared string once and
+// each cell as a small record, and charges all it holds (expat's memory too) against
+// ReaderMemoryBytes of the file with kMaxSpreadsheetTableBytes: a package that would make it hold
+// more is refused with OutOfMemoryReason's words.
 // Thread-safe (no shared state).
 
 #include <filesystem>

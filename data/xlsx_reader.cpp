@@ -211,11 +211,12 @@ void XMLCALL OnEntity(void* data, const XML_Char*, int, const XML_Char*, int, co
   XML_StopParser(state.parser, XML_FALSE);
 }
 
-// The package being read: its archive, the charge of all the read holds, and what its parts may
-// still unpack to together (kMaxSpreadsheetUnpackedBytes).
+// The package being read: its archive, the charge of all the read holds, the read's progress, and
+// what its parts may still unpack to together (kMaxSpreadsheetUnpackedBytes).
 struct Package {
   zip_t* archive;
   MemoryCharge& charge;
+  const ReadProgress& progress;
   std::uint64_t unpackLeft = kMaxSpreadsheetUnpackedBytes;
   bool unpackRefused = false;  // a part was refused for passing unpackLeft
 };
@@ -226,11 +227,10 @@ std::string TooMuchUnpacked() {
 }
 
 // Unpacks the part called name block by block into part through expat, whose memory is charged to
-// the package's charge, its stated size taken from what the package may still unpack; progress
-// (when given) is asked after each block with the share read and stops the read when it returns
-// false.
-PartEnd ParsePart(Package& package, const std::string& name, XmlPart& part,
-                  const std::function<bool(double done)>& progress = {}) {
+// the package's charge, its stated size taken from what the package may still unpack. The read's
+// progress is told the share of the part read as it starts and after each block, so that a cancel
+// stops any part.
+PartEnd ParsePart(Package& package, const std::string& name, XmlPart& part) {
   zip_t* archive = package.archive;
   MemoryCharge& charge = package.charge;
   zip_stat_t st;
@@ -245,6 +245,7 @@ PartEnd ParsePart(Package& package, const std::string& name, XmlPart& part,
     return PartEnd::kStopped;
   }
   package.unpackLeft -= st.size;
+  if (!ContinueRead(package.progress, 0.0, part.Stopped)) return PartEnd::kStopped;
   const ParserCharge charged(charge);
   const std::unique_ptr<zip_file_t, ZipFileClose> file(zip_fopen(archive, name.c_str(), 0));
   const std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate_MM(nullptr, &kChargedMemory, nullptr));
@@ -277,7 +278,8 @@ PartEnd ParsePart(Package& package, const std::string& name, XmlPart& part,
       part.Stopped = TooLongTag();
       return PartEnd::kStopped;
     }
-    if (progress && !progress(static_cast<double>(total) / static_cast<double>(st.size))) return PartEnd::kStopped;
+    if (!ContinueRead(package.progress, static_cast<double>(total) / static_cast<double>(st.size), part.Stopped))
+      return PartEnd::kStopped;
   }
 }
 
@@ -724,12 +726,10 @@ bool ReadBookParts(Package& package, BookParts& book, std::string& error) {
 // The cells of the sheet part into rows (replaced only when read), and its formula cells without
 // a stored result counted into missingResults; error set when the read stopped.
 PartEnd ReadSheet(Package& package, const std::string& part, const CellSources& sources, ImportRows& rows,
-                  std::size_t& missingResults, std::string& error, const ReadProgress& progress) {
+                  std::size_t& missingResults, std::string& error) {
   if (part.empty()) return PartEnd::kAbsent;
-  if (!ContinueRead(progress, 0.0, error)) return PartEnd::kStopped;
   SheetCells sheet(sources, package.charge);
-  const PartEnd end = ParsePart(package, part, sheet,
-                                [&](double done) { return ContinueRead(progress, done, sheet.Stopped); });
+  const PartEnd end = ParsePart(package, part, sheet);
   if (end == PartEnd::kStopped) error = sheet.Stopped;
   if (end != PartEnd::kRead) return end;
   if (!sheet.Finish(rows, error)) return PartEnd::kStopped;
@@ -737,8 +737,7 @@ PartEnd ReadSheet(Package& package, const std::string& part, const CellSources& 
   return PartEnd::kRead;
 }
 
-bool ReadArchive(Package& package, ImportRows& rows, std::string& error, const ReadProgress& progress,
-                 ReadNotes* notes) {
+bool ReadArchive(Package& package, ImportRows& rows, std::string& error, ReadNotes* notes) {
   MemoryCharge& charge = package.charge;
   BookParts book(charge);
   if (!ReadBookParts(package, book, error)) return false;
@@ -748,9 +747,8 @@ bool ReadArchive(Package& package, ImportRows& rows, std::string& error, const R
   // does (a damaged later sheet is passed over). A part that several sheets name is read once.
   ImportRows read;
   std::size_t missingResults = 0;
-  const PartEnd first = sheets.empty()
-                            ? PartEnd::kAbsent
-                            : ReadSheet(package, sheets[0].Part, sources, read, missingResults, error, progress);
+  const PartEnd first =
+      sheets.empty() ? PartEnd::kAbsent : ReadSheet(package, sheets[0].Part, sources, read, missingResults, error);
   if (first == PartEnd::kStopped) return false;
   if (first == PartEnd::kTooLarge) {
     error = "the first sheet of the spreadsheet unpacks to more than " +
@@ -771,7 +769,7 @@ bool ReadArchive(Package& package, ImportRows& rows, std::string& error, const R
     readParts.insert(sheets[s].Part);
     if (s == 0) continue;  // read above
     std::string sheetError;
-    if (ReadSheet(package, sheets[s].Part, sources, read, missingResults, sheetError, progress) != PartEnd::kRead) {
+    if (ReadSheet(package, sheets[s].Part, sources, read, missingResults, sheetError) != PartEnd::kRead) {
       if (sheetError == kReadCancelled || package.unpackRefused) return error = sheetError, false;
       continue;
     }
@@ -807,8 +805,8 @@ bool ReadXlsxTable(const std::string& bytes, ImportRows& rows, std::string& erro
     error = "the file is not a readable .xlsx spreadsheet";
     return false;
   }
-  Package package{archive.get(), charge};
-  return ReadArchive(package, rows, error, progress, notes);
+  Package package{archive.get(), charge, progress};
+  return ReadArchive(package, rows, error, notes);
 }
 
 bool ReadXlsxTable(const std::filesystem::path& path, ImportRows& rows, std::string& error,

@@ -261,6 +261,35 @@ TEST(DataReaders, CraftedSpreadsheetsAreRefusedByNameOrReadWithinTheMemoryRule) 
   }
 }
 
+// Packages whose parts hold blanks between their elements (large_sheet.h): the read reports the
+// share it has read of each part it parses, content types, workbook, relationships, shared strings
+// and sheet, and hears a cancel there, ending cancelled with the table kept. Only the
+// sheet did: a 521 KB package whose workbook and shared strings hold 255 MB each was read to its
+// end, seconds without progress or a cancel.
+TEST(DataReaders, SpreadsheetReadsReportProgressAndHearCancelInEveryPart) {
+  TempFolder folder;
+  const std::string path = folder.File("padded.xlsx");
+  for (const test::PaddedPackage& package : test::PaddedPackages()) {
+    SCOPED_TRACE(package.name);
+    ASSERT_TRUE(test::WriteXlsxPackage(path, package.parts));
+    const std::uint64_t bytes = std::filesystem::file_size(path);
+    const testing::ChildEnd end =
+        testing::RunUnderLimits(ReaderGrowthBytes(bytes) + kMaxSpreadsheetTableBytes, kLineEndsSeconds, [&] {
+          ImportRows rows(TextTable{{"kept"}});
+          std::string error;
+          std::vector<double> shares;  // reported within a part; cancelled at the third
+          const bool read = ReadImportTable(path, rows, error, [&](double done) {
+            if (done > 0 && done < 1) shares.push_back(done);
+            return shares.size() < 3;
+          });
+          if (read || error != kReadCancelled) std::fprintf(stderr, "%s\n", error.c_str());
+          return !read && error == kReadCancelled && rows.Table() == TextTable{{"kept"}} && shares.size() == 3 &&
+                 shares[0] < shares[1] && shares[1] < shares[2];
+        });
+    EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
+  }
+}
+
 // .xls sheets whose cells all use 8 shared strings of 8,000 characters, imported: 30,000 cells
 // (480 KB) come to 240 MB of text, refused as too large once past the memory rule of the file;
 // 7,000 cells (56 MB) are read; 5,000 cells of quotes (40 MB, doubled in the CSV text of the rows

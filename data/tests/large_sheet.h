@@ -267,4 +267,34 @@ inline std::vector<CraftedSheet> CraftedSheets() {
   };
 }
 
+// A package whose parts hold blanks between their elements, where a read parses them before the
+// sheet's cells: progress must move and a cancel be heard within each part.
+struct PaddedPackage {
+  const char* name;
+  std::vector<PackagePart> parts;
+};
+
+// Packages whose content types, workbook, relationships, shared strings or sheet hold 16 MB of
+// blanks before their elements, and one whose workbook and shared strings hold 255 MB each (a 521
+// KB file, within the bounds of a part and of a read).
+inline std::vector<PaddedPackage> PaddedPackages() {
+  constexpr std::uint64_t kBlanks = 16u << 20, kMostBlanks = 255u << 20;
+  const auto padded = [](PackagePart part, std::uint64_t blanks) {
+    part.piece = " ";
+    part.count = blanks;
+    return part;
+  };
+  const std::string oneCell = "<row><c><v>1</v></c></row>";
+  const PackagePart sheet = SheetPart(oneCell, "", 0);
+  return {
+      {"content types", {padded(ContentTypesPart("/xl/sharedStrings.xml"), kBlanks), sheet}},
+      {"workbook", {padded(WorkbookPart(1), kBlanks), sheet}},
+      {"relationships", {padded(WorkbookRelationshipsPart({"worksheets/sheet1.xml"}), kBlanks), sheet}},
+      {"shared strings", {SharedStringsPart("", " ", kBlanks), sheet}},
+      {"sheet", {SheetPart("", " ", kBlanks, oneCell)}},
+      {"workbook and shared strings of 255 MB each",
+       {padded(WorkbookPart(1), kMostBlanks), SharedStringsPart("", " ", kMostBlanks), sheet}},
+  };
+}
+
 }  // namespace pelvanor::data::test
