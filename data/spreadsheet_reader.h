@@ -2,17 +2,19 @@
 // The first sheet holding a value of a spreadsheet as the rows of a table of cell texts: ".xls"
 // (BIFF, through libfreexl) and ".xlsx" (Office Open XML, through libzip and expat, its parts read
 // as streams so that memory follows the cells kept). Numbers become their shortest text that reads
-// back to the same double, with "."; dates and times become spreadsheet serial numbers (days since
-// 1899-12-30), an ".xlsx" date cell (ISO 8601, an offset left out) too; shared and inline strings
-// are taken as they stand. Spreadsheets are outside input: sizes are bounded and a file that is
-// corrupt, protected or too large is refused; a sheet is refused at its first cell beyond
-// kMaxSpreadsheetCells, and an ".xlsx" sheet at its first cell beyond kMaxImportTableColumns
-// columns (TooManyTableColumns), its first text beyond kMaxSpreadsheetTextBytes, tag beyond
-// kMaxSpreadsheetTagBytes or element nested beyond kMaxSpreadsheetXmlDepth, at its first row whose
-// reference names no row, and at its first cell whose reference, shared string index or date is
-// none, naming the cell. An ".xlsx" package finds its sheets through the workbook's relationships
-// (targets resolved as paths), and its shared strings where its content types name them, else where
-// the relationships do; content types or shared strings that are damaged or beyond
+// back to the same double, with "."; dates and times become spreadsheet serial numbers of the 1900
+// date system (days since 1899-12-30) in a workbook of either system: an ".xlsx" date cell (ISO
+// 8601, an offset left out) too, and a number of a date or time style in an ".xlsx" of the 1904
+// system is taken 1462 days on; shared and inline strings are taken as they stand. Spreadsheets
+// are outside input: sizes are bounded and a file that is corrupt, protected or too large is
+// refused; a sheet is refused at its first cell beyond kMaxSpreadsheetCells, and an ".xlsx" sheet
+// at its first cell beyond kMaxImportTableColumns columns (TooManyTableColumns), its first text
+// beyond kMaxSpreadsheetTextBytes, tag beyond kMaxSpreadsheetTagBytes or element nested beyond
+// kMaxSpreadsheetXmlDepth, at its first row whose reference names no row, and at its first cell
+// whose reference, shared string index or date is none, naming the cell. An ".xlsx" package finds
+// its sheets and its styles through the workbook's relationships (targets resolved as paths), and
+// its shared strings where its content types name them, else where the relationships do; content
+// types, styles (read for a 1904 workbook only) or shared strings that are damaged or beyond
 // kMaxSpreadsheetPartBytes, and shared strings absent though a cell refers to them, refuse the
 // file; each part is read at most once, and all it unpacks together stays within
 // kMaxSpreadsheetUnpackedBytes. An ".xlsx" read reports the share it has read of each part it

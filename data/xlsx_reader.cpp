@@ -358,11 +358,16 @@ struct Sheet {
 constexpr std::size_t kHeldItemBytes = 2 * sizeof(Sheet);
 static_assert(kHeldItemBytes >= HeapBytes(4 * sizeof(void*) + sizeof(std::pair<const std::string, std::string>)));
 
-// The workbook's <sheet> elements of its first <sheets>: name and relationship id.
+// The workbook's <sheet> elements of its first <sheets>: name and relationship id; and its date
+// system.
 class WorkbookSheets : public XmlPart {
  public:
   explicit WorkbookSheets(MemoryCharge& charge) : held_(charge) {}
   void Start(int depth, std::string_view name, const char** attributes) override {
+    if (depth == 2 && name == "workbookPr") {
+      const char* date1904 = Attribute(attributes, "date1904");
+      Date1904 = date1904 && (std::string_view(date1904) == "1" || std::string_view(date1904) == "true");
+    }
     if (depth == 2 && name == "sheets" && !seen_) inSheets_ = seen_ = true;
     if (depth != 3 || !inSheets_ || name != "sheet") return;
     const char* sheetName = Attribute(attributes, "name");
@@ -378,6 +383,7 @@ class WorkbookSheets : public XmlPart {
     if (depth == 2) inSheets_ = false;
   }
   std::vector<Sheet> Sheets;  // Part holds the relationship id until the relationships are read
+  bool Date1904 = false;      // its serial numbers count days from 1904-01-01, not 1899-12-30
 
  private:
   ChargedItems held_;
@@ -405,7 +411,8 @@ std::string TargetPart(std::string_view target) {
   return part;
 }
 
-// The workbook's relationships: the part each id names, and the part of the shared strings.
+// The workbook's relationships: the part each id names, and the parts of the shared strings and the
+// styles.
 class Relationships : public XmlPart {
  public:
   explicit Relationships(MemoryCharge& charge) : held_(charge) {}
@@ -423,19 +430,22 @@ class Relationships : public XmlPart {
     } else if (type && std::string_view(type).ends_with("/sharedStrings")) {
       if (!sharedNamed_) SharedStrings = std::move(part);
       sharedNamed_ = true;
+    } else if (type && std::string_view(type).ends_with("/styles")) {
+      if (!stylesNamed_) Styles = std::move(part);
+      stylesNamed_ = true;
     } else {
       Targets[id ? id : ""] = std::move(part);
     }
   }
   void End(int, std::string_view) override {}
   std::map<std::string, std::string> Targets;
-  // Where the first relationship of the shared strings' type says they are, else where
-  // spreadsheet programs keep them.
-  std::string SharedStrings = "xl/sharedStrings.xml";
+  // Where the first relationship of their type says the shared strings and the styles are, else
+  // where spreadsheet programs keep them.
+  std::string SharedStrings = "xl/sharedStrings.xml", Styles = "xl/styles.xml";
 
  private:
   ChargedItems held_;
-  bool sharedNamed_ = false;
+  bool sharedNamed_ = false, stylesNamed_ = false;
 };
 
 // The package's content types: the part the first Override of the shared strings' type names.
@@ -459,6 +469,103 @@ class ContentTypes : public XmlPart {
  private:
   ChargedItems held_;
   bool named_ = false;
+};
+
+// Whether text starts with what follows the "[" of a bracketed time: "h]", "hh]", "m]", "mm]", "s]"
+// or "ss]", in lower case or, when anyCase, in either.
+bool StartsWithTimeUnit(std::string_view text, bool anyCase) {
+  const std::size_t letters = text.find_first_not_of(anyCase ? "hmsHMS" : "hms");
+  if (letters == 0 || letters > 2 || text[letters] != ']') return false;
+  return letters == 1 || (text[0] | 0x20) == (text[1] | 0x20);
+}
+
+// Whether a number format code shows a date or a time, as openpyxl decides: in its first section,
+// with quoted texts and bracketed parts (but [h], [hh], [m], [mm], [s] and [ss]) left out, a letter
+// of d, m, h, y or s in either case after a character that is no backslash.
+bool DateFormatCode(std::string_view code) {
+  code = code.substr(0, code.find(';'));
+  const std::size_t lastClose = code.rfind(']');
+  char previous = 0;  // the last character kept; 0 before the first
+  for (std::size_t at = 0; at < code.size(); ++at) {
+    if (code[at] == '"') {
+      const std::size_t close = code.find_first_of("\"\n", at + 1);
+      if (close != std::string_view::npos && code[close] == '"') {
+        at = close;
+        continue;
+      }
+    } else if (code[at] == '[' && lastClose != std::string_view::npos && lastClose > at &&
+               !StartsWithTimeUnit(code.substr(at + 1), false)) {
+      at = code.find(']', at + 1);
+      continue;
+    }
+    if (previous != 0 && previous != '\\' && std::string_view("dmhysDMHYS").find(code[at]) != std::string_view::npos)
+      return true;
+    previous = code[at];
+  }
+  return false;
+}
+
+// Whether a number format code shows a duration ([h]:mm:ss), which is no date: its first section
+// holds [h], [hh], [m], [mm], [s] or [ss] in either case.
+bool DurationFormatCode(std::string_view code) {
+  code = code.substr(0, code.find(';'));
+  for (std::size_t at = code.find('['); at != std::string_view::npos; at = code.find('[', at + 1))
+    if (StartsWithTimeUnit(code.substr(at + 1), true)) return true;
+  return false;
+}
+
+// Whether a built-in number format shows a date or a time: 14 to 22, 45 and 47 (46, [h]:mm:ss,
+// shows a duration).
+bool BuiltinDateFormat(std::size_t id) { return (id >= 14 && id <= 22) || id == 45 || id == 47; }
+
+// The styles part: which cell styles (<xf> of <cellXfs>, by index) show their number as a date or a
+// time, by their number format: one of the <numFmts> before them, else a built-in one.
+class DateStyles : public XmlPart {
+ public:
+  explicit DateStyles(MemoryCharge& charge) : formatsHeld_(charge), dated_(charge) {}
+  void Start(int depth, std::string_view name, const char** attributes) override {
+    if (depth == 2) {
+      inFormats_ = name == "numFmts";
+      inStyles_ = name == "cellXfs" && !stylesSeen_;
+      stylesSeen_ = stylesSeen_ || inStyles_;
+    } else if (depth == 3 && inFormats_ && name == "numFmt") {
+      AddFormat(attributes);
+    } else if (depth == 3 && inStyles_ && name == "xf") {
+      AddStyle(attributes);
+    }
+  }
+  void End(int depth, std::string_view) override {
+    if (depth == 2) inFormats_ = inStyles_ = false;
+  }
+  // Whether the cell style of that index shows a date or a time.
+  bool Dated(std::size_t style) const { return style < dated_->size() && (*dated_)[style]; }
+
+ private:
+  void AddFormat(const char** attributes) {
+    const char* id = Attribute(attributes, "numFmtId");
+    const char* code = Attribute(attributes, "formatCode");
+    std::size_t number = 0;
+    if (!id || !WholeNumber(id, number)) return;
+    if (!formats_.contains(number) && !formatsHeld_.Take(kHeldItemBytes)) {
+      Stopped = MemoryRefusal(formatsHeld_.Charge());
+      return;
+    }
+    formats_[number] = code && DateFormatCode(code) && !DurationFormatCode(code);
+  }
+  // A style without a number format, or of one it cannot read, shows General.
+  void AddStyle(const char** attributes) {
+    const char* id = Attribute(attributes, "numFmtId");
+    std::size_t number = 0;
+    if (id) WholeNumber(id, number);  // left 0 when unread
+    const auto format = formats_.find(number);
+    if (!dated_.Reserve(1)) Stopped = MemoryRefusal(formatsHeld_.Charge());
+    else dated_->push_back(format != formats_.end() ? format->second : BuiltinDateFormat(number));
+  }
+
+  ChargedItems formatsHeld_;
+  std::map<std::size_t, bool> formats_;  // whether each number format of <numFmts> shows a date
+  ChargedBlock<std::vector<bool>> dated_;  // charged at a byte a style, of which it takes a bit
+  bool inFormats_ = false, inStyles_ = false, stylesSeen_ = false;
 };
 
 // The workbook's sheets in their order into workbook, each with the part its relationship names
@@ -512,18 +619,24 @@ std::string CellName(std::size_t column, std::size_t row) {
   return letters + std::to_string(row);
 }
 
-std::string NumberText(const std::string& text) {
+// The text of a number cell's value, days added to the number; the value itself when it is none.
+std::string NumberText(const std::string& text, double days) {
   double v = 0;
   const char* end = text.data() + text.size();
   const auto result = std::from_chars(text.data(), end, v);
-  return result.ec == std::errc() && result.ptr == end ? SpreadsheetNumberText(v) : text;
+  return result.ec == std::errc() && result.ptr == end ? SpreadsheetNumberText(v + days) : text;
 }
 
+// Days from 1899-12-30 to 1904-01-01: what a serial number of the 1904 date system lacks.
+constexpr double k1904Days = 1462;
+
 // What the cells of a sheet refer to: the shared strings (SharedAbsent: the package holds none, so
-// that no cell may refer to one).
+// that no cell may refer to one), and the date styles of a workbook of the 1904 date system (null
+// in the 1900 system).
 struct CellSources {
   const TextPool& Shared;
   bool SharedAbsent;
+  const DateStyles* Dates1904;
 };
 
 // The cells of a sheet part's first <sheetData>, kept as they come: the bounds stop the read at the
@@ -604,6 +717,9 @@ class SheetCells : public XmlPart {
     firstCell_ = false;
     const char* type = Attribute(attributes, "t");
     type_ = type ? type : "";
+    const char* style = Attribute(attributes, "s");
+    style_ = 0;
+    if (style) WholeNumber(style, style_);  // left 0 when unread
     value_.clear();
     item_.Clear();
     hasValue_ = hasFormula_ = hasItem_ = false;
@@ -618,8 +734,9 @@ class SheetCells : public XmlPart {
 
   // Keeps the cell when it holds a value: formula cells give their stored result, and count in
   // missingResults_ when they have none; a shared string is kept by its index, and a date ("d",
-  // ISO 8601) as its serial number. A shared string index that is none or beyond the strings, or
-  // a date that is none, stops the read.
+  // ISO 8601) as its serial number, as is a number of a date style in the 1904 date system. A
+  // shared string index that is none or beyond the strings, or a date that is none, stops the
+  // read.
   void EndCell() {
     inCell_ = false;
     std::string own;
@@ -643,7 +760,8 @@ class SheetCells : public XmlPart {
       } else if (type_ == "str" || type_ == "e" || type_ == "b") {
         own = std::move(value_);
       } else if (type_ != "s") {
-        own = NumberText(value_);
+        const bool number = type_.empty() || type_ == "n";
+        own = NumberText(value_, number && sources_.Dates1904 && sources_.Dates1904->Dated(style_) ? k1904Days : 0);
       }
     }
     const bool isShared = shared < sources_.Shared.size() && !sources_.Shared[shared].empty();
@@ -673,6 +791,7 @@ class SheetCells : public XmlPart {
   SheetCellStore cells_;
   // row_ is the row element's, cellRow_ the cell's own.
   std::size_t rows_ = 0, width_ = 0, cellCount_ = 0, row_ = 0, cellRow_ = 0, column_ = 0, missingResults_ = 0;
+  std::size_t style_ = 0;
   bool seen_ = false, inData_ = false, inRow_ = false, inCell_ = false, firstCell_ = true;
   bool inValue_ = false, inItem_ = false, hasValue_ = false, hasFormula_ = false, hasItem_ = false;
   std::string type_, value_;
@@ -703,21 +822,24 @@ bool ReadOptionalPart(Package& package, const std::string& name, XmlPart& part, 
 
 // The parts a package's sheets are read by, read before them.
 struct BookParts {
-  explicit BookParts(MemoryCharge& charge) : Types(charge), Workbook(charge), Rels(charge), Shared(charge) {}
+  explicit BookParts(MemoryCharge& charge)
+      : Types(charge), Workbook(charge), Rels(charge), Styles(charge), Shared(charge) {}
   ContentTypes Types;
   WorkbookSheets Workbook;
   Relationships Rels;
+  DateStyles Styles;  // read for a workbook of the 1904 date system only
   SharedStrings Shared;
   bool SharedAbsent = false;
-  CellSources Sources() const { return {Shared.Items, SharedAbsent}; }
+  CellSources Sources() const { return {Shared.Items, SharedAbsent, Workbook.Date1904 ? &Styles : nullptr}; }
 };
 
-// Reads book's parts in their order: the content types, the workbook and its relationships, and
-// the shared strings where the content types name them, else where the relationships do. False
-// with error set when a part refused the file.
+// Reads book's parts in their order: the content types, the workbook and its relationships, the
+// styles of a workbook of the 1904 date system, and the shared strings where the content types
+// name them, else where the relationships do. False with error set when a part refused the file.
 bool ReadBookParts(Package& package, BookParts& book, std::string& error) {
   if (!ReadOptionalPart(package, "[Content_Types].xml", book.Types, "content types", error) ||
-      ListSheets(package, book.Workbook, book.Rels, error) == PartEnd::kStopped)
+      ListSheets(package, book.Workbook, book.Rels, error) == PartEnd::kStopped ||
+      (book.Workbook.Date1904 && !ReadOptionalPart(package, book.Rels.Styles, book.Styles, "styles", error)))
     return false;
   const std::string& shared = book.Types.SharedStrings.empty() ? book.Rels.SharedStrings : book.Types.SharedStrings;
   return ReadOptionalPart(package, shared, book.Shared, "shared strings", error, &book.SharedAbsent);

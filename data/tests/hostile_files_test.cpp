@@ -228,8 +228,8 @@ TEST(DataReaders, SheetsThatUnpackToManyCellsAreReadOrRefusedWithinTheMemoryRule
 // The crafted packages of large_sheet.h, each under a megabyte but one: cells in far columns, a
 // shared string of the text bound in many cells, 51 M empty shared strings, 10 M element names,
 // deep nesting, one huge value or attribute, a row one column wider than a sheet has, rows and
-// cells whose reference, string index or date is none, damaged content types, two shared strings
-// relationships, 50 sheet entries naming one part of 200 MB, three parts of 200 MB.
+// cells whose reference, string index or date is none, damaged styles and content types, two
+// shared strings relationships, 50 sheet entries naming one part of 200 MB, three parts of 200 MB.
 // Each is refused by name, or read, within the memory rule of its file with the largest table. A
 // reader that widened each row to its last column took 4 GB for cells in column ZZZ, one that
 // copied a shared string into each cell 2 GB, one that held a string for each shared string 2 GB,
@@ -262,8 +262,8 @@ TEST(DataReaders, CraftedSpreadsheetsAreRefusedByNameOrReadWithinTheMemoryRule) 
 }
 
 // Packages whose parts hold blanks between their elements (large_sheet.h): the read reports the
-// share it has read of each part it parses, content types, workbook, relationships, shared strings
-// and sheet, and hears a cancel there, ending cancelled with the table kept. Only the
+// share it has read of each part it parses, content types, workbook, relationships, styles, shared
+// strings and sheet, and hears a cancel there, ending cancelled with the table kept. Only the
 // sheet did: a 521 KB package whose workbook and shared strings hold 255 MB each was read to its
 // end, seconds without progress or a cancel.
 TEST(DataReaders, SpreadsheetReadsReportProgressAndHearCancelInEveryPart) {

@@ -67,12 +67,12 @@ inline void WritePartFile(const std::string& path, const PackagePart& part) {
 
 inline constexpr const char* kRelationshipType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
-// The workbook's part: sheets entries data1, data2, ... of relationships rId1, rId2, .... Its piece
-// (none) comes before its sheets.
-inline PackagePart WorkbookPart(std::size_t sheets) {
-  PackagePart part{"xl/workbook.xml",
-                   "<?xml version=\"1.0\"?><workbook " + std::string(kSpreadsheetNamespace) + " xmlns:r=\"" +
-                       kRelationshipType + "\">",
+// The workbook's part: sheets entries data1, data2, ... of relationships rId1, rId2, ...; in the
+// 1904 date system when date1904. Its piece (none) comes before its sheets.
+inline PackagePart WorkbookPart(std::size_t sheets, bool date1904 = false) {
+  PackagePart part{"xl/workbook.xml", "<?xml version=\"1.0\"?><workbook " + std::string(kSpreadsheetNamespace) +
+                                          " xmlns:r=\"" + kRelationshipType + "\">" +
+                                          (date1904 ? "<workbookPr date1904=\"1\"/>" : ""),
                    "", 0, "<sheets>"};
   for (std::size_t k = 1; k <= sheets; ++k)
     part.tail += "<sheet name=\"data" + std::to_string(k) + "\" sheetId=\"" + std::to_string(k) + "\" r:id=\"rId" +
@@ -143,9 +143,9 @@ inline bool WriteLargeSheetXlsx(const std::string& path, std::uint64_t rows) {
 // far columns, a shared string of the text bound used many times, millions of empty shared strings,
 // millions of element names (each held by expat), deep nesting, one huge value or attribute, a
 // row one column wider than a sheet has; rows and cells whose reference, shared string index or
-// date is none, or whose shared strings are absent, damaged content types, two shared strings
-// relationships; many sheet entries naming one large part, and parts that unpack to more than a
-// read may together.
+// date is none, or whose shared strings are absent, damaged styles and content types, two shared
+// strings relationships; many sheet entries naming one large part, and parts that unpack to more
+// than a read may together.
 struct CraftedSheet {
   const char* name;
   std::vector<PackagePart> parts;
@@ -192,6 +192,7 @@ inline std::vector<CraftedSheet> CraftedSheets() {
       oneString,
       Renamed(SharedStringsPart("<si><t>second</t></si>", "", 0), "xl/second.xml"),
       firstCell("t=\"s\"", "0")};
+  const PackagePart damagedStyles = {"xl/styles.xml", "<?xml version=\"1.0\"?><styleSheet><cellXfs>"};
   // Rows of one cell in column, each naming its own row.
   const auto rowsTo = [](const std::string& column, std::uint64_t rows) {
     PackagePart part = SheetPart("", "", rows);
@@ -233,6 +234,10 @@ inline std::vector<CraftedSheet> CraftedSheets() {
       {"a row reference of 0", {firstRow("0")}, "a row gives the reference \"0\", which names no row of a sheet"},
       {"a cell reference of row 0", {SheetPart("<row><c r=\"A0\"><v>1</v></c></row>", "", 0)},
        "a cell of row 1 gives the reference \"A0\", which names no cell of a sheet"},
+      // Styles are read for the dates of a workbook of the 1904 date system only.
+      {"damaged styles of a 1904 workbook", {WorkbookPart(1, true), damagedStyles, SheetPart(oneCell, "", 0)},
+       "the styles of the spreadsheet are damaged"},
+      {"damaged styles of a 1900 workbook", {damagedStyles, SheetPart(oneCell, "", 0)}, "", 1, 1, "1"},
       {"damaged content types", {{"[Content_Types].xml", "<Types>"}, SheetPart(oneCell, "", 0)},
        "the content types of the spreadsheet are damaged"},
       {"a shared string index beyond the strings", {oneString, firstCell("t=\"s\"", "1")},
@@ -274,9 +279,9 @@ struct PaddedPackage {
   std::vector<PackagePart> parts;
 };
 
-// Packages whose content types, workbook, relationships, shared strings or sheet hold 16 MB of
-// blanks before their elements, and one whose workbook and shared strings hold 255 MB each (a 521
-// KB file, within the bounds of a part and of a read).
+// Packages whose content types, workbook, relationships, styles (of a 1904 workbook), shared
+// strings or sheet hold 16 MB of blanks before their elements, and one whose workbook and shared
+// strings hold 255 MB each (a 521 KB file, within the bounds of a part and of a read).
 inline std::vector<PaddedPackage> PaddedPackages() {
   constexpr std::uint64_t kBlanks = 16u << 20, kMostBlanks = 255u << 20;
   const auto padded = [](PackagePart part, std::uint64_t blanks) {
@@ -286,10 +291,14 @@ inline std::vector<PaddedPackage> PaddedPackages() {
   };
   const std::string oneCell = "<row><c><v>1</v></c></row>";
   const PackagePart sheet = SheetPart(oneCell, "", 0);
+  const PackagePart styles = {"xl/styles.xml",
+                              "<?xml version=\"1.0\"?><styleSheet " + std::string(kSpreadsheetNamespace) + ">", " ",
+                              kBlanks, "<cellXfs><xf numFmtId=\"14\"/></cellXfs></styleSheet>"};
   return {
       {"content types", {padded(ContentTypesPart("/xl/sharedStrings.xml"), kBlanks), sheet}},
       {"workbook", {padded(WorkbookPart(1), kBlanks), sheet}},
       {"relationships", {padded(WorkbookRelationshipsPart({"worksheets/sheet1.xml"}), kBlanks), sheet}},
+      {"styles of a 1904 workbook", {WorkbookPart(1, true), styles, sheet}},
       {"shared strings", {SharedStringsPart("", " ", kBlanks), sheet}},
       {"sheet", {SheetPart("", " ", kBlanks, oneCell)}},
       {"workbook and shared strings of 255 MB each",
