@@ -7,7 +7,8 @@
 // beside valid projects of many points, of a large model of constant values and of 700 k points
 // each on a line of its own as the program zips them, a task file of the engine at its byte bound, .xlsx
 // packages whose sheet unpacks to far more than the package holds and crafted ones (far columns,
-// shared strings used many times or by the million, deep nesting, huge values), text data and
+// shared strings used many times or by the million, deep nesting, huge values) and padded ones
+// cancelled as their progress moves, text data and
 // imports that are valid but large (rows at one place, a settings line of 25 M numbers, 3 M rows,
 // the data part of an import of a large CSV), and the picture families (a padded SEG-Y, a 100-megapixel grey PNG, cut
 // RLE BMPs, a DXF without its end, the LAS table window under a long remark line, grey and RGBA
@@ -445,6 +446,23 @@ void MeasureCraftedSheets(const std::filesystem::path& folder) {
   std::filesystem::remove(xlsx);
 }
 
+// The import of .xlsx packages whose parts hold blanks (large_sheet.h), cancelled as soon as
+// progress moves within a part: the time it takes to hear the cancel ("read" when the read ended
+// cancelled).
+void MeasurePaddedCancels(const std::filesystem::path& folder) {
+  const std::filesystem::path xlsx = folder / "padded.xlsx";
+  for (const data::test::PaddedPackage& package : data::test::PaddedPackages()) {
+    if (!data::test::WriteXlsxPackage(xlsx.string(), package.parts)) continue;
+    Measure(".xlsx cancelled, padded " + std::string(package.name), [&] {
+      data::ImportRows rows;
+      std::string error;
+      const bool read = data::ReadImportTable(xlsx, rows, error, [](double done) { return done == 0 || done == 1; });
+      return !read && error == data::kReadCancelled;
+    });
+  }
+  std::filesystem::remove(xlsx);
+}
+
 // The import of .xlsx packages of about 600 KB whose sheet unpacks to rows of five number cells:
 // 3 M rows (247 MB, beyond the cell bound) and 700 k rows (60 MB, 3.5 M cells, within it).
 void MeasureSpreadsheets(const std::filesystem::path& folder) {
@@ -457,6 +475,7 @@ void MeasureSpreadsheets(const std::filesystem::path& folder) {
   }
   std::filesystem::remove(xlsx);
   MeasureCraftedSheets(folder);
+  MeasurePaddedCancels(folder);
 }
 
 // Text data of rows, between its block markers, and a settings block.

@@ -44,6 +44,17 @@ bool Skip(std::string_view text, std::size_t& at, char c) {
   return true;
 }
 
+// Steps over a zone after a date or time: "Z", or an offset "+hh", "+hhmm" or "+hh:mm" (or "-").
+void SkipZone(std::string_view text, std::size_t& at) {
+  if (Skip(text, at, 'Z')) return;
+  std::size_t next = at;
+  int hours = 0, minutes = 0;
+  if (!(Skip(text, next, '+') || Skip(text, next, '-')) || !Digits(text, next, 2, hours)) return;
+  at = next;
+  Skip(text, next, ':');
+  if (Digits(text, next, 2, minutes)) at = next;
+}
+
 }  // namespace
 
 std::string SpreadsheetDateSerialText(const std::string& text) {
@@ -59,11 +70,10 @@ std::string SpreadsheetDateSerialText(const std::string& text) {
     const year_month_day ymd{year{y}, month{static_cast<unsigned>(mo)}, day{static_cast<unsigned>(d)}};
     if (!ymd.ok()) return text;
     days = (sys_days(ymd) - sys_days(year{1899} / December / 30)).count();
-    if (at < s.size() && !Skip(s, at, ' ') && !Skip(s, at, 'T')) return text;
-  } else {
-    Skip(s, at, 'T');
   }
-  const bool time = at < s.size() && s[at] != 'Z';
+  // A time follows a date after " " or "T", and may start with "T" alone.
+  const bool separated = Skip(s, at, 'T') || (date && Skip(s, at, ' ')) || !date;
+  const bool time = separated && at < s.size() && s[at] >= '0' && s[at] <= '9';
   if (time) {
     if (!(Digits(s, at, 2, h) && Skip(s, at, ':') && Digits(s, at, 2, mi))) return text;
     if (Skip(s, at, ':') && !Digits(s, at, 2, sec)) return text;
@@ -75,7 +85,8 @@ std::string SpreadsheetDateSerialText(const std::string& text) {
     }
     if (h > 23 || mi > 59 || sec > 59) return text;
   }
-  Skip(s, at, 'Z');
+  // The zone is left out, as openpyxl leaves it: the serial is the time the cell shows.
+  SkipZone(s, at);
   if (at != s.size() || (!date && !time)) return text;
   return SpreadsheetNumberText(days + seconds / 86400.0);
 }

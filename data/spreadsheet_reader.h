@@ -1,22 +1,27 @@
 #pragma once
 // The first sheet holding a value of a spreadsheet as the rows of a table of cell texts: ".xls"
 // (BIFF, through libfreexl) and ".xlsx" (Office Open XML, through libzip and expat, its parts read
-// as streams so that memory follows the cells kept). Numbers become their shortest text that reads back to the
-// same double, with "."; dates and times become spreadsheet serial numbers (days since
-// 1899-12-30), an ".xlsx" date cell (ISO 8601) too; shared and inline strings are taken as they
-// stand. Spreadsheets are outside input: sizes are bounded and a file that is corrupt, protected or
-// too large is refused; a sheet is refused at its first cell beyond kMaxSpreadsheetCells, and an
-// ".xlsx" sheet at its first cell beyond kMaxImportTableColumns columns (TooManyTableColumns), its
-// first text beyond kMaxSpreadsheetTextBytes, tag beyond kMaxSpreadsheetTagBytes or element nested
-// beyond kMaxSpreadsheetXmlDepth, and at its first cell whose reference, shared string index or
-// date is none, naming the cell. An ".xlsx" package finds its sheets and its shared strings through
-// the workbook's relationships (targets resolved as paths); shared strings that are damaged, beyond
-// kMaxSpreadsheetPartBytes, or absent though a cell refers to them refuse the file; each part is
-// read at most once, and all it unpacks together stays within kMaxSpreadsheetUnpackedBytes. An
-// ".xlsx" read holds each shared string once and each cell as a small
-// record, and charges all it holds (expat's memory too) against ReaderMemoryBytes of the file with
-// kMaxSpreadsheetTableBytes: a package that would make it hold more is refused with
-// OutOfMemoryReason's words.
+// as streams so that memory follows the cells kept). Numbers become their shortest text that reads
+// back to the same double, with "."; dates and times become spreadsheet serial numbers of the 1900
+// date system (days since 1899-12-30) in a workbook of either system: an ".xlsx" date cell (ISO
+// 8601, an offset left out) too, and a number of a date or time style in an ".xlsx" of the 1904
+// system is taken 1462 days on; shared and inline strings are taken as they stand. Spreadsheets
+// are outside input: sizes are bounded and a file that is corrupt, protected or too large is
+// refused; a sheet is refused at its first cell beyond kMaxSpreadsheetCells, and an ".xlsx" sheet
+// at its first cell beyond kMaxImportTableColumns columns (TooManyTableColumns), its first text
+// beyond kMaxSpreadsheetTextBytes, tag beyond kMaxSpreadsheetTagBytes or element nested beyond
+// kMaxSpreadsheetXmlDepth, at its first row whose reference names no row, and at its first cell
+// whose reference, shared string index or date is none, naming the cell. An ".xlsx" package finds
+// its sheets and its styles through the workbook's relationships (targets resolved as paths), and
+// its shared strings where its content types name them, else where the relationships do; content
+// types, styles (read for a 1904 workbook only) or shared strings that are damaged or beyond
+// kMaxSpreadsheetPartBytes, and shared strings absent though a cell refers to them, refuse the
+// file; each part is read at most once, and all it unpacks together stays within
+// kMaxSpreadsheetUnpackedBytes. An ".xlsx" read reports the share it has read of each part it
+// parses to its progress, which may cancel it in any part. It holds each shared string once and
+// each cell as a small record, and charges all it holds (expat's memory too) against
+// ReaderMemoryBytes of the file with kMaxSpreadsheetTableBytes: a package that would make it hold
+// more is refused with OutOfMemoryReason's words.
 // Thread-safe (no shared state).
 
 #include <filesystem>
@@ -82,7 +87,8 @@ std::string LaterSheetNote(const std::string& sheetName);
 std::string SpreadsheetNumberText(double value);
 // Serial number of a date "YYYY-MM-DD", a date and time "YYYY-MM-DD HH:MM:SS" or a time
 // "HH:MM:SS", or of ISO 8601 as an ".xlsx" date cell gives it ("T" between date and time, seconds
-// left out or with a fraction, "Z" after); the text itself when it is none of these.
+// left out or with a fraction, "Z" or an offset such as "+02:00" after, which is left out as
+// openpyxl leaves it); the text itself when it is none of these.
 std::string SpreadsheetDateSerialText(const std::string& text);
 
 }  // namespace pelvanor::data

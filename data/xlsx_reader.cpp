@@ -115,14 +115,18 @@ const char* Attribute(const char** attributes, std::string_view name) {
   return nullptr;
 }
 
-// An unsigned number at the start of text after blanks, as far as its digits go: 0 when there is
-// none, the largest value when it overflows.
-std::size_t LeadingNumber(std::string_view text) {
+// The whole number a value or an attribute gives, as openpyxl's int() reads it: digits, after a
+// "+" or not, blanks around them allowed; false, value unchanged, when it gives none (a "-" too).
+bool WholeNumber(std::string_view text, std::size_t& value) {
   const auto start = text.find_first_not_of(" \t\r\n");
-  if (start == std::string_view::npos) return 0;
-  std::size_t value = 0;
-  const auto result = std::from_chars(text.data() + start, text.data() + text.size(), value);
-  return result.ec == std::errc::result_out_of_range ? std::numeric_limits<std::size_t>::max() : value;
+  if (start == std::string_view::npos) return false;
+  const char* end = text.data() + text.find_last_not_of(" \t\r\n") + 1;
+  const char* digits = text.data() + start + (text[start] == '+' ? 1 : 0);
+  std::size_t number = 0;
+  const auto result = std::from_chars(digits, end, number);
+  if (result.ec != std::errc() || result.ptr != end) return false;
+  value = number;
+  return true;
 }
 
 // What a part's elements are taken into, as expat reads them. depth is 1 for the root element. A
@@ -207,11 +211,12 @@ void XMLCALL OnEntity(void* data, const XML_Char*, int, const XML_Char*, int, co
   XML_StopParser(state.parser, XML_FALSE);
 }
 
-// The package being read: its archive, the charge of all the read holds, and what its parts may
-// still unpack to together (kMaxSpreadsheetUnpackedBytes).
+// The package being read: its archive, the charge of all the read holds, the read's progress, and
+// what its parts may still unpack to together (kMaxSpreadsheetUnpackedBytes).
 struct Package {
   zip_t* archive;
   MemoryCharge& charge;
+  const ReadProgress& progress;
   std::uint64_t unpackLeft = kMaxSpreadsheetUnpackedBytes;
   bool unpackRefused = false;  // a part was refused for passing unpackLeft
 };
@@ -222,11 +227,10 @@ std::string TooMuchUnpacked() {
 }
 
 // Unpacks the part called name block by block into part through expat, whose memory is charged to
-// the package's charge, its stated size taken from what the package may still unpack; progress
-// (when given) is asked after each block with the share read and stops the read when it returns
-// false.
-PartEnd ParsePart(Package& package, const std::string& name, XmlPart& part,
-                  const std::function<bool(double done)>& progress = {}) {
+// the package's charge, its stated size taken from what the package may still unpack. The read's
+// progress is told the share of the part read as it starts and after each block, so that a cancel
+// stops any part.
+PartEnd ParsePart(Package& package, const std::string& name, XmlPart& part) {
   zip_t* archive = package.archive;
   MemoryCharge& charge = package.charge;
   zip_stat_t st;
@@ -241,6 +245,7 @@ PartEnd ParsePart(Package& package, const std::string& name, XmlPart& part,
     return PartEnd::kStopped;
   }
   package.unpackLeft -= st.size;
+  if (!ContinueRead(package.progress, 0.0, part.Stopped)) return PartEnd::kStopped;
   const ParserCharge charged(charge);
   const std::unique_ptr<zip_file_t, ZipFileClose> file(zip_fopen(archive, name.c_str(), 0));
   const std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate_MM(nullptr, &kChargedMemory, nullptr));
@@ -273,7 +278,8 @@ PartEnd ParsePart(Package& package, const std::string& name, XmlPart& part,
       part.Stopped = TooLongTag();
       return PartEnd::kStopped;
     }
-    if (progress && !progress(static_cast<double>(total) / static_cast<double>(st.size))) return PartEnd::kStopped;
+    if (!ContinueRead(package.progress, static_cast<double>(total) / static_cast<double>(st.size), part.Stopped))
+      return PartEnd::kStopped;
   }
 }
 
@@ -352,11 +358,16 @@ struct Sheet {
 constexpr std::size_t kHeldItemBytes = 2 * sizeof(Sheet);
 static_assert(kHeldItemBytes >= HeapBytes(4 * sizeof(void*) + sizeof(std::pair<const std::string, std::string>)));
 
-// The workbook's <sheet> elements of its first <sheets>: name and relationship id.
+// The workbook's <sheet> elements of its first <sheets>: name and relationship id; and its date
+// system.
 class WorkbookSheets : public XmlPart {
  public:
   explicit WorkbookSheets(MemoryCharge& charge) : held_(charge) {}
   void Start(int depth, std::string_view name, const char** attributes) override {
+    if (depth == 2 && name == "workbookPr") {
+      const char* date1904 = Attribute(attributes, "date1904");
+      Date1904 = date1904 && (std::string_view(date1904) == "1" || std::string_view(date1904) == "true");
+    }
     if (depth == 2 && name == "sheets" && !seen_) inSheets_ = seen_ = true;
     if (depth != 3 || !inSheets_ || name != "sheet") return;
     const char* sheetName = Attribute(attributes, "name");
@@ -372,6 +383,7 @@ class WorkbookSheets : public XmlPart {
     if (depth == 2) inSheets_ = false;
   }
   std::vector<Sheet> Sheets;  // Part holds the relationship id until the relationships are read
+  bool Date1904 = false;      // its serial numbers count days from 1904-01-01, not 1899-12-30
 
  private:
   ChargedItems held_;
@@ -399,7 +411,8 @@ std::string TargetPart(std::string_view target) {
   return part;
 }
 
-// The workbook's relationships: the part each id names, and the part of the shared strings.
+// The workbook's relationships: the part each id names, and the parts of the shared strings and the
+// styles.
 class Relationships : public XmlPart {
  public:
   explicit Relationships(MemoryCharge& charge) : held_(charge) {}
@@ -417,19 +430,142 @@ class Relationships : public XmlPart {
     } else if (type && std::string_view(type).ends_with("/sharedStrings")) {
       if (!sharedNamed_) SharedStrings = std::move(part);
       sharedNamed_ = true;
+    } else if (type && std::string_view(type).ends_with("/styles")) {
+      if (!stylesNamed_) Styles = std::move(part);
+      stylesNamed_ = true;
     } else {
       Targets[id ? id : ""] = std::move(part);
     }
   }
   void End(int, std::string_view) override {}
   std::map<std::string, std::string> Targets;
-  // Where the first relationship of the shared strings' type says they are, else where
-  // spreadsheet programs keep them.
-  std::string SharedStrings = "xl/sharedStrings.xml";
+  // Where the first relationship of their type says the shared strings and the styles are, else
+  // where spreadsheet programs keep them.
+  std::string SharedStrings = "xl/sharedStrings.xml", Styles = "xl/styles.xml";
 
  private:
   ChargedItems held_;
-  bool sharedNamed_ = false;
+  bool sharedNamed_ = false, stylesNamed_ = false;
+};
+
+// The package's content types: the part the first Override of the shared strings' type names.
+class ContentTypes : public XmlPart {
+ public:
+  explicit ContentTypes(MemoryCharge& charge) : held_(charge) {}
+  void Start(int depth, std::string_view name, const char** attributes) override {
+    if (depth != 2 || name != "Override" || named_) return;
+    const char* type = Attribute(attributes, "ContentType");
+    const char* part = Attribute(attributes, "PartName");
+    if (!type || !part ||
+        std::string_view(type) != "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml")
+      return;
+    named_ = true;
+    SharedStrings = TargetPart(part);
+    if (!held_.Take(StringHeapBytes(SharedStrings.size()))) Stopped = MemoryRefusal(held_.Charge());
+  }
+  void End(int, std::string_view) override {}
+  std::string SharedStrings;  // empty when none is named
+
+ private:
+  ChargedItems held_;
+  bool named_ = false;
+};
+
+// Whether text starts with what follows the "[" of a bracketed time: "h]", "hh]", "m]", "mm]", "s]"
+// or "ss]", in lower case or, when anyCase, in either.
+bool StartsWithTimeUnit(std::string_view text, bool anyCase) {
+  const std::size_t letters = text.find_first_not_of(anyCase ? "hmsHMS" : "hms");
+  if (letters == 0 || letters > 2 || text[letters] != ']') return false;
+  return letters == 1 || (text[0] | 0x20) == (text[1] | 0x20);
+}
+
+// Whether a number format code shows a date or a time, as openpyxl decides: in its first section,
+// with quoted texts and bracketed parts (but [h], [hh], [m], [mm], [s] and [ss]) left out, a letter
+// of d, m, h, y or s in either case after a character that is no backslash.
+bool DateFormatCode(std::string_view code) {
+  code = code.substr(0, code.find(';'));
+  const std::size_t lastClose = code.rfind(']');
+  char previous = 0;  // the last character kept; 0 before the first
+  for (std::size_t at = 0; at < code.size(); ++at) {
+    if (code[at] == '"') {
+      const std::size_t close = code.find_first_of("\"\n", at + 1);
+      if (close != std::string_view::npos && code[close] == '"') {
+        at = close;
+        continue;
+      }
+    } else if (code[at] == '[' && lastClose != std::string_view::npos && lastClose > at &&
+               !StartsWithTimeUnit(code.substr(at + 1), false)) {
+      at = code.find(']', at + 1);
+      continue;
+    }
+    if (previous != 0 && previous != '\\' && std::string_view("dmhysDMHYS").find(code[at]) != std::string_view::npos)
+      return true;
+    previous = code[at];
+  }
+  return false;
+}
+
+// Whether a number format code shows a duration ([h]:mm:ss), which is no date: its first section
+// holds [h], [hh], [m], [mm], [s] or [ss] in either case.
+bool DurationFormatCode(std::string_view code) {
+  code = code.substr(0, code.find(';'));
+  for (std::size_t at = code.find('['); at != std::string_view::npos; at = code.find('[', at + 1))
+    if (StartsWithTimeUnit(code.substr(at + 1), true)) return true;
+  return false;
+}
+
+// Whether a built-in number format shows a date or a time: 14 to 22, 45 and 47 (46, [h]:mm:ss,
+// shows a duration).
+bool BuiltinDateFormat(std::size_t id) { return (id >= 14 && id <= 22) || id == 45 || id == 47; }
+
+// The styles part: which cell styles (<xf> of <cellXfs>, by index) show their number as a date or a
+// time, by their number format: one of the <numFmts> before them, else a built-in one.
+class DateStyles : public XmlPart {
+ public:
+  explicit DateStyles(MemoryCharge& charge) : formatsHeld_(charge), dated_(charge) {}
+  void Start(int depth, std::string_view name, const char** attributes) override {
+    if (depth == 2) {
+      inFormats_ = name == "numFmts";
+      inStyles_ = name == "cellXfs" && !stylesSeen_;
+      stylesSeen_ = stylesSeen_ || inStyles_;
+    } else if (depth == 3 && inFormats_ && name == "numFmt") {
+      AddFormat(attributes);
+    } else if (depth == 3 && inStyles_ && name == "xf") {
+      AddStyle(attributes);
+    }
+  }
+  void End(int depth, std::string_view) override {
+    if (depth == 2) inFormats_ = inStyles_ = false;
+  }
+  // Whether the cell style of that index shows a date or a time.
+  bool Dated(std::size_t style) const { return style < dated_->size() && (*dated_)[style]; }
+
+ private:
+  void AddFormat(const char** attributes) {
+    const char* id = Attribute(attributes, "numFmtId");
+    const char* code = Attribute(attributes, "formatCode");
+    std::size_t number = 0;
+    if (!id || !WholeNumber(id, number)) return;
+    if (!formats_.contains(number) && !formatsHeld_.Take(kHeldItemBytes)) {
+      Stopped = MemoryRefusal(formatsHeld_.Charge());
+      return;
+    }
+    formats_[number] = code && DateFormatCode(code) && !DurationFormatCode(code);
+  }
+  // A style without a number format, or of one it cannot read, shows General.
+  void AddStyle(const char** attributes) {
+    const char* id = Attribute(attributes, "numFmtId");
+    std::size_t number = 0;
+    if (id) WholeNumber(id, number);  // left 0 when unread
+    const auto format = formats_.find(number);
+    if (!dated_.Reserve(1)) Stopped = MemoryRefusal(formatsHeld_.Charge());
+    else dated_->push_back(format != formats_.end() ? format->second : BuiltinDateFormat(number));
+  }
+
+  ChargedItems formatsHeld_;
+  std::map<std::size_t, bool> formats_;  // whether each number format of <numFmts> shows a date
+  ChargedBlock<std::vector<bool>> dated_;  // charged at a byte a style, of which it takes a bit
+  bool inFormats_ = false, inStyles_ = false, stylesSeen_ = false;
 };
 
 // The workbook's sheets in their order into workbook, each with the part its relationship names
@@ -475,16 +611,6 @@ std::string Quoted(std::string_view text) {
   return quoted;
 }
 
-// The shared string index a cell's value gives: its digits, blanks around them allowed; false when
-// it gives none.
-bool StringIndex(std::string_view text, std::size_t& index) {
-  const auto start = text.find_first_not_of(" \t\r\n");
-  if (start == std::string_view::npos) return false;
-  const char* end = text.data() + text.find_last_not_of(" \t\r\n") + 1;
-  const auto result = std::from_chars(text.data() + start, end, index);
-  return result.ec == std::errc() && result.ptr == end;
-}
-
 // The reference of a cell, "AB12" for column 27 (0-based) of row 12.
 std::string CellName(std::size_t column, std::size_t row) {
   std::string letters;
@@ -493,21 +619,33 @@ std::string CellName(std::size_t column, std::size_t row) {
   return letters + std::to_string(row);
 }
 
-std::string NumberText(const std::string& text) {
+// The text of a number cell's value, days added to the number; the value itself when it is none.
+std::string NumberText(const std::string& text, double days) {
   double v = 0;
   const char* end = text.data() + text.size();
   const auto result = std::from_chars(text.data(), end, v);
-  return result.ec == std::errc() && result.ptr == end ? SpreadsheetNumberText(v) : text;
+  return result.ec == std::errc() && result.ptr == end ? SpreadsheetNumberText(v + days) : text;
 }
+
+// Days from 1899-12-30 to 1904-01-01: what a serial number of the 1904 date system lacks.
+constexpr double k1904Days = 1462;
+
+// What the cells of a sheet refer to: the shared strings (SharedAbsent: the package holds none, so
+// that no cell may refer to one), and the date styles of a workbook of the 1904 date system (null
+// in the 1900 system).
+struct CellSources {
+  const TextPool& Shared;
+  bool SharedAbsent;
+  const DateStyles* Dates1904;
+};
 
 // The cells of a sheet part's first <sheetData>, kept as they come: the bounds stop the read at the
 // first cell beyond them (a column beyond kMaxImportTableColumns, more than kMaxSpreadsheetCells
 // rows times columns), so what is held follows the cells kept.
 class SheetCells : public XmlPart {
  public:
-  // sharedAbsent: the package holds no shared strings, so that no cell may refer to one.
-  SheetCells(const TextPool& shared, bool sharedAbsent, MemoryCharge& charge)
-      : shared_(shared), sharedAbsent_(sharedAbsent), charge_(charge), cells_(shared, charge) {}
+  SheetCells(const CellSources& sources, MemoryCharge& charge)
+      : sources_(sources), charge_(charge), cells_(sources.Shared, charge) {}
 
   void Start(int depth, std::string_view name, const char** attributes) override {
     if (depth == 2 && name == "sheetData" && !seen_) {
@@ -551,10 +689,13 @@ class SheetCells : public XmlPart {
   std::size_t MissingResults() const { return missingResults_; }
 
  private:
+  // A row goes where its reference says, else after the last; a reference that names no row stops
+  // the read.
   void StartRow(const char** attributes) {
     const char* r = Attribute(attributes, "r");
-    row_ = r ? LeadingNumber(r) : row_ + 1;
-    if (row_ == 0) row_ = 1;
+    if (!r) ++row_;
+    else if (!WholeNumber(r, row_) || row_ == 0)
+      Stopped = "a row gives the reference " + Quoted(r) + ", which names no row of a sheet";
     column_ = 0;
     firstCell_ = true;
   }
@@ -576,6 +717,9 @@ class SheetCells : public XmlPart {
     firstCell_ = false;
     const char* type = Attribute(attributes, "t");
     type_ = type ? type : "";
+    const char* style = Attribute(attributes, "s");
+    style_ = 0;
+    if (style) WholeNumber(style, style_);  // left 0 when unread
     value_.clear();
     item_.Clear();
     hasValue_ = hasFormula_ = hasItem_ = false;
@@ -590,24 +734,25 @@ class SheetCells : public XmlPart {
 
   // Keeps the cell when it holds a value: formula cells give their stored result, and count in
   // missingResults_ when they have none; a shared string is kept by its index, and a date ("d",
-  // ISO 8601) as its serial number. A shared string index that is none or beyond the strings, or
-  // a date that is none, stops the read.
+  // ISO 8601) as its serial number, as is a number of a date style in the 1904 date system. A
+  // shared string index that is none or beyond the strings, or a date that is none, stops the
+  // read.
   void EndCell() {
     inCell_ = false;
     std::string own;
-    std::size_t shared = shared_.size();
+    std::size_t shared = sources_.Shared.size();
     const std::string cell = "cell " + CellName(column_, cellRow_);
     if (type_ == "inlineStr") {
       own = item_.Take();
     } else {
       if (!hasValue_ && hasFormula_) ++missingResults_;
       if (type_ == "s" && !value_.empty()) {
-        if (!StringIndex(value_, shared)) Stopped = cell + " gives " + Quoted(value_) + " as a shared string index";
-        else if (sharedAbsent_)
+        if (!WholeNumber(value_, shared)) Stopped = cell + " gives " + Quoted(value_) + " as a shared string index";
+        else if (sources_.SharedAbsent)
           Stopped = "the shared strings of the spreadsheet are missing, and " + cell + " refers to them";
-        else if (shared >= shared_.size())
+        else if (shared >= sources_.Shared.size())
           Stopped = cell + " refers to shared string " + std::to_string(shared) + ", beyond the " +
-                    std::to_string(shared_.size()) + " the spreadsheet holds";
+                    std::to_string(sources_.Shared.size()) + " the spreadsheet holds";
         if (!Stopped.empty()) return;
       } else if (type_ == "d" && !value_.empty()) {
         own = SpreadsheetDateSerialText(value_);
@@ -615,10 +760,11 @@ class SheetCells : public XmlPart {
       } else if (type_ == "str" || type_ == "e" || type_ == "b") {
         own = std::move(value_);
       } else if (type_ != "s") {
-        own = NumberText(value_);
+        const bool number = type_.empty() || type_ == "n";
+        own = NumberText(value_, number && sources_.Dates1904 && sources_.Dates1904->Dated(style_) ? k1904Days : 0);
       }
     }
-    const bool isShared = shared < shared_.size() && !shared_[shared].empty();
+    const bool isShared = shared < sources_.Shared.size() && !sources_.Shared[shared].empty();
     if ((!isShared && own.empty()) || !WithinBounds()) return;
     if (!(isShared ? cells_.AddShared(cellRow_ - 1, column_, shared) : cells_.AddOwn(cellRow_ - 1, column_, own)))
       Stopped = MemoryRefusal(charge_);
@@ -640,48 +786,72 @@ class SheetCells : public XmlPart {
     return true;
   }
 
-  const TextPool& shared_;
-  bool sharedAbsent_;
+  const CellSources sources_;
   MemoryCharge& charge_;
   SheetCellStore cells_;
   // row_ is the row element's, cellRow_ the cell's own.
   std::size_t rows_ = 0, width_ = 0, cellCount_ = 0, row_ = 0, cellRow_ = 0, column_ = 0, missingResults_ = 0;
+  std::size_t style_ = 0;
   bool seen_ = false, inData_ = false, inRow_ = false, inCell_ = false, firstCell_ = true;
   bool inValue_ = false, inItem_ = false, hasValue_ = false, hasFormula_ = false, hasItem_ = false;
   std::string type_, value_;
   ItemText item_{5};
 };
 
-// The shared strings the workbook's relationships name into shared (left empty when absent, which
-// sharedAbsent tells); false with error set when they are damaged, too large or stop the read.
-bool ReadSharedStrings(Package& package, const std::string& part, SharedStrings& shared, bool& sharedAbsent,
-                       std::string& error) {
-  const PartEnd end = ParsePart(package, part, shared);
-  sharedAbsent = end == PartEnd::kAbsent;
+// Reads the part called name that holds what ("shared strings": a part the package may lack) into
+// part; absent (when given) tells whether the package lacks it. False with error set when it is
+// damaged, too large or stopped the read.
+bool ReadOptionalPart(Package& package, const std::string& name, XmlPart& part, const std::string& what,
+                      std::string& error, bool* absent = nullptr) {
+  const PartEnd end = ParsePart(package, name, part);
+  if (absent) *absent = end == PartEnd::kAbsent;
   switch (end) {
     case PartEnd::kRead:
     case PartEnd::kAbsent: return true;
     case PartEnd::kTooLarge:
-      error = "the shared strings of the spreadsheet unpack to more than " +
+      error = "the " + what + " of the spreadsheet unpack to more than " +
               std::to_string(kMaxSpreadsheetPartBytes >> 20) + " MB";
       return false;
-    case PartEnd::kStopped: error = shared.Stopped; return false;
+    case PartEnd::kStopped: error = part.Stopped; return false;
     case PartEnd::kUnreadable:
     case PartEnd::kMalformed: break;
   }
-  error = "the shared strings of the spreadsheet are damaged";
+  error = "the " + what + " of the spreadsheet are damaged";
   return false;
+}
+
+// The parts a package's sheets are read by, read before them.
+struct BookParts {
+  explicit BookParts(MemoryCharge& charge)
+      : Types(charge), Workbook(charge), Rels(charge), Styles(charge), Shared(charge) {}
+  ContentTypes Types;
+  WorkbookSheets Workbook;
+  Relationships Rels;
+  DateStyles Styles;  // read for a workbook of the 1904 date system only
+  SharedStrings Shared;
+  bool SharedAbsent = false;
+  CellSources Sources() const { return {Shared.Items, SharedAbsent, Workbook.Date1904 ? &Styles : nullptr}; }
+};
+
+// Reads book's parts in their order: the content types, the workbook and its relationships, the
+// styles of a workbook of the 1904 date system, and the shared strings where the content types
+// name them, else where the relationships do. False with error set when a part refused the file.
+bool ReadBookParts(Package& package, BookParts& book, std::string& error) {
+  if (!ReadOptionalPart(package, "[Content_Types].xml", book.Types, "content types", error) ||
+      ListSheets(package, book.Workbook, book.Rels, error) == PartEnd::kStopped ||
+      (book.Workbook.Date1904 && !ReadOptionalPart(package, book.Rels.Styles, book.Styles, "styles", error)))
+    return false;
+  const std::string& shared = book.Types.SharedStrings.empty() ? book.Rels.SharedStrings : book.Types.SharedStrings;
+  return ReadOptionalPart(package, shared, book.Shared, "shared strings", error, &book.SharedAbsent);
 }
 
 // The cells of the sheet part into rows (replaced only when read), and its formula cells without
 // a stored result counted into missingResults; error set when the read stopped.
-PartEnd ReadSheet(Package& package, const std::string& part, const TextPool& shared, bool sharedAbsent,
-                  ImportRows& rows, std::size_t& missingResults, std::string& error, const ReadProgress& progress) {
+PartEnd ReadSheet(Package& package, const std::string& part, const CellSources& sources, ImportRows& rows,
+                  std::size_t& missingResults, std::string& error) {
   if (part.empty()) return PartEnd::kAbsent;
-  if (!ContinueRead(progress, 0.0, error)) return PartEnd::kStopped;
-  SheetCells sheet(shared, sharedAbsent, package.charge);
-  const PartEnd end = ParsePart(package, part, sheet,
-                                [&](double done) { return ContinueRead(progress, done, sheet.Stopped); });
+  SheetCells sheet(sources, package.charge);
+  const PartEnd end = ParsePart(package, part, sheet);
   if (end == PartEnd::kStopped) error = sheet.Stopped;
   if (end != PartEnd::kRead) return end;
   if (!sheet.Finish(rows, error)) return PartEnd::kStopped;
@@ -689,23 +859,18 @@ PartEnd ReadSheet(Package& package, const std::string& part, const TextPool& sha
   return PartEnd::kRead;
 }
 
-bool ReadArchive(Package& package, ImportRows& rows, std::string& error, const ReadProgress& progress,
-                 ReadNotes* notes) {
+bool ReadArchive(Package& package, ImportRows& rows, std::string& error, ReadNotes* notes) {
   MemoryCharge& charge = package.charge;
-  WorkbookSheets workbook(charge);
-  Relationships rels(charge);
-  if (ListSheets(package, workbook, rels, error) == PartEnd::kStopped) return false;
-  SharedStrings shared(charge);
-  bool sharedAbsent = false;
-  if (!ReadSharedStrings(package, rels.SharedStrings, shared, sharedAbsent, error)) return false;
-  const auto& sheets = workbook.Sheets;
+  BookParts book(charge);
+  if (!ReadBookParts(package, book, error)) return false;
+  const CellSources sources = book.Sources();
+  const auto& sheets = book.Workbook.Sheets;
   // The first sheet is read as it stands; when it holds no value, the first later sheet that
   // does (a damaged later sheet is passed over). A part that several sheets name is read once.
   ImportRows read;
   std::size_t missingResults = 0;
-  const PartEnd first = sheets.empty() ? PartEnd::kAbsent
-                                       : ReadSheet(package, sheets[0].Part, shared.Items, sharedAbsent, read,
-                                                   missingResults, error, progress);
+  const PartEnd first =
+      sheets.empty() ? PartEnd::kAbsent : ReadSheet(package, sheets[0].Part, sources, read, missingResults, error);
   if (first == PartEnd::kStopped) return false;
   if (first == PartEnd::kTooLarge) {
     error = "the first sheet of the spreadsheet unpacks to more than " +
@@ -726,8 +891,7 @@ bool ReadArchive(Package& package, ImportRows& rows, std::string& error, const R
     readParts.insert(sheets[s].Part);
     if (s == 0) continue;  // read above
     std::string sheetError;
-    if (ReadSheet(package, sheets[s].Part, shared.Items, sharedAbsent, read, missingResults, sheetError,
-                  progress) != PartEnd::kRead) {
+    if (ReadSheet(package, sheets[s].Part, sources, read, missingResults, sheetError) != PartEnd::kRead) {
       if (sheetError == kReadCancelled || package.unpackRefused) return error = sheetError, false;
       continue;
     }
@@ -763,8 +927,8 @@ bool ReadXlsxTable(const std::string& bytes, ImportRows& rows, std::string& erro
     error = "the file is not a readable .xlsx spreadsheet";
     return false;
   }
-  Package package{archive.get(), charge};
-  return ReadArchive(package, rows, error, progress, notes);
+  Package package{archive.get(), charge, progress};
+  return ReadArchive(package, rows, error, notes);
 }
 
 bool ReadXlsxTable(const std::filesystem::path& path, ImportRows& rows, std::string& error,

@@ -227,14 +227,15 @@ TEST(DataReaders, SheetsThatUnpackToManyCellsAreReadOrRefusedWithinTheMemoryRule
 
 // The crafted packages of large_sheet.h, each under a megabyte but one: cells in far columns, a
 // shared string of the text bound in many cells, 51 M empty shared strings, 10 M element names,
-// deep nesting, one huge value or attribute, a row one column wider than a sheet has, cells whose
-// reference, string index or date is none, 50 sheet entries naming one part of 200 MB, three
-// parts of 200 MB. Each is refused by name, or read, within the memory rule of its file with the
-// largest table. A reader that widened each row to its last column took 4 GB for cells in column
-// ZZZ, one that copied a shared string into each cell 2 GB, one that held a string for each shared
-// string 2 GB, expat 4 GB for the nesting and 854 MB for the names (rule 479 MB), and an attribute
-// of 250 MB kept it busy for minutes; a row to column XFE came back as an empty table; bad
-// references and string indexes went to other cells, and the 50 entries took 189 s.
+// deep nesting, one huge value or attribute, a row one column wider than a sheet has, rows and
+// cells whose reference, string index or date is none, damaged styles and content types, two
+// shared strings relationships, 50 sheet entries naming one part of 200 MB, three parts of 200 MB.
+// Each is refused by name, or read, within the memory rule of its file with the largest table. A
+// reader that widened each row to its last column took 4 GB for cells in column ZZZ, one that
+// copied a shared string into each cell 2 GB, one that held a string for each shared string 2 GB,
+// expat 4 GB for the nesting and 854 MB for the names (rule 479 MB), and an attribute of 250 MB
+// kept it busy for minutes; a row to column XFE came back as an empty table; bad references and
+// string indexes went to other cells, and the 50 entries took 189 s.
 TEST(DataReaders, CraftedSpreadsheetsAreRefusedByNameOrReadWithinTheMemoryRule) {
   TempFolder folder;
   const std::string path = folder.File("crafted.xlsx");
@@ -242,9 +243,8 @@ TEST(DataReaders, CraftedSpreadsheetsAreRefusedByNameOrReadWithinTheMemoryRule) 
     SCOPED_TRACE(sheet.name);
     ASSERT_TRUE(test::WriteXlsxPackage(path, sheet.parts, sheet.sheetTargets));
     const std::uint64_t bytes = std::filesystem::file_size(path);
-    const unsigned seconds = sheet.seconds != 0 ? sheet.seconds : kLineEndsSeconds;
     const testing::ChildEnd end =
-        testing::RunUnderLimits(ReaderGrowthBytes(bytes) + kMaxSpreadsheetTableBytes, seconds, [&] {
+        testing::RunUnderLimits(ReaderGrowthBytes(bytes) + kMaxSpreadsheetTableBytes, kLineEndsSeconds, [&] {
           ImportRows rows(TextTable{{"kept"}});
           std::string error;
           const bool read = ReadImportTable(path, rows, error);
@@ -256,6 +256,35 @@ TEST(DataReaders, CraftedSpreadsheetsAreRefusedByNameOrReadWithinTheMemoryRule) 
           if (sheet.rows == 0) return read && rows.empty();
           return read && rows.size() == sheet.rows && rows.Width() == sheet.width &&
                  rows.Cell(sheet.rows - 1, sheet.width - 1) == sheet.last;
+        });
+    EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
+  }
+}
+
+// Packages whose parts hold blanks between their elements (large_sheet.h): the read reports the
+// share it has read of each part it parses, content types, workbook, relationships, styles, shared
+// strings and sheet, and hears a cancel there, ending cancelled with the table kept. Only the
+// sheet did: a 521 KB package whose workbook and shared strings hold 255 MB each was read to its
+// end, seconds without progress or a cancel.
+TEST(DataReaders, SpreadsheetReadsReportProgressAndHearCancelInEveryPart) {
+  TempFolder folder;
+  const std::string path = folder.File("padded.xlsx");
+  for (const test::PaddedPackage& package : test::PaddedPackages()) {
+    SCOPED_TRACE(package.name);
+    ASSERT_TRUE(test::WriteXlsxPackage(path, package.parts));
+    const std::uint64_t bytes = std::filesystem::file_size(path);
+    const testing::ChildEnd end =
+        testing::RunUnderLimits(ReaderGrowthBytes(bytes) + kMaxSpreadsheetTableBytes, kLineEndsSeconds, [&] {
+          ImportRows rows(TextTable{{"kept"}});
+          std::string error;
+          std::vector<double> shares;  // reported within a part; cancelled at the third
+          const bool read = ReadImportTable(path, rows, error, [&](double done) {
+            if (done > 0 && done < 1) shares.push_back(done);
+            return shares.size() < 3;
+          });
+          if (read || error != kReadCancelled) std::fprintf(stderr, "%s\n", error.c_str());
+          return !read && error == kReadCancelled && rows.Table() == TextTable{{"kept"}} && shares.size() == 3 &&
+                 shares[0] < shares[1] && shares[1] < shares[2];
         });
     EXPECT_EQ(end, testing::ChildEnd::WorkSucceeded) << testing::Describe(end);
   }

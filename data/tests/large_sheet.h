@@ -22,9 +22,9 @@ inline constexpr std::uint64_t kLargeSheetRows = 3'000'000;
 // tail.
 struct PackagePart {
   std::string name;  // "xl/worksheets/sheet1.xml"
-  std::string head, piece;
+  std::string head = {}, piece = {};
   std::uint64_t count = 0;
-  std::string tail;
+  std::string tail = {};
   std::function<std::string(std::uint64_t)> pieceAt = {};
 };
 
@@ -65,39 +65,68 @@ inline void WritePartFile(const std::string& path, const PackagePart& part) {
   out << part.tail;
 }
 
-// Writes the package of a workbook and parts to path, its sheets' entries each naming the part of
-// its target in sheetTargets (relative to "xl/"; several may name one); false when libzip refuses.
+inline constexpr const char* kRelationshipType = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+// The workbook's part: sheets entries data1, data2, ... of relationships rId1, rId2, ...; in the
+// 1904 date system when date1904. Its piece (none) comes before its sheets.
+inline PackagePart WorkbookPart(std::size_t sheets, bool date1904 = false) {
+  PackagePart part{"xl/workbook.xml", "<?xml version=\"1.0\"?><workbook " + std::string(kSpreadsheetNamespace) +
+                                          " xmlns:r=\"" + kRelationshipType + "\">" +
+                                          (date1904 ? "<workbookPr date1904=\"1\"/>" : ""),
+                   "", 0, "<sheets>"};
+  for (std::size_t k = 1; k <= sheets; ++k)
+    part.tail += "<sheet name=\"data" + std::to_string(k) + "\" sheetId=\"" + std::to_string(k) + "\" r:id=\"rId" +
+                 std::to_string(k) + "\"/>";
+  part.tail += "</sheets></workbook>";
+  return part;
+}
+
+// The workbook's relationships: rId1, rId2, ... naming the parts of sheetTargets (relative to
+// "xl/"; several may name one) as sheets, then more (Relationship elements). Its piece (none) comes
+// before them.
+inline PackagePart WorkbookRelationshipsPart(const std::vector<std::string>& sheetTargets,
+                                             const std::string& more = "") {
+  PackagePart part{"xl/_rels/workbook.xml.rels",
+                   "<?xml version=\"1.0\"?><Relationships "
+                   "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"};
+  for (std::size_t k = 1; k <= sheetTargets.size(); ++k)
+    part.tail += "<Relationship Id=\"rId" + std::to_string(k) + "\" Type=\"" + kRelationshipType +
+                 "/worksheet\" Target=\"" + sheetTargets[k - 1] + "\"/>";
+  part.tail += more + "</Relationships>";
+  return part;
+}
+
+// The package's content types, naming sharedStrings (a part such as "/xl/sharedStrings.xml") as
+// the shared strings. Its piece (none) comes before the names.
+inline PackagePart ContentTypesPart(const std::string& sharedStrings) {
+  return {"[Content_Types].xml",
+          "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">",
+          "",
+          0,
+          "<Override PartName=\"" + sharedStrings +
+              "\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>"
+              "</Types>"};
+}
+
+// Writes the package of parts to path, after the workbook's part and its relationships, its sheets'
+// entries each naming the part of its target in sheetTargets (WorkbookRelationshipsPart); a part
+// of parts of the same name replaces either. False when libzip refuses.
 inline bool WriteXlsxPackage(const std::string& path, const std::vector<PackagePart>& parts,
                              const std::vector<std::string>& sheetTargets = {"worksheets/sheet1.xml"}) {
-  const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-  std::string workbook = "<?xml version=\"1.0\"?><workbook " + std::string(kSpreadsheetNamespace) + " xmlns:r=\"" +
-                         rel + "\"><sheets>";
-  std::string rels =
-      "<?xml version=\"1.0\"?><Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
-  for (std::size_t k = 1; k <= sheetTargets.size(); ++k) {
-    const std::string id = "rId" + std::to_string(k);
-    workbook +=
-        "<sheet name=\"data" + std::to_string(k) + "\" sheetId=\"" + std::to_string(k) + "\" r:id=\"" + id + "\"/>";
-    rels += "<Relationship Id=\"" + id + "\" Type=\"" + rel + "/worksheet\" Target=\"" + sheetTargets[k - 1] + "\"/>";
-  }
-  workbook += "</sheets></workbook>";
-  rels += "</Relationships>";
+  std::vector<PackagePart> all = {WorkbookPart(sheetTargets.size()), WorkbookRelationshipsPart(sheetTargets)};
+  all.insert(all.end(), parts.begin(), parts.end());
   std::vector<std::string> files;
-  for (const PackagePart& part : parts) {
+  for (const PackagePart& part : all) {
     files.push_back(path + "." + std::to_string(files.size()) + ".xml");
     WritePartFile(files.back(), part);
   }
   int error = 0;
   zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   bool added = archive != nullptr;
-  auto add = [&](const std::string& name, zip_source_t* source) {
-    added = added && source && zip_file_add(archive, name.c_str(), source, ZIP_FL_OVERWRITE) >= 0;
-  };
-  if (added) {
-    add("xl/workbook.xml", zip_source_buffer(archive, workbook.data(), workbook.size(), 0));
-    add("xl/_rels/workbook.xml.rels", zip_source_buffer(archive, rels.data(), rels.size(), 0));
-    for (std::size_t p = 0; p < parts.size(); ++p)
-      add(parts[p].name, zip_source_file(archive, files[p].c_str(), 0, -1));
+  for (std::size_t p = 0; p < all.size() && added; ++p) {
+    zip_source_t* source = zip_source_file(archive, files[p].c_str(), 0, -1);
+    added = source && zip_file_add(archive, all[p].name.c_str(), source, ZIP_FL_OVERWRITE) >= 0;
+    if (source && !added) zip_source_free(source);
   }
   const bool written = archive && (added ? zip_close(archive) == 0 : (zip_discard(archive), false));
   for (const std::string& file : files) std::filesystem::remove(file);
@@ -113,9 +142,10 @@ inline bool WriteLargeSheetXlsx(const std::string& path, std::uint64_t rows) {
 // The crafted packages a reader must refuse by name or read, each within its memory rule: cells in
 // far columns, a shared string of the text bound used many times, millions of empty shared strings,
 // millions of element names (each held by expat), deep nesting, one huge value or attribute, a
-// row one column wider than a sheet has; cells whose reference, shared string index or date is
-// none, or whose shared strings are absent; many sheet entries naming one large part, and parts
-// that unpack to more than a read may together.
+// row one column wider than a sheet has; rows and cells whose reference, shared string index or
+// date is none, or whose shared strings are absent, damaged styles and content types, two shared
+// strings relationships; many sheet entries naming one large part, and parts that unpack to more
+// than a read may together.
 struct CraftedSheet {
   const char* name;
   std::vector<PackagePart> parts;
@@ -124,12 +154,10 @@ struct CraftedSheet {
   std::size_t width = 0;  // of the table read
   std::string last = {};  // the last cell of the table read
   std::vector<std::string> sheetTargets = {"worksheets/sheet1.xml"};  // the sheets' entries (WriteXlsxPackage)
-  unsigned seconds = 0;   // the time the read may take; 0: the table's own
 };
 
-// A sheet part called name whose sheetData holds piece count times.
-inline PackagePart NamedSheetPart(const std::string& name, const std::string& piece, std::uint64_t count) {
-  PackagePart part = SheetPart("", piece, count);
+// part called name.
+inline PackagePart Renamed(PackagePart part, const std::string& name) {
   part.name = name;
   return part;
 }
@@ -145,9 +173,26 @@ inline std::vector<CraftedSheet> CraftedSheets() {
   const PackagePart sharedMegabyte = SharedStringsPart("<si><t>" + oneMegabyte + "</t></si>", "", 0);
   const std::string sharedCell = "<row><c t=\"s\"><v>0</v></c></row>", oneCell = "<row><c><v>1</v></c></row>";
   const PackagePart oneString = SharedStringsPart("<si><t>a</t></si>", "", 0);
+  const PackagePart twoStrings = SharedStringsPart("<si><t>a</t></si><si><t>b</t></si>", "", 0);
   const auto firstCell = [](const std::string& attributes, const std::string& value) {
     return SheetPart("<row><c r=\"A1\" " + attributes + "><v>" + value + "</v></c></row>", "", 0);
   };
+  const auto firstRow = [](const std::string& reference) {
+    return SheetPart("<row r=\"" + reference + "\"><c><v>1</v></c></row>", "", 0);
+  };
+  // Shared strings named twice by the workbook's relationships, the second time as the content
+  // types name them, which openpyxl reads.
+  const std::string rel = kRelationshipType;
+  const std::string stringsRelationships =
+      "<Relationship Id=\"rId2\" Type=\"" + rel + "/sharedStrings\" Target=\"sharedStrings.xml\"/>"
+      "<Relationship Id=\"rId3\" Type=\"" + rel + "/sharedStrings\" Target=\"second.xml\"/>";
+  const std::vector<PackagePart> twoStringsNamed = {
+      WorkbookRelationshipsPart({"worksheets/sheet1.xml"}, stringsRelationships),
+      ContentTypesPart("/xl/second.xml"),
+      oneString,
+      Renamed(SharedStringsPart("<si><t>second</t></si>", "", 0), "xl/second.xml"),
+      firstCell("t=\"s\"", "0")};
+  const PackagePart damagedStyles = {"xl/styles.xml", "<?xml version=\"1.0\"?><styleSheet><cellXfs>"};
   // Rows of one cell in column, each naming its own row.
   const auto rowsTo = [](const std::string& column, std::uint64_t rows) {
     PackagePart part = SheetPart("", "", rows);
@@ -159,7 +204,7 @@ inline std::vector<CraftedSheet> CraftedSheets() {
   const std::string unpacked = "the parts of the spreadsheet unpack to more than 512 MB together";
   std::vector<PackagePart> threeParts;
   for (int k = 1; k <= 3; ++k)
-    threeParts.push_back(NamedSheetPart("xl/worksheets/sheet" + std::to_string(k) + ".xml", " ", 200'000'000));
+    threeParts.push_back(Renamed(SheetPart("", " ", 200'000'000), "xl/worksheets/sheet" + std::to_string(k) + ".xml"));
   PackagePart names = SheetPart("", "", 10'000'000);
   names.pieceAt = [](std::uint64_t k) { return "<a" + std::to_string(k) + "/>"; };
   std::string nestEnds;
@@ -174,6 +219,27 @@ inline std::vector<CraftedSheet> CraftedSheets() {
        "cell A1 gives \"-1\" as a shared string index"},
       {"a shared string index of abc", {oneString, firstCell("t=\"s\"", "abc")},
        "cell A1 gives \"abc\" as a shared string index"},
+      // openpyxl refuses "1x" and reads the others as string 1; an index read as far as its digits
+      // went took "1x" as string 1.
+      {"a shared string index of 1x", {twoStrings, firstCell("t=\"s\"", "1x")},
+       "cell A1 gives \"1x\" as a shared string index"},
+      {"a shared string index of \" 1\"", {twoStrings, firstCell("t=\"s\"", " 1")}, "", 1, 1, "b"},
+      {"a shared string index of \"1 \"", {twoStrings, firstCell("t=\"s\"", "1 ")}, "", 1, 1, "b"},
+      {"a shared string index of +1", {twoStrings, firstCell("t=\"s\"", "+1")}, "", 1, 1, "b"},
+      // Two shared strings relationships: the strings the content types name are read, as openpyxl
+      // reads them; the first relationship's were.
+      {"two shared strings relationships", twoStringsNamed, "", 1, 1, "second"},
+      // Rows that name no row (openpyxl refuses "x" and leaves row 0 out) went to row 1.
+      {"a row reference of x", {firstRow("x")}, "a row gives the reference \"x\", which names no row of a sheet"},
+      {"a row reference of 0", {firstRow("0")}, "a row gives the reference \"0\", which names no row of a sheet"},
+      {"a cell reference of row 0", {SheetPart("<row><c r=\"A0\"><v>1</v></c></row>", "", 0)},
+       "a cell of row 1 gives the reference \"A0\", which names no cell of a sheet"},
+      // Styles are read for the dates of a workbook of the 1904 date system only.
+      {"damaged styles of a 1904 workbook", {WorkbookPart(1, true), damagedStyles, SheetPart(oneCell, "", 0)},
+       "the styles of the spreadsheet are damaged"},
+      {"damaged styles of a 1900 workbook", {damagedStyles, SheetPart(oneCell, "", 0)}, "", 1, 1, "1"},
+      {"damaged content types", {{"[Content_Types].xml", "<Types>"}, SheetPart(oneCell, "", 0)},
+       "the content types of the spreadsheet are damaged"},
       {"a shared string index beyond the strings", {oneString, firstCell("t=\"s\"", "1")},
        "cell A1 refers to shared string 1, beyond the 1 the spreadsheet holds"},
       {"a shared string of a package without them", {firstCell("t=\"s\"", "0")},
@@ -182,7 +248,7 @@ inline std::vector<CraftedSheet> CraftedSheets() {
        "cell A1 holds \"2020-13-01\", which is no date"},
       // Read once, in seconds; a reader that read the part for each entry took 180 s.
       {"50 sheet entries naming one part of 200 MB of empty rows", {SheetPart("", "<row/>", 35'000'000)}, "", 0, 0,
-       "", std::vector<std::string>(50, "worksheets/sheet1.xml"), 20},
+       "", std::vector<std::string>(50, "worksheets/sheet1.xml")},
       {"three sheet parts of 200 MB", threeParts, unpacked, 0, 0, "",
        {"worksheets/sheet1.xml", "worksheets/sheet2.xml", "worksheets/sheet3.xml"}},
       {"a cell in column XFD of 244 rows", {rowsTo("XFD", 244)}, "", 244, 16384, "1"},
@@ -203,6 +269,40 @@ inline std::vector<CraftedSheet> CraftedSheets() {
        longTag},
       {"one attribute of 1,000,000 bytes",
        {SheetPart("<row><c t=\"", "xxxxxxxxxx", 100'000, "\"><v>1</v></c></row>")}, "", 1, 1, "1"},
+  };
+}
+
+// A package whose parts hold blanks between their elements, where a read parses them before the
+// sheet's cells: progress must move and a cancel be heard within each part.
+struct PaddedPackage {
+  const char* name;
+  std::vector<PackagePart> parts;
+};
+
+// Packages whose content types, workbook, relationships, styles (of a 1904 workbook), shared
+// strings or sheet hold 16 MB of blanks before their elements, and one whose workbook and shared
+// strings hold 255 MB each (a 521 KB file, within the bounds of a part and of a read).
+inline std::vector<PaddedPackage> PaddedPackages() {
+  constexpr std::uint64_t kBlanks = 16u << 20, kMostBlanks = 255u << 20;
+  const auto padded = [](PackagePart part, std::uint64_t blanks) {
+    part.piece = " ";
+    part.count = blanks;
+    return part;
+  };
+  const std::string oneCell = "<row><c><v>1</v></c></row>";
+  const PackagePart sheet = SheetPart(oneCell, "", 0);
+  const PackagePart styles = {"xl/styles.xml",
+                              "<?xml version=\"1.0\"?><styleSheet " + std::string(kSpreadsheetNamespace) + ">", " ",
+                              kBlanks, "<cellXfs><xf numFmtId=\"14\"/></cellXfs></styleSheet>"};
+  return {
+      {"content types", {padded(ContentTypesPart("/xl/sharedStrings.xml"), kBlanks), sheet}},
+      {"workbook", {padded(WorkbookPart(1), kBlanks), sheet}},
+      {"relationships", {padded(WorkbookRelationshipsPart({"worksheets/sheet1.xml"}), kBlanks), sheet}},
+      {"styles of a 1904 workbook", {WorkbookPart(1, true), styles, sheet}},
+      {"shared strings", {SharedStringsPart("", " ", kBlanks), sheet}},
+      {"sheet", {SheetPart("", " ", kBlanks, oneCell)}},
+      {"workbook and shared strings of 255 MB each",
+       {padded(WorkbookPart(1), kMostBlanks), SharedStringsPart("", " ", kMostBlanks), sheet}},
   };
 }
 

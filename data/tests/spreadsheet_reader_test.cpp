@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <stdexcept>
 
 #include "data/import_files.h"
+#include "data/tests/large_sheet.h"
 #include "data/tests/shared_strings_xls.h"
 #include "data/xls_shared_strings.h"
 #include "numerics/forked_read.h"
@@ -19,6 +21,14 @@ namespace pelvanor::data {
 namespace {
 
 const std::filesystem::path kData = PELVANOR_TEST_DATA;
+
+// A number written by Python or by the reader, read without the locale.
+double Number(const std::string& text) {
+  double value = 0;
+  const auto [end, failed] = std::from_chars(text.data(), text.data() + text.size(), value);
+  EXPECT_TRUE(failed == std::errc() && end == text.data() + text.size()) << text;
+  return value;
+}
 
 // The cell texts that openpyxl or xlrd read (written by tests/data/make_spreadsheets.py).
 TextTable Expected(const std::string& name) {
@@ -293,6 +303,69 @@ TEST(SpreadsheetReader, DamagedOrTooLargeSharedStringsAreRefusedByName) {
   }
 }
 
+// The workbooks date_systems.py writes in both date systems, and the values openpyxl (.xlsx) or
+// xlrd (.xls) reads from each, dates as serial numbers of the 1900 system, by file name.
+std::map<std::string, std::vector<double>> DateSystemReadings(const std::filesystem::path& folder) {
+  std::istringstream out(testing::PythonOutput((kData / "date_systems.py").string(), {folder.string()}));
+  std::map<std::string, std::vector<double>> readings;
+  for (std::string line; std::getline(out, line);) {
+    std::istringstream cells(line);
+    std::string name;
+    std::getline(cells, name, '\t');
+    for (std::string cell; std::getline(cells, cell, '\t');) readings[name].push_back(Number(cell));
+  }
+  return readings;
+}
+
+// A date is the serial number of the 1900 date system (days since 1899-12-30) in a workbook of
+// either system, from a date-styled number (built-in and custom formats) and from an ISO 8601 cell
+// of an .xlsx, as from an .xls; durations, plain numbers and formats whose date letters are quoted
+// or escaped keep their numbers. A reader that took the numbers of a 1904 workbook as they stand
+// gave 43844.5 for the day the .xls reader gives as 45306.5.
+TEST(SpreadsheetReader, DatesAreOneSerialInEitherDateSystem) {
+  TempFolder folder;
+  const auto readings = DateSystemReadings(folder.Path());
+  ASSERT_EQ(readings.size(), 6u);
+  std::map<std::string, std::vector<std::string>> read;
+  for (const auto& [name, values] : readings) {
+    SCOPED_TRACE(name);
+    ImportRows rows;
+    std::string error;
+    ASSERT_TRUE(ReadImportTable(folder.Path() / name, rows, error)) << error;
+    ASSERT_EQ(rows.size(), 1u);
+    rows.Row(0, read[name]);
+    ASSERT_EQ(read[name].size(), values.size());
+    for (std::size_t c = 0; c < values.size(); ++c) EXPECT_EQ(Number(read[name][c]), values[c]) << "column " << c;
+  }
+  for (const char* system : {"1900", "1904"}) {
+    const std::vector<std::string>& xls = read[std::string("dates_") + system + ".xls"];
+    for (const char* kind : {"dates_", "iso_"}) {
+      const std::vector<std::string>& xlsx = read[kind + std::string(system) + ".xlsx"];
+      EXPECT_EQ(std::vector<std::string>(xlsx.begin(), xlsx.begin() + xls.size()), xls) << kind << system;
+    }
+  }
+}
+
+// One day of a 1904 workbook as a date-styled number (0, which openpyxl reads as a time) and as an
+// ISO cell, and an ISO time with an offset, which openpyxl reads without it. The number read 0 and
+// the offset made the cell no date.
+TEST(SpreadsheetReader, A1904WorkbookGivesOneSerialForOneDay) {
+  TempFolder folder;
+  const std::string path = folder.File("1904.xlsx");
+  const test::PackagePart styles = {"xl/styles.xml",
+                                    "<?xml version=\"1.0\"?><styleSheet " + std::string(test::kSpreadsheetNamespace) +
+                                        "><cellXfs><xf/><xf numFmtId=\"14\"/></cellXfs></styleSheet>"};
+  const test::PackagePart sheet = test::SheetPart(
+      "<row><c s=\"1\"><v>0</v></c><c t=\"d\"><v>1904-01-01</v></c><c t=\"d\"><v>2024-01-15T12:00:00+02:00</v></c>"
+      "<c s=\"1\"><v>43844.5</v></c><c><v>43844.5</v></c></row>",
+      "", 0);
+  ASSERT_TRUE(test::WriteXlsxPackage(path, {test::WorkbookPart(1, true), styles, sheet}));
+  ImportRows rows;
+  std::string error;
+  ASSERT_TRUE(ReadImportTable(path, rows, error)) << error;
+  EXPECT_EQ(rows.Table(), (TextTable{{"1462", "1462", "45306.5", "45306.5", "43844.5"}}));
+}
+
 // A read stopped through its progress callback ends (the .xls child is ended) and keeps the table.
 TEST(SpreadsheetReader, CancelledReadsKeepTheTable) {
   const TextTable before = {{"kept"}};
@@ -319,7 +392,11 @@ TEST(SpreadsheetReader, NumberAndDateTexts) {
   // ISO 8601, as an .xlsx date cell holds it.
   EXPECT_EQ(SpreadsheetDateSerialText("2020-01-02T18:00:00Z"), "43832.75");
   EXPECT_EQ(SpreadsheetDateSerialText("T12:00"), "0.5");
-  for (const char* none : {"2020-02-30", "2020-01-02T25:00:00", "12:00:00.", "Z"})
+  // An offset is left out, as openpyxl leaves it.
+  EXPECT_EQ(SpreadsheetDateSerialText("2024-01-15T12:00:00+02:00"), "45306.5");
+  EXPECT_EQ(SpreadsheetDateSerialText("2024-01-15T12:00-0530"), "45306.5");
+  EXPECT_EQ(SpreadsheetDateSerialText("2024-01-15+02"), "45306");
+  for (const char* none : {"2020-02-30", "2020-01-02T25:00:00", "12:00:00.", "Z", "12:00+2", "12:00+02:", "+02:00"})
     EXPECT_EQ(SpreadsheetDateSerialText(none), none);
 }
 
