@@ -69,19 +69,10 @@ void StoreSetup(const SetupView& v, InversionSettings& s, int f) {
   if (minimum > maximum) minimum = oldMin, maximum = oldMax;
 }
 
-std::string SetupRangeError(const SetupView& v, int f) {
+std::string SetupRefusal(const SetupView& v, int f) {
   InversionSettings scratch;
   for (const BoundedValue& b : BoundedValues(v, scratch, f))
     if (std::string refusal = pelvanor::FieldRefusal(b.field); !refusal.empty()) return refusal;
-  return {};
-}
-
-std::string SetupNumberError(const SetupView& v) {
-  for (const std::string* text :
-       {&v.Threshold, &v.Sharpness, &v.MinParameter, &v.MaxParameter, &v.SmoothingFactor, &v.SmoothnessRatio}) {
-    double ignored = 0;
-    if (!pelvanor::TryParseNumber(*text, ignored)) return "'" + *text + "' is not a valid number";
-  }
   return {};
 }
 

@@ -35,17 +35,12 @@ SetupView LoadSetup(const InversionSettings& s, int activeField);
 // refused, because the engine cannot use them.
 void StoreSetup(const SetupView& view, InversionSettings& s, int activeField);
 
-// The message for the first value of the view outside the bounds "Apply" stores it within, naming
-// its field as the dialog captions it ("\"Min density\" must lie between -100 and 0."), checked in
-// the order of SetupNumberError; empty when every value lies within its bounds. (Within them a
-// minimum never lies above its maximum.)
-std::string SetupRangeError(const SetupView& view, int activeField);
-
-// The message for the first text of the view that is no number at all ("'abc' is not a valid
-// number"), checked in the order threshold, sharpness, minimum, maximum, smoothing factor,
-// smoothness ratio; empty when every text parses. Numbers outside their bounds are not reported
-// here: StoreSetup keeps the setting for them.
-std::string SetupNumberError(const SetupView& view);
+// The message for the first value of the view that "Apply" refuses, a text that is no number or a
+// number outside the bounds it stores it within, naming its field as the dialog captions it
+// ("\"Min density\" must lie between -100 and 0."), in the order threshold, sharpness, minimum,
+// maximum, smoothing factor, smoothness ratio; empty when every value is taken. (Within the bounds
+// a minimum never lies above its maximum.)
+std::string SetupRefusal(const SetupView& view, int activeField);
 
 // A method chosen in the dialog takes effect at once; "Focused" also sets the smoothness reference
 // to median.

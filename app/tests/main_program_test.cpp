@@ -514,7 +514,7 @@ TEST_F(MainProgramTest, ExportsLeaveTheWorkToSave) {
       chosen = filter;
       return ++dialogs == 1 ? exported : QString();
     };
-    files.AskReplace = [](const QString&) { return true; };
+    files.AskReplace.Ask = [](const QString&) { return true; };
     saveQuestions = 0;
     saveAnswer = SaveAnswer::kYes;
     program->dataCommands.Datatextexcel1Click();

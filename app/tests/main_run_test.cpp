@@ -776,32 +776,67 @@ TEST_F(MainRunTest, ProgramSetupDialog) {
   EXPECT_EQ(project.Inversion.SmoothnessRatio, 2);
 }
 
-TEST_F(MainRunTest, ProgramSetupReportsATypedTextThatIsNoNumber) {
+// "abc" typed into each field in turn, the others right and changed: the refusal names that field,
+// the dialog stays open and nothing is stored; once all are right "Apply" stores them all.
+TEST_F(MainRunTest, ProgramSetupNamesTheFieldOfATypedTextThatIsNoNumber) {
   project.Model.ActiveParameter = 1;
   std::vector<std::string> errors;
   run->ShowError = [&](const std::string& message) { errors.push_back(message); };
+  const InversionSettings defaults;
   QTimer::singleShot(0, [&] {
     TSetupForm& f = *run->SetupForm;
-    f.ComboBox4->setEditText("2");  // valid, but nothing is stored while another text is refused
-    f.Edit3->setText("0.5x");
-    f.abcPicBtn1Click();
-    EXPECT_EQ(errors, std::vector<std::string>{"'0.5x' is not a valid number"});
-    EXPECT_TRUE(f.isVisible());
-    EXPECT_EQ(project.Inversion.SmoothnessRatio, 1);
-    EXPECT_EQ(project.Inversion.FocusingThreshold[1], InversionSettings().FocusingThreshold[1]);
+    const auto setText = [](QWidget* control, const QString& text) {
+      if (auto* box = qobject_cast<QComboBox*>(control)) box->setEditText(text);
+      else static_cast<QLineEdit*>(control)->setText(text);
+    };
+    const struct {
+      QWidget* control;
+      const char* right;
+      const char* refusal;
+    } fields[] = {
+        {f.Edit3, "0.5", "\"Threshold\" must lie between 1e-10 and 5000."},
+        {f.Edit1, "0.2", "\"Sharpness\" must lie between 0 and 1."},
+        {f.ComboBox1, "-1", "\"Min density\" must lie between -100 and 0."},
+        {f.ComboBox2, "1", "\"Max density\" must lie between 0 and 100."},
+        {f.ComboBox6, "0.05", "\"Smoothing factor\" must lie between 0.0001 and 500."},
+        {f.ComboBox4, "2", "\"Smoothness ratio\" must lie between 0.1 and 10."},
+    };
+    f.SpinEdit3->setValue(77);
+    for (const auto& refused : fields) {
+      SCOPED_TRACE(refused.refusal);
+      for (const auto& field : fields) setText(field.control, &field == &refused ? "abc" : field.right);
+      errors.clear();
+      f.abcPicBtn1Click();
+      EXPECT_EQ(errors, std::vector<std::string>{refused.refusal});
+      EXPECT_TRUE(f.isVisible());
+      const InversionSettings& s = project.Inversion;
+      EXPECT_EQ(s.FocusingThreshold[1], defaults.FocusingThreshold[1]);
+      EXPECT_EQ(s.FocusingSharpness, defaults.FocusingSharpness);
+      EXPECT_EQ(s.DensityMin, defaults.DensityMin);
+      EXPECT_EQ(s.DensityMax, defaults.DensityMax);
+      EXPECT_EQ(s.SmoothingFactor, defaults.SmoothingFactor);
+      EXPECT_EQ(s.SmoothnessRatio, defaults.SmoothnessRatio);
+      EXPECT_EQ(s.MaxIterations, defaults.MaxIterations);
+    }
     // A grid cell that is not a whole number: the conversion error, and the cell shows the size.
     f.CheckBox15->click();
     f.AdvStringGrid1->item(1, 1)->setText("abc");
     EXPECT_EQ(errors.back(), "'abc' is not a valid integer value");
     EXPECT_EQ(f.AdvStringGrid1->item(1, 1)->text(), "1");
     EXPECT_EQ(project.Model.LayerGrouping[1].x, 1);
-    f.Edit3->setText("0.5");
+    for (const auto& field : fields) setText(field.control, field.right);
+    errors.clear();
     f.abcPicBtn1Click();
   });
   run->Programsetup1Click();
-  EXPECT_EQ(errors.size(), 2u);
+  EXPECT_EQ(errors, std::vector<std::string>());
   EXPECT_EQ(project.Inversion.FocusingThreshold[1], 0.5);
+  EXPECT_EQ(project.Inversion.FocusingSharpness, 0.2);
+  EXPECT_EQ(project.Inversion.DensityMin, -1);
+  EXPECT_EQ(project.Inversion.DensityMax, 1);
+  EXPECT_EQ(project.Inversion.SmoothingFactor, 0.05);
   EXPECT_EQ(project.Inversion.SmoothnessRatio, 2);
+  EXPECT_EQ(project.Inversion.MaxIterations, 77);
 }
 
 TEST_F(MainRunTest, CellGroupingUnchecksItselfWithoutData) {

@@ -40,7 +40,7 @@ protected:
       return std::nullopt;
     };
     pictures->ShowMessage = [this](const QString& text) { messages.push_back(text.toStdString()); };
-    pictures->AskReplace = [this](const QString& text) {
+    pictures->AskReplace.Ask = [this](const QString& text) {
       questions.push_back(text.toStdString());
       return replace;
     };

@@ -56,24 +56,31 @@ TEST(ProgramSetup, StoreKeepsValuesOutsideTheirBounds) {
   }
 }
 
-TEST(ProgramSetup, TextsThatAreNoNumberAreNamed) {
+// A text that is no number is refused as a value outside the bounds is: by its field's caption,
+// the first refused field in the dialog's order.
+TEST(ProgramSetup, TextsThatAreNoNumberAreNamedByTheirField) {
   struct Case {
     const char* name;
+    int field;
     void (*edit)(SetupView&);
     const char* error;
   } cases[] = {
-      {"loaded view", [](SetupView&) {}, ""},
-      {"comma and out of range are numbers", [](SetupView& v) { v.Threshold = std::string("0,5"); v.SmoothnessRatio = std::string("20"); }, ""},
-      {"threshold", [](SetupView& v) { v.Threshold = std::string("0.5x"); }, "'0.5x' is not a valid number"},
-      {"empty maximum", [](SetupView& v) { v.MaxParameter.clear(); }, "'' is not a valid number"},
-      {"first of two", [](SetupView& v) { v.Sharpness = std::string("a"); v.SmoothingFactor = std::string("b"); }, "'a' is not a valid number"},
-      {"smoothness ratio", [](SetupView& v) { v.SmoothnessRatio = std::string("one"); }, "'one' is not a valid number"},
+      {"loaded view", 0, [](SetupView&) {}, ""},
+      {"a comma is a number", 1, [](SetupView& v) { v.Threshold = std::string("0,5"); }, ""},
+      {"threshold", 1, [](SetupView& v) { v.Threshold = std::string("0.5x"); },
+       "\"Threshold\" must lie between 1e-10 and 5000."},
+      {"empty maximum", 0, [](SetupView& v) { v.MaxParameter.clear(); },
+       "\"Max susceptiability\" must lie between 0 and 10000."},
+      {"first of two", 1, [](SetupView& v) { v.Sharpness = std::string("a"); v.SmoothingFactor = std::string("b"); },
+       "\"Sharpness\" must lie between 0 and 1."},
+      {"smoothness ratio", 1, [](SetupView& v) { v.SmoothnessRatio = std::string("one"); },
+       "\"Smoothness ratio\" must lie between 0.1 and 10."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SetupView v = LoadSetup(InversionSettings(), 0);
+    SetupView v = LoadSetup(InversionSettings(), c.field);
     c.edit(v);
-    EXPECT_EQ(SetupNumberError(v), c.error);
+    EXPECT_EQ(SetupRefusal(v, c.field), c.error);
   }
 }
 
@@ -98,13 +105,13 @@ TEST(ProgramSetup, ValuesOutsideTheirBoundsAreNamed) {
     SCOPED_TRACE(c.name);
     SetupView v = LoadSetup(InversionSettings(), c.field);
     c.edit(v);
-    EXPECT_EQ(SetupRangeError(v, c.field), c.error);
+    EXPECT_EQ(SetupRefusal(v, c.field), c.error);
   }
 }
 
-// Every bound, each side once: a value just outside is refused by its field's caption and "Apply"
-// would keep the setting; the bound itself is taken and stored.
-TEST(ProgramSetup, EveryBoundRefusesJustOutsideAndTakesItsBound) {
+// Every bound, each side once: a value just outside, and "abc", are refused by the field's caption
+// and "Apply" would keep the setting; the bound itself is taken and stored.
+TEST(ProgramSetup, EveryBoundRefusesJustOutsideOrNoNumberAndTakesItsBound) {
   struct Case {
     int field;
     std::string SetupView::*text;
@@ -152,12 +159,14 @@ TEST(ProgramSetup, EveryBoundRefusesJustOutsideAndTakesItsBound) {
     InversionSettings s;
     const double before = c.setting(s);
     SetupView v = LoadSetup(s, c.field);
-    v.*c.text = c.outside;
-    EXPECT_EQ(SetupRangeError(v, c.field), c.refusal);
-    StoreSetup(v, s, c.field);
-    EXPECT_EQ(c.setting(s), before);
+    for (const char* refused : {c.outside, "abc"}) {
+      v.*c.text = refused;
+      EXPECT_EQ(SetupRefusal(v, c.field), c.refusal) << refused;
+      StoreSetup(v, s, c.field);
+      EXPECT_EQ(c.setting(s), before) << refused;
+    }
     v.*c.text = c.inside;
-    EXPECT_EQ(SetupRangeError(v, c.field), "");
+    EXPECT_EQ(SetupRefusal(v, c.field), "");
     StoreSetup(v, s, c.field);
     EXPECT_EQ(c.setting(s), c.bound);
   }

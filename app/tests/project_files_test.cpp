@@ -482,7 +482,7 @@ TEST_F(ProjectFilesTest, TheSaveDialogComesBackAfterNoWithTheNameTyped) {
     WriteProject(c.stands, 31);
     const auto before = pelvanor::testing_support::FolderNames(data.Path());
     std::vector<std::string> asked;
-    files->AskReplace = [&](const QString& text) {
+    files->AskReplace.Ask = [&](const QString& text) {
       asked.push_back(text.toStdString());
       return false;
     };
@@ -533,14 +533,16 @@ TEST_F(ProjectFilesTest, TheSaveDialogComesBackAfterNoWithTheNameTyped) {
 // whatever the case of its extension) and nothing else: no text data file, no file a link leads it
 // to write, nothing for a project with the calculated values. A save through a link writes the
 // file the link leads to: the question names that file, also for the link's own name confirmed in
-// the dialog. After a project save the caption names the file that holds the project: the ".pvnz"
-// of a zipped save, the file a link leads to. Every row checks every file afterwards with its
-// bytes and every message, that what the caption, the recent list and the links name opens, and
-// runs with the hidden "zipped" box both clear and ticked for the exports.
+// the dialog. A name that leads to a folder (the folder itself, or a link to one) is refused by
+// name before any question, and the dialog comes back with the name typed, as after "No". After a
+// project save the caption names the file that holds the project: the ".pvnz" of a zipped save,
+// the file a link leads to. Every row checks every file afterwards with its bytes and every
+// message, that what the caption, the recent list and the links to files name opens, and runs with
+// the hidden "zipped" box both clear and ticked for the exports.
 TEST_F(ProjectFilesTest, TheFileWrittenIsTheNameConfirmed) {
   Make();
   const std::string own = "the user's own file\n";
-  enum Planted { kOwn, kUserProject, kUserZippedProject, kTextData };
+  enum Planted { kOwn, kUserProject, kUserZippedProject, kTextData, kFolder };
   // What a file holds afterwards: the bytes it held before, or what the save wrote (the work as
   // a project, plain or zipped, the same with the calculated values as data, or an export).
   enum Content { kAbsent, kAsBefore, kProject, kZipped, kCalculated, kZippedCalculated, kText };
@@ -560,6 +562,9 @@ TEST_F(ProjectFilesTest, TheFileWrittenIsTheNameConfirmed) {
   const auto leadsTo = [](const std::string& link, const std::string& file) {
     return "\"" + link + "\" leads to \"" + file + "\", which already exists.\nDo you want to replace it?";
   };
+  const auto leadsToFolder = [](const std::string& link, const std::string& folder) {
+    return "\"" + link + "\" leads to the folder \"" + folder + "\", not a file.\nChoose another name.";
+  };
   const struct {
     const char* row;
     const char* opened;  // the project opened before (on the recent list)
@@ -568,7 +573,7 @@ TEST_F(ProjectFilesTest, TheFileWrittenIsTheNameConfirmed) {
     bool viaQuestion;  // "Save changes to project?" answered Yes, else "Save file"
     std::vector<Choice> dialog;
     bool replace;  // the answer to the replace question
-    std::string asked;
+    std::string asked;  // the replace question asked, or the refusal of the name said
     std::map<std::string, Content> after;  // what changed; every other file is as before
     std::string caption;
     std::vector<std::string> recent;
@@ -676,6 +681,18 @@ TEST_F(ProjectFilesTest, TheFileWrittenIsTheNameConfirmed) {
       {"Yes, a bare name beside its file, No, then cancelled", "start.pvn", {{"victim.pvn", kOwn}}, {}, true,
        {{1, false, "victim"}, {1, false, "", true}}, false, exists("victim.pvn"), {}, "start.pvn", {"start.pvn"},
        false, 0},
+      {"a link to a folder confirmed, then cancelled", "start.pvn", {{"data", kFolder}}, {{"data.pvn", "data"}},
+       false, {{1, false, "data.pvn"}, {1, false, "", true}}, true, leadsToFolder("data.pvn", "data"), {},
+       "start.pvn", {"start.pvn"}, false, 0},
+      {"a bare name given a link to a folder, then another name", "start.pvn", {{"data", kFolder}},
+       {{"data.pvn", "data"}}, false, {{1, false, "data"}, {1, false, "kept", true}}, true,
+       leadsToFolder("data.pvn", "data"), {{"kept.pvn", kProject}}, "kept.pvn", {"start.pvn"}, true, 0},
+      {"zipped through a link to a folder, then cancelled", "start.pvn", {{"data", kFolder}},
+       {{"data.pvnz", "data"}}, false, {{1, true, "data"}, {1, true, "", true}}, true,
+       leadsToFolder("data.pvnz", "data"), {}, "start.pvn", {"start.pvn"}, false, 0},
+      {"a node table named as a folder, then cancelled", "start.pvn", {{"nodes.dat", kFolder}}, {}, false,
+       {{5, false, "nodes"}, {5, false, "", true}}, true, "\"nodes.dat\" is a folder, not a file.\nChoose another name.",
+       {}, "start.pvn", {"start.pvn"}, false, 0},
   };
   std::filesystem::path dir;  // the folder of a row's run
   int runs = 0;
@@ -718,6 +735,7 @@ TEST_F(ProjectFilesTest, TheFileWrittenIsTheNameConfirmed) {
         if (planted == kUserProject) WriteProject(run + "/" + name, 31);
         if (planted == kUserZippedProject) WriteProjectAs(run + "/" + name, 31, true);
         if (planted == kTextData) WriteTextData(dir / name);
+        if (planted == kFolder) std::filesystem::create_directory(dir / name);
       }
       for (const auto& [link, target] : c.links) std::filesystem::create_symlink(target, dir / link);
       ASSERT_TRUE(files->OpenDataFile(QString::fromStdString(WriteProject(run + "/" + c.opened, 33))));
@@ -753,10 +771,14 @@ TEST_F(ProjectFilesTest, TheFileWrittenIsTheNameConfirmed) {
         return lastTyped;
       };
       std::string asked;
-      files->AskReplace = [&](const QString& text) {
+      files->AskReplace.Ask = [&](const QString& text) {
         EXPECT_EQ(asked, "") << "asked twice";
         asked = text.toStdString();
         return c.replace;
+      };
+      files->AskReplace.Refuse = [&](const QString& text) {
+        EXPECT_EQ(asked, "") << "said twice";
+        asked = text.toStdString();
       };
       files->AskSaveChanges = [] { return SaveAnswer::kYes; };
       messages.clear();
@@ -790,7 +812,8 @@ TEST_F(ProjectFilesTest, TheFileWrittenIsTheNameConfirmed) {
       // projects: the caption and the list name the files that hold them.
       std::vector<std::string> opens = recent;
       opens.push_back(c.caption);
-      for (const auto& [link, target] : c.links) opens.push_back(link);
+      for (const auto& [link, target] : c.links)
+        if (!std::filesystem::is_directory(dir / link)) opens.push_back(link);
       for (const std::string& name : opens) {
         EXPECT_TRUE(files->OpenDataFile(QString::fromStdString((dir / name).string()))) << name;
         EXPECT_TRUE(files->OpenedAsProject) << name;
@@ -962,7 +985,7 @@ TEST_F(ProjectFilesTest, TheCloseQuestionFollowsUnsavedWork) {
   EXPECT_FALSE(askedOnClose()) << "only looked at otherwise";
   files->Extras.CarotageList.emplace_back();
   EXPECT_TRUE(askedOnClose()) << "a borehole added";
-  files->AskReplace = [](const QString&) { return true; };  // the zipped file replaces saved.pvn
+  files->AskReplace.Ask = [](const QString&) { return true; };  // the zipped file replaces saved.pvn
   ASSERT_EQ(files->SaveAs(saved, 1, true), SaveOutcome::kSaved);
   EXPECT_FALSE(askedOnClose()) << "saved zipped";
   auto& points = project.Data.ObsPoints[project.Data.ObsPoints[1].empty() ? 0 : 1];

@@ -323,7 +323,7 @@ SaveOutcome TpvProjectFiles::Savefile1Click() {
     if (typed.isEmpty()) return SaveOutcome::kCancelled;
     Zipped = zipped;
     const SavePlan plan = PlanSave(typed, filter, zipped);
-    // "No" to the replace question returns to the dialog with the name typed.
+    // "No" to the replace question, or a name refused, returns to the dialog with the name typed.
     if (MayWrite(typed, plan)) return Write(plan);
   }
 }

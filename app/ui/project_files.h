@@ -50,7 +50,8 @@ public:
   // The same question shown without waiting for it: answered gets the answer when the user gives it.
   std::function<void(std::function<void(SaveAnswer)> answered)> ShowSaveChangesQuestion;
   std::function<void(const QString&)> ShowMessage;
-  // Asked before a save replaces a file its dialog did not confirm (pelvanor::MayReplace).
+  // Asked before a save replaces a file its dialog did not confirm, and told why a name that leads
+  // to a folder is refused (pelvanor::MayReplace).
   pelvanor::ReplaceQuestion AskReplace;
   // The model views whose hooks an open calls (reset, axes); null: none yet.
   pelvanor::model::ModelViews* Views = nullptr;
@@ -112,15 +113,16 @@ public:
   // not opened again: "Edit file" hands it to the desktop, whose program for projects is this one.
   void OpenHandedFile(const QString& path);
   // "Save file" / "Save data": only with a mesh; the save dialog, starting on "Project file" every
-  // time, then the chosen form (SaveAs). "No" to the replace question brings the dialog back with
-  // the name typed, the type and the box as chosen; Cancel in the dialog leaves.
+  // time, then the chosen form (SaveAs). "No" to the replace question, or a name refused, brings the
+  // dialog back with the name typed, the type and the box as chosen; Cancel in the dialog leaves.
   SaveOutcome Savefile1Click();
   // Saves in the form filter (1-6) for the name chosen in the save dialog (see ChooseSaveFile):
   // the name given the type's extension when it lacks it (a project: data::ProjectSaveName, zipped
   // with the box ticked or for a name typed with ".pvnz"; ".pvn" for the data types, ".dat" for
   // the tables; the exports are never zipped). A file that exists and is not the name chosen, and
   // for a zipped "Project file" the plain projects of its name (data::ProjectsReplacedByZipped),
-  // are replaced only after AskReplace says Yes (else kCancelled, nothing written); those projects
+  // are replaced only after AskReplace says Yes (else kCancelled, nothing written; so too for a name
+  // that leads to a folder, refused by name before any question); those projects
   // are removed once the zipped file is written. A name that is a link writes the file it leads to,
   // which the question names and the caption then shows (data::SavedProjectName). Only a project
   // file (1) saves the work; the other types are exports (kExported) and leave it unsaved.

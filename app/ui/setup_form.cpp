@@ -209,8 +209,7 @@ void TSetupForm::ShowError(const std::string& message) {
 void TSetupForm::abcPicBtn1Click() {
   // A value refused is named, and nothing is stored until every value is right.
   const int field = ctx_.ActiveField ? ctx_.ActiveField() : 0;
-  std::string refusal = SetupNumberError(View());
-  if (refusal.empty()) refusal = SetupRangeError(View(), field);
+  const std::string refusal = SetupRefusal(View(), field);
   if (refusal.empty()) {
     StoreSettings();
     LoadSettings();

@@ -45,8 +45,8 @@ public:
   void RefreshGrouping();
 
   // Handlers.
-  // "Apply": store, load again, close. A text that is no number is reported and the dialog stays
-  // open with nothing stored.
+  // "Apply": store, load again, close. A value refused (no number, or outside its bounds) is named
+  // by its field and the dialog stays open with nothing stored.
   void abcPicBtn1Click();
   void abcPicBtn2Click();  // "Cancel"
   void CheckBox1Click();

@@ -56,6 +56,60 @@ TEST_F(ProjectFileTest, RichProjectRoundTripsAsPvnAndPvnz) {
   }
 }
 
+// Names beyond Latin, in the three- and four-byte forms of UTF-8 (Chinese, kana, Hangul, an emoji,
+// U+20000), are stored one record per code point and come back byte for byte, zipped or not; a
+// background picture named so is found again where it lies.
+TEST_F(ProjectFileTest, NonLatinNamesComeBackByteForByte) {
+  using Field = std::string& (*)(ProjectFixture&);
+  const struct {
+    const char* place;
+    std::string name;      // UTF-8 as the compiler writes it
+    std::u32string codes;  // its code points as the compiler reads them
+    bool picture;          // a file in the test's folder, named by its whole path
+    Field field;
+  } rows[] = {
+      {"line", "测线", U"测线", false, [](ProjectFixture& p) -> std::string& { return p.Extras.Window.LineNames[0][1]; }},
+      {"borehole layer", "カンジ", U"カンジ", false,
+       [](ProjectFixture& p) -> std::string& { return p.Extras.CarotageList[0].LayerNames[0]; }},
+      {"project information", "한국 측량", U"한국 측량", false,
+       [](ProjectFixture& p) -> std::string& { return p.Extras.Window.ProjectInfoTexts[0]; }},
+      {"borehole", "孔😀", U"孔😀", false, [](ProjectFixture& p) -> std::string& { return p.Extras.CarotageList[0].Name; }},
+      {"stored model", "𠀀 model", U"𠀀 model", false,
+       [](ProjectFixture& p) -> std::string& { return p.Model.StoredModels[1].Name; }},
+      {"data map background", "字.bmp", U"字.bmp", true,
+       [](ProjectFixture& p) -> std::string& { return p.Extras.DataMapBackground.FileName; }},
+      {"3D background", "地図😀.png", U"地図😀.png", true,
+       [](ProjectFixture& p) -> std::string& { return p.Extras.Background3D.FileName; }},
+  };
+  for (const auto& row : rows) {
+    row.field(rich_) = row.picture ? (folder_ / row.name).string() : row.name;
+    if (row.picture) std::ofstream(folder_ / row.name, std::ios::binary) << "picture";
+  }
+  const std::vector<double> records = EncodeProject(rich_.Refs(), false);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.place);
+    const std::vector<double> codes(row.codes.begin(), row.codes.end());
+    EXPECT_NE(std::search(records.begin(), records.end(), codes.begin(), codes.end()), records.end());
+  }
+  for (const bool zipped : {false, true}) {
+    SCOPED_TRACE(zipped ? "zipped" : "plain");
+    std::string error;
+    const auto written = SaveProjectFile(folder_ / "names.pvn", rich_.Refs(), false, zipped, error);
+    ASSERT_FALSE(written.empty()) << error;
+    ProjectFixture back;
+    ASSERT_EQ(ReadDataFile(written, back.Refs(), error), OpenedAs::kProject) << error;
+    for (const auto& row : rows) {
+      SCOPED_TRACE(row.place);
+      const std::string expected = row.picture ? (folder_ / row.name).string() : row.name;
+      EXPECT_EQ(row.field(back), expected);
+      if (row.picture) {
+        EXPECT_EQ(testing_support::FileText(row.field(back)), "picture");
+      }
+    }
+    test::ExpectSameProject(rich_, back);
+  }
+}
+
 // A file is opened by what it holds, whatever its name: a zipped project named ".pvn", ".bak" or
 // nothing, a binary project named ".pvnz", text data named ".pvnz"; a zipped project cut short is
 // damaged under any name, and a file that is none of them is still refused.

@@ -64,7 +64,8 @@ QString ChooseSaveFileName(QWidget* parent, const QString& caption, const QStrin
                            QFileDialog::Options options) {
   QString selected;
   if (!selectedFilter) selectedFilter = &selected;
-  // "No" to the replace question brings the dialog back with the name typed and the type chosen.
+  // "No" to the replace question, or a name refused, brings the dialog back with the name typed and
+  // the type chosen.
   QString start = FileDialogStartFolder();
   for (;;) {
     const QString name = QFileDialog::getSaveFileName(parent, caption, start, filter, selectedFilter, options);

@@ -22,7 +22,8 @@ QString FileDialogStartFolder();
 // save dialog returns the file to write (FileToWrite): the name chosen, given the extension of
 // the filter chosen (FilterExtension) when it lacks it and ends in no other type's extension, or
 // empty when the dialog is cancelled. "No" to the question whether to replace a file of that name
-// that the dialog did not confirm brings the dialog back with the name typed.
+// that the dialog did not confirm, or a name refused (one that leads to a folder), brings the
+// dialog back with the name typed.
 QString ChooseOpenFileName(QWidget* parent, const QString& caption, const QString& filter,
                            QString* selectedFilter = nullptr, QFileDialog::Options options = {});
 QStringList ChooseOpenFileNames(QWidget* parent, const QString& caption, const QString& filter,

@@ -24,16 +24,30 @@ QString QuotedLinkedFile(const QString& fileName) {
   return '"' + (besideLink ? linked.fileName() : linked.filePath()) + '"';
 }
 
+// Why no save can write fileName, a folder or a link to one, naming it; empty for any other name.
+QString FolderRefusal(const QString& fileName) {
+  if (!QFileInfo(fileName).isDir()) return {};
+  const QString linked = QuotedLinkedFile(fileName);
+  return Quoted(fileName) + (linked.isEmpty() ? " is a folder" : " leads to the folder " + linked) +
+         ", not a file.\nChoose another name.";
+}
+
 }  // namespace
 
 ReplaceQuestion AskToReplace(QWidget* parent) {
-  return [parent](const QString& text) {
-    return AskPlainQuestion(parent, "Pelvanor", text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
-  };
+  return {[parent](const QString& text) {
+            return AskPlainQuestion(parent, "Pelvanor", text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+          },
+          [parent](const QString& text) { ShowPlainMessage(parent, QMessageBox::Warning, "Pelvanor", text); }};
 }
 
 bool MayReplace(const QString& chosen, const QStringList& written, const QStringList& removed,
                 const ReplaceQuestion& ask) {
+  for (const QString& file : written)
+    if (const QString refusal = FolderRefusal(file); !refusal.isEmpty()) {
+      ask.Refuse(refusal);
+      return false;
+    }
   QStringList lines;
   for (const QString& file : written) {
     // A save through a link replaces the file the link leads to, which the dialog never showed: it
@@ -50,7 +64,7 @@ bool MayReplace(const QString& chosen, const QStringList& written, const QString
   // A long series is named by its first files, so that the question fits on the screen.
   if (named > kNamedInQuestion) lines = lines.mid(0, kNamedInQuestion) << QString("and %1 more.").arg(named - kNamedInQuestion);
   lines << (named == 1 ? "Do you want to replace it?" : "Do you want to replace them?");
-  return ask(lines.join('\n'));
+  return ask.Ask(lines.join('\n'));
 }
 
 QString FileToWrite(const QString& chosen, const QString& extension, const ReplaceQuestion& ask) {

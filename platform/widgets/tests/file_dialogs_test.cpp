@@ -12,7 +12,6 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <vector>
 
 #include "platform/tests/typed_save_dialog.h"
@@ -109,21 +108,32 @@ TEST(FileDialogs, TheDialogOfASeriesGivesTheNameTypedAndAsksNothing) {
 }
 
 // "No" to the question whether to replace a file the dialog did not confirm brings the dialog back
-// with the name typed and the type chosen; Cancel there leaves, another name or Yes saves.
+// with the name typed and the type chosen; Cancel there leaves, another name or Yes saves. A name
+// that leads to a folder is refused by name, without a question, and the dialog comes back so too.
 TEST(FileDialogs, NoToTheReplaceQuestionReturnsToTheDialog) {
+  const QString question = "\"page.png\" already exists.\nDo you want to replace it?";
+  const QString refusal = "\"page.png\" leads to the folder \"pages\", not a file.\nChoose another name.";
   const struct {
     const char* row;
-    std::vector<QString> steps;  // per window: the name typed in the dialog ("" cancels it), or "Yes"/"No"
+    bool linkToFolder;           // "page.png" is a link to a folder, else a file
+    std::vector<QString> steps;  // per window: the name typed in the dialog ("" cancels it), or "Yes"/"No"/"OK"
     const char* written;         // empty: nothing
+    QStringList said;            // the texts of the message boxes, in order
   } cases[] = {
-      {"No, then cancelled", {"page", "No", ""}, ""},
-      {"No, then another name", {"page", "No", "other"}, "other.png"},
-      {"No, then the same name, Yes", {"page", "No", "page", "Yes"}, "page.png"},
+      {"No, then cancelled", false, {"page", "No", ""}, "", {question}},
+      {"No, then another name", false, {"page", "No", "other"}, "other.png", {question}},
+      {"No, then the same name, Yes", false, {"page", "No", "page", "Yes"}, "page.png", {question, question}},
+      {"a link to a folder, then another name", true, {"page", "OK", "other"}, "other.png", {refusal}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row);
     QTemporaryDir folder;
-    MakeFile(folder, "page.png");
+    if (c.linkToFolder) {
+      ASSERT_TRUE(QDir(folder.path()).mkdir("pages"));
+      ASSERT_TRUE(QFile::link("pages", folder.filePath("page.png")));
+    } else {
+      MakeFile(folder, "page.png");
+    }
     std::size_t step = 0;
     QStringList shown, asked, filters;
     QTimer windows;
@@ -135,7 +145,7 @@ TEST(FileDialogs, NoToTheReplaceQuestionReturnsToTheDialog) {
       const QString& act = c.steps[step++];
       if (auto* box = qobject_cast<QMessageBox*>(window)) {
         asked << box->text();
-        box->button(act == "Yes" ? QMessageBox::Yes : QMessageBox::No)->click();
+        box->button(act == "Yes" ? QMessageBox::Yes : act == "OK" ? QMessageBox::Ok : QMessageBox::No)->click();
       } else if (auto* dialog = qobject_cast<QFileDialog*>(window)) {
         shown << QFileInfo(dialog->selectedFiles().value(0)).fileName();
         filters << dialog->selectedNameFilter();
@@ -156,12 +166,9 @@ TEST(FileDialogs, NoToTheReplaceQuestionReturnsToTheDialog) {
     windows.stop();
     EXPECT_EQ(step, c.steps.size());
     EXPECT_EQ(name, *c.written ? folder.filePath(c.written) : QString());
-    const auto answers = std::count_if(c.steps.begin(), c.steps.end(), [](const QString& act) {
-      return act == "Yes" || act == "No";
-    });
-    EXPECT_EQ(asked, QStringList(answers, "\"page.png\" already exists.\nDo you want to replace it?"));
+    EXPECT_EQ(asked, c.said);
     ASSERT_GE(shown.size(), 2);
-    EXPECT_EQ(shown[1], "page");  // the dialog after "No" shows the name typed
+    EXPECT_EQ(shown[1], "page");  // the dialog after "No" or a refusal shows the name typed
     EXPECT_EQ(filters, QStringList(filters.size(), "PNG files (*.png)"));
   }
 }

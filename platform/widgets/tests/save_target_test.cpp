@@ -1,6 +1,7 @@
 // The file a save dialog's choice writes, and when the user is asked before it replaces one.
 #include "platform/widgets/save_target.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -37,14 +38,14 @@ TEST(SaveTarget, AFileTheDialogDidNotConfirmIsReplacedOnlyAfterYes) {
       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     QString asked;
-    const QString written = FileToWrite(dir.filePath(c.chosen), ".pvn", [&](const QString& text) {
-      asked = text;
-      return c.yes;
-    });
+    const QString written = FileToWrite(dir.filePath(c.chosen), ".pvn", {[&](const QString& text) {
+                                          asked = text;
+                                          return c.yes;
+                                        }, {}});
     EXPECT_EQ(written, c.written.isEmpty() ? QString() : dir.filePath(c.written));
     EXPECT_EQ(asked, c.question);
   }
-  EXPECT_EQ(FileToWrite({}, ".pvn", [](const QString&) { return true; }), QString());  // a cancelled dialog
+  EXPECT_EQ(FileToWrite({}, ".pvn", {[](const QString&) { return true; }, {}}), QString());  // a cancelled dialog
 }
 
 // A save that also replaces another file (a zipped project replacing the plain one of its name)
@@ -54,11 +55,11 @@ TEST(SaveTarget, AFileTheSaveRemovesIsAlwaysAskedFor) {
   const QString plain = dir.filePath("survey.pvn"), zipped = dir.filePath("survey.pvnz");
   int asked = 0;
   QString question;
-  const ReplaceQuestion ask = [&](const QString& text) {
+  const ReplaceQuestion ask{[&](const QString& text) {
     ++asked;
     question = text;
     return false;
-  };
+  }, {}};
   EXPECT_TRUE(MayReplace(plain, {zipped}, {plain}, ask));
   EXPECT_EQ(asked, 0);
   for (const QString& name : {plain, zipped}) {
@@ -72,42 +73,69 @@ TEST(SaveTarget, AFileTheSaveRemovesIsAlwaysAskedFor) {
 
 // A save through a link writes the file the link leads to: the question names that file (by its
 // name beside the link, else by its path), also when the dialog confirmed the link's name; a link
-// that leads to no file replaces none.
-TEST(SaveTarget, ALinkIsNamedWithTheFileItLeadsTo) {
+// that leads to no file replaces none. A name that leads to a folder, the folder itself or a link
+// to one, is refused by name before any question, whatever the answer would be: no save can write
+// it.
+TEST(SaveTarget, ALinkIsNamedWithWhatItLeadsToAndAFolderIsRefused) {
   QTemporaryDir dir, elsewhere;
   for (const QString& name : {dir.filePath("l.pvn"), elsewhere.filePath("far.pvn")}) {
     QFile file(name);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   }
+  ASSERT_TRUE(QDir(dir.path()).mkdir("data"));
+  ASSERT_TRUE(QDir(dir.path()).mkdir("folder.pvn"));
   ASSERT_TRUE(QFile::link("l.pvn", dir.filePath("l.pvnz")));
   ASSERT_TRUE(QFile::link("l.pvnz", dir.filePath("chain.pvnz")));
   ASSERT_TRUE(QFile::link(elsewhere.filePath("far.pvn"), dir.filePath("far.pvnz")));
   ASSERT_TRUE(QFile::link("gone.pvn", dir.filePath("dangling.pvnz")));
+  ASSERT_TRUE(QFile::link("data", dir.filePath("data.pvn")));
+  ASSERT_TRUE(QFile::link("data.pvn", dir.filePath("datachain.pvn")));
+  ASSERT_TRUE(QFile::link(elsewhere.path(), dir.filePath("away.pvn")));
   const QString far = QFileInfo(elsewhere.filePath("far.pvn")).canonicalFilePath();
+  const QString away = QFileInfo(elsewhere.path()).canonicalFilePath();
   const struct {
     const char* row;
-    QString chosen, written, question;
+    QString chosen;
+    QStringList written;
+    QString question, refusal;
   } cases[] = {
-      {"the link confirmed", "l.pvnz", "l.pvnz", "\"l.pvnz\" leads to \"l.pvn\", which already exists.\n"
-                                                 "Do you want to replace it?"},
-      {"a bare name given the link's extension", "l", "l.pvnz",
-       "\"l.pvnz\" leads to \"l.pvn\", which already exists.\nDo you want to replace it?"},
-      {"a chain of links", "chain.pvnz", "chain.pvnz",
-       "\"chain.pvnz\" leads to \"l.pvn\", which already exists.\nDo you want to replace it?"},
-      {"a link into another folder", "far.pvnz", "far.pvnz",
-       "\"far.pvnz\" leads to \"" + far + "\", which already exists.\nDo you want to replace it?"},
-      {"a link to no file", "dangling.pvnz", "dangling.pvnz", ""},
+      {"the link confirmed", "l.pvnz", {"l.pvnz"}, "\"l.pvnz\" leads to \"l.pvn\", which already exists.\n"
+                                                   "Do you want to replace it?", ""},
+      {"a bare name given the link's extension", "l", {"l.pvnz"},
+       "\"l.pvnz\" leads to \"l.pvn\", which already exists.\nDo you want to replace it?", ""},
+      {"a chain of links", "chain.pvnz", {"chain.pvnz"},
+       "\"chain.pvnz\" leads to \"l.pvn\", which already exists.\nDo you want to replace it?", ""},
+      {"a link into another folder", "far.pvnz", {"far.pvnz"},
+       "\"far.pvnz\" leads to \"" + far + "\", which already exists.\nDo you want to replace it?", ""},
+      {"a link to no file", "dangling.pvnz", {"dangling.pvnz"}, "", ""},
+      {"a link to a folder confirmed", "data.pvn", {"data.pvn"}, "",
+       "\"data.pvn\" leads to the folder \"data\", not a file.\nChoose another name."},
+      {"a bare name given a link to a folder", "data", {"data.pvn"}, "",
+       "\"data.pvn\" leads to the folder \"data\", not a file.\nChoose another name."},
+      {"a chain of links to a folder", "datachain.pvn", {"datachain.pvn"}, "",
+       "\"datachain.pvn\" leads to the folder \"data\", not a file.\nChoose another name."},
+      {"a link to a folder elsewhere", "away.pvn", {"away.pvn"}, "",
+       "\"away.pvn\" leads to the folder \"" + away + "\", not a file.\nChoose another name."},
+      {"a bare name given the extension of a folder", "folder", {"folder.pvn"}, "",
+       "\"folder.pvn\" is a folder, not a file.\nChoose another name."},
+      {"a file written beside the one chosen is a link to a folder", "l.kml", {"l.kml", "data.pvn"}, "",
+       "\"data.pvn\" leads to the folder \"data\", not a file.\nChoose another name."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.row);
+    QStringList written;
+    for (const QString& name : c.written) written << dir.filePath(name);
     for (const bool yes : {false, true}) {
-      QString asked;
-      const bool may = MayReplace(dir.filePath(c.chosen), {dir.filePath(c.written)}, {}, [&](const QString& text) {
-        asked = text;
-        return yes;
-      });
+      QString asked, refused;
+      const bool may = MayReplace(dir.filePath(c.chosen), written, {},
+                                  {[&](const QString& text) {
+                                     asked = text;
+                                     return yes;
+                                   },
+                                   [&](const QString& text) { refused = text; }});
       EXPECT_EQ(asked, c.question);
-      EXPECT_EQ(may, yes || c.question.isEmpty());
+      EXPECT_EQ(refused, c.refusal);
+      EXPECT_EQ(may, c.refusal.isEmpty() && (yes || c.question.isEmpty()));
     }
   }
 }
@@ -136,10 +164,10 @@ TEST(SaveTarget, ALongSeriesIsNamedByItsFirstFiles) {
     series << dir.filePath("B_not_there.bmp");
     expected << c.last;
     QString question;
-    EXPECT_TRUE(MayReplace(series[0], series, {}, [&](const QString& text) {
-      question = text;
-      return true;
-    }));
+    EXPECT_TRUE(MayReplace(series[0], series, {}, {[&](const QString& text) {
+                             question = text;
+                             return true;
+                           }, {}}));
     EXPECT_EQ(question, expected.join('\n'));
   }
 }

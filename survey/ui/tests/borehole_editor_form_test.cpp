@@ -412,7 +412,7 @@ TEST_F(BoreholeEditorTest, SaveProjectAsksOnceAboutTheFilesOfItsType) {
     };
     if (c.typedIntoTheDialog) editor.SaveProjectFile = dialog;
     std::string asked;
-    editor.AskReplace = [&](const QString& text) { return asked = text.toStdString(), c.answer; };
+    editor.AskReplace.Ask = [&](const QString& text) { return asked = text.toStdString(), c.answer; };
     QStringList messages;
     editor.ShowMessage = [&](const QString& text) { messages << text; };
     const QString type = c.filter == 1 ? "Bitmaps array (*.bmp)" : "Carotage file (*.crt)";

@@ -217,7 +217,7 @@ TEST(ContourCommands, KmlExportAsksBeforeReplacingThePictureBesideIt) {
     map.Services.UtmZone = [] { return 33; };
     map.Services.SaveFileName = [&](const QString&, int*) { return dir.filePath(c.chosen); };
     std::string asked;
-    map.Services.AskReplace = [&](const QString& text) { return asked = text.toStdString(), c.answer; };
+    map.Services.AskReplace.Ask = [&](const QString& text) { return asked = text.toStdString(), c.answer; };
     QStringList messages;
     map.Services.ShowMessage = [&](const QString& text) { messages << text; };
     for (const QString& name : c.userFiles) {
