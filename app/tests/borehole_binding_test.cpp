@@ -396,7 +396,7 @@ TEST_F(BoreholeEditingTest, TheEditorsCarotageFileHoldsTheLogsWhereTheProjectDoe
         const QString typed = QString::fromStdString(saved);
         return mayWrite(typed, filter) ? typed : QString();
       };
-      editor.AskReplace = [](const QString&) { return true; };
+      editor.AskReplace.Ask = [](const QString&) { return true; };
       editor.SaveFileCommand();
       editor.hide();
     };
@@ -450,7 +450,7 @@ TEST_F(BoreholeEditingTest, TheEditorsOpenShowsTheHolesOfItsFileAtOnce) {
         filter = 0;
         return mayWrite(QString::fromStdString(own), filter) ? QString::fromStdString(own) : QString();
       };
-      editor.AskReplace = [](const QString&) { return true; };
+      editor.AskReplace.Ask = [](const QString&) { return true; };
       editor.SaveFileCommand();
     };
     boreholes->EditCarotage();
