@@ -33,16 +33,6 @@ class PlacesExtent {
 
 }  // namespace
 
-bool LooksLikeText(std::string_view head) {
-  std::size_t control = 0;
-  for (const char c : head) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u == 0) return false;
-    if ((u < 32 && u != '\t' && u != '\n' && u != '\r' && u != '\f') || u == 127) ++control;
-  }
-  return control * 100 <= head.size();
-}
-
 std::size_t DataRowCount(std::string_view text) {
   std::size_t rows = 0;
   while (!text.empty()) {

@@ -1,7 +1,7 @@
 #pragma once
-// What an import checks before it replaces the project: that the chosen file holds text, and that
-// the stations it gave can be a survey (a plan extent between one metre and a continent, which
-// catches degrees read as metres and other wrong units). Messages are for the user. Qt-free.
+// What an import checks before it replaces the project: that the stations it gave can be a survey
+// (a plan extent between one metre and a continent, which catches degrees read as metres and other
+// wrong units). Messages are for the user. Qt-free.
 
 #include <cstddef>
 #include <string>
@@ -14,10 +14,6 @@ namespace pelvanor::data {
 // Plan extent (m) of a survey below which, or above which, the stations' unit must be wrong.
 inline constexpr double kMinSurveyExtent = 1.0;
 inline constexpr double kMaxSurveyExtent = 5.0e6;
-
-// Whether bytes from the start of a file look like text: no NUL byte, and control characters other
-// than tab, line feed, carriage return and form feed at most one in 100 bytes. Empty is text.
-bool LooksLikeText(std::string_view head);
 
 // The data rows of a text data file (the lines of its blocks, markers left out).
 std::size_t DataRowCount(std::string_view text);

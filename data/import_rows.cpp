@@ -206,33 +206,15 @@ struct CsvIndex {
   }
 };
 
-// Collects the cells of the row a CsvWalk starts at.
-struct CsvRow {
-  std::vector<std::string>& cells;
-  std::string field;
-
-  bool Char(char c) {
-    field += c;
-    return true;
-  }
-  bool EndField(std::size_t) {
-    cells.push_back(std::move(field));
-    field.clear();
-    return true;
-  }
-  bool EndRecord(std::size_t) { return false; }
-  bool Progress(std::size_t) { return true; }
-  bool Unclosed(std::size_t) { return false; }
-};
-
-// Collects the spans of the cells of the row a CsvWalk starts at (at offset begin).
+// Calls cell(span) for each cell of the row a CsvWalk starts at (at offset begin).
+template <class Visit>
 struct CsvSpans {
-  std::vector<CellSpan>& spans;
+  Visit& cell;
   std::size_t begin;
 
   bool Char(char) { return true; }
   bool EndField(std::size_t end) {
-    spans.push_back({static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end)});
+    cell(CellSpan{static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end)});
     begin = end + 1;
     return true;
   }
@@ -241,7 +223,7 @@ struct CsvSpans {
   bool Unclosed(std::size_t) { return false; }
 };
 
-// Collects the text of the field a CsvWalk starts at, stopping once it holds more than most bytes.
+// Collects the text of the field a CsvWalk reads, stopping once it holds more than most bytes.
 struct CsvField {
   std::string& text;
   std::size_t most;
@@ -368,17 +350,23 @@ bool SheetTextTable(std::string text, ImportRows& rows, std::string& error) {
   return rows.TakeCsv(std::move(text), ',', error, {});
 }
 
-void ImportRows::Row(std::size_t r, std::vector<std::string>& cells) const {
-  cells.clear();
+template <class Visit>
+void ImportRows::ForEachCell(std::size_t r, Visit&& cell) const {
   if (format_ == Format::kWords) {
-    ForEachWordCell(TextLineAt(text_, starts_[r]), [&cells](std::string_view cell) {
-      cells.emplace_back(cell);
+    ForEachWordCell(TextLineAt(text_, starts_[r]), [&](std::string_view word) {
+      const auto begin = static_cast<std::uint32_t>(word.data() - text_.data());
+      cell(CellSpan{begin, begin + static_cast<std::uint32_t>(word.size())});
       return true;
     });
     return;
   }
-  CsvRow row{cells, {}};
+  CsvSpans<Visit> row{cell, starts_[r]};
   CsvWalk(text_, delimiter_, row).Run(starts_[r]);
+}
+
+void ImportRows::Row(std::size_t r, std::vector<std::string>& cells) const {
+  cells.clear();
+  ForEachCell(r, [&](CellSpan span) { cells.push_back(CellText(span)); });
 }
 
 std::string ImportRows::Cell(std::size_t r, std::size_t c) const {
@@ -389,16 +377,7 @@ std::string ImportRows::Cell(std::size_t r, std::size_t c) const {
 
 void ImportRows::CellSpans(std::size_t r, std::vector<CellSpan>& spans) const {
   spans.clear();
-  if (format_ == Format::kWords) {
-    ForEachWordCell(TextLineAt(text_, starts_[r]), [&](std::string_view cell) {
-      const auto begin = static_cast<std::uint32_t>(cell.data() - text_.data());
-      spans.push_back({begin, begin + static_cast<std::uint32_t>(cell.size())});
-      return true;
-    });
-    return;
-  }
-  CsvSpans row{spans, starts_[r]};
-  CsvWalk(text_, delimiter_, row).Run(starts_[r]);
+  ForEachCell(r, [&spans](CellSpan span) { spans.push_back(span); });
 }
 
 std::string ImportRows::CellText(CellSpan span, std::size_t maxBytes) const {
@@ -407,8 +386,10 @@ std::string ImportRows::CellText(CellSpan span, std::size_t maxBytes) const {
     const std::size_t bytes = span.end - span.begin;
     text.assign(text_, span.begin, bytes > maxBytes ? maxBytes + 1 : bytes);
   } else {
+    // A field is read from its own bytes alone: read on from its start, an empty last field of a
+    // line took the next line's first field.
     CsvField field{text, maxBytes};
-    CsvWalk(text_, delimiter_, field).Run(span.begin);
+    CsvWalk(std::string_view(text_).substr(span.begin, span.end - span.begin), delimiter_, field).Run(0);
   }
   if (text.size() > maxBytes) CutWithEllipsis(text, maxBytes);
   return text;

@@ -54,7 +54,8 @@ class ImportRows {
   std::size_t Width() const { return width_; }
   // Bytes of the text the rows are held as.
   std::size_t TextBytes() const { return text_.size(); }
-  // The cells of row r in order (replacing cells).
+  // The cells of row r in order (replacing cells): the CellText of each of its CellSpans, so that
+  // what is converted is what the window shows.
   void Row(std::size_t r, std::vector<std::string>& cells) const;
   // Cell c of row r; empty beyond the row's last cell.
   std::string Cell(std::size_t r, std::size_t c) const;
@@ -73,6 +74,11 @@ class ImportRows {
   // Holds text as the CSV rows of delimiter; false, with error set and nothing changed, as
   // CsvTable refuses or beyond 4 GB.
   bool TakeCsv(std::string text, char delimiter, std::string& error, const ReadProgress& progress);
+
+  // Calls cell(span) for each cell of row r in order: the one walk that finds a row's cells, for
+  // the cells converted (Row) as for the cells shown (CellSpans, then CellText).
+  template <class Visit>
+  void ForEachCell(std::size_t r, Visit&& cell) const;
 
   std::string text_;
   std::vector<std::uint32_t> starts_;  // offset of each row's first character in text_

@@ -1,7 +1,7 @@
 #pragma once
 // Reading a text file as lines: line ends CR LF, LF or CR; no empty last line for a file that
-// ends with a line end; a UTF-8 byte-order mark at the start is skipped, a text that is not
-// ASCII or UTF-8 (UTF-16 or UTF-32, with a mark or without, or one that holds NUL bytes) refused.
+// ends with a line end; a UTF-8 byte-order mark at the start is skipped, a file that is not ASCII
+// or UTF-8 text (UTF-16 or UTF-32, with a mark or without, or a binary file) refused.
 // GUI-free; thread-safe for different files.
 //
 // The text is held once: a line is a view into it, found through the offset of its start (four
@@ -88,21 +88,17 @@ class TextLines {
   std::vector<std::uint32_t> starts_;
 };
 
-// The wide encoding bytes are in, judged by their start: "UTF-16" or "UTF-32" for a text that
-// starts with its byte-order mark (little- or big-endian), "UTF-16 (or UTF-32) without a byte-order
-// mark" for one whose opening 4 KB have NUL bytes, dense as below, in every other (or three of every
-// four) places; empty for any other bytes.
-std::string WideTextEncoding(std::string_view bytes);
-
 // The text of fileName without a leading UTF-8 byte-order mark, read through BoundedFile with the
-// bound maxBytes; its errors. The readers take ASCII and UTF-8 texts, so a text that is neither is
-// refused naming what it is: "the text is UTF-16; save it as UTF-8 text" for one that starts with
-// a UTF-16 byte-order mark (little- or big-endian), "UTF-32" for a UTF-32 mark, "UTF-16 (or
-// UTF-32) without a byte-order mark" for one whose opening 4 KB have NUL bytes in every other (or
-// three of every four) places, and "the file holds NUL bytes (the first at byte <n>): it is not a
-// UTF-8 text" for other openings of which NULs alone or in runs of up to three make one byte in 16
-// or more. Longer runs of NULs (a crash's padding) and a stray NUL are read as before, as
-// characters of their line. text is unchanged on failure.
+// bound maxBytes; its errors. One rule, judged on the file's opening 4 KB, decides what every
+// text reader takes: ASCII and UTF-8, whose control bytes (NUL among them) are read as characters
+// of their line while they are few (a single one, or fewer than one byte in 16; runs of four NULs
+// or more, a crash's padding, are not counted). Anything else is refused naming what it is: "the
+// text is UTF-16; save it as UTF-8 text" for a text that starts with a UTF-16 byte-order mark
+// (little- or big-endian), "UTF-32" for a UTF-32 mark, "UTF-16 (or UTF-32) without a byte-order
+// mark" for one whose units, where their high bytes are NULs, hold printable characters, blanks
+// and line ends (at least four, one unit in 16), and "it is a binary file, not a text" for one
+// with more control bytes. A larger file is refused on its opening before the rest is read. text
+// is unchanged on failure.
 bool ReadTextFile(const std::string& fileName, std::uint64_t maxBytes, std::string& text, std::string& error);
 
 // Calls line(begin, end) for every line TextLines makes of text, in order, with the offsets of its

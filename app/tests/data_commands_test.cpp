@@ -212,32 +212,49 @@ std::string PngBytes() {
   return bytes.toStdString();
 }
 
-// A text in another encoding than UTF-8 is refused naming its encoding, and a file that is no text
-// at all as such, before the import window opens.
-TEST_F(DataCommandsTest, ATextThatIsNotUtf8IsRefusedNamingWhatItIs) {
+// The import reads a file by the text readers' one rule: a text in another encoding than UTF-8 is
+// refused naming its encoding and a binary file as such, before the import window opens; a text
+// with a stray NUL or NUL padding opens in the window (it was called no text file), and so does a
+// short table with one NUL, which was named UTF-16 as a file of 16-bit samples was.
+TEST_F(DataCommandsTest, AFileIsReadOrRefusedByTheTextReadersRule) {
   using pelvanor::testing::WideText;
   const std::string table = "X\tY\tGz\n0\t0\t1.5\n10\t0\t2.5\n";
+  std::string samples;
+  for (int k = 0; k < 3000; ++k) samples += std::string{static_cast<char>(1 + k * 37 % 255), '\0'};
   const struct {
     const char* name;
     std::string bytes;
-    const char* said;
+    const char* said;  // nullptr: shown in the window with its rows
+    int rows = 0;
   } cases[] = {
       {"UTF-16 LE without a mark", WideText(table, 2, false), "the text is UTF-16 without a byte-order mark"},
       {"UTF-16 BE without a mark", WideText(table, 2, true), "the text is UTF-16 without a byte-order mark"},
       {"UTF-16 LE with its mark", WideText(table, 2, false, "\xFF\xFE"), "the text is UTF-16;"},
       {"UTF-32 BE with its mark", WideText(table, 4, true, std::string_view("\0\0\xFE\xFF", 4)), "the text is UTF-32;"},
-      {"a picture", PngBytes(), "is not a text file"},
+      {"a picture", PngBytes(), "it is a binary file, not a text"},
+      {"16-bit samples", samples, "it is a binary file, not a text"},
+      {"a stray NUL", table + std::string("20\t0\0\t3.5\n", 10), nullptr, 4},
+      {"NUL padding", table + std::string(600, '\0'), nullptr, 3},
+      {"a short table with one NUL", std::string("x y\n1 2\0\n", 9), nullptr, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = folder.File("stations.txt");
     std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
     messages.clear();
-    bool shown = false;
-    answer = [&](QDialog&) { return shown = true; };
+    int shownRows = -1;
+    answer = [&](QDialog& dialog) {
+      shownRows = static_cast<int>(dynamic_cast<Texpdfrm&>(dialog).Grid.Rows.size());
+      return false;
+    };
     commands->ChooseImportFile = [&] { return QString::fromStdString(path); };
     commands->Datatextexcel1Click();
-    EXPECT_FALSE(shown);
+    if (!c.said) {
+      EXPECT_EQ(shownRows, c.rows);
+      EXPECT_TRUE(messages.empty()) << messages.front();
+      continue;
+    }
+    EXPECT_EQ(shownRows, -1);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find(c.said), std::string::npos) << messages[0];
     EXPECT_NE(messages[0].find(path), std::string::npos) << messages[0];

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QDate>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -28,9 +27,7 @@
 #include "data/ui/field_lookup_form.h"
 #include "data/ui/import_form.h"
 #include "data/ui/synthetic_survey_form.h"
-#include "numerics/bounded_file.h"
 #include "numerics/file_replace.h"
-#include "numerics/text_lines.h"
 #include "numerics/missing_value.h"
 #include "numerics/number_field.h"
 #include "numerics/number_text.h"
@@ -101,22 +98,6 @@ void TpvDataCommands::Refresh() {
 
 QString TpvDataCommands::ImportFolder() const { return importFolder_ ? importFolder_->path() : QString(); }
 
-QString TpvDataCommands::NotTextRefusal(const QString& name) const {
-  const QString extension = QFileInfo(name).suffix().toLower();
-  if (extension == "xls" || extension == "xlsx") return {};
-  // Through the bounded reader: a FIFO or device is refused by it instead of blocking the probe,
-  // and a file it cannot open is named by the import's own read.
-  pelvanor::BoundedFile file;
-  std::string head, error;
-  if (!file.Open(name.toStdString(), pelvanor::kDataFileBound, error)) return {};
-  head.resize(static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), kTextProbeBytes)));
-  if (!file.ReadAt(0, head.data(), head.size(), error) || data::LooksLikeText(head)) return {};
-  // A text in a wide encoding is refused by the import's own read, which names the encoding.
-  if (!pelvanor::WideTextEncoding(head).empty()) return {};
-  return name + " is not a text file: choose a table saved as text (.txt, .dat, .csv) or a spreadsheet (.xls, "
-                ".xlsx).";
-}
-
 std::string TpvDataCommands::ConvertImportGrid(int& zone, std::string& text, std::map<std::int32_t, std::string>& lines) {
   if (!expdfrm->WriteImportedData(zone, text, &lines))
     return data::ImportedDataRefusal(expdfrm->Grid, expdfrm->AdvStringGrid1->currentRow());
@@ -126,10 +107,6 @@ std::string TpvDataCommands::ConvertImportGrid(int& zone, std::string& text, std
 void TpvDataCommands::Datatextexcel1Click() {
   const QString name = ChooseImportFile();
   if (name.isEmpty()) return;
-  if (const QString refusal = NotTextRefusal(name); !refusal.isEmpty()) {
-    ShowMessage(refusal);
-    return;
-  }
   std::string error;
   if (!expdfrm->LoadFile(name, error)) {
     if (!error.empty()) ShowMessage("Error in data file...\n" + name + ": " + Text(error));

@@ -82,11 +82,6 @@ public:
   QString ImportFolder() const;
 
 private:
-  // How many bytes of a chosen file decide whether it is text.
-  static constexpr qint64 kTextProbeBytes = 65536;
-  // Why a file chosen for import cannot be read as a table: it is not text (spreadsheets aside);
-  // empty when it can.
-  QString NotTextRefusal(const QString& name) const;
   // The import window's grid as a text data file, its UTM zone and the names of its named lines;
   // the reason, for the user, when the grid gives no survey (roles, units, rows, extent).
   std::string ConvertImportGrid(int& zone, std::string& text, std::map<std::int32_t, std::string>& lines);

@@ -7,19 +7,6 @@
 namespace pelvanor::data {
 namespace {
 
-TEST(ImportChecks, TextAndBinaryBytes) {
-  struct Case { std::string bytes; bool text; } cases[] = {
-      {"", true},
-      {"x y grav\r\n1 2 3\n4\t5\t6\f\n", true},
-      {"Latitude;Longitude\n55\xc2\xb0" "30';37\xc2\xb0" "36'\n", true},  // UTF-8 degree signs
-      {std::string("1 2 3\n") + '\0' + "4 5 6\n", false},                 // a NUL byte
-      {std::string(99, 'a') + '\x01', true},                               // one control byte in 100
-      {std::string(98, 'a') + "\x01\x02", false},                          // two in 100
-      {"\x89PNG\r\n\x1a\n", false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(LooksLikeText(c.bytes), c.text) << c.bytes.size();
-}
-
 TEST(ImportChecks, DataRowsOfATextDataFile) {
   EXPECT_EQ(DataRowCount(""), 0u);
   EXPECT_EQ(DataRowCount("start_d_grav\r\n0 1 2 3 0 1\r\n0 2 2 3 0 1\r\nend_d_grav\r\nstart_d_mag\r\n\r\n0 1 2 3 0 1\r\nend_d_mag\r\n"), 3u);

@@ -330,7 +330,7 @@ TEST(ImportTable, TextFilesAreReadAsTheTextReadersReadThem) {
       {"utf32be.csv", testing::WideText("x,y,g\n1,2,3\n4,5,6\n", 4, true, std::string_view("\0\0\xFE\xFF", 4)),
        "the text is UTF-32" + save},
       {"nul bytes.dat", std::string("x y g\n1 2 3\n\0\0\0\0\x01\0\0\0", 20) + "4 5 6\n",
-       "the file holds NUL bytes (the first at byte 12): it is not a UTF-8 text"},
+       "it is a binary file, not a text"},
   };
   const Folder folder;
   for (const auto& c : cases) {

@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressDialog>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -161,6 +162,9 @@ void Texpdfrm::LoadTable(data::ImportRows rows) {
   model_->ReplaceGrid([&] { Grid = data::FramedImportGrid(std::move(rows)); });
   Grid.ReadEvery = SpinEdit1->value();
   ShowNotes({});
+  // A new table opens at its top left, the role and unit rows in sight, wherever the last was left.
+  AdvStringGrid1->scrollToTop();
+  AdvStringGrid1->horizontalScrollBar()->setValue(0);
   AdvStringGrid1->resizeColumnsToContents();
   // Every data column is wide enough for each role and unit its header can show, so that picking
   // one moves no column and the next click lands where it is aimed.

@@ -78,12 +78,13 @@ TEST(LayFile, DamagedOrCutShortIsRefusedWithItsReason) {
       "grav 0.1 0.2 0.3\nboundary 2\n0 200\n40 60\nvp 1500 1800\n";
   const std::string lacksMarker = ": line 1 lacks the \"pelvanorlay\" marker of a layered model.";
   const std::string cutShort = " (the file may be cut short).";
+  const std::string binary = "it is a binary file, not a text";  // said by the text reader
   const struct {
     const char* name;
     std::string text, error;
   } cases[] = {
       {"empty", "", lacksMarker},
-      {"random bytes", "\x17\x9c\x02pel\xff\n\n1\n", lacksMarker},
+      {"random bytes", "\x17\x9c\x02pel\xff\n\n1\n", binary},
       {"without its marker line", WithoutLine(whole, 1), lacksMarker},
       {"cut to its first tenth", whole.substr(0, whole.size() / 10),
        ": line 5 holds 0 numbers instead of four (two ignored, the model's bottom and its elevation shift)."},
@@ -109,7 +110,7 @@ TEST(LayFile, DamagedOrCutShortIsRefusedWithItsReason) {
     model.Bottom = 7;
     std::string error;
     EXPECT_FALSE(ReadLayFile(file, model, error));
-    EXPECT_EQ(error, file + c.error);
+    EXPECT_EQ(error, c.error == binary ? "Cannot read " + file + ": " + binary : file + c.error);
     EXPECT_EQ(model.Bottom, 7);
   }
   std::ofstream(file, std::ios::binary) << whole;

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "platform/tests/hostile_files.h"
 #include "platform/tests/local_web_server.h"
 #include "platform/tests/peak_memory.h"
+#include "platform/tests/python_output.h"
 #include "platform/tests/spin_until.h"
 
 namespace data = pelvanor::data;
@@ -232,28 +234,79 @@ TEST(ImportForm, ColumnWidthsStayWhileRolesAndUnitsChange) {
 
 // A second table replaces the first in the window: every cell shown is the second table's, none
 // found where the first table's cells lay (the window keeps where the cells of the rows it showed
-// lie, and forgets it with the table).
+// lie, and forgets it with the table), and it opens at its top left with the role and unit rows
+// in sight, though the first was left scrolled to its last row and column.
 TEST(ImportForm, ASecondTableIsShownAsItsOwnCells) {
   Texpdfrm form;
   form.resize(600, 400);
   form.show();
   data::ImportRows first, second;
   std::string error;
-  ASSERT_TRUE(data::TextFileTable("x y\n10 20\n", first, error));
-  ASSERT_TRUE(data::CsvTable("station,gravity,height\n1001,-12.5,340\n", second, error));
+  // Both tables have more rows and columns than the window shows.
+  const auto rows = [](char delimiter) {
+    std::string text;
+    for (int r = 0; r < 500; ++r)
+      for (int c = 0; c < 40; ++c) text += std::to_string(r * c) + (c < 39 ? delimiter : '\n');
+    return text;
+  };
+  ASSERT_TRUE(data::TextFileTable("x y\n10 20\n" + rows(' '), first, error));
+  ASSERT_TRUE(data::CsvTable("station,gravity,height\n1001,-12.5,340\n" + rows(','), second, error));
   form.LoadTable(std::move(first));
   QApplication::processEvents();
   EXPECT_EQ(Cell(form, 3, 2), "20");
+  const QModelIndex last = form.AdvStringGrid1->model()->index(form.Grid.RowCount() - 1, form.Grid.ColumnCount() - 1);
+  form.AdvStringGrid1->scrollTo(last);
+  QApplication::processEvents();
+  ASSERT_GT(form.AdvStringGrid1->rowAt(0), 0);
+  ASSERT_GT(form.AdvStringGrid1->columnAt(0), 0);
   const data::TextTable table = second.Table();
   form.LoadTable(std::move(second));
   QApplication::processEvents();
-  ASSERT_EQ(form.AdvStringGrid1->model()->rowCount(), 4);
-  ASSERT_EQ(form.AdvStringGrid1->model()->columnCount(), 4);
+  ASSERT_EQ(form.AdvStringGrid1->model()->rowCount(), 504);
+  ASSERT_EQ(form.AdvStringGrid1->model()->columnCount(), 41);
   for (int r = 0; r < 2; ++r)
     for (int c = 0; c < 3; ++c) {
       SCOPED_TRACE(std::to_string(r) + ", " + std::to_string(c));
       EXPECT_EQ(Cell(form, r + 2, c + 1).toStdString(), table[r][c]);
     }
+  EXPECT_EQ(form.AdvStringGrid1->rowAt(0), 0);
+  EXPECT_EQ(form.AdvStringGrid1->columnAt(0), 0);
+}
+
+// The rows of a file that lack their last cells (a CSV row ended by delimiters, a spreadsheet row
+// whose last cells were never written) are shown as csv, openpyxl and xlrd read them, and as the
+// conversion reads them: their empty cells showed the next row's first cell, a missing magnetic
+// value the next station's name.
+TEST(ImportForm, RowsWithoutTheirLastCellsAreShownAsTheirOwnCells) {
+  QTemporaryDir dir;
+  std::istringstream out(
+      pelvanor::testing::PythonOutput(PELVANOR_DATA_TEST_DATA "/short_rows_reference.py", {dir.path().toStdString()}));
+  Texpdfrm form;
+  form.resize(600, 400);
+  form.show();
+  int files = 0;
+  for (std::string name, rows; std::getline(out, name, '\t') && std::getline(out, rows); ++files) {
+    SCOPED_TRACE(name);
+    data::TextTable read;
+    for (std::string line; read.size() < std::stoul(rows) && std::getline(out, line);) {
+      std::istringstream cells(line + '\t');
+      auto& row = read.emplace_back();
+      for (std::string cell; std::getline(cells, cell, '\t');) row.push_back(cell);
+    }
+    std::string error;
+    ASSERT_TRUE(form.LoadFile(dir.filePath(QString::fromStdString(name)), error)) << error;
+    QApplication::processEvents();
+    ASSERT_EQ(form.Grid.RowCount(), static_cast<int>(read.size()) + 2);
+    ASSERT_EQ(form.Grid.ColumnCount(), static_cast<int>(read[0].size()) + 1);
+    const data::TextTable converted = form.Grid.Rows.Table();
+    for (std::size_t r = 0; r < read.size(); ++r)
+      for (std::size_t c = 0; c < read[r].size(); ++c) {
+        SCOPED_TRACE(std::to_string(r) + ", " + std::to_string(c));
+        EXPECT_EQ(Cell(form, static_cast<int>(r) + 2, static_cast<int>(c) + 1).toStdString(), read[r][c]);
+        EXPECT_EQ(c < converted[r].size() ? converted[r][c] : std::string(), read[r][c]);
+      }
+  }
+  EXPECT_EQ(files, 3);
 }
 
 // A file is read on a worker thread; its table replaces the grid, a failed or cancelled read

@@ -252,7 +252,8 @@ TEST(CheckPictureSize, TheBoundIsOneHundredMegapixels) {
 
 
 // 64 KiB of random bytes hold lines longer than dxflib's line buffer, which it never got past; the
-// drawing is now refused, by the number of such a line.
+// drawing is now refused as a binary file before dxflib reads it (a text of such lines is refused by
+// the number of such a line: ReadDxfDrawing.LongTextLinesReadOrAreRefusedByTheirNumber).
 TEST(CadReaders, RandomBytesAreRefusedAsADrawing) {
   TempFolder folder;
   for (unsigned seed : {1u, 2u, 3u}) {
@@ -265,7 +266,7 @@ TEST(CadReaders, RandomBytesAreRefusedAsADrawing) {
     DxfDrawing drawing;
     std::string error;
     EXPECT_FALSE(ReadDxfDrawing(path, drawing, &error));
-    EXPECT_NE(error.find("is longer than 1023 characters"), std::string::npos) << error;
+    EXPECT_EQ(error, "the file cannot be read (Cannot read " + path + ": it is a binary file, not a text)");
   }
 }
 
