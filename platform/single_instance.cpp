@@ -1,6 +1,7 @@
 #include "platform/single_instance.h"
 
 #include <QDataStream>
+#include <QMetaObject>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -74,6 +75,13 @@ void SingleInstanceGuard::ReadRequest(QLocalSocket* socket) {
   QString path;
   in >> path;
   if (!in.commitTransaction()) return;  // the rest of the request is still on its way
-  emit ActivateRequested();
-  if (!path.isEmpty()) emit OpenRequested(path);
+  // Told from the event loop, not from within the socket's signal: opening the file may ask the
+  // save question, whose own event loop deletes the socket once the later start has hung up.
+  QMetaObject::invokeMethod(
+      this,
+      [this, path] {
+        emit ActivateRequested();
+        if (!path.isEmpty()) emit OpenRequested(path);
+      },
+      Qt::QueuedConnection);
 }

@@ -3,9 +3,16 @@
 #include "temp_folder.h"
 
 #include <QCoreApplication>
+#include <QDataStream>
 #include <QDir>
+#include <QLocalSocket>
+#include <QEventLoop>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
 
 // A second start brings the first to the front and hands it the file it was given, as an absolute
 // path from the second start's folder, whole whatever it holds; without a file it only activates.
@@ -50,4 +57,45 @@ TEST(SingleInstanceGuard, SecondStartActivatesTheFirstAndHandsItsFile) {
     EXPECT_EQ(opened, c.opened);
   }
   QDir::setCurrent(before);
+}
+
+// The running window may answer a handed file with a question whose event loop runs on after the
+// later start has hung up (the save question before the open): the request's socket goes then,
+// and nothing of it is touched afterwards.
+TEST(SingleInstanceGuard, AHandedFileMayBeAnsweredInAnEventLoopOfItsOwn) {
+  TempFolder runtime;
+  ::setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+  ::chmod(runtime.Path().c_str(), 0700);
+  SingleInstanceGuard first("pelvanor-test");
+  ASSERT_TRUE(first.TryBecomeFirst());
+  std::vector<QString> opened;
+  QObject::connect(&first, &SingleInstanceGuard::OpenRequested, [&](const QString& path) {
+    opened.push_back(path);
+    QEventLoop question;  // as a modal question's loop
+    QTimer::singleShot(300, &question, &QEventLoop::quit);
+    question.exec();
+  });
+  first.TakeRequests();
+  // Later starts that hang up only once the first has taken their request, while its question is
+  // open.
+  const QString socketPath = first.SocketPath();
+  std::thread later([socketPath] {
+    for (const char* given : {"/data/a.pvn", "/data/b.pvn"}) {
+      QLocalSocket socket;
+      socket.connectToServer(socketPath);
+      ASSERT_TRUE(socket.waitForConnected(2000));
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      QByteArray request;
+      QDataStream out(&request, QIODevice::WriteOnly);
+      out.setVersion(QDataStream::Qt_6_0);
+      out << QString(given);
+      socket.write(request);
+      socket.waitForBytesWritten(1000);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      socket.disconnectFromServer();
+    }
+  });
+  EXPECT_TRUE(SpinUntil([&] { return opened.size() == 2; }));
+  later.join();
+  EXPECT_EQ(opened, (std::vector<QString>{"/data/a.pvn", "/data/b.pvn"}));
 }
