@@ -4,8 +4,8 @@
 // as streams so that memory follows the cells kept). Numbers become their shortest text that reads
 // back to the same double, with "."; dates and times become spreadsheet serial numbers of the 1900
 // date system (days since 1899-12-30) in a workbook of either system: an ".xlsx" date cell (ISO
-// 8601, an offset left out) too, and a number of a date or time style in an ".xlsx" of the 1904
-// system is taken 1462 days on; shared and inline strings are taken as they stand. Spreadsheets
+// 8601, an offset left out) too, and a number of a date or time style in an ".xlsx" or ".xls" of
+// the 1904 system is taken 1462 days on; shared and inline strings are taken as they stand. Spreadsheets
 // are outside input: sizes are bounded and a file that is corrupt, protected or too large is
 // refused; a sheet is refused at its first cell beyond kMaxSpreadsheetCells, and an ".xlsx" sheet
 // at its first cell beyond kMaxImportTableColumns columns (TooManyTableColumns), its first text
@@ -58,9 +58,10 @@ inline constexpr std::size_t kMaxSpreadsheetTableBytes = kMaxSpreadsheetCells * 
 // upsets the library never takes the program down; a workbook with a shared string the library
 // misreads (its characters, formatting runs or phonetic data running past the record after its
 // first) is given to it rewritten, its strings decoded by RewriteLongSharedStrings
-// (xls_shared_strings.h), and one that decoder finds damaged is refused. The cells it sends back are
-// written as they come into the rows' CSV text, made at the size the child states, so the sheet's
-// text is held once; answer and text are bounded by the memory rule of the file
+// (xls_shared_strings.h), and one that decoder finds damaged is refused; a cell the library gives
+// as a date is the number its record holds, as xlrd reads it (XlsWorkbookStream::DateNumbers). The
+// cells it sends back are written as they come into the rows' CSV text, made at the size the child
+// states, so the sheet's text is held once; answer and text are bounded by the memory rule of the file
 // (ReaderMemoryBytes, nothing decoded besides). A sheet whose text passes it is refused as too
 // large, a child silent for kXlsChildTimeoutMs is ended, and one ended by a signal or needing more
 // memory than the reader's bound (the rule with twice the cells of the largest table) fails; the

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,13 @@ struct FreeXlClose {
 // shared-string cells hold their string's index; empty for one it reads as it is.
 using SharedStrings = std::vector<std::string>;
 
+// What the library's cells are read with: the shared strings of a rewritten workbook, and the
+// numbers of the sheet's date cells, read from their records.
+struct CellSources {
+  const SharedStrings& Shared;
+  const SheetDateNumbers& Dates;
+};
+
 // The text of a text cell: the library's, or the shared string its index names.
 std::string_view CellString(const FreeXL_CellValue& cell, const SharedStrings& shared) {
   const std::string_view text = cell.value.text_value ? cell.value.text_value : "";
@@ -46,15 +54,23 @@ std::string_view CellString(const FreeXL_CellValue& cell, const SharedStrings& s
              : std::string_view();
 }
 
-std::string CellText(const FreeXL_CellValue& cell, const SharedStrings& shared) {
+bool IsDate(const FreeXL_CellValue& cell) {
+  return cell.type == FREEXL_CELL_DATE || cell.type == FREEXL_CELL_DATETIME || cell.type == FREEXL_CELL_TIME;
+}
+
+// The text of the cell at row and column; a date cell's is the number its record holds, or the
+// serial of the library's text when that number was not found.
+std::string CellText(const FreeXL_CellValue& cell, std::uint32_t row, std::uint32_t column,
+                     const CellSources& sources) {
+  if (IsDate(cell)) {
+    if (const std::optional<double> number = sources.Dates.At(row, column)) return SpreadsheetNumberText(*number);
+    return cell.value.text_value ? SpreadsheetDateSerialText(cell.value.text_value) : "";
+  }
   switch (cell.type) {
     case FREEXL_CELL_INT: return std::to_string(cell.value.int_value);
     case FREEXL_CELL_DOUBLE: return SpreadsheetNumberText(cell.value.double_value);
     case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT: return std::string(CellString(cell, shared));
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME: return cell.value.text_value ? SpreadsheetDateSerialText(cell.value.text_value) : "";
+    case FREEXL_CELL_SST_TEXT: return std::string(CellString(cell, sources.Shared));
     default: return "";
   }
 }
@@ -89,7 +105,7 @@ struct SheetExtent {
 
 // The extent of the active sheet's values, its field bytes counted up to just past maxTextBytes;
 // kChildRead, or why not.
-int ActiveSheetExtent(const void* handle, const SharedStrings& shared, std::size_t maxTextBytes, SheetExtent& extent) {
+int ActiveSheetExtent(const void* handle, const CellSources& sources, std::size_t maxTextBytes, SheetExtent& extent) {
   unsigned int rows = 0;
   unsigned short columns = 0;
   if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK) return kChildNoSheet;
@@ -98,10 +114,10 @@ int ActiveSheetExtent(const void* handle, const SharedStrings& shared, std::size
   for (unsigned int r = 0; r < rows; ++r)
     for (unsigned short c = 0; c < columns; ++c) {
       FreeXL_CellValue cell;
-      if (freexl_get_cell_value(handle, r, c, &cell) != FREEXL_OK || !HoldsValue(cell, shared)) continue;
+      if (freexl_get_cell_value(handle, r, c, &cell) != FREEXL_OK || !HoldsValue(cell, sources.Shared)) continue;
       extent.Rows = std::max<std::uint32_t>(extent.Rows, r + 1);
       extent.Columns = std::max<std::uint32_t>(extent.Columns, c + 1u);
-      if (extent.FieldBytes <= maxTextBytes) extent.FieldBytes += CsvFieldBytes(CellText(cell, shared));
+      if (extent.FieldBytes <= maxTextBytes) extent.FieldBytes += CsvFieldBytes(CellText(cell, r, c, sources));
     }
   return kChildRead;
 }
@@ -135,15 +151,21 @@ class AnswerWriter {
 // The child: the index of the sheet read (the first holding a value, else 0), its name, then the
 // table as row count, column count, the bytes of its values as CSV fields and each cell's text,
 // row by row. The cells are written as they are read, so the child holds the library's cells and
-// no table. A workbook with a shared string the library cannot read is given to it rewritten,
-// through a memory file; one whose strings are damaged is not given to it.
+// no table (besides them, the workbook stream and the numbers of the sheet's date cells). A
+// workbook with a shared string the library cannot read is given to it rewritten, through a memory
+// file; one whose strings are damaged is not given to it.
 int ReadInChild(const char* path, std::size_t maxTextBytes, int fd) {
+  XlsWorkbookStream workbook;
+  {
+    std::string file, error;
+    if (!ReadFileBounded(path, kMaxSpreadsheetPartBytes, file, error)) return kChildUnreadable;
+    workbook = XlsWorkbookStream(file);
+  }
   SharedStrings shared;
   std::string libraryPath = path;
   {
-    std::string file, error, rewritten;
-    if (!ReadFileBounded(path, kMaxSpreadsheetPartBytes, file, error)) return kChildUnreadable;
-    const SharedStringsRewrite strings = RewriteLongSharedStrings(file, shared, rewritten);
+    std::string rewritten;
+    const SharedStringsRewrite strings = workbook.RewriteLongSharedStrings(shared, rewritten);
     if (strings == SharedStringsRewrite::kDamaged) return kChildUnreadable;
     if (strings == SharedStringsRewrite::kRewritten) {
       const int memory = ::memfd_create("workbook.xls", MFD_CLOEXEC);
@@ -165,11 +187,18 @@ int ReadInChild(const char* path, std::size_t maxTextBytes, int fd) {
   if (freexl_get_info(raw, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0) return kChildNoSheet;
   SheetExtent extent;
   unsigned short chosen = 0;  // the active sheet when it holds a value
+  SheetDateNumbers dates;     // of the active sheet
+  const CellSources sources{shared, dates};
+  const DatedCell dated = [raw](std::uint32_t row, std::uint32_t column) {
+    FreeXL_CellValue cell;
+    return freexl_get_cell_value(raw, row, static_cast<unsigned short>(column), &cell) == FREEXL_OK && IsDate(cell);
+  };
   for (unsigned short s = 0; s < sheets && extent.Rows == 0; ++s) {
     const int selected = freexl_select_active_worksheet(raw, s);
     if (selected == FREEXL_INSUFFICIENT_MEMORY) return kChildOutOfMemory;
     SheetExtent read;
-    const int result = selected == FREEXL_OK ? ActiveSheetExtent(raw, shared, maxTextBytes, read) : kChildNoSheet;
+    if (selected == FREEXL_OK) dates = workbook.DateNumbers(s, dated);
+    const int result = selected == FREEXL_OK ? ActiveSheetExtent(raw, sources, maxTextBytes, read) : kChildNoSheet;
     if (result != kChildRead) {
       if (s == 0) return result;
       continue;  // a damaged later sheet is passed over
@@ -186,7 +215,7 @@ int ReadInChild(const char* path, std::size_t maxTextBytes, int fd) {
     for (std::uint32_t c = 0; c < extent.Columns; ++c) {
       FreeXL_CellValue cell;
       const bool read = freexl_get_cell_value(raw, r, static_cast<unsigned short>(c), &cell) == FREEXL_OK;
-      if (!out.Text(read ? CellText(cell, shared) : std::string())) return kChildUnreadable;
+      if (!out.Text(read ? CellText(cell, r, c, sources) : std::string())) return kChildUnreadable;
     }
   return out.Flush() ? kChildRead : kChildUnreadable;
 }

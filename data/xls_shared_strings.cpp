@@ -1,8 +1,8 @@
 #include "data/xls_shared_strings.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
-#include <optional>
 
 #include "numerics/utf8_text.h"
 
@@ -11,7 +11,8 @@ namespace {
 
 constexpr std::string_view kCompoundSignature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
 constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE, kNoEntry = 0xFFFFFFFF, kFatSector = 0xFFFFFFFD;
-constexpr std::uint16_t kBof = 0x0809, kEof = 0x000A, kBoundSheet = 0x0085, kSst = 0x00FC, kContinue = 0x003C;
+constexpr std::uint16_t kBof = 0x0809, kEof = 0x000A, kBoundSheet = 0x0085, kSst = 0x00FC, kContinue = 0x003C,
+                        kDateMode = 0x0022, kNumber = 0x0203, kRk = 0x027E, kMulRk = 0x00BD;
 constexpr std::size_t kMaxRecordBytes = 8224;  // of a BIFF8 record's data
 
 std::uint32_t U16(std::string_view b, std::size_t at) {
@@ -29,8 +30,9 @@ enum StreamRead { kRead, kNotLaidOutSo, kLooping };
 
 // The stream named "Workbook" or "Book" among the entries of the first directory sector of a
 // compound file, where the library looks for it; kNotLaidOutSo when the file is not laid out so,
-// or the stream lies in the mini stream (under 4 KB, too small to hold a long string); kLooping
-// when its chain of sectors comes back to a sector it went through.
+// or the stream lies in the mini stream (under 4 KB, too small to hold a long string; its dates
+// keep the library's texts); kLooping when its chain of sectors comes back to a sector it went
+// through.
 StreamRead WorkbookStream(std::string_view file, std::string& stream) {
   if (file.size() < 512 || !file.starts_with(kCompoundSignature)) return kNotLaidOutSo;
   const std::uint32_t shift = U16(file, 30);
@@ -87,6 +89,33 @@ StreamRead WorkbookStream(std::string_view file, std::string& stream) {
   }
   return kNotLaidOutSo;
 }
+
+// A BIFF record of the stream: its type and its data.
+struct Record {
+  std::uint32_t Type = 0;
+  std::string_view Data;
+};
+
+// The record at at (within the stream), at moved past it; false when the stream ends before it.
+bool NextRecord(std::string_view stream, std::size_t& at, Record& record) {
+  if (stream.size() - at < 4) return false;
+  const std::uint32_t size = U16(stream, at + 2);
+  if (stream.size() - at - 4 < size) return false;
+  record = {U16(stream, at), stream.substr(at + 4, size)};
+  at += 4 + size;
+  return true;
+}
+
+// The number of an RK value: a signed 30-bit integer, or the high 30 bits of a double; divided by
+// 100 when its lowest bit is set.
+double RkNumber(std::uint32_t rk) {
+  const double number = rk & 2 ? static_cast<double>(static_cast<std::int32_t>(rk) >> 2)
+                               : std::bit_cast<double>(std::uint64_t{rk & ~3u} << 32);
+  return rk & 1 ? number / 100 : number;
+}
+
+// A cell's place in a sheet, in the order of rows and then columns.
+std::uint64_t Place(std::uint32_t row, std::uint32_t column) { return std::uint64_t{row} << 32 | column; }
 
 // Appends the UTF-8 form of UTF-16 code units; false for a lone surrogate.
 bool AppendUtf16(const std::u16string& units, std::string& text) {
@@ -239,31 +268,44 @@ std::string CompoundFile(const std::string& stream) {
 
 }  // namespace
 
-SharedStringsRewrite RewriteLongSharedStrings(std::string_view file, std::vector<std::string>& strings,
-                                              std::string& rewritten) {
-  using enum SharedStringsRewrite;
-  std::string stream;
-  if (const StreamRead read = WorkbookStream(file, stream); read != kRead)
-    return read == kLooping ? kDamaged : kNotNeeded;
-  // The workbook globals, from their BIFF8 BOF to their EOF: where the shared string table and its
-  // CONTINUE records lie, and where the sheets' offsets are kept.
-  std::size_t sstBegin = 0, sstEnd = 0, at = 0;
-  std::vector<std::string_view> sst;
-  std::vector<std::size_t> sheetOffsets;  // of the sheets' offsets in the stream
-  for (bool first = true;; first = false) {
-    if (stream.size() - at < 4) return kNotNeeded;
-    const std::uint32_t type = U16(stream, at), size = U16(stream, at + 2);
-    if (stream.size() - at - 4 < size) return kNotNeeded;
-    const std::string_view data = std::string_view(stream).substr(at + 4, size);
-    if (first && (type != kBof || size < 4 || U16(data, 0) != 0x0600)) return kNotNeeded;
-    if (type == kSst && sst.empty()) sstBegin = at, sst.push_back(data);
-    else if (type == kContinue && !sst.empty() && sstEnd == 0) sst.push_back(data);
-    else if (!sst.empty() && sstEnd == 0) sstEnd = at;
-    if (type == kBoundSheet && size >= 4) sheetOffsets.push_back(at + 4);
-    at += 4 + size;
-    if (type == kEof) break;
+XlsWorkbookStream::XlsWorkbookStream(std::string_view file) {
+  const StreamRead read = WorkbookStream(file, stream_);
+  looping_ = read == kLooping;
+  if (read != kRead || !ReadGlobals()) stream_.clear();
+}
+
+// The workbook globals, from their BIFF8 BOF to their EOF: where the shared string table and its
+// CONTINUE records lie, where the sheets' offsets are kept, and the date system; false when the
+// stream does not begin with them.
+bool XlsWorkbookStream::ReadGlobals() {
+  std::size_t at = 0;
+  Record record;
+  if (!NextRecord(stream_, at, record) || record.Type != kBof || record.Data.size() < 4 ||
+      U16(record.Data, 0) != 0x0600)
+    return false;
+  daysTo1900_ = 0;
+  while (true) {
+    const std::size_t begin = at;
+    if (!NextRecord(stream_, at, record)) return false;
+    const std::size_t size = record.Data.size();
+    if (record.Type == kSst && sstBegin_ == 0) sstBegin_ = begin;
+    else if (sstBegin_ > 0 && sstEnd_ == 0 && record.Type != kContinue) sstEnd_ = begin;
+    if (record.Type == kBoundSheet) sheets_.push_back(size >= 4 ? begin + 4 : std::string::npos);
+    // 0 for the 1900 date system, 1 for the 1904 one, whose serials lack 1462 days.
+    if (record.Type == kDateMode)
+      daysTo1900_ = size < 2 || U16(record.Data, 0) > 1 ? std::nullopt : std::optional(1462.0 * U16(record.Data, 0));
+    if (record.Type == kEof) return true;
   }
-  if (sst.empty()) return kNotNeeded;
+}
+
+SharedStringsRewrite XlsWorkbookStream::RewriteLongSharedStrings(std::vector<std::string>& strings,
+                                                                 std::string& rewritten) const {
+  using enum SharedStringsRewrite;
+  if (stream_.empty()) return looping_ ? kDamaged : kNotNeeded;
+  if (sstBegin_ == 0) return kNotNeeded;
+  std::vector<std::string_view> sst;
+  Record record;
+  for (std::size_t at = sstBegin_; at < sstEnd_ && NextRecord(stream_, at, record);) sst.push_back(record.Data);
   bool misread = false;
   std::vector<std::string> decoded;
   if (!DecodeSharedStrings(sst, decoded, misread)) return kDamaged;
@@ -271,15 +313,19 @@ SharedStringsRewrite RewriteLongSharedStrings(std::string_view file, std::vector
   // The stream with the table of indexes, the offsets of the sheets (which follow the globals)
   // moved by as much as the table's size changed.
   const std::string table = IndexStringTable(U32(sst[0], 0), static_cast<std::uint32_t>(decoded.size()));
-  const std::int64_t moved = static_cast<std::int64_t>(table.size()) - static_cast<std::int64_t>(sstEnd - sstBegin);
-  for (const std::size_t offset : sheetOffsets) {
-    const std::int64_t sheet = U32(stream, offset);
-    if (sheet < static_cast<std::int64_t>(sstEnd)) return kNotNeeded;
-    std::string place;
-    PutU32(place, static_cast<std::uint32_t>(sheet + moved));
-    stream.replace(offset, 4, place);
+  const std::int64_t moved = static_cast<std::int64_t>(table.size()) - static_cast<std::int64_t>(sstEnd_ - sstBegin_);
+  std::string stream;
+  stream.reserve(stream_.size() - (sstEnd_ - sstBegin_) + table.size());
+  stream.append(stream_, 0, sstBegin_).append(table).append(stream_, sstEnd_);
+  for (const std::size_t entry : sheets_) {
+    if (entry == std::string::npos) continue;
+    const auto place = static_cast<std::size_t>(static_cast<std::int64_t>(entry) + (entry < sstBegin_ ? 0 : moved));
+    const std::int64_t sheet = U32(stream, place);
+    if (sheet < static_cast<std::int64_t>(sstEnd_)) return kNotNeeded;
+    std::string offset;
+    PutU32(offset, static_cast<std::uint32_t>(sheet + moved));
+    stream.replace(place, 4, offset);
   }
-  stream.replace(sstBegin, sstEnd - sstBegin, table);
   // A stream of 4 KB or less would be looked for in the mini stream; zeros end a stream as its EOF.
   if (stream.size() <= 4096) stream.resize(8192, '\0');
   std::string compound = CompoundFile(stream);
@@ -287,6 +333,42 @@ SharedStringsRewrite RewriteLongSharedStrings(std::string_view file, std::vector
   strings = std::move(decoded);
   rewritten = std::move(compound);
   return kRewritten;
+}
+
+SheetDateNumbers XlsWorkbookStream::DateNumbers(std::size_t sheet, const DatedCell& dated) const {
+  SheetDateNumbers numbers;
+  if (stream_.empty() || !daysTo1900_ || sheet >= sheets_.size() || sheets_[sheet] == std::string::npos)
+    return numbers;
+  std::size_t at = U32(stream_, sheets_[sheet]);
+  Record record;
+  if (at >= stream_.size() || !NextRecord(stream_, at, record) || record.Type != kBof) return numbers;
+  std::vector<SheetDateNumbers::Cell>& cells = numbers.cells_;
+  const auto take = [&](std::uint32_t row, std::uint32_t column, double number) {
+    if (dated(row, column)) cells.push_back({Place(row, column), number + *daysTo1900_});
+  };
+  while (NextRecord(stream_, at, record) && record.Type != kEof) {
+    const std::string_view data = record.Data;
+    if (record.Type == kNumber && data.size() >= 14)
+      take(U16(data, 0), U16(data, 2), std::bit_cast<double>(U32(data, 6) | std::uint64_t{U32(data, 10)} << 32));
+    else if (record.Type == kRk && data.size() >= 10)
+      take(U16(data, 0), U16(data, 2), RkNumber(U32(data, 6)));
+    // A MULRK's row and first column, its cells' styles and RK values, then its last column.
+    else if (record.Type == kMulRk && data.size() >= 4)
+      for (std::size_t k = 4, column = U16(data, 2); k + 6 < data.size(); k += 6, ++column)
+        take(U16(data, 0), static_cast<std::uint16_t>(column), RkNumber(U32(data, k + 2)));
+  }
+  // The last record of a place is the one the library keeps.
+  std::stable_sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.Place < b.Place; });
+  const auto samePlace = [](const auto& a, const auto& b) { return a.Place == b.Place; };
+  cells.erase(cells.begin(), std::unique(cells.rbegin(), cells.rend(), samePlace).base());
+  return numbers;
+}
+
+std::optional<double> SheetDateNumbers::At(std::uint32_t row, std::uint32_t column) const {
+  const std::uint64_t place = Place(row, column);
+  const auto cell = std::lower_bound(cells_.begin(), cells_.end(), place,
+                                     [](const Cell& c, std::uint64_t p) { return c.Place < p; });
+  return cell != cells_.end() && cell->Place == place ? std::optional(cell->Number) : std::nullopt;
 }
 
 }  // namespace pelvanor::data

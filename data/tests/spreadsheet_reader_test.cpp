@@ -120,15 +120,20 @@ std::map<std::string, TextTable> XlrdReadings(const std::filesystem::path& folde
 // unless they took four. A rich or phonetic string whose characters take two records and whose
 // runs or phonetic data reach a third made the library refuse the file or lose the strings after
 // it; a string whose characters change width at its record breaks was garbled when the width of
-// each record was not read. Dates of the 1904 date system are the serials of the 1900 one. Sixteen
-// sheets of a styled blank cell far down make the library allocate 940 MB of cells, beyond the
-// child's memory bound, which was named as no readable first sheet too.
+// each record was not read. A date cell gives the number it holds, 1462 days on in a workbook of
+// the 1904 date system (a time of day too, as its .xlsx gives it), from each record that holds
+// one; the serial of the library's text lost the time of day of a date-only format, the days of a
+// time past 24 hours and a second's fraction, counted a day too many before 1900-03-01, gave zero
+// and negative numbers as 2, and was no number for 29 February 1900 or a time of day rounded to
+// 24:00:00; the dates of a later sheet are not the sheet's. Sixteen sheets of a styled blank cell
+// far down make the library allocate 940 MB of cells, beyond the child's memory bound, which was
+// named as no readable first sheet too.
 TEST(SpreadsheetReader, XlsWorkbooksAreReadAsXlrdReadsThemOrRefusedByName) {
   TempFolder folder;
   const std::map<std::string, TextTable> readings = XlrdReadings(folder.Path());
   ASSERT_EQ(readings.size(), 8u);
-  EXPECT_EQ(readings.at("dates 1904.xls"), readings.at("dates 1900.xls"));
   EXPECT_EQ(readings.at("dates 1900.xls")[0], (std::vector<std::string>{"45306", "45306.5", "0.5"}));
+  EXPECT_EQ(readings.at("dates 1904.xls")[0], (std::vector<std::string>{"45306", "45306.5", "1462.5"}));
   for (const auto& [name, table] : readings) {
     SCOPED_TRACE(name);
     const bool outOfMemory = name == "styled blanks.xls";
@@ -255,7 +260,8 @@ TEST(SpreadsheetReader, XlsWorkbooksOfDamagedStringsAreRefusedByTheirDecoder) {
     SCOPED_TRACE(c.Name);
     std::vector<std::string> decoded = {"kept"};
     std::string rewritten = "kept";
-    EXPECT_EQ(RewriteLongSharedStrings(c.File, decoded, rewritten), SharedStringsRewrite::kDamaged);
+    EXPECT_EQ(XlsWorkbookStream(c.File).RewriteLongSharedStrings(decoded, rewritten),
+              SharedStringsRewrite::kDamaged);
     EXPECT_EQ(decoded, std::vector<std::string>{"kept"});
     EXPECT_EQ(rewritten, "kept");
     std::ofstream(path, std::ios::binary | std::ios::trunc) << c.File;
@@ -321,7 +327,8 @@ std::map<std::string, std::vector<double>> DateSystemReadings(const std::filesys
 // either system, from a date-styled number (built-in and custom formats) and from an ISO 8601 cell
 // of an .xlsx, as from an .xls; durations, plain numbers and formats whose date letters are quoted
 // or escaped keep their numbers. A reader that took the numbers of a 1904 workbook as they stand
-// gave 43844.5 for the day the .xls reader gives as 45306.5.
+// gave 43844.5 for the day the .xls reader gives as 45306.5; the .xls reader gave a date-only
+// cell of 2024-01-15 12:00 as its day, 45306, where the .xlsx reader gives 45306.5.
 TEST(SpreadsheetReader, DatesAreOneSerialInEitherDateSystem) {
   TempFolder folder;
   const auto readings = DateSystemReadings(folder.Path());

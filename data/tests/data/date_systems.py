@@ -14,11 +14,11 @@ from openpyxl.utils.datetime import MAC_EPOCH
 import xlrd
 import xlwt
 
-# (value, number format): built-in date formats (14, 22), custom ones (one with a locale part), a
-# plain number, a duration, and formats whose letters are quoted or escaped (no dates). Formats
-# without a time hold days without one, which the .xls reader gives as days.
+# (value, number format): built-in date formats (14, 22; a time of day in the date-only one),
+# custom ones (one with a locale part), a plain number, a duration, and formats whose letters are
+# quoted or escaped (no dates).
 CELLS = [
-    (datetime.datetime(2024, 1, 15), "mm-dd-yy"),
+    (datetime.datetime(2024, 1, 15, 12), "mm-dd-yy"),
     (datetime.datetime(2024, 1, 15, 6), "m/d/yy h:mm"),
     (datetime.datetime(1999, 12, 31, 18), "yyyy-mm-dd h:mm:ss"),
     (datetime.datetime(1904, 1, 2), '[$-409]d/m/yyyy;@'),

@@ -4,7 +4,7 @@ strings laid out by hand) and prints what xlrd reads from each. Per workbook: a 
 a line "rows N" and N lines of the rows of its first sheet that holds a value (none when no sheet
 does), each cell as the hex digits of its UTF-8 bytes ("-" for an empty cell) with blanks between,
 up to the last column holding a value; numbers as the reader writes them (integral ones without a
-point), dates as serial numbers of the 1900 date system whatever the workbook's.
+point), date cells as the serial numbers of the 1900 date system they hold whatever the workbook's.
 Usage: xls_reference.py FOLDER"""
 import datetime
 import os
@@ -171,21 +171,49 @@ def width_switch(path):
     long_string_book(path, lambda sheet: sheet.write(0, 0, text), {text: switching})
 
 
+class DoubleRk(xlwt.Cell.NumberCell):
+    """A number written as spreadsheet programs write one whose double ends in 34 zero bits: as the
+    RK value of its high 30 bits, which xlwt never writes."""
+    __slots__ = ()
+
+    def get_encoded_data(self):
+        low, high = struct.unpack("<2I", struct.pack("<d", self.number))
+        assert low == 0 and high & 3 == 0
+        return 1, high
+
+
 def dates(dates_1904):
-    """Date, date-and-time and time cells in the workbook's date system."""
+    """Date, date-and-time and time cells in the workbook's date system: days, moments and times of
+    day, and numbers of date formats at the edges: a time of day in a date-only format, a second's
+    fraction, a time past 24 hours, zero and a negative number, days before 1900-03-01 and the
+    29 February 1900 that the 1900 system counts. Numbers are written in each record that holds
+    one: NUMBER, RK (an integer, hundredths, a double's high bits) and MULRK (adjacent RKs). A
+    later sheet holds other dates at the same places."""
 
     def write(path):
         book = xlwt.Workbook()
         book.dates_1904 = dates_1904
-        sheet = book.add_sheet("data")
+        sheet = book.add_sheet("data", cell_overwrite_ok=True)
         styles = [xlwt.easyxf(num_format_str=f) for f in ("YYYY-MM-DD", "YYYY-MM-DD hh:mm", "hh:mm:ss")]
         rows = [
             (datetime.date(2024, 1, 15), datetime.datetime(2024, 1, 15, 12), datetime.time(12)),
             (datetime.date(1987, 6, 30), datetime.datetime(1999, 12, 31, 18, 45), datetime.time(6, 30, 15)),
+            (datetime.datetime(2024, 1, 15, 12), 45306.123456789, 1.75),
+            (59.5, 60.25, 0),
+            (-1.5, 61, 0.999999),
         ]
         for r, row in enumerate(rows):
             for c, value in enumerate(row):
                 sheet.write(r, c, value, styles[c])
+        # RK values of a double's high bits: adjacent ones (a MULRK) and a single one, each written
+        # first as xlwt writes it for the sheet's bounds.
+        for r, c, value in ((5, 0, 45306.5), (5, 1, 1.75), (5, 2, 0.5), (6, 1, 1.75)):
+            sheet.write(r, c, value, styles[c])
+            sheet.row(r).insert_cell(c, DoubleRk(r, c, book.add_style(styles[c]), value))
+        # A later sheet of other dates at the same places.
+        other = book.add_sheet("other")
+        for c, style in enumerate(styles):
+            other.write(0, c, 1000.5, style)
         book.save(path)
 
     return write
@@ -208,12 +236,9 @@ def text(value):
 
 
 def serial_1900(value, datemode):
-    """A date cell's value as a serial number of the 1900 date system; a time of day (below 1) as
-    it stands."""
-    if value < 1:
-        return value
-    moment = xlrd.xldate_as_datetime(value, datemode)
-    return (moment - datetime.datetime(1899, 12, 30)).total_seconds() / 86400
+    """A date cell's number as a serial number of the 1900 date system: 1462 days on in a workbook of
+    the 1904 system."""
+    return value + 1462 * datemode
 
 
 def main():
